@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds Velmo into ./build (Ninja, ccache when present).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+build_dir=${VELMO_BUILD_DIR:-build}
+if [[ ! -f "$build_dir/build.ninja" ]]; then
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${VELMO_BUILD_TYPE:-RelWithDebInfo} "$@"
+fi
+cmake --build "$build_dir" -j"$(nproc)"

@@ -1,0 +1,35 @@
+#include "MainThread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+
+void onMain(std::function<void()> fn)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+void onMain(const QObject* context, std::function<void()> fn)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app || !context)
+        return;
+    QPointer<const QObject> guard(context);
+    QMetaObject::invokeMethod(
+        app,
+        [guard, fn = std::move(fn)] {
+            if (guard)
+                fn();
+        },
+        Qt::QueuedConnection);
+}
+
+bool isMainThread()
+{
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+// Runs fn later on the main thread's event loop, whatever thread calls it. Work arriving from socket, decoder,
+// capture or worker threads crosses here before it touches shared state or a widget.
+void onMain(std::function<void()> fn);
+
+// Same, but fn is dropped when context is destroyed before the event loop reaches it.
+void onMain(const QObject* context, std::function<void()> fn);
+
+// True on the thread that runs the application's event loop.
+bool isMainThread();

@@ -1,0 +1,180 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "core/InstallSettings.h"
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "core/Paths.h"
+#include "core/Preferences.h"
+#include "core/Timing.h"
+#include "support/TestEnvironment.h"
+
+TEST(Paths, LieBelowTheTestHome)
+{
+    const QString home = TestEnvironment::home();
+    EXPECT_EQ(Paths::home(), home);
+    EXPECT_TRUE(Paths::documents().startsWith(home));
+    EXPECT_TRUE(Paths::configDir().startsWith(home));
+    EXPECT_TRUE(Paths::dataDir().startsWith(home));
+}
+
+TEST(Preferences, AbsentKeysReadAsEmptyValues)
+{
+    Preferences::resetShared();
+    auto& p = Preferences::shared();
+    EXPECT_FALSE(p.boolForKey("isSecondLaunch"));
+    EXPECT_EQ(p.integerForKey("LoginType"), 0);
+    EXPECT_EQ(p.doubleForKey("CountdownerCustomTime"), 0.0);
+    EXPECT_TRUE(p.stringForKey("loggingFileName").isNull());
+    EXPECT_TRUE(p.arrayForKey("toolbarItems").isEmpty());
+    EXPECT_TRUE(p.dictionaryForKey("lastLoginAccountStatusForDefaultDrive").isEmpty());
+    EXPECT_FALSE(p.contains("MicStatus"));
+}
+
+TEST(Preferences, TypedValuesSurviveReopening)
+{
+    Preferences::resetShared();
+    Preferences::shared().setValue("isSecondLaunch", true);
+    Preferences::shared().setValue("LoginType", 4);
+    Preferences::shared().setValue("CountdownerCustomTime", 90.5);
+    Preferences::shared().setValue("MicStatus", "1");
+    Preferences::shared().setValue("toolbarItems", QVariantList{"A", "B"});
+    Preferences::shared().setValue("lastLoginAccountStatusForDefaultDrive",
+                                   QVariantMap{{"AccountName", "Google"}, {"DefaultDrive", "G Drive"}});
+    Preferences::resetShared();
+    auto& p = Preferences::shared();
+    EXPECT_TRUE(p.boolForKey("isSecondLaunch"));
+    EXPECT_EQ(p.integerForKey("LoginType"), 4);
+    EXPECT_DOUBLE_EQ(p.doubleForKey("CountdownerCustomTime"), 90.5);
+    EXPECT_EQ(p.integerForKey("MicStatus"), 1);
+    EXPECT_EQ(p.arrayForKey("toolbarItems"), (QVariantList{"A", "B"}));
+    EXPECT_EQ(p.dictionaryForKey("lastLoginAccountStatusForDefaultDrive").value("AccountName").toString(), "Google");
+    p.removeObjectForKey("LoginType");
+    EXPECT_EQ(p.integerForKey("LoginType"), 0);
+}
+
+TEST(Preferences, PeerTextInKeysCannotReachOtherKeys)
+{
+    Preferences::resetShared();
+    auto& p = Preferences::shared();
+    p.setValue("isLoggingEnabled", false);
+    p.setValue("../isLoggingEnabled/Resolution", "1080P");
+    p.setValue("a\\b/c%2F", 7);
+    EXPECT_FALSE(p.boolForKey("isLoggingEnabled"));
+    EXPECT_EQ(p.stringForKey("../isLoggingEnabled/Resolution"), "1080P");
+    EXPECT_EQ(p.integerForKey("a\\b/c%2F"), 7);
+    EXPECT_FALSE(p.contains("a\\b/c/"));
+}
+
+TEST(NotificationCenter, DeliversToObserversOfTheNameUntilTheirContextDies)
+{
+    NotificationCenter::resetShared();
+    auto& hub = NotificationCenter::shared();
+    int count = 0;
+    Notification last;
+    {
+        QObject context;
+        hub.addObserver("tCPConnectionDone", &context, [&](const Notification& n) {
+            ++count;
+            last = n;
+        });
+        hub.post("tCPConnectionDone", QString("127.0.0.2"), {{"k", 1}});
+        hub.post("otherName");
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(last.object.toString(), "127.0.0.2");
+        EXPECT_EQ(last.userInfo.value("k").toInt(), 1);
+    }
+    hub.post("tCPConnectionDone");
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(hub.observerCount("tCPConnectionDone"), 0);
+}
+
+TEST(NotificationCenter, RemoveByTokenAndByContext)
+{
+    auto& hub = NotificationCenter::shared();
+    QObject context;
+    int a = 0, b = 0;
+    const int token = hub.addObserver("A", &context, [&](const Notification&) { ++a; });
+    hub.addObserver("B", &context, [&](const Notification&) { ++b; });
+    hub.removeObserver(token);
+    hub.post("A");
+    hub.post("B");
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    hub.removeObserver(&context);
+    hub.post("B");
+    EXPECT_EQ(b, 1);
+}
+
+TEST(NotificationCenter, PostFromWorkerThreadArrivesOnObserverThread)
+{
+    auto& hub = NotificationCenter::shared();
+    QObject context;
+    QThread* seenOn = nullptr;
+    hub.addObserver("fromWorker", &context, [&](const Notification&) { seenOn = QThread::currentThread(); });
+    std::unique_ptr<QThread> worker(QThread::create([&] { hub.post("fromWorker"); }));
+    worker->start();
+    worker->wait();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return seenOn != nullptr; }));
+    EXPECT_EQ(seenOn, QCoreApplication::instance()->thread());
+}
+
+TEST(MainThread, OnMainRunsLaterOnTheMainThread)
+{
+    bool ran = false;
+    QThread* seenOn = nullptr;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        onMain([&] {
+            ran = true;
+            seenOn = QThread::currentThread();
+        });
+    }));
+    worker->start();
+    worker->wait();
+    EXPECT_FALSE(ran);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return ran; }));
+    EXPECT_EQ(seenOn, QCoreApplication::instance()->thread());
+    EXPECT_TRUE(isMainThread());
+}
+
+TEST(MainThread, WorkForADestroyedContextIsDropped)
+{
+    bool ran = false;
+    auto* context = new QObject;
+    onMain(context, [&] { ran = true; });
+    delete context;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
+TEST(Timing, ScalesEveryInterval)
+{
+    Timing::setScale(1.0);
+    EXPECT_EQ(Timing::ms(0.5), 500);
+    EXPECT_EQ(Timing::ms(15), 15000);
+    Timing::setScale(0.01);
+    EXPECT_EQ(Timing::ms(15), 150);
+    EXPECT_EQ(Timing::ms(0.016), 1);
+    EXPECT_EQ(Timing::ms(0), 0);
+    Timing::setScale(1.0);
+}
+
+TEST(InstallSettings, FileValuesDefaultsAndOverrides)
+{
+    const QString file = QDir(TestEnvironment::home()).filePath("installation.ini");
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue("camera/commandPort", 19527);
+    }
+    InstallSettings settings(file);
+    EXPECT_EQ(settings.integer("camera/commandPort", 9527), 19527);
+    EXPECT_EQ(settings.string("update/feedUrl", "x"), "x");
+    settings.set("camera/commandPort", 2000);
+    EXPECT_EQ(settings.integer("camera/commandPort", 9527), 2000);
+    settings.clearOverrides();
+    EXPECT_EQ(settings.integer("camera/commandPort", 9527), 19527);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Gives the test process a home of its own: HOME and the XDG folders point into a temporary folder that is
+// removed at exit, so no test reads or writes the real home, preferences or log folders. The session bus and
+// keyring (XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS) are left as the runner set them.
+namespace TestEnvironment {
+void setUpProcess();
+QString home();
+// Waits, processing events, until pred holds or timeoutMs passes; returns pred's last value.
+bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+// The source tree, for fixtures.
+QString sourceDir();
+// ../shared next to the checkout: vision models and test images.
+QString sharedDir();
+}
