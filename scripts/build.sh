@@ -5,7 +5,6 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 build_dir=${VELMO_BUILD_DIR:-build}
-if [[ ! -f "$build_dir/build.ninja" ]]; then
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${VELMO_BUILD_TYPE:-RelWithDebInfo} "$@"
-fi
+# Configure every time: a subsystem folder joins the build when its CMakeLists.txt appears.
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${VELMO_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
