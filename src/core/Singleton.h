@@ -2,32 +2,51 @@
 
 #include "LogLevel.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
+
+class QObject;
+class QTimer;
 
 // The application's one logger. Lines at or below the threshold go to the system log at once and to an
 // in-memory buffer that flushTroubleshootLog() writes into the current log file.
 class Singleton {
 public:
     static Singleton& shared();
+    // Tests: back to the start of a run (threshold 3, empty buffer, no file named, no folder, no secrets).
+    static void resetShared();
 
-    // Records one line: level is a LogLevel raw value, though any integer can arrive here.
+    // Records one line: level is a LogLevel raw value, though any integer can arrive here. Never fails.
     void addLogger(const QString& message, qint64 level, const QString& function, quint64 line, const QString& file);
 
     // Texts that must never reach a log line (passcodes, credentials and their hex forms). Every recorded line
     // has each registered text replaced by a mask before it leaves the logger, in the system log, the buffer and
-    // the debug trace alike.
+    // the debug trace alike. Matching ignores case so a hex form logged in either case is caught; a text
+    // registered twice stays masked until it is unregistered twice.
     void registerSecret(const QString& secret);
     void unregisterSecret(const QString& secret);
     QString maskSecrets(const QString& text) const;
 
+    // Receives what goes to the system log; syslog(3) unless a test installs its own (nullptr restores syslog).
+    using SystemLogWriter = void (*)(int priority, const QByteArray& text);
+    static void setSystemLogWriter(SystemLogWriter writer);
+
+    // Guards the log buffer.
     QMutex lock;
 
 private:
     Singleton() = default;
+
     mutable QMutex m_secretsMutex;
+    QHash<QString, int> m_secretCounts;
+    // Longest first, so a secret that contains another is masked whole.
     QStringList m_secrets;
+    std::atomic<bool> m_hasSecrets{false};
 };
 
 // Same instance as Singleton::shared().
@@ -39,6 +58,18 @@ void readSettingLog();
 void flushTroubleshootLog();
 // Creates the log folder and records its path.
 void createLogFolder();
+
+// A repeating 0.5 s timer on the calling thread's loop that flushes the log on every tick; started by the
+// application right after readSettingLog().
+QTimer* startTroubleshootLogTimer(QObject* parent);
+
+// The logger's state, for the troubleshooting page and tests.
+qint64 logLevelThreshold();
+QString logBuffer();
+QString currentLogFileName();
+QString logFolderPath();
+// The level file: <configuration folder>/<application name>.ini.
+QString logLevelFilePath();
 
 // Calls of the form VLOG_DEBUG("text") record the caller's function, line and file.
 #define VLOG_AT(level, message) \
