@@ -36,7 +36,7 @@ QStringList systemLog()
     return systemLogLines;
 }
 
-// The recorded lines of the buffer; it starts with a newline, so the first piece is empty.
+// The recorded lines of the buffer; it starts with a newline, so the first element is empty.
 QStringList recordedLines()
 {
     QStringList lines = logBuffer().split(u'\n');
