@@ -1,0 +1,56 @@
+#pragma once
+
+#include "CaptureSession.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+// Process-wide state of the camera, live-view, annotation and recording code. Each variable is created with its
+// initial value on first use (thread-safe) and lives for the rest of the process; callers read and write it in
+// place, on the main thread. The camera lists hold whatever entries camera management stores in them (Wi-Fi
+// camera objects, USB devices), so this layer stays free of the camera types.
+
+// The connected Wi-Fi camera's bit rate as last reported: "Low", "Medium" or "High"; "Low" until then.
+QString& currentBitRate();
+
+namespace GlobalVariables {
+
+// The cameras of the camera grid: Wi-Fi cameras found by discovery and USB cameras.
+QVariantList& arrDevices();
+// The cameras shown in the live view's tiles.
+QVariantList& selectedDevicesList();
+// The camera being opened or controlled: the Wi-Fi camera object, or the USB control object of the tile in focus.
+std::shared_ptr<QObject>& selectedCamera();
+// The Wi-Fi camera of the split-screen tile in focus.
+std::shared_ptr<QObject>& selectedTileWiFiCamera();
+// The split-screen entry for which the camera picker is shown; the split screen owns it.
+QPointer<QObject>& cameraListSource();
+bool& isAutoMode();
+// The open USB camera was opened from the favourites.
+bool& isFavouriteOpened();
+// The Wi-Fi network this computer is on, as the camera grid last read it.
+QString& wifiSSID();
+QVariantList& favouriteCameras();
+QVariantList& filteredFavouriteCameras();
+QVariantList& classroomCameras();
+// Unique device names of the cameras that answered in the current discovery cycle.
+QStringList& liveCameras();
+// The same for the previous discovery cycle.
+QStringList& preLiveCameras();
+// The annotation tool is open and the drawing overlay draws.
+bool& isAnnotating();
+double& penWidth();
+double& highlighterWidth();
+// The screen recorder's session; a fresh, idle one until the recorder configures a recording.
+std::shared_ptr<CaptureSession>& screenRecordingSession();
+bool& isMicrophoneOn();
+
+inline constexpr double kInitialPenWidth = 6.0;
+inline constexpr double kInitialHighlighterWidth = 41.0;
+
+} // namespace GlobalVariables
