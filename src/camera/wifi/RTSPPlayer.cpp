@@ -1,0 +1,617 @@
+#include "RTSPPlayer.h"
+
+#include "core/MainThread.h"
+#include "core/Singleton.h"
+#include "core/Timing.h"
+
+#include <QMutexLocker>
+
+#include <chrono>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <pthread.h>
+
+namespace {
+using namespace std::chrono_literals;
+
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void nameThisThread(const char* name)
+{
+    pthread_setname_np(pthread_self(), name);
+}
+
+// A teardown that finds the decode thread already gone still says goodbye to the camera, but never waits longer
+// than this for it.
+constexpr qint64 kCloseGraceMs = 500;
+constexpr int kWideStreamWidth = 1920;
+}
+
+RTSPPlayer::RTSPPlayer(const QString& /*video*/, bool /*usesTcp*/, QObject* parent)
+    : QObject(parent)
+{
+    static std::once_flag networkOnce;
+    std::call_once(networkOnce, [] { avformat_network_init(); });
+    VLOG_INFO(QStringLiteral("RTSP initWithVideo"));
+    m_fpsTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_fpsTimer, &QTimer::timeout, this, &RTSPPlayer::calculateFps);
+    m_renderTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_renderTimer, &QTimer::timeout, this, &RTSPPlayer::threadOnMain);
+}
+
+RTSPPlayer::~RTSPPlayer()
+{
+    m_stopThread.store(true);
+    m_interruptRead.store(true);
+    if (m_playVideoThread.joinable())
+        m_playVideoThread.join();
+    if (m_playVideoThread2.joinable())
+        m_playVideoThread2.join();
+    releaseAll();
+}
+
+int RTSPPlayer::interruptCallback(void* opaque)
+{
+    auto* self = static_cast<RTSPPlayer*>(opaque);
+    if (self->m_interruptRead.load())
+        return 1;
+    const qint64 deadline = self->m_closeDeadlineMs.load();
+    return deadline != 0 && nowMs() > deadline ? 1 : 0;
+}
+
+bool RTSPPlayer::isOpened() const
+{
+    return m_pFormatCtx != nullptr;
+}
+
+RTSPPlayDelegate* RTSPPlayer::bufferDelegate() const
+{
+    return m_bufferDelegateAlive.expired() ? nullptr : m_bufferDelegate;
+}
+
+void RTSPPlayer::setBufferDelegate(RTSPPlayDelegate* delegate)
+{
+    m_bufferDelegate = delegate;
+    m_bufferDelegateAlive = delegate ? delegate->lifetimeToken() : std::weak_ptr<const void>();
+}
+
+void RTSPPlayer::setImageView(QObject* imageView)
+{
+    VLOG_DEBUG(QStringLiteral("RTSP setImageView"));
+    m_theNewImageView = imageView;
+}
+
+bool RTSPPlayer::initialCodec(const QString& url, bool usesTcp)
+{
+    VLOG_DEBUG(QStringLiteral("RTSP initialCodec"));
+    if (isPlaying()) {
+        VLOG_ERROR(QStringLiteral("RTSP initialCodec while playing"));
+        return false;
+    }
+    // Reopening after a stop or a teardown: the old threads have left their loops; free what they used.
+    if (m_playVideoThread.joinable())
+        m_playVideoThread.join();
+    if (m_playVideoThread2.joinable())
+        m_playVideoThread2.join();
+    releaseAll();
+    m_interruptRead.store(false);
+
+    AVFormatContext* input = avformat_alloc_context();
+    if (!input)
+        return false;
+    input->interrupt_callback.callback = &RTSPPlayer::interruptCallback;
+    input->interrupt_callback.opaque = this;
+
+    AVDictionary* options = nullptr;
+    if (usesTcp)
+        av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    // Every time-out is in microseconds: 3 s for a stalled read or write, 2 s for a silent socket.
+    av_dict_set(&options, "rw_timeout", "3000000", 0);
+    av_dict_set(&options, "timeout", "2000000", 0);
+    av_dict_set(&options, "max_delay", "500000", 0);
+    av_dict_set(&options, "buffer_size", "1024000", 0);
+    // The address comes from the network; keep the demuxer from following it to files or other protocols.
+    av_dict_set(&options, "protocol_whitelist", "rtsp,rtp,tcp,udp", 0);
+
+    const QByteArray urlBytes = url.toUtf8();
+    const int opened = avformat_open_input(&input, urlBytes.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened != 0) {
+        // avformat_open_input frees the context on failure.
+        av_log(nullptr, AV_LOG_ERROR, "Couldn't open file\n");
+        VLOG_ERROR(QStringLiteral("RTSP couldn't open file"));
+        return false;
+    }
+    m_pFormatCtx = input;
+
+    const auto fail = [this] {
+        releaseAll();
+        return false;
+    };
+
+    if (avformat_find_stream_info(m_pFormatCtx, nullptr) < 0) {
+        av_log(nullptr, AV_LOG_ERROR, "Couldn't find stream information\n");
+        VLOG_ERROR(QStringLiteral("RTSP couldn't find stream information"));
+        return fail();
+    }
+    av_dump_format(m_pFormatCtx, 0, urlBytes.constData(), 0);
+
+    m_videoStream = -1;
+    for (unsigned i = 0; i < m_pFormatCtx->nb_streams; ++i) {
+        if (m_pFormatCtx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            m_videoStream = static_cast<int>(i);
+            break;
+        }
+    }
+    if (m_videoStream < 0)
+        return fail();
+    VLOG_DEBUG(QStringLiteral("RTSP found video stream"));
+
+    const AVCodecParameters* parameters = m_pFormatCtx->streams[m_videoStream]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    if (!codec) {
+        av_log(nullptr, AV_LOG_ERROR, "Unsupported codec!\n");
+        VLOG_ERROR(QStringLiteral("RTSP unsupported codec"));
+        return fail();
+    }
+    m_pCodecCtx = avcodec_alloc_context3(codec);
+    if (!m_pCodecCtx || avcodec_parameters_to_context(m_pCodecCtx, parameters) < 0
+        || avcodec_open2(m_pCodecCtx, codec, nullptr) < 0) {
+        av_log(nullptr, AV_LOG_ERROR, "Cannot open video decoder\n");
+        VLOG_ERROR(QStringLiteral("RTSP cannot open video decoder"));
+        return fail();
+    }
+
+    m_outputWidth = m_pCodecCtx->width;
+    m_outputHeight = m_pCodecCtx->height;
+    if (m_outputWidth == 0 || m_outputHeight == 0) {
+        VLOG_ERROR(QStringLiteral("RTSP outputWidth == 0 || outputHeight == 0"));
+        return fail();
+    }
+    VLOG_INFO(QStringLiteral("RTSP outputWidth = %1, outputHeight = %2").arg(m_outputWidth).arg(m_outputHeight));
+
+    for (int i = 0; i < kFrameCount; ++i) {
+        m_frames[i] = av_frame_alloc();
+        if (!m_frames[i])
+            return fail();
+        m_theNewFrameArr.push_back(i);
+    }
+    if (!setupScaler())
+        return fail();
+    return true;
+}
+
+bool RTSPPlayer::setupScaler()
+{
+    for (int i = 0; i < kPictureCount; ++i) {
+        m_pictures[i] = QImage(m_outputWidth, m_outputHeight, QImage::Format_RGB888);
+        if (m_pictures[i].isNull())
+            return false;
+        m_theNewPictureArr.push_back(i);
+    }
+    m_img_convert_ctx = sws_getContext(m_pCodecCtx->width, m_pCodecCtx->height, m_pCodecCtx->pix_fmt, m_outputWidth,
+                                       m_outputHeight, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    return m_img_convert_ctx != nullptr;
+}
+
+void RTSPPlayer::playVideo()
+{
+    VLOG_DEBUG(QStringLiteral("RTSP playVideo"));
+    if (!m_stopThread.load()) {
+        VLOG_WARNING(QStringLiteral("RTSP is already playVideo"));
+        return;
+    }
+    if (!m_pFormatCtx || !m_pCodecCtx) {
+        VLOG_ERROR(QStringLiteral("RTSP playVideo without an open stream"));
+        return;
+    }
+    // Threads of an earlier playback have seen stopThread; they must be gone before new ones take the pools.
+    if (m_playVideoThread.joinable())
+        m_playVideoThread.join();
+    if (m_playVideoThread2.joinable())
+        m_playVideoThread2.join();
+
+    m_decodeCount.store(0);
+    m_scaleCount.store(0);
+    m_renderCount = 0;
+    m_stopThread.store(false);
+    {
+        QMutexLocker locker(&m_teardownLock);
+        m_decodeThreadAlreadyStoped = false;
+        m_alreadyCalledUninitial = false;
+    }
+    m_totalDecodeTime.store(0);
+    m_callRenderTimes = 0;
+    m_monitor.reset(m_outputWidth);
+    m_uninitialIsNormal.store(true);
+    m_interruptRead.store(false);
+
+    m_playVideoThread = std::thread([this] { threadRoutine(); });
+    m_playVideoThread2 = std::thread([this] { threadRoutine2(); });
+
+    m_fpsTimer.start(Timing::ms(1.0));
+    m_renderTimer.start(Timing::ms(0.016));
+}
+
+void RTSPPlayer::stopVideo()
+{
+    VLOG_DEBUG(QStringLiteral("RTSP stopVideo"));
+    m_stopThread.store(true);
+    m_monitor.clearReconnect();
+    m_fpsTimer.stop();
+    m_renderTimer.stop();
+}
+
+bool RTSPPlayer::lockWhileRunning(QMutex& lock, const char* busyLine, bool warn)
+{
+    while (!lock.tryLock()) {
+        if (m_stopThread.load())
+            return false;
+        if (warn)
+            VLOG_WARNING(QString::fromLatin1(busyLine));
+        else
+            VLOG_DEBUG(QString::fromLatin1(busyLine));
+        std::this_thread::sleep_for(1ms);
+    }
+    if (m_stopThread.load()) {
+        lock.unlock();
+        return false;
+    }
+    return true;
+}
+
+int RTSPPlayer::takeFreeFrame()
+{
+    for (;;) {
+        if (m_stopThread.load())
+            return -1;
+        int freeFrames = 0;
+        int decodedFrames = 0;
+        {
+            QMutexLocker locker(&m_decodeFrameArrLock);
+            freeFrames = static_cast<int>(m_theNewFrameArr.size());
+            decodedFrames = static_cast<int>(m_decodeFrameArr.size());
+        }
+        if (freeFrames > 0)
+            break;
+        int freePictures = 0;
+        int decodedPictures = 0;
+        {
+            QMutexLocker locker(&m_decodePictureArrLock);
+            freePictures = static_cast<int>(m_theNewPictureArr.size());
+            decodedPictures = static_cast<int>(m_decodePictureArr.size());
+        }
+        VLOG_INFO(QStringLiteral("RTSP decode theNewFrameArr = %1, decodeFrameArr = %2, theNewPictureArr = %3, "
+                                 "decodePictureArr = %4")
+                      .arg(freeFrames)
+                      .arg(decodedFrames)
+                      .arg(freePictures)
+                      .arg(decodedPictures));
+        std::this_thread::sleep_for(10ms);
+    }
+    if (!lockWhileRunning(m_decodeFrameArrLock, "RTSP decode decodeFrameArrIsLock", false))
+        return -1;
+    const int frame = m_theNewFrameArr.front();
+    m_theNewFrameArr.pop_front();
+    m_decodeFrameArrLock.unlock();
+    return frame;
+}
+
+bool RTSPPlayer::decodePacket(AVPacket* packet, AVFrame* frame)
+{
+    int sent = avcodec_send_packet(m_pCodecCtx, packet);
+    if (sent == AVERROR(EAGAIN)) {
+        // The decoder still holds a picture: hand that one on and queue the packet behind it.
+        const bool got = avcodec_receive_frame(m_pCodecCtx, frame) == 0;
+        avcodec_send_packet(m_pCodecCtx, packet);
+        return got;
+    }
+    if (sent < 0)
+        return false;
+    return avcodec_receive_frame(m_pCodecCtx, frame) == 0;
+}
+
+void RTSPPlayer::threadRoutine()
+{
+    nameThisThread("RTSPDecode");
+    VLOG_DEBUG(QStringLiteral("RTSP run decode thread"));
+    AVPacket* packet = av_packet_alloc();
+    int current = -1;
+    while (packet && !m_stopThread.load()) {
+        const int read = av_read_frame(m_pFormatCtx, packet);
+        if (read < 0 || packet->stream_index != m_videoStream || packet->size <= 0) {
+            av_packet_unref(packet);
+            std::this_thread::sleep_for(1ms);
+            continue;
+        }
+        // nal_ref_idc 0, non-IDR slice: no other picture refers to it, so wide streams skip it when the decoder
+        // cannot keep up with every picture.
+        if (packet->size > 4 && packet->data[4] == 0x01 && !m_monitor.isEncode4K30()) {
+            av_packet_unref(packet);
+            continue;
+        }
+        if (current < 0) {
+            current = takeFreeFrame();
+            if (current < 0) {
+                av_packet_unref(packet);
+                break;
+            }
+        }
+        const qint64 before = nowMs();
+        const bool gotPicture = decodePacket(packet, m_frames[current]);
+        m_totalDecodeTime.fetch_add(static_cast<quint64>(nowMs() - before));
+        m_decodeCount.fetch_add(1);
+        av_packet_unref(packet);
+        if (gotPicture) {
+            if (!lockWhileRunning(m_decodeFrameArrLock, "RTSP decode decodeFrameArrIsLock", false))
+                break;
+            m_decodeFrameArr.push_back(current);
+            m_decodeFrameArrLock.unlock();
+            current = -1;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    av_packet_free(&packet);
+    if (current >= 0) {
+        // Back to the pool, so a later playVideo has all five buffers.
+        QMutexLocker locker(&m_decodeFrameArrLock);
+        m_theNewFrameArr.push_back(current);
+    }
+
+    bool completeTeardown = false;
+    {
+        QMutexLocker locker(&m_teardownLock);
+        m_decodeThreadAlreadyStoped = true;
+        completeTeardown = m_alreadyCalledUninitial;
+    }
+    if (completeTeardown) {
+        VLOG_DEBUG(QStringLiteral("RTSP decodeThread call uninitialWithVideo"));
+        m_uninitialIsNormal.store(false);
+        // Only this thread ever read from the input, so only it closes it.
+        closeInput();
+        onMain(this, [this] { uninitialWithVideo(); });
+    }
+    VLOG_DEBUG(QStringLiteral("RTSP finish decode thread"));
+}
+
+void RTSPPlayer::threadRoutine2()
+{
+    nameThisThread("RTSPConvert");
+    VLOG_DEBUG(QStringLiteral("RTSP run sws_scale thread"));
+    while (!m_stopThread.load()) {
+        bool ready = false;
+        {
+            QMutexLocker locker(&m_decodeFrameArrLock);
+            ready = !m_decodeFrameArr.empty();
+        }
+        if (ready) {
+            // One free picture always stays in the pool.
+            QMutexLocker locker(&m_decodePictureArrLock);
+            ready = m_theNewPictureArr.size() > 1;
+        }
+        if (!ready) {
+            std::this_thread::sleep_for(10ms);
+            continue;
+        }
+
+        if (!lockWhileRunning(m_decodeFrameArrLock, "RTSP run sws_scale decodeFrameArrIsLock", true))
+            break;
+        const int frameIndex = m_decodeFrameArr.front();
+        m_decodeFrameArr.pop_front();
+        m_decodeFrameArrLock.unlock();
+
+        if (!lockWhileRunning(m_decodePictureArrLock, "RTSP run sws_scale decodePictureArrIsLock", true)) {
+            QMutexLocker locker(&m_decodeFrameArrLock);
+            m_decodeFrameArr.push_front(frameIndex);
+            break;
+        }
+        const int pictureIndex = m_theNewPictureArr.front();
+        m_theNewPictureArr.pop_front();
+        m_decodePictureArrLock.unlock();
+
+        AVFrame* frame = m_frames[frameIndex];
+        QImage& picture = m_pictures[pictureIndex];
+        // A receiver still keeps the image this picture last carried: leave those pixels to it.
+        if (!picture.isDetached())
+            picture = QImage(m_outputWidth, m_outputHeight, QImage::Format_RGB888);
+        // A camera that changes its resolution mid-stream would otherwise be read past its planes.
+        m_img_convert_ctx = sws_getCachedContext(m_img_convert_ctx, frame->width, frame->height,
+                                                 static_cast<AVPixelFormat>(frame->format), m_outputWidth,
+                                                 m_outputHeight, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr,
+                                                 nullptr, nullptr);
+        if (m_img_convert_ctx && !picture.isNull()) {
+            uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
+            const int lineSizes[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
+            sws_scale(m_img_convert_ctx, frame->data, frame->linesize, 0, frame->height, planes, lineSizes);
+            m_scaleCount.fetch_add(1);
+        }
+        av_frame_unref(frame);
+
+        {
+            QMutexLocker locker(&m_decodeFrameArrLock);
+            m_theNewFrameArr.push_back(frameIndex);
+        }
+        {
+            QMutexLocker locker(&m_decodePictureArrLock);
+            m_decodePictureArr.push_back(pictureIndex);
+        }
+    }
+    VLOG_DEBUG(QStringLiteral("RTSP finish sws_scale thread"));
+}
+
+void RTSPPlayer::threadOnMain()
+{
+    const int n = ++m_callRenderTimes;
+    const auto waitingPictures = [this]() -> int {
+        if (!m_decodePictureArrLock.tryLock())
+            return 0;
+        const int waiting = static_cast<int>(m_decodePictureArr.size());
+        m_decodePictureArrLock.unlock();
+        return waiting;
+    };
+
+    if (m_outputWidth <= kWideStreamWidth || m_monitor.isEncode4K30()) {
+        if (n % 2 == 0) {
+            renderPicture();
+        } else {
+            const int waiting = waitingPictures();
+            if (waiting >= 2) {
+                VLOG_INFO(QStringLiteral("RTSP threadOnMain non-4K decodePictureArr = %1").arg(waiting));
+                renderPicture();
+            }
+        }
+        return;
+    }
+    switch (n % 4) {
+    case 0:
+        renderPicture();
+        break;
+    case 2: {
+        const int waiting = waitingPictures();
+        if (waiting >= 2) {
+            VLOG_INFO(QStringLiteral("RTSP threadOnMain 4K decodePictureArr = %1").arg(waiting));
+            renderPicture();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool RTSPPlayer::renderPicture()
+{
+    QImage image;
+    bool rendered = false;
+    if (!m_stopThread.load()) {
+        if (m_decodePictureArrLock.tryLock()) {
+            if (!m_decodePictureArr.empty()) {
+                const int pictureIndex = m_decodePictureArr.front();
+                m_decodePictureArr.pop_front();
+                image = imageFromAVPicture(pictureIndex, m_outputWidth, m_outputHeight);
+                m_theNewPictureArr.push_back(pictureIndex);
+                rendered = true;
+            }
+            m_decodePictureArrLock.unlock();
+        } else {
+            VLOG_INFO(QStringLiteral("RTSP renderPicture decodePictureArrIsLock"));
+        }
+    }
+    if (!rendered) {
+        // Keeps the pacing phase of the next tick unchanged.
+        --m_callRenderTimes;
+        return false;
+    }
+    ++m_renderCount;
+    // Called without the lock: the image shares nothing the conversion thread will write, so the receiver may
+    // take its time or even call back into the player.
+    if (RTSPPlayDelegate* receiver = bufferDelegate()) {
+        receiver->didReceiveRTSPBuffer(image);
+        VLOG_INFO(QStringLiteral("RTSP renderPicture didReceiveRTSPBuffer"));
+    }
+    return true;
+}
+
+QImage RTSPPlayer::imageFromAVPicture(int picture, int width, int height) const
+{
+    const QImage& source = m_pictures[picture];
+    if (source.width() == width && source.height() == height)
+        return source;
+    return source.copy(0, 0, width, height);
+}
+
+void RTSPPlayer::calculateFps()
+{
+    if (m_stopThread.load()) {
+        VLOG_DEBUG(QStringLiteral("RTSP calculateFps is stopThread"));
+        return;
+    }
+    const int decodeCount = m_decodeCount.exchange(0);
+    const int scaleCount = m_scaleCount.exchange(0);
+    const quint64 totalDecodeTime = m_totalDecodeTime.exchange(0);
+    const int renderCount = m_renderCount;
+    m_renderCount = 0;
+    VLOG_INFO(QStringLiteral("RTSP decodeCount = %1, scaleCount = %2, renderCount = %3")
+                  .arg(decodeCount)
+                  .arg(scaleCount)
+                  .arg(renderCount));
+    m_monitor.calculate(decodeCount, renderCount, totalDecodeTime, m_outputWidth);
+}
+
+void RTSPPlayer::uninitialWithVideo()
+{
+    VLOG_DEBUG(QStringLiteral("RTSP uninitialWithVideo"));
+    {
+        QMutexLocker locker(&m_teardownLock);
+        if (!m_decodeThreadAlreadyStoped) {
+            VLOG_WARNING(QStringLiteral("RTSP uninitialWithVideo decode thread not stoped"));
+            if (m_alreadyCalledUninitial)
+                return;
+            m_alreadyCalledUninitial = true;
+            if (m_pFormatCtx) {
+                m_uninitialIsNormal.store(false);
+                // The pending read fails at once; the decode thread then closes the input and finishes here.
+                m_interruptRead.store(true);
+            }
+            return;
+        }
+        m_alreadyCalledUninitial = true;
+    }
+    m_stopThread.store(true);
+    m_fpsTimer.stop();
+    m_renderTimer.stop();
+    if (m_playVideoThread.joinable())
+        m_playVideoThread.join();
+    if (m_playVideoThread2.joinable())
+        m_playVideoThread2.join();
+    releaseAll();
+}
+
+void RTSPPlayer::closeInput()
+{
+    if (!m_pFormatCtx)
+        return;
+    // Sends the camera its TEARDOWN, bounded: a camera that stopped reading must not hold the caller.
+    m_closeDeadlineMs.store(nowMs() + kCloseGraceMs);
+    avformat_close_input(&m_pFormatCtx);
+    m_closeDeadlineMs.store(0);
+}
+
+void RTSPPlayer::releaseAll()
+{
+    if (m_pCodecCtx)
+        avcodec_free_context(&m_pCodecCtx);
+    closeInput();
+    if (m_img_convert_ctx) {
+        sws_freeContext(m_img_convert_ctx);
+        m_img_convert_ctx = nullptr;
+    }
+    {
+        QMutexLocker locker(&m_decodeFrameArrLock);
+        m_theNewFrameArr.clear();
+        m_decodeFrameArr.clear();
+    }
+    {
+        QMutexLocker locker(&m_decodePictureArrLock);
+        m_theNewPictureArr.clear();
+        m_decodePictureArr.clear();
+    }
+    for (AVFrame*& frame : m_frames) {
+        if (frame)
+            av_frame_free(&frame);
+    }
+    for (QImage& picture : m_pictures)
+        picture = QImage();
+    m_videoStream = -1;
+}

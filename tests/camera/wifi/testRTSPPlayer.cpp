@@ -1,0 +1,338 @@
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "camera/wifi/RTSPFpsMonitor.h"
+#include "camera/wifi/RTSPPlayer.h"
+#include "core/Timing.h"
+#include "peers/RtspTestServer.h"
+#include "support/TestEnvironment.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct FrameCollector : RTSPPlayDelegate {
+    void didReceiveRTSPBuffer(const QImage& image) override
+    {
+        images.push_back(image);
+        if (images.size() > 64)
+            images.erase(images.begin());
+        ++count;
+    }
+    std::vector<QImage> images;
+    int count = 0;
+};
+
+// Forwards RTSP clients to the test server on a thread of its own (the player opens its stream on the main
+// thread) and can stop forwarding, so the client's read blocks on a socket that stays open.
+class FreezableProxy {
+public:
+    explicit FreezableProxy(int upstreamPort)
+    {
+        m_thread.start();
+        m_server = new QTcpServer;
+        m_server->moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            m_server,
+            [this, upstreamPort] {
+                m_server->listen(QHostAddress::LocalHost);
+                m_port = m_server->serverPort();
+                QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this, upstreamPort] {
+                    while (QTcpSocket* client = m_server->nextPendingConnection()) {
+                        auto* upstream = new QTcpSocket(client);
+                        upstream->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(upstreamPort));
+                        QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, upstream] { pump(client, upstream); });
+                        QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] { pump(upstream, client); });
+                        QObject::connect(upstream, &QTcpSocket::connected, client, [this, client, upstream] { pump(client, upstream); });
+                    }
+                });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~FreezableProxy()
+    {
+        QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    int port() const { return m_port; }
+    void setFrozen(bool frozen) { m_frozen.store(frozen); }
+
+private:
+    void pump(QTcpSocket* from, QTcpSocket* to)
+    {
+        if (m_frozen.load() || to->state() != QAbstractSocket::ConnectedState)
+            return;
+        to->write(from->readAll());
+    }
+    QThread m_thread;
+    QTcpServer* m_server = nullptr;
+    int m_port = 0;
+    std::atomic<bool> m_frozen{false};
+};
+
+RtspTestServer::Options serverOptions(int width, int height, const char* pattern)
+{
+    RtspTestServer::Options options;
+    options.width = width;
+    options.height = height;
+    options.pattern = QString::fromLatin1(pattern);
+    return options;
+}
+
+int channelDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+class RTSPPlayerTest : public ::testing::Test {
+protected:
+    void TearDown() override { Timing::setScale(1.0); }
+
+    // Plays until count frames arrived.
+    void startPlaying(RTSPPlayer& player, FrameCollector& collector, const QString& url, int count = 5)
+    {
+        ASSERT_TRUE(player.initialCodec(url, true));
+        player.setBufferDelegate(&collector);
+        player.playVideo();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.count >= count; }, 15000));
+    }
+};
+
+TEST_F(RTSPPlayerTest, DeliversTheSourcePictureAtItsSizeAndRate)
+{
+    RtspTestServer server(serverOptions(640, 360, "smpte"));
+    ASSERT_TRUE(server.start());
+    RTSPPlayer player;
+    FrameCollector collector;
+    startPlaying(player, collector, server.url());
+    EXPECT_EQ(player.outputWidth(), 640);
+    EXPECT_EQ(player.outputHeight(), 360);
+
+    const QImage image = collector.images.back();
+    ASSERT_EQ(image.size(), QSize(640, 360));
+    // The seven full colour bars of the top two thirds, left to right.
+    const QRgb bars[] = {qRgb(255, 255, 255), qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(0, 255, 0),
+                         qRgb(255, 0, 255), qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    for (int i = 0; i < 7; ++i) {
+        const QRgb seen = image.pixel((2 * i + 1) * 640 / 14, 120);
+        EXPECT_LE(channelDistance(seen, bars[i]), 40) << "bar " << i << " is " << std::hex << seen;
+    }
+
+    // The source sends 30 pictures a second; all of them reach the receiver once the start-up backlog is shown.
+    TestEnvironment::waitFor([] { return false; }, 1000);
+    const int before = collector.count;
+    QElapsedTimer clock;
+    clock.start();
+    TestEnvironment::waitFor([] { return false; }, 3000);
+    const double rate = (collector.count - before) * 1000.0 / static_cast<double>(clock.elapsed());
+    EXPECT_GT(rate, 24.0);
+    EXPECT_LT(rate, 36.0);
+
+    player.stopVideo();
+    // The owner tears down once the threads have left their loops.
+    TestEnvironment::waitFor([] { return false; }, 300);
+    player.uninitialWithVideo();
+    EXPECT_FALSE(player.isOpened());
+    EXPECT_TRUE(player.getUninitialStatusIsNormal());
+}
+
+TEST_F(RTSPPlayerTest, ImagesKeptByTheReceiverNeverChange)
+{
+    RtspTestServer server(serverOptions(320, 240, "ball"));
+    ASSERT_TRUE(server.start());
+    RTSPPlayer player;
+    FrameCollector collector;
+    startPlaying(player, collector, server.url());
+    const QImage kept = collector.images.back();
+    const QImage snapshot = kept.copy();
+    // Far more pictures than the pool holds pass through it meanwhile.
+    const int target = collector.count + 20;
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.count >= target; }, 10000));
+    EXPECT_EQ(kept, snapshot);
+    EXPECT_NE(collector.images.back(), snapshot) << "the ball pattern moves, so later pictures differ";
+}
+
+TEST_F(RTSPPlayerTest, AStoppedServerRaisesTheReconnectRequestAndAReopenBringsPicturesBack)
+{
+    Timing::setScale(0.1);
+    RtspTestServer server(serverOptions(320, 240, "smpte"));
+    ASSERT_TRUE(server.start());
+    RTSPPlayer player;
+    FrameCollector collector;
+    startPlaying(player, collector, server.url());
+    EXPECT_FALSE(player.getReconncetStatus());
+
+    server.stop();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return player.getReconncetStatus(); }, 10000));
+
+    RtspTestServer::Options again = serverOptions(320, 240, "smpte");
+    again.port = server.port();
+    RtspTestServer restarted(again);
+    ASSERT_TRUE(restarted.start());
+    player.stopVideo();
+    EXPECT_FALSE(player.getReconncetStatus());
+    player.uninitialWithVideo();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !player.isOpened(); }, 5000));
+    const int before = collector.count;
+    ASSERT_TRUE(player.initialCodec(restarted.url(), true));
+    player.playVideo();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return collector.count >= before + 5; }, 10000));
+    EXPECT_FALSE(player.getReconncetStatus());
+}
+
+TEST_F(RTSPPlayerTest, TeardownDuringABlockedReadReturnsAndCompletesOnTheDecodeThread)
+{
+    RtspTestServer server(serverOptions(320, 240, "smpte"));
+    ASSERT_TRUE(server.start());
+    FreezableProxy proxy(server.port());
+    const QString url = server.url().replace(QString::number(server.port()), QString::number(proxy.port()));
+    RTSPPlayer player;
+    FrameCollector collector;
+    startPlaying(player, collector, url);
+
+    proxy.setFrozen(true);
+    // Let the decode thread drain what arrived and settle into a read that cannot complete.
+    TestEnvironment::waitFor([] { return false; }, 500);
+    player.stopVideo();
+    player.uninitialWithVideo();
+    EXPECT_FALSE(player.getUninitialStatusIsNormal());
+    player.uninitialWithVideo(); // a second request while pending only logs
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !player.isOpened(); }, 5000));
+}
+
+TEST_F(RTSPPlayerTest, DestroyingAPlayingPlayerBlockedInAReadReturns)
+{
+    RtspTestServer server(serverOptions(320, 240, "smpte"));
+    ASSERT_TRUE(server.start());
+    FreezableProxy proxy(server.port());
+    const QString url = server.url().replace(QString::number(server.port()), QString::number(proxy.port()));
+    auto player = std::make_unique<RTSPPlayer>();
+    FrameCollector collector;
+    startPlaying(*player, collector, url);
+    proxy.setFrozen(true);
+    TestEnvironment::waitFor([] { return false; }, 500);
+    player.reset();
+    SUCCEED();
+}
+
+TEST_F(RTSPPlayerTest, AReceiverThatIsGoneIsNoLongerCalled)
+{
+    RtspTestServer server(serverOptions(320, 240, "smpte"));
+    ASSERT_TRUE(server.start());
+    RTSPPlayer player;
+    auto collector = std::make_unique<FrameCollector>();
+    startPlaying(player, *collector, server.url());
+    collector.reset();
+    EXPECT_EQ(player.bufferDelegate(), nullptr);
+    TestEnvironment::waitFor([] { return false; }, 200); // renders continue without a receiver
+}
+
+struct OpenFailureCase {
+    const char* name;
+    QString (*url)(const RtspTestServer& server);
+};
+
+void PrintTo(const OpenFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RTSPPlayerOpenFailure : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(RTSPPlayerOpenFailure, ReturnsFalseAndStaysClosed)
+{
+    RtspTestServer server(serverOptions(320, 240, "smpte"));
+    ASSERT_TRUE(server.start());
+    RTSPPlayer player;
+    EXPECT_FALSE(player.initialCodec(GetParam().url(server), true));
+    EXPECT_FALSE(player.isOpened());
+    player.playVideo(); // nothing to play: no thread may start on a closed input
+    EXPECT_FALSE(player.isPlaying());
+    player.uninitialWithVideo();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, RTSPPlayerOpenFailure,
+    ::testing::Values(
+        OpenFailureCase{"WrongPath",
+                        [](const RtspTestServer& s) {
+                            return QStringLiteral("rtsp://127.0.0.1:%1/other").arg(s.port());
+                        }},
+        OpenFailureCase{"NothingListening",
+                        [](const RtspTestServer&) {
+                            QTcpServer probe;
+                            probe.listen(QHostAddress::LocalHost);
+                            const int port = probe.serverPort();
+                            probe.close();
+                            return QStringLiteral("rtsp://127.0.0.1:%1/PSIA/Streaming/channels/2").arg(port);
+                        }},
+        OpenFailureCase{"FileProtocolRefused", [](const RtspTestServer&) { return QStringLiteral("file:///etc/hostname"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One second of statistics: decoded pictures, rendered pictures, milliseconds in the decoder.
+struct Second {
+    int decoded;
+    int rendered;
+    int decodeMs;
+};
+
+struct MonitorCase {
+    const char* name;
+    int width;
+    std::vector<std::pair<Second, int>> seconds; // a second and how many times in a row
+    bool expect4K30;
+    bool expectReconnect;
+    bool expectCanChange;
+};
+
+void PrintTo(const MonitorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RTSPFpsMonitorCases : public ::testing::TestWithParam<MonitorCase> {};
+
+TEST_P(RTSPFpsMonitorCases, Verdict)
+{
+    const MonitorCase& c = GetParam();
+    RTSPFpsMonitor monitor;
+    monitor.reset(c.width);
+    for (const auto& [second, times] : c.seconds)
+        for (int i = 0; i < times; ++i)
+            monitor.calculate(second.decoded, second.rendered, static_cast<quint64>(second.decodeMs), c.width);
+    EXPECT_EQ(monitor.isEncode4K30(), c.expect4K30);
+    EXPECT_EQ(monitor.isNeedToReconnect(), c.expectReconnect);
+    EXPECT_EQ(monitor.canChange4kFps(), c.expectCanChange);
+}
+
+constexpr Second kGood4K{15, 15, 15 * 20}; // 15 pictures at 20 ms
+constexpr Second kWeak{10, 10, 10 * 20};
+constexpr Second kSlow{30, 15, 30 * 40};
+constexpr Second kDark{15, 0, 15 * 20};
+constexpr Second kRendered{30, 15, 30 * 5};
+
+INSTANTIATE_TEST_SUITE_P(
+    Seconds, RTSPFpsMonitorCases,
+    ::testing::Values(
+        MonitorCase{"FullHdNeverEnters4K30", 1920, {{{30, 15, 30 * 5}, 40}}, false, false, false},
+        MonitorCase{"WideEntersInTheSixteenthSecond", 3840, {{kGood4K, 16}}, true, false, true},
+        MonitorCase{"WideStillWaitsAfterFifteenSeconds", 3840, {{kGood4K, 15}}, false, false, true},
+        MonitorCase{"OneWeakSecondRestartsTheCount", 3840, {{kGood4K, 10}, {kWeak, 1}, {kGood4K, 15}}, false, false, true},
+        MonitorCase{"WeakSecondThenSixteenGood", 3840, {{kGood4K, 10}, {kWeak, 1}, {kGood4K, 16}}, true, false, true},
+        MonitorCase{"ThreeSlowSecondsLeaveForGood", 3840, {{kGood4K, 16}, {kSlow, 3}, {kGood4K, 40}}, false, false, false},
+        MonitorCase{"TwoSlowSecondsStay", 3840, {{kGood4K, 16}, {kSlow, 2}}, true, false, true},
+        MonitorCase{"FourDarkSecondsLeave4K30", 3840, {{kGood4K, 16}, {kDark, 4}}, false, false, false},
+        MonitorCase{"TenDarkSecondsAskForReconnect", 1280, {{kDark, 10}}, false, true, false},
+        MonitorCase{"NineDarkSecondsDoNot", 1280, {{kDark, 9}}, false, false, false},
+        MonitorCase{"ARenderedSecondResetsTheDarkCount", 1280, {{kDark, 9}, {kRendered, 1}, {kDark, 9}}, false, false,
+                    false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}
