@@ -1,0 +1,6 @@
+#pragma once
+
+// Makes sure the media library folders exist ("Velmo" in the home folder, with "Recording" and "Screens
+// Capture") and records their locations in the shared state. Failures are dropped: the later write into a
+// missing folder reports its own.
+void createAppFolders();

@@ -1,0 +1,14 @@
+#include "CameraFavManagedObject.h"
+
+#include "CoreDataManager.h"
+
+CameraFavManagedObject& CameraFavManagedObject::shared()
+{
+    static CameraFavManagedObject object;
+    return object;
+}
+
+CameraFavManagedObject::CameraFavManagedObject()
+{
+    CoreDataManager::shared().persistentContainer();
+}

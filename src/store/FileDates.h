@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// A file's creation and modification times. Linux file systems that keep no birth time give the modification
+// time as the creation time, which is when the library file last came into being as far as the user can tell.
+namespace FileDates {
+struct Dates {
+    QDateTime created;
+    QDateTime modified;
+};
+// None when the file does not exist or cannot be read.
+std::optional<Dates> read(const QString& path);
+}

@@ -1,0 +1,171 @@
+#include "GlobalObjects.h"
+
+#include "DriveProvider.h"
+#include "LibraryTexts.h"
+#include "LocalDriveService.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <QWindow>
+
+namespace {
+std::unique_ptr<GlobalObjects>& instance()
+{
+    static std::unique_ptr<GlobalObjects> objects;
+    return objects;
+}
+
+// Both lists are compared case-sensitively, so upper- and lower-case forms stand where both occur.
+QStringList initialVideoFormates()
+{
+    return {QStringLiteral(".webm"), QStringLiteral(".mkv"), QStringLiteral(".flv"), QStringLiteral(".vob"),
+            QStringLiteral(".ogv"),  QStringLiteral(".ogg"), QStringLiteral(".drc"), QStringLiteral(".gif"),
+            QStringLiteral(".gifv"), QStringLiteral(".mng"), QStringLiteral(".avi"), QStringLiteral(".MTS"),
+            QStringLiteral(".M2TS"), QStringLiteral(".mov"), QStringLiteral(".qt"),  QStringLiteral(".wmv"),
+            QStringLiteral(".yuv"),  QStringLiteral(".rm"),  QStringLiteral(".rmvb"), QStringLiteral(".asf"),
+            QStringLiteral(".amv"),  QStringLiteral(".mp4"), QStringLiteral(".m4p"), QStringLiteral(".m4v"),
+            QStringLiteral(".mpg"),  QStringLiteral(".mp2"), QStringLiteral(".mpeg"), QStringLiteral(".mpe"),
+            QStringLiteral(".mpv"),  QStringLiteral(".mpg"), QStringLiteral(".mpeg"), QStringLiteral(".m2v"),
+            QStringLiteral(".m4v"),  QStringLiteral(".svi"), QStringLiteral(".3gp"), QStringLiteral(".3g2"),
+            QStringLiteral(".mxf"),  QStringLiteral(".roq"), QStringLiteral(".nsv"), QStringLiteral(".flv"),
+            QStringLiteral(".f4v"),  QStringLiteral(".f4p"), QStringLiteral(".f4a"), QStringLiteral(".f4b"),
+            QStringLiteral(".MOV")};
+}
+
+QStringList initialImageFormates()
+{
+    return {QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".gif"),
+            QStringLiteral(".PNG"), QStringLiteral(".JPEG"), QStringLiteral(".JPG"), QStringLiteral(".GIF")};
+}
+}
+
+GlobalObjects& GlobalObjects::shared()
+{
+    auto& objects = instance();
+    if (!objects)
+        objects = std::make_unique<GlobalObjects>();
+    return *objects;
+}
+
+void GlobalObjects::resetShared()
+{
+    instance().reset();
+}
+
+GlobalObjects::GlobalObjects()
+    : videoFormates(initialVideoFormates())
+    , imageFormates(initialImageFormates())
+{
+}
+
+GlobalObjects::~GlobalObjects() = default;
+
+void GlobalObjects::appendCamearaCapturedFile(const QString& path)
+{
+    QMutexLocker lock(&m_camearaCapturedFilesLock);
+    m_camearaCapturedFiles.append(path);
+}
+
+QStringList GlobalObjects::camearaCapturedFiles() const
+{
+    QMutexLocker lock(&m_camearaCapturedFilesLock);
+    return m_camearaCapturedFiles;
+}
+
+void GlobalObjects::removeAllCamearaCapturedFiles()
+{
+    QMutexLocker lock(&m_camearaCapturedFilesLock);
+    m_camearaCapturedFiles.clear();
+}
+
+DriveProvider& GlobalObjects::dataProvider()
+{
+    if (!m_dataProvider)
+        m_dataProvider = DriveProvider::create();
+    return *m_dataProvider;
+}
+
+void GlobalObjects::resetSession()
+{
+    isFromLoginSignIn = false;
+    emailString.clear();
+    password.clear();
+    userSelectedDrive.clear();
+    selectedDrive.clear();
+    uploadDriveDataSource.clear();
+    isLogedInFromLocal = false;
+    isSkipButtonClicked = false;
+    viewAllDataSource.clear();
+    googleDriveDataSource.clear();
+    syncDrive = false;
+    moveFilesFolder = false;
+}
+
+void GlobalObjects::uploadFilesToGoogleDrive(std::function<void(bool)> completionHandler)
+{
+    // Forget the remembered app-folder identifier so the upload looks the folder up afresh.
+    Preferences::shared().setValue(LibraryTexts::kPreferenceName, QString());
+    Preferences::shared().synchronize();
+    VLOG_DEBUG(QStringLiteral("upload to drive"));
+    if (uploadDriveDataSource.isEmpty())
+        return;
+    DriveProvider& provider = dataProvider();
+    if (provider.isSignedIn()) {
+        provider.uploadFilesToGoogleDrive(false, std::move(completionHandler));
+        return;
+    }
+    provider.runSigninDrive([&provider, completionHandler = std::move(completionHandler)]() mutable {
+        provider.uploadFilesToGoogleDrive(false, std::move(completionHandler));
+    });
+}
+
+void GlobalObjects::automaticUploadToGoogleDrive(const QString& fileName, std::function<void(bool)> completionHandler)
+{
+    VLOG_DEBUG(QStringLiteral("upload to drive"));
+    DriveProvider& provider = dataProvider();
+    if (provider.isSignedIn()) {
+        provider.uploadFilesToGoogleDriveFolder(fileName, std::move(completionHandler));
+        return;
+    }
+    provider.runSigninDrive([&provider, fileName, completionHandler = std::move(completionHandler)]() mutable {
+        provider.uploadFilesToGoogleDriveFolder(fileName, std::move(completionHandler));
+    });
+}
+
+void GlobalObjects::deleteCameraCapturedFilesFromLocalOnceUploadCompleted()
+{
+    // Take and empty under the lock: a capture appended meanwhile is either in this batch or kept for the next.
+    QStringList taken;
+    {
+        QMutexLocker lock(&m_camearaCapturedFilesLock);
+        taken.swap(m_camearaCapturedFiles);
+    }
+    if (taken.isEmpty())
+        return;
+    // The local-drive service reports each removal before it returns, so one pass deletes strictly in order.
+    std::unique_ptr<QThread> deleteQueue(QThread::create([taken]() {
+        for (const QString& path : taken) {
+            VLOG_INFO(QStringLiteral("url = ") + path);
+            LocalDriveService::shared().removeLocalFiles(path, [](bool isSuccess) {
+                VLOG_INFO(QStringLiteral("IsSuccess= ") + (isSuccess ? QStringLiteral("true") : QStringLiteral("false")));
+            });
+        }
+    }));
+    deleteQueue->setObjectName(QStringLiteral("DeleteQueue"));
+    deleteQueue->start(QThread::HighestPriority);
+    deleteQueue->wait();
+}
+
+void fitWindowToScreen(QWindow* window)
+{
+    if (!window)
+        return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window->setGeometry(screen->availableGeometry());
+    window->requestUpdate();
+}

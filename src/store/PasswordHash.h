@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Account passwords at rest: libsodium's Argon2id string form, which carries its own random salt and cost.
+namespace PasswordHash {
+// The hash string, or empty text when hashing failed (out of memory).
+QString hash(const QString& password);
+// False for an empty stored hash: accounts without a local password never match.
+bool verify(const QString& storedHash, const QString& password);
+}

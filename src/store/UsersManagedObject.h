@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Files.h"
+#include "Users.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// Profiles, passwords and whole accounts. Main thread only.
+class UsersManagedObject {
+public:
+    static UsersManagedObject& shared();
+
+    // userInfo holds "email", "userName", "schoolName", "schoolLocation", "subject" and "teacherof"; an entry
+    // that is missing leaves its stored value as it was.
+    void existingUsersData(const QVariantMap& userInfo);
+    bool updatePassword(const QString& email, const QString& password);
+    std::optional<Users> fetchUser(const QString& email);
+    void deleteUser(const QString& email);
+    QList<Users> fetchAllUsers();
+    // The account's file records (its files relationship), in store order.
+    QList<Files> files(const Users& user);
+
+private:
+    UsersManagedObject();
+};

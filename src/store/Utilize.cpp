@@ -1,0 +1,305 @@
+#include "Utilize.h"
+
+#include "GlobalObjects.h"
+#include "FileDates.h"
+#include "LibraryItem.h"
+#include "LibraryTexts.h"
+#include "core/MainThread.h"
+#include "core/Preferences.h"
+
+#include <QCollator>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+using LibraryItem::Kind;
+
+namespace {
+bool isImageOrVideoOrPdf(const QString& dotted, const QStringList& images, const QStringList& videos)
+{
+    return images.contains(dotted) || dotted == QLatin1String(".pdf") || videos.contains(dotted);
+}
+
+// Sorts on a key computed once per item. Items without a key keep their order after all keyed ones, so the
+// comparison is a strict weak ordering whatever the list holds.
+template <typename Key, typename Before>
+QVariantList sortedByKey(const QVariantList& items, const std::vector<std::optional<Key>>& keys, Before before)
+{
+    std::vector<qsizetype> order(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const auto& ka = keys[a];
+        const auto& kb = keys[b];
+        if (ka && kb)
+            return before(*ka, *kb);
+        return ka.has_value() && !kb.has_value();
+    });
+    QVariantList out;
+    out.reserve(items.size());
+    for (qsizetype i : order)
+        out.append(items[i]);
+    return out;
+}
+
+std::optional<QDateTime> urlCreationDate(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const std::optional<FileDates::Dates> dates = FileDates::read(url.toLocalFile());
+    return dates ? std::optional<QDateTime>(dates->created) : std::nullopt;
+}
+
+// The name that the file-name rule compares: a text is read as a URL string, never as a path.
+std::optional<QString> fileNameKey(const QVariant& item)
+{
+    switch (LibraryItem::kindOf(item)) {
+    case Kind::url:
+        return LibraryItem::lastPathComponent(item.toUrl());
+    case Kind::path: {
+        const QUrl url(item.toString(), QUrl::TolerantMode);
+        if (!url.isValid() || item.toString().isEmpty())
+            return std::nullopt;
+        return LibraryItem::lastPathComponent(url);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+}
+
+Utilize& Utilize::shared()
+{
+    static Utilize utilize;
+    return utilize;
+}
+
+bool Utilize::isDefaultDriveAccountGoogle() const
+{
+    const QVariant value = Preferences::shared().objectForKey(LibraryTexts::kLastLoginAccountStatusForDefaultDrive);
+    if (value.typeId() != QMetaType::QVariantMap)
+        return false;
+    const QVariantMap status = value.toMap();
+    for (const QVariant& v : status)
+        if (v.typeId() != QMetaType::QString)
+            return false;
+    return status.value(QStringLiteral("AccountName")).toString() == QLatin1String("Google");
+}
+
+QString Utilize::recordEmail() const
+{
+    return isDefaultDriveAccountGoogle() ? LibraryTexts::localized("Guest") : GlobalObjects::shared().emailString;
+}
+
+bool Utilize::isFolderEntry(const QVariant& item) const
+{
+    switch (LibraryItem::kindOf(item)) {
+    case Kind::cloudEntry:
+        return LibraryItem::entryText(item, QStringLiteral("thumbnail")) == LibraryItem::kNotPresent
+            && LibraryItem::entryText(item, QStringLiteral("fileExtension")) == LibraryItem::kNotPresent;
+    case Kind::url:
+    case Kind::path:
+        return LibraryItem::dottedExtension(item).isEmpty();
+    case Kind::other:
+        break;
+    }
+    return false;
+}
+
+bool Utilize::isMediaEntry(const QVariant& item, const QStringList& imageExtensions,
+                           const QStringList& videoExtensions) const
+{
+    switch (LibraryItem::kindOf(item)) {
+    case Kind::cloudEntry: {
+        const QString extension = LibraryItem::entryText(item, QStringLiteral("fileExtension"));
+        if (LibraryItem::entryText(item, QStringLiteral("thumbnail")) == LibraryItem::kNotPresent)
+            return extension == LibraryItem::kNotPresent;
+        return isImageOrVideoOrPdf(extension, imageExtensions, videoExtensions);
+    }
+    case Kind::url:
+    case Kind::path: {
+        const QString dotted = LibraryItem::dottedExtension(item);
+        return dotted.isEmpty() || isImageOrVideoOrPdf(dotted, imageExtensions, videoExtensions);
+    }
+    case Kind::other:
+        break;
+    }
+    return false;
+}
+
+QVariantList Utilize::filterMediaFiles(const QVariantList& items, const QStringList& imageExtensions,
+                                       const QStringList& videoExtensions) const
+{
+    QVariantList out;
+    for (const QVariant& item : items)
+        if (isMediaEntry(item, imageExtensions, videoExtensions))
+            out.append(item);
+    return out;
+}
+
+QVariantList Utilize::filterFolders(const QVariantList& items) const
+{
+    QVariantList out;
+    for (const QVariant& item : items)
+        if (isFolderEntry(item))
+            out.append(item);
+    return out;
+}
+
+QVariantList Utilize::filterImageURLs(const QVariantList& items, const QStringList& imageExtensions) const
+{
+    QVariantList out;
+    for (const QVariant& item : items) {
+        const QString dotted = LibraryItem::dottedExtension(item);
+        if (LibraryItem::kindOf(item) == Kind::url && !dotted.isEmpty() && imageExtensions.contains(dotted))
+            out.append(item);
+    }
+    return out;
+}
+
+QVariantList Utilize::filterImageEntries(const QVariantList& items, const QStringList& imageExtensions) const
+{
+    QVariantList out;
+    for (const QVariant& item : items) {
+        if (LibraryItem::kindOf(item) != Kind::cloudEntry)
+            continue;
+        const QString extension = LibraryItem::entryText(item, QStringLiteral("fileExtension"));
+        if (!extension.isEmpty() && extension != LibraryItem::kNotPresent && imageExtensions.contains(extension))
+            out.append(item);
+    }
+    return out;
+}
+
+QVariantList Utilize::filterFoldersAndImageURLs(const QVariantList& items, const QStringList& imageExtensions) const
+{
+    QVariantList out;
+    for (const QVariant& item : items) {
+        if (LibraryItem::kindOf(item) != Kind::url)
+            continue;
+        const QString dotted = LibraryItem::dottedExtension(item);
+        if (dotted.isEmpty() || imageExtensions.contains(dotted))
+            out.append(item);
+    }
+    return out;
+}
+
+QVariantList Utilize::imageItems(const QVariantList& items, const QString& drive) const
+{
+    if (items.isEmpty() || drive == LibraryTexts::kOneDrive)
+        return {};
+    const QStringList& images = GlobalObjects::shared().imageFormates;
+    if (drive == LibraryTexts::kMyDrive)
+        return filterImageURLs(items, images);
+    if (drive == LibraryTexts::kGoogleDrive)
+        return filterImageEntries(items, images);
+    return filterFoldersAndImageURLs(items, images);
+}
+
+void Utilize::googleDriveFolders(const QVariantList& listing, std::function<void(const QVariantList&)> completion) const
+{
+    QVariantList folders;
+    for (const QVariant& item : listing)
+        if (LibraryItem::kindOf(item) == Kind::cloudEntry && isFolderEntry(item))
+            folders.append(item);
+    folders = filterFolders(folders);
+    onMain([completion = std::move(completion), folders]() {
+        if (completion)
+            completion(folders);
+    });
+}
+
+void Utilize::googleDriveMediaFiles(const QVariantList& listing,
+                                    std::function<void(const QVariantList&)> completion) const
+{
+    QVariantList files;
+    for (const QVariant& item : listing)
+        if (LibraryItem::kindOf(item) == Kind::cloudEntry && !isFolderEntry(item))
+            files.append(item);
+    if (!files.isEmpty())
+        files = filterMediaFiles(files, GlobalObjects::shared().imageFormates, GlobalObjects::shared().videoFormates);
+    onMain([completion = std::move(completion), files]() {
+        if (completion)
+            completion(files);
+    });
+}
+
+QVariantList Utilize::sortElementsOnDateAdded(const QVariantList& items) const
+{
+    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    if (drive == LibraryTexts::kOneDrive)
+        return {};
+    std::vector<std::optional<QDateTime>> keys(items.size());
+    if (drive == LibraryTexts::kGoogleDrive) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (LibraryItem::kindOf(items[i]) != Kind::cloudEntry)
+                continue;
+            const QVariant created = items[i].toMap().value(QStringLiteral("createdTime"));
+            if (created.typeId() == QMetaType::QDateTime && created.toDateTime().isValid())
+                keys[i] = created.toDateTime();
+        }
+    } else {
+        // Two path texts that are compared must both be readable, or the listing is stale and the sort gives up.
+        bool unreadablePath = false;
+        qsizetype paths = 0;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            switch (LibraryItem::kindOf(items[i])) {
+            case Kind::path: {
+                ++paths;
+                const std::optional<FileDates::Dates> dates = FileDates::read(items[i].toString());
+                if (dates)
+                    keys[i] = dates->created;
+                else
+                    unreadablePath = true;
+                break;
+            }
+            case Kind::url:
+                keys[i] = urlCreationDate(items[i].toUrl());
+                break;
+            default:
+                break;
+            }
+        }
+        if (unreadablePath && paths > 1) {
+            std::puts("sortElementsOnDateAdded");
+            std::fflush(stdout);
+            return {};
+        }
+    }
+    return sortedByKey(items, keys, [](const QDateTime& a, const QDateTime& b) { return a > b; });
+}
+
+QVariantList Utilize::sortElementsOnAlphabetic(const QVariantList& items) const
+{
+    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    if (drive == LibraryTexts::kOneDrive)
+        return {};
+    const bool cloudNames = drive == LibraryTexts::kGoogleDrive;
+    std::vector<std::optional<QString>> keys(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (LibraryItem::kindOf(items[i]) == Kind::cloudEntry) {
+            if (!cloudNames)
+                continue;
+            const QVariant name = items[i].toMap().value(QStringLiteral("name"));
+            if (name.typeId() == QMetaType::QString)
+                keys[i] = name.toString();
+        } else {
+            keys[i] = fileNameKey(items[i]);
+        }
+    }
+    // The order file browsers use: letter case ignored, digit runs by value.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return sortedByKey(items, keys, [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+}
+
+int Utilize::librarySortMethod() const
+{
+    const QVariant value = Preferences::shared().objectForKey(LibraryTexts::kLibrarySortKey);
+    bool ok = false;
+    const int method = value.toInt(&ok);
+    return ok && method == 2 ? kSortAlphabetic : kSortDateAdded;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Files.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+class QObject;
+class QWindow;
+
+// Stateless utilities for the drives and the media library. Library items are QVariants holding a cloud entry
+// (QVariantMap), a local file URL (QUrl) or a local path (QString). Called on the main thread.
+class Utilize {
+public:
+    static Utilize& shared();
+
+    // Sort choice tags, also the tags of the library's two sort choices.
+    static constexpr int kSortDateAdded = 101;
+    static constexpr int kSortAlphabetic = 102;
+
+    // Drive account e-mail and library lists.
+    bool isDefaultDriveAccountGoogle() const;
+    // The e-mail under which the signed-in user's file records are kept.
+    QString recordEmail() const;
+    bool isFolderEntry(const QVariant& item) const;
+    bool isMediaEntry(const QVariant& item, const QStringList& imageExtensions,
+                      const QStringList& videoExtensions) const;
+    QVariantList filterMediaFiles(const QVariantList& items, const QStringList& imageExtensions,
+                                  const QStringList& videoExtensions) const;
+    QVariantList filterFolders(const QVariantList& items) const;
+    QVariantList filterImageURLs(const QVariantList& items, const QStringList& imageExtensions) const;
+    QVariantList filterImageEntries(const QVariantList& items, const QStringList& imageExtensions) const;
+    QVariantList filterFoldersAndImageURLs(const QVariantList& items, const QStringList& imageExtensions) const;
+    QVariantList imageItems(const QVariantList& items, const QString& drive) const;
+    // The completions run later on the main thread.
+    void googleDriveFolders(const QVariantList& listing, std::function<void(const QVariantList&)> completion) const;
+    void googleDriveMediaFiles(const QVariantList& listing, std::function<void(const QVariantList&)> completion) const;
+    QVariantList sortElementsOnDateAdded(const QVariantList& items) const;
+    QVariantList sortElementsOnAlphabetic(const QVariantList& items) const;
+    int librarySortMethod() const;
+
+    // Capture upload and deletion.
+    QString captureTimestamp() const;
+    // The part of the screen under rect (in the window's coordinates) less the selection border; a null image
+    // when there is no window or the screen cannot be captured.
+    QImage grabScreenRegion(QWindow* of, const QRectF& rect) const;
+    // completionHandler gets the file's path once its upload to Google Drive has succeeded, and is not called
+    // otherwise, so only uploaded captures are ever offered for deletion.
+    void uploadCameraCapturedFilesToGoogleDrive(const QUrl& forFile,
+                                                std::function<void(const QString&)> completionHandler) const;
+    void offerDeletionAfterUpload() const;
+
+    // General utilities and drive-host reachability.
+    void registerToolbarItems() const;
+    void registerToolbarItems(const QString& resourcePath) const;
+    QVariantList toolbarItems() const;
+    bool isKeyPresentInUserDefaults(const QString& key) const;
+    QString timeString(int seconds) const;
+    // The views are widgets, reached through QObject so this layer needs no widget header.
+    void enableControls(QObject* in) const;
+    void disableControls(QObject* in) const;
+    void enableNestedControls(QObject* in) const;
+    void disableNestedControls(QObject* in) const;
+    bool isValidIPAddress(const QString& text) const;
+    void checkNetworkStatusForGoogleDrive(QObject* containerView) const;
+    void pingDriveHost(std::function<void(bool)> completion) const;
+    void pingYouTubeHost(std::function<void(bool)> completion) const;
+
+    // Recent files, quick access and split-screen membership.
+    void fetchRecentFilesFromLocalDrive(const std::function<void(const QList<QUrl>&)>& completionHandler) const;
+    QString weekAgoTimestamp() const;
+    void quickAccessDataBase(const QString& identifer) const;
+    void fetchQuickAccessFiles(const std::function<void(const QList<Files>&)>& completionHandler) const;
+    bool isFileInSplitScreen(const QVariant& item) const;
+
+    static constexpr qint64 kWeekSeconds = 604800;
+    static inline const QString kToolbarItemsResource = QStringLiteral(":/ToolbarItems.plist");
+
+private:
+    Utilize() = default;
+};

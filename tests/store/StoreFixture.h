@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/Preferences.h"
+#include "store/CoreDataManager.h"
+#include "store/GlobalObjects.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+// Every test starts with no store file, fresh shared state and empty preferences.
+class StoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override { wipe(); }
+    void TearDown() override { wipe(); }
+
+    static void wipe()
+    {
+        CoreDataManager::resetShared();
+        GlobalObjects::resetShared();
+        const QString db = CoreDataManager::defaultFilePath();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(db + suffix);
+        QFile::remove(Preferences::shared().filePath());
+        Preferences::resetShared();
+    }
+};
