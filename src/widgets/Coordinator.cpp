@@ -1,0 +1,73 @@
+#include "Coordinator.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+
+#include <memory>
+
+#include "core/MainThread.h"
+
+namespace {
+std::unique_ptr<Coordinator>& instance()
+{
+    static std::unique_ptr<Coordinator> c;
+    return c;
+}
+QString keyOf(const QString& storyboard, const QString& identifier)
+{
+    return storyboard + u'/' + identifier;
+}
+}
+
+Coordinator& Coordinator::shared()
+{
+    auto& c = instance();
+    if (!c)
+        c = std::make_unique<Coordinator>();
+    return *c;
+}
+
+void Coordinator::resetShared()
+{
+    instance().reset();
+}
+
+void Coordinator::registerScreen(const QString& storyboard, const QString& identifier, Factory factory)
+{
+    m_factories.insert(keyOf(storyboard, identifier), std::move(factory));
+}
+
+bool Coordinator::hasScreen(const QString& storyboard, const QString& identifier) const
+{
+    return m_factories.contains(keyOf(storyboard, identifier));
+}
+
+QWidget* Coordinator::make(const QString& storyboard, const QString& identifier) const
+{
+    const auto it = m_factories.constFind(keyOf(storyboard, identifier));
+    if (it == m_factories.cend() || !*it)
+        return nullptr;
+    QWidget* widget = (*it)();
+    if (widget && widget->objectName().isEmpty())
+        widget->setObjectName(identifier);
+    return widget;
+}
+
+void Coordinator::later(std::function<void()> work)
+{
+    onMain(this, std::move(work));
+}
+
+void Coordinator::presentAsSheet(QWidget* presenter, QWidget* screen)
+{
+    QWidget* window = presenter->window() ? presenter->window() : presenter;
+    const QSize size = window->size();
+    screen->setParent(window, Qt::Sheet | Qt::Dialog);
+    screen->setWindowModality(Qt::WindowModal);
+    screen->setAttribute(Qt::WA_DeleteOnClose, true);
+    screen->resize(size);
+    if (auto* dialog = qobject_cast<QDialog*>(screen))
+        dialog->open();
+    else
+        screen->show();
+}
