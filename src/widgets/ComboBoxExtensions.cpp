@@ -1,0 +1,37 @@
+#include "ComboBoxExtensions.h"
+
+#include "FixedHeightItemDelegate.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+
+namespace {
+constexpr int kExtraHeight = 6;
+}
+
+int comboItemHeight(const QComboBox* box)
+{
+    if (auto* fixed = qobject_cast<FixedHeightItemDelegate*>(box->itemDelegate()))
+        return fixed->itemHeight();
+    if (box->count() > 0)
+        return box->view()->sizeHintForRow(0);
+    return box->fontMetrics().height();
+}
+
+void setComboItemHeight(QComboBox* box, int height)
+{
+    QAbstractItemDelegate* old = box->itemDelegate();
+    box->setItemDelegate(new FixedHeightItemDelegate(height, box));
+    // The combo box does not take ownership of the delegate it replaces.
+    if (old && old->parent() == box)
+        old->deleteLater();
+}
+
+void applyTallerItems(QComboBox* box)
+{
+    if (!box)
+        return;
+    const int itemHeight = comboItemHeight(box) + kExtraHeight;
+    setComboItemHeight(box, itemHeight);
+    box->setFixedHeight(itemHeight + kExtraHeight);
+}
