@@ -2,7 +2,8 @@
 
 #include "USBDeviceControl.h"
 #include "USBLog.h"
-#include "UVC.h"
+
+#include "core/UVCCameraName.h"
 
 #include <QCoreApplication>
 
@@ -110,13 +111,14 @@ QList<qint64> UVCUtils::collectArrayOfVIDPID()
     QList<qint64> productIds;
     QList<qint64> vendorIds;
     for (const CaptureDevice& device : collectVideoDevices()) {
-        try {
-            const auto [vendor, product] = UVC::parseModelID(device.modelID);
-            vendorIds.append(vendor);
-            productIds.append(product);
-        } catch (const UVCError& error) {
+        CameraNameError error;
+        const std::optional<UVCCameraIds> ids = parseUVCCameraName(device.modelID, &error);
+        if (!ids) {
             USBLOG_ERROR(error.description());
+            continue;
         }
+        vendorIds.append(ids->vendorID);
+        productIds.append(ids->productID);
     }
     return productIds;
 }
