@@ -9,6 +9,7 @@
 
 #include <QCollator>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
@@ -290,7 +291,11 @@ QVariantList Utilize::sortElementsOnAlphabetic(const QVariantList& items) const
         }
     }
     // The order file browsers use: letter case ignored, digit runs by value.
-    QCollator collator;
+    // The C locale has no collation rules; English ones give the same letters-and-numbers order.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     return sortedByKey(items, keys, [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
