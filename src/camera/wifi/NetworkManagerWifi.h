@@ -1,0 +1,37 @@
+#pragma once
+
+#include "WifiAccessPoint.h"
+
+#include <QDBusConnection>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+// One Wi-Fi device of NetworkManager, reached over D-Bus: the joined network, scans and joins. Calls are
+// synchronous, like the Wi-Fi client they stand in for.
+class NetworkManagerWifi {
+public:
+    // The first Wi-Fi device NetworkManager manages on bus, or none.
+    static std::unique_ptr<NetworkManagerWifi> defaultInterface(const QDBusConnection& bus);
+
+    QString interfaceName() const { return m_interfaceName; }
+    // The access point of the joined network; none when not joined.
+    std::optional<WifiAccessPoint> currentNetwork() const;
+    // Asks for a fresh scan and reads every access point seen; none on failure, with error set.
+    std::optional<QList<WifiAccessPoint>> scanForNetworks(QString* error) const;
+    // Joins network with password (empty for an open network); false with error set when refused.
+    bool associateToNetwork(const WifiAccessPoint& network, const QString& password, QString* error) const;
+
+private:
+    NetworkManagerWifi(const QDBusConnection& bus, QString devicePath, QString interfaceName);
+
+    QVariant property(const QString& path, const QString& interface, const QString& name, QString* error = nullptr) const;
+    std::optional<WifiAccessPoint> accessPoint(const QString& path) const;
+
+    QDBusConnection m_bus;
+    QString m_devicePath;
+    QString m_interfaceName;
+};

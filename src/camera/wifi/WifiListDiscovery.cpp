@@ -1,0 +1,164 @@
+#include "WifiListDiscovery.h"
+
+#include "core/Singleton.h"
+
+#include <algorithm>
+
+namespace {
+struct SharedState {
+    std::unique_ptr<WifiListDiscovery> instance;
+    bool created = false;
+    std::optional<QDBusConnection> bus;
+};
+
+SharedState& sharedState()
+{
+    static SharedState state;
+    return state;
+}
+
+QString describe(const QList<WifiAccessPoint>& networks)
+{
+    QStringList parts;
+    for (const WifiAccessPoint& network : networks)
+        parts.append(network.description());
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+}
+
+bool& isOpenNetwork()
+{
+    static bool value = false;
+    return value;
+}
+
+bool& previousIsOpenNetwork()
+{
+    static bool value = false;
+    return value;
+}
+
+WifiListDiscovery* WifiListDiscovery::shared()
+{
+    SharedState& state = sharedState();
+    if (!state.created) {
+        state.created = true;
+        state.instance = create(state.bus.value_or(QDBusConnection::systemBus()));
+    }
+    return state.instance.get();
+}
+
+void WifiListDiscovery::setSharedBus(const QDBusConnection& bus)
+{
+    resetShared();
+    sharedState().bus = bus;
+}
+
+void WifiListDiscovery::resetShared()
+{
+    SharedState& state = sharedState();
+    state.instance.reset();
+    state.created = false;
+}
+
+std::unique_ptr<WifiListDiscovery> WifiListDiscovery::create(const QDBusConnection& bus)
+{
+    auto currentInterface = NetworkManagerWifi::defaultInterface(bus);
+    if (!currentInterface)
+        return nullptr;
+    std::unique_ptr<WifiListDiscovery> discovery(new WifiListDiscovery(std::move(currentInterface)));
+    discovery->findNetworks();
+    return discovery;
+}
+
+WifiListDiscovery::WifiListDiscovery(std::unique_ptr<NetworkManagerWifi> currentInterface)
+    : m_currentInterface(std::move(currentInterface))
+{
+    m_interfacesNames.append(m_currentInterface->interfaceName());
+}
+
+const QStringList& WifiListDiscovery::cameraAccessPointMarkers()
+{
+    static const QStringList markers{QStringLiteral("QorxTk4W"), QStringLiteral("QorxTk5W")};
+    return markers;
+}
+
+std::optional<QString> WifiListDiscovery::fetchCurrentSSID()
+{
+    const std::optional<WifiAccessPoint> current = m_currentInterface->currentNetwork();
+    if (!current || !current->ssid) {
+        VLOG_ERROR(QStringLiteral("currentInterfaceSSID == nil"));
+        return std::nullopt;
+    }
+    VLOG_INFO(QStringLiteral("currentInterfaceSSID :") + *current->ssid);
+    previousIsOpenNetwork() = isOpenNetwork();
+    isOpenNetwork() = current->security() == WifiSecurity::None;
+    return current->ssid;
+}
+
+std::optional<QString> WifiListDiscovery::fetchCurrentBSSID()
+{
+    const std::optional<WifiAccessPoint> current = m_currentInterface->currentNetwork();
+    if (!current || current->bssid.isEmpty()) {
+        VLOG_ERROR(QStringLiteral("currentInterfaceBSSID == nil"));
+        return std::nullopt;
+    }
+    return current->bssid;
+}
+
+QList<WifiAccessPoint> WifiListDiscovery::findNetworks()
+{
+    QString error;
+    const std::optional<QList<WifiAccessPoint>> scanned = m_currentInterface->scanForNetworks(&error);
+    if (!scanned) {
+        VLOG_ERROR(QStringLiteral("Error: ") + error);
+        return {};
+    }
+    QList<WifiAccessPoint> sorted;
+    std::copy_if(scanned->begin(), scanned->end(), std::back_inserter(sorted), [](const WifiAccessPoint& network) {
+        return !network.supportsSecurity(WifiSecurity::Enterprise) && !network.supportsSecurity(WifiSecurity::Unknown);
+    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const WifiAccessPoint& a, const WifiAccessPoint& b) { return a.rssiValue > b.rssiValue; });
+    VLOG_INFO(QStringLiteral("sortNetworks: ") + describe(sorted));
+
+    QList<WifiAccessPoint> unique;
+    QStringList taken;
+    for (const WifiAccessPoint& network : sorted) {
+        if (!network.ssid || taken.contains(*network.ssid))
+            continue;
+        taken.append(*network.ssid);
+        unique.append(network);
+    }
+    VLOG_INFO(QStringLiteral("networkArrayRemoveDuplicates: ") + describe(unique));
+    return unique;
+}
+
+QList<WifiAccessPoint> WifiListDiscovery::scannedNetworkNames()
+{
+    QList<WifiAccessPoint> networks = findNetworks();
+    networks.removeIf([](const WifiAccessPoint& network) {
+        return std::any_of(cameraAccessPointMarkers().begin(), cameraAccessPointMarkers().end(),
+                           [&](const QString& marker) { return network.ssid->contains(marker, Qt::CaseInsensitive); });
+    });
+    return networks;
+}
+
+void WifiListDiscovery::connnectToSelectedNetwork(const QString& selectedNetworkName, const QString& password,
+                                                  const std::function<void()>& completionHandler)
+{
+    const QList<WifiAccessPoint> networks = findNetworks();
+    const auto match = std::find_if(networks.begin(), networks.end(), [&](const WifiAccessPoint& network) {
+        return network.ssid == selectedNetworkName;
+    });
+    if (match != networks.end())
+        m_selectedNetwork = *match;
+
+    QString error;
+    if (!m_currentInterface->associateToNetwork(m_selectedNetwork, password, &error)) {
+        // The error text comes from NetworkManager and never carries the password.
+        VLOG_ERROR(QStringLiteral("try associate Error") + error);
+    }
+    if (completionHandler)
+        completionHandler();
+}

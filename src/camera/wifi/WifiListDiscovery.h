@@ -1,0 +1,63 @@
+#pragma once
+
+#include "NetworkManagerWifi.h"
+#include "WifiAccessPoint.h"
+
+#include <QDBusConnection>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The provisioning screens that join networks; they call the reconnect themselves when they retry a join.
+class WifiListDiscoveryDelegate {
+public:
+    virtual ~WifiListDiscoveryDelegate() = default;
+    virtual void needToReconnectSSIDFromWifiListDiscovery() {}
+};
+
+// The computer's Wi-Fi client: the joined network, scans reduced to one entry per network name without the
+// cameras' own access points, and joining a network by name and password. Runs on the caller's thread and
+// blocks it during scans and joins.
+class WifiListDiscovery {
+public:
+    // The instance on the system's NetworkManager, or nullptr when the computer has no Wi-Fi device.
+    static WifiListDiscovery* shared();
+    // Tests: the next shared() is made on bus instead of the system bus.
+    static void setSharedBus(const QDBusConnection& bus);
+    static void resetShared();
+
+    // Nullptr when bus offers no Wi-Fi device.
+    static std::unique_ptr<WifiListDiscovery> create(const QDBusConnection& bus);
+
+    std::optional<QString> fetchCurrentSSID();
+    std::optional<QString> fetchCurrentBSSID();
+    QList<WifiAccessPoint> findNetworks();
+    QList<WifiAccessPoint> scannedNetworkNames();
+    void connnectToSelectedNetwork(const QString& selectedNetworkName, const QString& password,
+                                   const std::function<void()>& completionHandler);
+
+    WifiListDiscoveryDelegate* wifiListDiscoveryDelegate = nullptr;
+
+    const QStringList& interfacesNames() const { return m_interfacesNames; }
+    const WifiAccessPoint& selectedNetwork() const { return m_selectedNetwork; }
+
+    // Substrings of a network name, compared without case, that mark a camera's own access point.
+    static const QStringList& cameraAccessPointMarkers();
+
+private:
+    explicit WifiListDiscovery(std::unique_ptr<NetworkManagerWifi> currentInterface);
+
+    std::unique_ptr<NetworkManagerWifi> m_currentInterface;
+    QStringList m_interfacesNames;
+    WifiAccessPoint m_selectedNetwork;
+};
+
+// The joined or picked network needs no password (shared with the network picker and the provisioning screens;
+// main thread only).
+bool& isOpenNetwork();
+// isOpenNetwork's value before the last fetchCurrentSSID() that found a network.
+bool& previousIsOpenNetwork();

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "NetworkManagerMock.h"
+#include "camera/wifi/WifiListDiscovery.h"
+
+#include <algorithm>
+
+namespace {
+
+class WifiListDiscoveryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_mock.ready()) << "the NetworkManager mock did not start";
+        m_device = m_mock.addWiFiDevice(QStringLiteral("wlan0"), QStringLiteral("wlan0"));
+        ASSERT_FALSE(m_device.isEmpty());
+        isOpenNetwork() = false;
+        previousIsOpenNetwork() = false;
+    }
+
+    void addNetwork(const QString& name, const QString& ssid, uchar strength, uint security)
+    {
+        static int serial = 0;
+        ASSERT_FALSE(m_mock
+                         .addAccessPoint(m_device, name, ssid,
+                                         QStringLiteral("00:11:22:33:44:%1").arg(++serial, 2, 10, QLatin1Char('0')),
+                                         strength, security)
+                         .isEmpty());
+    }
+
+    std::unique_ptr<WifiListDiscovery> discovery() { return WifiListDiscovery::create(m_mock.bus()); }
+
+    static QStringList names(const QList<WifiAccessPoint>& networks)
+    {
+        QStringList result;
+        for (const WifiAccessPoint& network : networks)
+            result.append(network.ssid.value_or(QString()));
+        result.sort();
+        return result;
+    }
+
+    NetworkManagerMock m_mock;
+    QString m_device;
+};
+
+TEST_F(WifiListDiscoveryTest, NoWifiDeviceMeansNoClient)
+{
+    NetworkManagerMock empty;
+    ASSERT_TRUE(empty.ready());
+    EXPECT_EQ(WifiListDiscovery::create(empty.bus()), nullptr);
+}
+
+TEST_F(WifiListDiscoveryTest, ScanKeepsTheStrongestAccessPointOfEachPersonalOrOpenNetwork)
+{
+    addNetwork(QStringLiteral("a1"), QStringLiteral("School"), 40, NetworkManagerMock::kPsk);
+    addNetwork(QStringLiteral("a2"), QStringLiteral("School"), 90, NetworkManagerMock::kPsk);
+    addNetwork(QStringLiteral("a3"), QStringLiteral("School"), 60, NetworkManagerMock::kPsk);
+    addNetwork(QStringLiteral("b"), QStringLiteral("Cafe"), 30, NetworkManagerMock::kOpen);
+    addNetwork(QStringLiteral("c"), QStringLiteral("Staff"), 99, NetworkManagerMock::kEnterprise);
+    addNetwork(QStringLiteral("d"), QStringLiteral("Mixed"), 99, NetworkManagerMock::kPskAndEnterprise);
+    addNetwork(QStringLiteral("e"), QString(), 80, NetworkManagerMock::kOpen);
+    addNetwork(QStringLiteral("f"), QStringLiteral("school"), 10, NetworkManagerMock::kPsk);
+
+    auto client = discovery();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->interfacesNames(), QStringList{QStringLiteral("wlan0")});
+    const QList<WifiAccessPoint> networks = client->findNetworks();
+    EXPECT_EQ(names(networks), (QStringList{QStringLiteral("Cafe"), QStringLiteral("School"), QStringLiteral("school")}));
+    const auto school = std::find_if(networks.begin(), networks.end(),
+                                     [](const WifiAccessPoint& n) { return n.ssid == QStringLiteral("School"); });
+    ASSERT_NE(school, networks.end());
+    EXPECT_EQ(school->rssiValue, 90);
+}
+
+TEST_F(WifiListDiscoveryTest, CameraAccessPointsAreNotOfferedInAnyCase)
+{
+    addNetwork(QStringLiteral("a"), QStringLiteral("Home"), 50, NetworkManagerMock::kPsk);
+    addNetwork(QStringLiteral("b"), QStringLiteral("QorxTk4W_12AB"), 50, NetworkManagerMock::kPsk);
+    addNetwork(QStringLiteral("c"), QStringLiteral("my-qorxtk5w"), 50, NetworkManagerMock::kOpen);
+    addNetwork(QStringLiteral("d"), QStringLiteral("QorxTk4"), 50, NetworkManagerMock::kOpen);
+    auto client = discovery();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(names(client->scannedNetworkNames()), (QStringList{QStringLiteral("Home"), QStringLiteral("QorxTk4")}));
+}
+
+TEST_F(WifiListDiscoveryTest, CurrentNetworkNameBssidAndOpenFlags)
+{
+    addNetwork(QStringLiteral("a"), QStringLiteral("Cafe"), 50, NetworkManagerMock::kOpen);
+    addNetwork(QStringLiteral("b"), QStringLiteral("Home"), 50, NetworkManagerMock::kPsk);
+    auto client = discovery();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->fetchCurrentSSID(), std::nullopt);
+    EXPECT_EQ(client->fetchCurrentBSSID(), std::nullopt);
+
+    m_mock.join(m_device, QStringLiteral("Cafe"));
+    EXPECT_EQ(client->fetchCurrentSSID(), QStringLiteral("Cafe"));
+    EXPECT_TRUE(client->fetchCurrentBSSID().has_value());
+    EXPECT_TRUE(isOpenNetwork());
+
+    m_mock.join(m_device, QStringLiteral("Home"));
+    EXPECT_EQ(client->fetchCurrentSSID(), QStringLiteral("Home"));
+    EXPECT_TRUE(previousIsOpenNetwork());
+    EXPECT_FALSE(isOpenNetwork());
+}
+
+TEST_F(WifiListDiscoveryTest, JoinsTheNamedNetworkWithItsPassword)
+{
+    addNetwork(QStringLiteral("a"), QStringLiteral("Home"), 50, NetworkManagerMock::kPsk);
+    auto client = discovery();
+    ASSERT_NE(client, nullptr);
+    int completions = 0;
+    client->connnectToSelectedNetwork(QStringLiteral("Home"), QStringLiteral("s3cret-pass"), [&] { ++completions; });
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(client->selectedNetwork().ssid, QStringLiteral("Home"));
+    EXPECT_EQ(client->fetchCurrentSSID(), QStringLiteral("Home"));
+    const QString calls = m_mock.callLog();
+    EXPECT_TRUE(calls.contains(QStringLiteral("AddAndActivateConnection"))) << calls.toStdString();
+    EXPECT_TRUE(calls.contains(QStringLiteral("wpa-psk")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("s3cret-pass")));
+}
+
+TEST_F(WifiListDiscoveryTest, AnUnknownNameRetriesThePreviousNetworkAndStillCompletes)
+{
+    addNetwork(QStringLiteral("a"), QStringLiteral("Cafe"), 50, NetworkManagerMock::kOpen);
+    auto client = discovery();
+    ASSERT_NE(client, nullptr);
+    int completions = 0;
+    // Before any join there is no network to fall back on: the join fails, the handler still runs.
+    client->connnectToSelectedNetwork(QStringLiteral("Nowhere"), QString(), [&] { ++completions; });
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(client->selectedNetwork().ssid.has_value());
+
+    client->connnectToSelectedNetwork(QStringLiteral("Cafe"), QString(), [&] { ++completions; });
+    client->connnectToSelectedNetwork(QStringLiteral("Nowhere"), QString(), [&] { ++completions; });
+    EXPECT_EQ(completions, 3);
+    EXPECT_EQ(client->selectedNetwork().ssid, QStringLiteral("Cafe"));
+    EXPECT_EQ(client->fetchCurrentSSID(), QStringLiteral("Cafe"));
+}
+
+}
