@@ -1,0 +1,134 @@
+#include "FrameConverter.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// Motion JPEG decodes to the full-range "J" formats, which swscale only accepts with a deprecation warning; the
+// plain format plus an explicit full range gives the same picture.
+AVPixelFormat withoutDeprecatedRange(AVPixelFormat format, bool* fullRange)
+{
+    *fullRange = true;
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
+    default: break;
+    }
+    *fullRange = false;
+    return format;
+}
+
+}  // namespace
+
+void FrameConverter::CodecDeleter::operator()(AVCodecContext* p) const
+{
+    avcodec_free_context(&p);
+}
+
+void FrameConverter::CodecDeleter::operator()(AVFrame* p) const
+{
+    av_frame_free(&p);
+}
+
+void FrameConverter::CodecDeleter::operator()(AVPacket* p) const
+{
+    av_packet_free(&p);
+}
+
+FrameConverter::FrameConverter() : m_decoded(av_frame_alloc()), m_packet(av_packet_alloc()) {}
+
+FrameConverter::~FrameConverter()
+{
+    sws_freeContext(m_scaler);
+}
+
+bool FrameConverter::canConvert(quint32 pixelFormat)
+{
+    return pixelFormat == kPixelFormatMJPEG || pixelFormat == kPixelFormatYUYV;
+}
+
+AVFrame* FrameConverter::decodeJPEG(const RawFrame& frame)
+{
+    if (!m_decoder) {
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+        if (!codec)
+            return nullptr;
+        m_decoder.reset(avcodec_alloc_context3(codec));
+        // One thread: frame threading would hold frames back, and the picture must follow the camera.
+        if (!m_decoder || avcodec_open2(m_decoder.get(), codec, nullptr) < 0) {
+            m_decoder.reset();
+            return nullptr;
+        }
+    }
+    if (!m_decoded || !m_packet || frame.size == 0 || frame.size > std::size_t(INT_MAX / 2))
+        return nullptr;
+    // The decoder reads a little past the end of its input; mapped driver buffers have no such padding.
+    m_packetBytes.resize(frame.size + AV_INPUT_BUFFER_PADDING_SIZE);
+    std::copy_n(frame.data, frame.size, m_packetBytes.begin());
+    std::fill(m_packetBytes.begin() + std::ptrdiff_t(frame.size), m_packetBytes.end(), 0);
+    av_packet_unref(m_packet.get());
+    m_packet->data = m_packetBytes.data();
+    m_packet->size = int(frame.size);
+
+    av_frame_unref(m_decoded.get());
+    if (avcodec_send_packet(m_decoder.get(), m_packet.get()) < 0)
+        return nullptr;
+    if (avcodec_receive_frame(m_decoder.get(), m_decoded.get()) < 0)
+        return nullptr;
+    return m_decoded.get();
+}
+
+QImage FrameConverter::convert(const RawFrame& frame, const QSize& outputSize)
+{
+    if (!frame.data || frame.width <= 0 || frame.height <= 0)
+        return {};
+    if (frame.pixelFormat == kPixelFormatMJPEG) {
+        AVFrame* decoded = decodeJPEG(frame);
+        if (!decoded || decoded->width <= 0 || decoded->height <= 0)
+            return {};
+        bool fullRange = false;
+        const AVPixelFormat format = withoutDeprecatedRange(AVPixelFormat(decoded->format), &fullRange);
+        fullRange = fullRange || decoded->color_range == AVCOL_RANGE_JPEG;
+        return scale(decoded->data, decoded->linesize, format, fullRange, decoded->width, decoded->height,
+                     outputSize);
+    }
+    if (frame.pixelFormat == kPixelFormatYUYV) {
+        const int stride = frame.bytesPerLine > 0 ? frame.bytesPerLine : frame.width * 2;
+        if (stride < frame.width * 2 || frame.size < std::size_t(stride) * std::size_t(frame.height))
+            return {};
+        const uint8_t* planes[4] = {frame.data, nullptr, nullptr, nullptr};
+        const int strides[4] = {stride, 0, 0, 0};
+        return scale(planes, strides, AV_PIX_FMT_YUYV422, false, frame.width, frame.height, outputSize);
+    }
+    return {};
+}
+
+QImage FrameConverter::scale(const uint8_t* const planes[], const int strides[], int pixelFormat, bool fullRange,
+                             int width, int height, const QSize& outputSize)
+{
+    const QSize size = outputSize.isEmpty() ? QSize(width, height) : outputSize;
+    m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(pixelFormat), size.width(), size.height(),
+                                    AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!m_scaler)
+        return {};
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+    sws_setColorspaceDetails(m_scaler, coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+
+    // Write into the last image again only when nobody else holds it; otherwise the receiver keeps its copy.
+    if (m_image.size() != size || !m_image.isDetached())
+        m_image = QImage(size, kImageFormat);
+    if (m_image.isNull())
+        return {};
+    uint8_t* destination[4] = {m_image.bits(), nullptr, nullptr, nullptr};
+    const int destinationStrides[4] = {int(m_image.bytesPerLine()), 0, 0, 0};
+    if (sws_scale(m_scaler, planes, strides, 0, height, destination, destinationStrides) <= 0)
+        return {};
+    return m_image;
+}

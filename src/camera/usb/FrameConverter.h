@@ -1,0 +1,50 @@
+#pragma once
+
+#include "VideoStreamFormat.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+// Turns a camera frame (motion JPEG or YUYV) into the tiles' pixel format: 32-bit BGRA in memory, QImage's RGB32.
+// Used from one thread at a time. Each image returned belongs to the caller; the converter writes into a previous
+// image again only once every caller has let go of it.
+class FrameConverter {
+public:
+    static constexpr QImage::Format kImageFormat = QImage::Format_RGB32;
+
+    FrameConverter();
+    ~FrameConverter();
+    FrameConverter(const FrameConverter&) = delete;
+    FrameConverter& operator=(const FrameConverter&) = delete;
+
+    // outputSize empty keeps the frame's own size. A frame that does not decode gives a null image.
+    QImage convert(const RawFrame& frame, const QSize& outputSize);
+
+    static bool canConvert(quint32 pixelFormat);
+
+private:
+    struct CodecDeleter {
+        void operator()(AVCodecContext* p) const;
+        void operator()(AVFrame* p) const;
+        void operator()(AVPacket* p) const;
+    };
+
+    AVFrame* decodeJPEG(const RawFrame& frame);
+    QImage scale(const uint8_t* const planes[], const int strides[], int pixelFormat, bool fullRange, int width,
+                 int height, const QSize& outputSize);
+
+    std::unique_ptr<AVCodecContext, CodecDeleter> m_decoder;
+    std::unique_ptr<AVFrame, CodecDeleter> m_decoded;
+    std::unique_ptr<AVPacket, CodecDeleter> m_packet;
+    std::vector<uint8_t> m_packetBytes;
+    SwsContext* m_scaler = nullptr;
+    QImage m_image;
+};

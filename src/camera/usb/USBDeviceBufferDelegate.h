@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+
+// The display tile's side of a capture player.
+class USBDeviceBufferDelegate {
+public:
+    virtual ~USBDeviceBufferDelegate() = default;
+    // One frame, on the player's capture thread. The image is the receiver's own: the player never writes into
+    // an image a receiver still holds.
+    virtual void didReceiveUSBBuffer(const QImage& image) { Q_UNUSED(image); }
+    // On the main thread, after the player stepped its frame rate down: the owner calls stop() and then play().
+    virtual void restart() {}
+};

@@ -1,0 +1,696 @@
+#include "USBDevicePlayer.h"
+
+#include "CaptureDevice.h"
+#include "DeviceError.h"
+#include "USBCameraState.h"
+#include "USBDeviceBufferDelegate.h"
+#include "USBDeviceControl.h"
+#include "USBDeviceControlDelegate.h"
+#include "USBDevicePlayerDelegate.h"
+#include "USBModelFamily.h"
+#include "VideoCaptureSource.h"
+
+#include "core/MainThread.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "core/Timing.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr double kRateCheckSeconds = 1.0;
+constexpr double kInfoPollSeconds = 2.0;
+constexpr double kResumedInfoPollSeconds = 3.0;
+constexpr double kCapturePauseSeconds = 5.0;
+constexpr int kSlowChecksBeforeFallback = 6;
+constexpr double kHighestChosenMinimumRate = 31.0;
+constexpr qint64 kDurationValue = 1000000;
+constexpr qint64 kThirtyFramesTimescale = 30000030;
+constexpr int kReadTimeoutMs = 250;
+
+const char kMakerModelID[] = "UVC Camera VendorID_3466";
+const char kUsbUpdateInfo[] = "UsbUpdateInfo";
+const char kAutoSwitchState[] = "autoSwitchState";
+const char kBrightnessAutoState[] = "brightnessAutoState";
+const char kContrastAutoState[] = "contrastAutoState";
+const char kExposureAutoState[] = "exposureAutoState";
+
+double systemUptime()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A Boolean preference as stored; the settings file keeps Booleans as the texts "true" and "false".
+std::optional<bool> storedBoolean(const QString& key)
+{
+    const QVariant value = Preferences::shared().objectForKey(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        if (value.toString() == QLatin1String("true"))
+            return true;
+        if (value.toString() == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+// "1280X720" as a size; anything but two positive decimal numbers around one capital X is no size.
+std::optional<QSize> storedResolution(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QStringList parts = text.split(QLatin1Char('X'));
+    if (parts.size() != 2 || !digits.match(parts[0]).hasMatch() || !digits.match(parts[1]).hasMatch())
+        return std::nullopt;
+    bool widthOk = false;
+    bool heightOk = false;
+    const int width = parts[0].toInt(&widthOk);
+    const int height = parts[1].toInt(&heightOk);
+    if (!widthOk || !heightOk || width <= 0 || height <= 0)
+        return std::nullopt;
+    return QSize(width, height);
+}
+
+bool isFamilyAorB(quint16 productId)
+{
+    const USBModelFamily family = USBModel::familyOf(productId);
+    return family == USBModelFamily::A || family == USBModelFamily::B;
+}
+
+double fastestRate(const VideoStreamFormat& format)
+{
+    double rate = 0.0;
+    for (const FrameRateRange& range : format.frameRateRanges)
+        rate = std::max(rate, range.maxFrameRate);
+    // Rates above the 30 frames the player ever asks for buy nothing.
+    return std::min(rate, 30.0);
+}
+
+// Better first: the higher usable rate, then YUYV, which needs no decoding.
+bool isBetterFormat(const VideoStreamFormat& a, const VideoStreamFormat& b)
+{
+    const double rateA = fastestRate(a);
+    const double rateB = fastestRate(b);
+    if (rateA != rateB)
+        return rateA > rateB;
+    return a.pixelFormat == kPixelFormatYUYV && b.pixelFormat != kPixelFormatYUYV;
+}
+
+qint64 area(const VideoStreamFormat& format)
+{
+    return qint64(format.width) * qint64(format.height);
+}
+
+}  // namespace
+
+USBDevicePlayer::USBDevicePlayer(std::shared_ptr<USBDeviceControl> uvcCamera, QObject* parent)
+    : USBDevicePlayer(std::shared_ptr<VideoCaptureSource>(), parent)
+{
+    m_uvcCamera = std::move(uvcCamera);
+    if (!m_uvcCamera)
+        return;
+    const QString uniqueID = m_uvcCamera->deviceInfo.uniqueID;
+    for (const CaptureDevice& device : CaptureDeviceSource::shared().videoDevices()) {
+        if (device.modelID.contains(QLatin1String(kMakerModelID)) && device.uniqueID == uniqueID) {
+            m_captureDevice =
+                VideoCaptureSource::create(device.devicePath, device.modelID, device.uniqueID, device.localizedName);
+            break;
+        }
+    }
+}
+
+USBDevicePlayer::USBDevicePlayer(std::shared_ptr<VideoCaptureSource> captureDevice, QObject* parent)
+    : QObject(parent),
+      m_captureDevice(std::move(captureDevice)),
+      m_updateInfoTimer(new QTimer(this)),
+      m_resumeTimer(new QTimer(this)),
+      m_fpsTimer(new QTimer(this))
+{
+    connect(m_updateInfoTimer, &QTimer::timeout, this, &USBDevicePlayer::updateInfo);
+    m_resumeTimer->setSingleShot(true);
+    connect(m_resumeTimer, &QTimer::timeout, this, &USBDevicePlayer::resumeInfoUpdates);
+    connect(m_fpsTimer, &QTimer::timeout, this, &USBDevicePlayer::updateFPS);
+}
+
+USBDevicePlayer::~USBDevicePlayer()
+{
+    stop();
+    if (m_captureDevice)
+        m_captureDevice->close();
+}
+
+void USBDevicePlayer::setBufferDelegate(USBDeviceBufferDelegate* delegate)
+{
+    QMutexLocker locker(&m_deliveryMutex);
+    m_bufferDelegate = delegate;
+}
+
+QString USBDevicePlayer::modelName() const
+{
+    return m_uvcCamera ? m_uvcCamera->deviceInfo.modelName : QString();
+}
+
+QString USBDevicePlayer::cameraName() const
+{
+    if (m_captureDevice && !m_captureDevice->localizedName().isEmpty())
+        return m_captureDevice->localizedName();
+    if (m_uvcCamera && !m_uvcCamera->deviceInfo.name.isEmpty())
+        return m_uvcCamera->deviceInfo.name;
+    return modelName();
+}
+
+QString USBDevicePlayer::captureErrorMessage(const QString& cameraName, int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return tr("Velmo has no permission to use the camera \"%1\". Add your user account to the \"video\" group, "
+                  "then sign out and in again.")
+            .arg(cameraName);
+    case EBUSY:
+        return tr("The camera \"%1\" is in use by another program. Close that program and try again.").arg(cameraName);
+    case ENODEV:
+    case ENXIO:
+    case ENOENT:
+        return tr("The camera \"%1\" is no longer connected.").arg(cameraName);
+    case ENOTSUP:
+        return tr("The camera \"%1\" offers no picture format Velmo can show.").arg(cameraName);
+    default:
+        return tr("The camera \"%1\" could not be started (%2).")
+            .arg(cameraName, QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+USBDevicePlayer::VideoSettings USBDevicePlayer::videoSettings()
+{
+    VideoSettings settings;
+    if (m_uvcCamera) {
+        const USBDevice& device = m_uvcCamera->deviceInfo;
+        const QString key = device.modelName + QStringLiteral("Resolution");
+        Preferences& preferences = Preferences::shared();
+        if (preferences.contains(key)) {
+            const QVariant stored = preferences.objectForKey(key);
+            settings.size = storedResolution(stored.typeId() == QMetaType::QString ? stored.toString() : QString());
+        } else {
+            // These models pick their own best size; every other one is asked for full HD.
+            static const quint16 kOwnSize[] = {0x0810, 0x0811, 0x0812, 0x0815, 0x0816};
+            if (std::find(std::begin(kOwnSize), std::end(kOwnSize), device.productId) == std::end(kOwnSize))
+                settings.size = QSize(1920, 1080);
+        }
+        // A family C camera on a SuperSpeed port starts at 720p once, whatever was stored.
+        if (USBModel::familyOf(device.productId) == USBModelFamily::C && m_isFirstLoadView && device.deviceSpeed == 3) {
+            settings.size = QSize(1280, 720);
+            m_isFirstLoadView = false;
+        }
+        USBCameraState::isUSBCameraRestarting() = false;
+        return settings;
+    }
+    const std::optional<VideoStreamFormat> active =
+        m_captureDevice && m_captureDevice->isOpen() ? m_captureDevice->activeFormat() : std::nullopt;
+    settings.size = active ? QSize(active->width, active->height) : QSize(1280, 720);
+    return settings;
+}
+
+std::optional<VideoStreamFormat> USBDevicePlayer::chooseFormat(const std::vector<VideoStreamFormat>& formats,
+                                                               const std::optional<VideoStreamFormat>& active,
+                                                               const std::optional<QSize>& size)
+{
+    std::vector<VideoStreamFormat> usable;
+    std::copy_if(formats.begin(), formats.end(), std::back_inserter(usable),
+                 [](const VideoStreamFormat& f) { return FrameConverter::canConvert(f.pixelFormat); });
+    if (!size) {
+        if (active && FrameConverter::canConvert(active->pixelFormat))
+            return active;
+        if (usable.empty())
+            return std::nullopt;
+        return *std::min_element(usable.begin(), usable.end(), [](const auto& a, const auto& b) {
+            return area(a) != area(b) ? area(a) > area(b) : isBetterFormat(a, b);
+        });
+    }
+    if (usable.empty())
+        return std::nullopt;
+    const qint64 wantedArea = qint64(size->width()) * qint64(size->height());
+    // Exact size first, then the smallest format that covers the size, then the largest there is.
+    auto rank = [&](const VideoStreamFormat& f) {
+        if (f.width == size->width() && f.height == size->height())
+            return std::pair<int, qint64>(0, 0);
+        if (f.width >= size->width() && f.height >= size->height())
+            return std::pair<int, qint64>(1, area(f) - wantedArea);
+        return std::pair<int, qint64>(2, -area(f));
+    };
+    return *std::min_element(usable.begin(), usable.end(), [&](const auto& a, const auto& b) {
+        const auto rankA = rank(a);
+        const auto rankB = rank(b);
+        return rankA != rankB ? rankA < rankB : isBetterFormat(a, b);
+    });
+}
+
+void USBDevicePlayer::setCaptureSession()
+{
+    if (!m_captureDevice) {
+        VLOG_ERROR(QStringLiteral("No capture device for ") + modelName());
+        emit captureFailed(captureErrorMessage(cameraName(), ENODEV));
+        return;
+    }
+    int error = 0;
+    if (!m_captureDevice->open(&error)) {
+        VLOG_ERROR(QStringLiteral("Could not open ") + cameraName() + QStringLiteral(": ")
+                   + QString::fromLocal8Bit(std::strerror(error)));
+        emit captureFailed(captureErrorMessage(cameraName(), error));
+        return;
+    }
+    const std::vector<VideoStreamFormat> formats = m_captureDevice->formats();
+    if (!m_uvcCamera) {
+        const auto hd = chooseFormat(formats, std::nullopt, QSize(1280, 720));
+        if (hd && hd->width == 1280 && hd->height == 720 && m_captureDevice->setActiveFormat(*hd, &error))
+            VLOG_INFO(QStringLiteral("canSetSessionPreset(.hd1280x720)"));
+    }
+    const VideoSettings settings = videoSettings();
+    const std::optional<VideoStreamFormat> format =
+        chooseFormat(formats, m_captureDevice->activeFormat(), settings.size);
+    if (!format) {
+        emit captureFailed(captureErrorMessage(cameraName(), ENOTSUP));
+        return;
+    }
+    if (!m_captureDevice->setActiveFormat(*format, &error)) {
+        VLOG_ERROR(QStringLiteral("Could not set the format of ") + cameraName() + QStringLiteral(": ")
+                   + QString::fromLocal8Bit(std::strerror(error)));
+        emit captureFailed(captureErrorMessage(cameraName(), error));
+        return;
+    }
+    m_outputSize = settings.size.value_or(QSize(format->width, format->height));
+}
+
+bool USBDevicePlayer::isRunning() const
+{
+    return m_captureQueue && !m_captureQueue->isFinished();
+}
+
+void USBDevicePlayer::play()
+{
+    if (!m_captureDevice || !m_captureDevice->isOpen())
+        return;
+    m_fpsTimer->stop();
+    // V4L2 drivers refuse a new frame interval while streaming, so the rate is chosen before the stream starts.
+    configureCameraForLowerFrameRate();
+    if (isRunning())
+        return;
+    if (m_captureQueue)
+        m_captureQueue->wait();
+    m_stopRequested = false;
+    m_captureQueue.reset(QThread::create([this] { captureLoop(); }));
+    m_captureQueue->setObjectName(QStringLiteral("CaptureQueue"));
+    m_captureQueue->start(QThread::HighestPriority);
+}
+
+void USBDevicePlayer::stop()
+{
+    if (m_captureQueue) {
+        m_stopRequested = true;
+        if (m_captureDevice)
+            m_captureDevice->interrupt();
+        m_captureQueue->wait();
+        m_captureQueue.reset();
+    }
+    m_fpsTimer->stop();
+    m_frameRateThreshold = 0;
+    m_nFPS = 0;
+    m_lowerFPSCnt = 0;
+}
+
+bool USBDevicePlayer::isRateCheckActive() const
+{
+    return m_fpsTimer->isActive();
+}
+
+std::optional<USBDevicePlayer::RateChoice> USBDevicePlayer::chooseFrameRate(
+    const std::vector<FrameRateRange>& allRanges, const std::optional<FrameDuration>& activeDuration,
+    bool useLowerFrameRate, int frameRateThreshold)
+{
+    std::vector<FrameRateRange> ranges;
+    std::copy_if(allRanges.begin(), allRanges.end(), std::back_inserter(ranges),
+                 [](const FrameRateRange& r) { return r.minFrameRate <= kHighestChosenMinimumRate; });
+    if (ranges.empty())
+        return std::nullopt;
+    std::stable_sort(ranges.begin(), ranges.end(),
+                     [](const auto& a, const auto& b) { return a.minFrameRate > b.minFrameRate; });
+
+    RateChoice choice;
+    choice.useLowerFrameRate = useLowerFrameRate;
+    choice.frameRateThreshold = frameRateThreshold;
+    if (ranges.size() == 1) {
+        const FrameRateRange& range = ranges.front();
+        choice.canUseLowerFPS = range.minFrameDuration != range.maxFrameDuration;
+        if (useLowerFrameRate) {
+            // One level down from the rate the device runs at now.
+            const qint64 current = activeDuration ? activeDuration->timescale : 0;
+            qint64 timescale = range.maxFrameDuration.timescale;
+            if (current > 60999999)
+                timescale = 60000240;
+            else if (current > 30999999)
+                timescale = kThirtyFramesTimescale;
+            else if (current > 15999999)
+                timescale = 15000015;
+            else if (current > 10999999)
+                timescale = 10000000;
+            choice.duration = FrameDuration{kDurationValue, timescale};
+            choice.useLowerFrameRate = false;
+        } else {
+            choice.duration = range.minFrameDuration;
+            if (choice.duration.timescale >= kThirtyFramesTimescale + 1)
+                choice.duration = FrameDuration{kDurationValue, kThirtyFramesTimescale};
+            choice.frameRateThreshold = int(double(choice.duration.timescale) * 0.85 / double(kDurationValue));
+        }
+        return choice;
+    }
+    const FrameRateRange& range = useLowerFrameRate ? ranges[1] : ranges[0];
+    choice.canUseLowerFPS = !useLowerFrameRate;
+    choice.frameRateThreshold = int(range.minFrameRate * 0.85);
+    choice.duration = range.maxFrameDuration;
+    return choice;
+}
+
+void USBDevicePlayer::configureCameraForLowerFrameRate()
+{
+    if (!m_captureDevice || !m_captureDevice->isOpen())
+        return;
+    m_canUseLowerFPS = false;
+    const std::optional<VideoStreamFormat> format = m_captureDevice->activeFormat();
+    if (!format)
+        return;
+    const std::optional<RateChoice> choice = chooseFrameRate(
+        format->frameRateRanges, m_captureDevice->activeFrameDuration(), m_useLowerFrameRate, m_frameRateThreshold);
+    if (!choice)
+        return;
+    m_canUseLowerFPS = choice->canUseLowerFPS;
+    m_useLowerFrameRate = choice->useLowerFrameRate;
+    m_frameRateThreshold = choice->frameRateThreshold;
+
+    if (!m_captureDevice->setActiveFrameDuration(choice->duration))
+        VLOG_ERROR(QStringLiteral("Could not set the frame duration ") + choice->duration.description());
+    const std::optional<FrameDuration> active = m_captureDevice->activeFrameDuration();
+    const QString activeText = active ? active->description() : QStringLiteral("nil");
+    // The device runs at one duration, so its shortest and longest are the same.
+    VLOG_ERROR(QStringLiteral("device.activeVideoMinFrameDuration ") + activeText);
+    VLOG_ERROR(QStringLiteral("device.activeVideoMaxFrameDuration ") + activeText);
+    {
+        QMutexLocker locker(&m_deliveryMutex);
+        m_activeDurationText = activeText;
+    }
+
+    m_fpsTimer->stop();
+    m_fpsTimer->start(Timing::ms(kRateCheckSeconds));
+    m_fpsUptime = systemUptime();
+}
+
+void USBDevicePlayer::updateFPS()
+{
+    const double start = m_fpsUptime;
+    m_fpsUptime = systemUptime();
+    const int frames = m_nFPS.load();
+    const double elapsed = m_fpsUptime - start;
+    const double rate = elapsed == 0.0 ? 5.0 : frames / elapsed;
+    VLOG_ERROR(QStringLiteral("fps %1 threshold %2 nFPS %3 elapsed %4 (%5 to %6)")
+                   .arg(rate, 0, 'f', 2)
+                   .arg(m_frameRateThreshold)
+                   .arg(frames)
+                   .arg(elapsed, 0, 'f', 3)
+                   .arg(start, 0, 'f', 3)
+                   .arg(m_fpsUptime, 0, 'f', 3));
+
+    // Slow checks add up over the whole run; a fast one in between does not forgive the earlier ones.
+    if (m_canUseLowerFPS && !m_useLowerFrameRate && frames < m_frameRateThreshold) {
+        ++m_lowerFPSCnt;
+        if (m_lowerFPSCnt >= kSlowChecksBeforeFallback) {
+            m_useLowerFrameRate = true;
+            m_canUseLowerFPS = false;
+            m_fpsTimer->stop();
+            m_frameRateThreshold = 0;
+            m_nFPS = 0;
+            m_lowerFPSCnt = 0;
+            if (m_bufferDelegate)
+                m_bufferDelegate->restart();
+        }
+    }
+    m_nFPS = 0;
+}
+
+void USBDevicePlayer::captureLoop()
+{
+    int error = 0;
+    if (!m_captureDevice->startStreaming(&error)) {
+        reportCaptureFailure(error);
+        return;
+    }
+    while (!m_stopRequested.load()) {
+        RawFrame frame;
+        int dropped = 0;
+        const auto status = m_captureDevice->readFrame(kReadTimeoutMs, &frame, &dropped, &error);
+        if (dropped > 0)
+            qDebug().noquote() << QStringLiteral("----- [SampleBuffer] drop reason: %1").arg(dropped);
+        if (status == VideoCaptureSource::ReadStatus::Failed) {
+            reportCaptureFailure(error);
+            break;
+        }
+        if (status == VideoCaptureSource::ReadStatus::Frame)
+            captureOutput(frame);
+    }
+    m_captureDevice->stopStreaming();
+}
+
+void USBDevicePlayer::captureOutput(const RawFrame& frame)
+{
+    QImage image = m_converter.convert(frame, m_outputSize);
+    QMutexLocker locker(&m_deliveryMutex);
+    VLOG_INFO(QStringLiteral("activeVideoMaxFrameDuration = ") + m_activeDurationText);
+    if (image.isNull()) {
+        qDebug("could not get a pixel buffer");
+        VLOG_ERROR(modelName() + QStringLiteral("could not get a pixel buffer"));
+        return;
+    }
+    ++m_nFPS;
+    if (m_bufferDelegate)
+        m_bufferDelegate->didReceiveUSBBuffer(image);
+}
+
+void USBDevicePlayer::reportCaptureFailure(int error)
+{
+    onMain(this, [this, error] { handleCaptureFailure(error); });
+}
+
+void USBDevicePlayer::handleCaptureFailure(int error)
+{
+    VLOG_ERROR(QStringLiteral("Capture from ") + cameraName() + QStringLiteral(" stopped: ")
+               + QString::fromLocal8Bit(std::strerror(error)));
+    m_fpsTimer->stop();
+    // An unplugged camera answers no status reads either.
+    if (error == ENODEV || error == ENXIO || error == ENOENT)
+        invalidateInfoUpdates();
+    emit captureFailed(captureErrorMessage(cameraName(), error));
+}
+
+// MARK: status poll and camera buttons
+
+std::array<USBDevicePlayer::Bit, 8> USBDevicePlayer::bits(quint8 byte)
+{
+    std::array<Bit, 8> result{};
+    for (int i = 0; i < 8; ++i)
+        result[std::size_t(i)] = (byte >> i) & 1 ? Bit::one : Bit::zero;
+    return result;
+}
+
+USBDevicePlayer::ButtonActions USBDevicePlayer::decodeButtons(quint16 productId, const QByteArray& block,
+                                                               bool isFreezeEnabled)
+{
+    ButtonActions actions;
+    auto byteAt = [&](int index) { return quint8(block.at(index)); };
+    switch (USBModel::familyOf(productId)) {
+    case USBModelFamily::A:
+    case USBModelFamily::B: {
+        if (block.size() < 41)
+            break;
+        actions.freezeState = bits(byteAt(1))[5] == Bit::one;
+        actions.capture = byteAt(40) != 0;
+        break;
+    }
+    case USBModelFamily::C: {
+        if (block.size() < 1)
+            break;
+        const auto b = bits(byteAt(0));
+        if (b[1] == Bit::one)
+            actions.zoomIn = true;
+        else if (b[2] == Bit::one)
+            actions.zoomOut = true;
+        else if (b[0] == Bit::one)
+            actions.turnLeft = true;
+        actions.capture = b[3] == Bit::one;
+        break;
+    }
+    case USBModelFamily::D: {
+        if (block.size() < 1)
+            break;
+        const auto b = bits(byteAt(0));
+        if (b[3] == Bit::one)
+            actions.capture = true;
+        else if (b[4] == Bit::one)
+            actions.record = true;
+        else if (b[5] == Bit::one) {
+            actions.toggleFreeze = true;
+            actions.freezeState = !isFreezeEnabled;
+        }
+        break;
+    }
+    case USBModelFamily::E: {
+        if (block.size() < 4)
+            break;
+        actions.capture = byteAt(3) != 0;
+        break;
+    }
+    case USBModelFamily::Other:
+        break;
+    }
+    return actions;
+}
+
+void USBDevicePlayer::scheduleInfoUpdates(double intervalSeconds)
+{
+    m_updateInfoTimer->stop();
+    m_updateInfoTimer->start(Timing::ms(intervalSeconds));
+}
+
+void USBDevicePlayer::startInfoUpdates()
+{
+    if (!m_uvcCamera)
+        return;
+    m_resumeTimer->stop();
+    scheduleInfoUpdates(kInfoPollSeconds);
+
+    auto readDefault = [this](const QString& type, int& target) {
+        try {
+            const QByteArray reply = m_uvcCamera->getDEFCommand(type);
+            if (!reply.isEmpty())
+                target = quint8(reply.at(0));
+        } catch (const DeviceError& error) {
+            VLOG_ERROR(type + QStringLiteral(" default: ") + QString::fromStdString(error.what()));
+        }
+    };
+    readDefault(QStringLiteral("Brightness"), USBCameraState::usbDefaultBrightness());
+    readDefault(QStringLiteral("Contrast"), USBCameraState::usbDefaultContrast());
+    applyAutomaticSettings();
+}
+
+void USBDevicePlayer::applyAutomaticSettings()
+{
+    Preferences& preferences = Preferences::shared();
+    const QString brightnessKey = QLatin1String(kBrightnessAutoState);
+    const QString contrastKey = QLatin1String(kContrastAutoState);
+    const QString exposureKey = QLatin1String(kExposureAutoState);
+    const int brightness = USBCameraState::usbDefaultBrightness();
+    const int contrast = USBCameraState::usbDefaultContrast();
+    if (storedBoolean(QLatin1String(kAutoSwitchState)) == true) {
+        // The general switch makes every control that was ever switched take its automatic value.
+        if (preferences.contains(brightnessKey))
+            m_uvcCamera->setCommand(QStringLiteral("Brightness"), brightness);
+        if (preferences.contains(contrastKey))
+            m_uvcCamera->setCommand(QStringLiteral("Contrast"), contrast);
+        if (preferences.contains(exposureKey))
+            setExposureAuto(true);
+        return;
+    }
+    if (storedBoolean(brightnessKey) == true)
+        m_uvcCamera->setCommand(QStringLiteral("Brightness"), brightness);
+    if (storedBoolean(contrastKey) == true)
+        m_uvcCamera->setCommand(QStringLiteral("Contrast"), contrast);
+    setExposureAuto(storedBoolean(exposureKey) == true);
+}
+
+void USBDevicePlayer::setExposureAuto(bool state)
+{
+    if (isFamilyAorB(m_uvcCamera->deviceInfo.productId))
+        m_uvcCamera->setExposureAuto(state);
+    else
+        m_uvcCamera->setExposureAutoUVCSTD(state);
+}
+
+void USBDevicePlayer::updateInfo()
+{
+    if (!m_uvcCamera)
+        return;
+    QByteArray block;
+    try {
+        block = m_uvcCamera->getUpdateInfo();
+    } catch (const DeviceError& error) {
+        qWarning().noquote() << QStringLiteral(" ") + QString::fromStdString(error.what());
+        return;
+    }
+    QStringList numbers;
+    for (const char byte : block)
+        numbers << QString::number(quint8(byte));
+    qInfo().noquote() << QStringLiteral("cameraInfo [") + numbers.join(QStringLiteral(", ")) + QStringLiteral("]");
+    Preferences::shared().setValue(QLatin1String(kUsbUpdateInfo), block);
+
+    const ButtonActions actions = decodeButtons(m_uvcCamera->deviceInfo.productId, block, m_isFreezeEnabled);
+    if (actions.freezeState) {
+        m_isFreezeEnabled = *actions.freezeState;
+        if (m_playerDelegate)
+            m_playerDelegate->updateFreezeState(m_isFreezeEnabled);
+    }
+    if (m_controlDelegate) {
+        if (actions.zoomIn)
+            m_controlDelegate->zoomInIBAction(m_controlDelegate);
+        if (actions.zoomOut)
+            m_controlDelegate->zoomOutIBAction(m_controlDelegate);
+        if (actions.turnLeft)
+            m_controlDelegate->turnLeftIBAction(m_controlDelegate);
+    }
+    if (actions.record && m_playerDelegate)
+        m_playerDelegate->recorderAction();
+    if (actions.capture)
+        captureSequence();
+}
+
+void USBDevicePlayer::captureSequence()
+{
+    m_updateInfoTimer->stop();
+    if (m_playerDelegate)
+        m_playerDelegate->takeScreenshot();
+    // The resume timer belongs to the player, so a resume never outlives it; invalidateInfoUpdates() cancels it.
+    m_resumeTimer->start(Timing::ms(kCapturePauseSeconds));
+}
+
+void USBDevicePlayer::resumeInfoUpdates()
+{
+    scheduleInfoUpdates(kResumedInfoPollSeconds);
+}
+
+void USBDevicePlayer::invalidateInfoUpdates()
+{
+    m_updateInfoTimer->stop();
+    m_resumeTimer->stop();
+}
+
+bool USBDevicePlayer::isInfoUpdating() const
+{
+    return m_updateInfoTimer->isActive();
+}
+
+int USBDevicePlayer::infoUpdateIntervalMs() const
+{
+    return m_updateInfoTimer->interval();
+}
+
+bool USBDevicePlayer::isResumePending() const
+{
+    return m_resumeTimer->isActive();
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "FrameConverter.h"
+#include "VideoStreamFormat.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QThread;
+class QTimer;
+class USBDeviceBufferDelegate;
+class USBDeviceControl;
+class USBDeviceControlDelegate;
+class USBDevicePlayerDelegate;
+class VideoCaptureSource;
+
+// The live picture of one USB camera: streams its capture device on the "CaptureQueue" thread, converts each frame
+// to the tiles' pixel format and hands the newest one to the buffer delegate. Chooses the frame rate, checks the
+// delivered rate every second and steps down once when the camera cannot keep up. For the maker's cameras it also
+// polls the status block and turns the camera's own buttons into calls on the live window and the tile.
+//
+// Lives on the main thread: every call except the frame delivery happens there. Delegates are not owned; an owner
+// that goes away clears its delegate first.
+class USBDevicePlayer : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Bit { zero = 0, one = 1 };
+
+    // What the output delivers: a size when one is chosen (the format decides otherwise), always 32-bit BGRA.
+    struct VideoSettings {
+        std::optional<QSize> size;
+        quint32 pixelFormat = kPixelFormatBGRA;
+        friend bool operator==(const VideoSettings&, const VideoSettings&) = default;
+    };
+    static constexpr quint32 kPixelFormatBGRA = 0x42475241;
+
+    // What one status block asks for, in the order it is carried out.
+    struct ButtonActions {
+        std::optional<bool> freezeState;  // reported as read from the camera
+        bool toggleFreeze = false;
+        bool zoomIn = false;
+        bool zoomOut = false;
+        bool turnLeft = false;
+        bool record = false;
+        bool capture = false;
+        friend bool operator==(const ButtonActions&, const ButtonActions&) = default;
+    };
+
+    // A player for one of the maker's cameras; finds its capture device by the camera's unique id.
+    explicit USBDevicePlayer(std::shared_ptr<USBDeviceControl> uvcCamera, QObject* parent = nullptr);
+    // A player for any other capture device.
+    explicit USBDevicePlayer(std::shared_ptr<VideoCaptureSource> captureDevice, QObject* parent = nullptr);
+    ~USBDevicePlayer() override;
+
+    VideoSettings videoSettings();
+    void setCaptureSession();
+    void startInfoUpdates();
+    void play();
+    void stop();
+    void configureCameraForLowerFrameRate();
+    void updateFPS();
+    void updateInfo();
+    void resumeInfoUpdates();
+    // Ends the status poll, a pending resume included; the owner calls this when the camera or the tile goes.
+    void invalidateInfoUpdates();
+
+    void setPlayerDelegate(USBDevicePlayerDelegate* delegate) { m_playerDelegate = delegate; }
+    void setBufferDelegate(USBDeviceBufferDelegate* delegate);
+    void setControlDelegate(USBDeviceControlDelegate* delegate) { m_controlDelegate = delegate; }
+
+    VideoCaptureSource* captureDevice() const { return m_captureDevice.get(); }
+    USBDeviceControl* uvcCamera() const { return m_uvcCamera.get(); }
+    bool isRunning() const;
+    bool isInfoUpdating() const;
+    int infoUpdateIntervalMs() const;
+    bool isResumePending() const;
+    bool isFreezeEnabled() const { return m_isFreezeEnabled; }
+    bool useLowerFrameRate() const { return m_useLowerFrameRate; }
+    bool canUseLowerFPS() const { return m_canUseLowerFPS; }
+    int frameRateThreshold() const { return m_frameRateThreshold; }
+    int lowerFPSCnt() const { return m_lowerFPSCnt; }
+    bool isRateCheckActive() const;
+    // The size frames are delivered at, once the session is configured.
+    QSize outputSize() const { return m_outputSize; }
+
+    static std::array<Bit, 8> bits(quint8 byte);
+    static ButtonActions decodeButtons(quint16 productId, const QByteArray& block, bool isFreezeEnabled);
+    // The format to stream for the wanted output size: that size at its best rate, else the smallest larger
+    // format, else the largest; without a size the active format when it can be shown.
+    static std::optional<VideoStreamFormat> chooseFormat(const std::vector<VideoStreamFormat>& formats,
+                                                         const std::optional<VideoStreamFormat>& active,
+                                                         const std::optional<QSize>& size);
+    // The frame duration and threshold the rate choice settles on; exposed for the rate tests.
+    struct RateChoice {
+        FrameDuration duration;
+        bool canUseLowerFPS = false;
+        bool useLowerFrameRate = false;
+        int frameRateThreshold = 0;
+    };
+    static std::optional<RateChoice> chooseFrameRate(const std::vector<FrameRateRange>& ranges,
+                                                     const std::optional<FrameDuration>& activeDuration,
+                                                     bool useLowerFrameRate, int frameRateThreshold);
+    static QString captureErrorMessage(const QString& cameraName, int error);
+
+signals:
+    // A message for the user when the camera cannot be opened or stops (permissions, another program, unplugged).
+    void captureFailed(const QString& message);
+
+private:
+    void captureLoop();
+    void captureOutput(const RawFrame& frame);
+    void reportCaptureFailure(int error);
+    void handleCaptureFailure(int error);
+    void captureSequence();
+    void applyAutomaticSettings();
+    void setExposureAuto(bool state);
+    void scheduleInfoUpdates(double intervalSeconds);
+    QString cameraName() const;
+    QString modelName() const;
+
+    std::shared_ptr<USBDeviceControl> m_uvcCamera;
+    std::shared_ptr<VideoCaptureSource> m_captureDevice;
+    bool m_isFirstLoadView = true;
+    QTimer* m_updateInfoTimer = nullptr;
+    QTimer* m_resumeTimer = nullptr;
+    bool m_isFreezeEnabled = false;
+    bool m_useLowerFrameRate = false;
+    bool m_canUseLowerFPS = false;
+    int m_frameRateThreshold = 0;
+    std::atomic<int> m_nFPS{0};
+    int m_lowerFPSCnt = 0;
+    QTimer* m_fpsTimer = nullptr;
+    double m_fpsUptime = 0.0;
+
+    std::unique_ptr<QThread> m_captureQueue;
+    std::atomic<bool> m_stopRequested{false};
+    FrameConverter m_converter;  // capture thread only
+    QSize m_outputSize;
+
+    mutable QMutex m_deliveryMutex;  // guards the buffer delegate and the logged duration against the capture thread
+    USBDeviceBufferDelegate* m_bufferDelegate = nullptr;
+    QString m_activeDurationText;
+    USBDevicePlayerDelegate* m_playerDelegate = nullptr;
+    USBDeviceControlDelegate* m_controlDelegate = nullptr;
+};
