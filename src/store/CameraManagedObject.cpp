@@ -2,6 +2,7 @@
 
 #include "CoreDataManager.h"
 #include "StoreQuery.h"
+#include "core/GlobalVariables.h"
 #include "core/Singleton.h"
 
 #include <QSqlQuery>
@@ -68,7 +69,7 @@ void CameraManagedObject::setCurrentSsidSource(std::function<QString()> source)
 
 QString CameraManagedObject::currentSsid()
 {
-    return ssidSource() ? ssidSource()() : QString();
+    return ssidSource() ? ssidSource()() : GlobalVariables::wifiSSID();
 }
 
 void CameraManagedObject::addCameraDetails(const CamModelRecord& camObject)

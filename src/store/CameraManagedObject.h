@@ -14,7 +14,7 @@ class CameraManagedObject {
 public:
     static CameraManagedObject& shared();
 
-    // Where the current Wi-Fi network name comes from; the Wi-Fi client installs its reader at start-up.
+    // Tests replace where the current Wi-Fi network name comes from; by default the module variable wifiSSID.
     static void setCurrentSsidSource(std::function<QString()> source);
 
     void addCameraDetails(const CamModelRecord& camObject);

@@ -1,24 +1,30 @@
 #pragma once
 
+#include "core/PreferenceKeys.h"
+#include "core/TextEnumerations.h"
+
 #include <QCoreApplication>
 #include <QString>
 
 // The drive names and preference keys that the shared state, the utilities and the user records compare and
-// store; they are the system's own texts and must stay exactly as written.
+// store, taken from the application's vocabulary.
 namespace LibraryTexts {
-inline const QString kMyDrive = QStringLiteral("My Drive");
-inline const QString kGoogleDrive = QStringLiteral("G Drive");
-inline const QString kOneDrive = QStringLiteral("One Drive");
+inline const QString kMyDrive = rawValue(DriveName::myDrive);
+inline const QString kGoogleDrive = rawValue(DriveName::googleDrive);
+inline const QString kOneDrive = rawValue(DriveName::oneDrive);
 
-inline const QString kLastLoginAccountStatusForDefaultDrive = QStringLiteral("lastLoginAccountStatusForDefaultDrive");
-inline const QString kLoginType = QStringLiteral("LoginType");
-inline const QString kPreferenceName = QStringLiteral("preferenceName");
-inline const QString kLibrarySortKey = QStringLiteral("kLibrarySortKey");
-inline const QString kToolbarItems = QStringLiteral("toolbarItems");
+inline const QString kLastLoginAccountStatusForDefaultDrive =
+    QLatin1String(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive);
+inline const QString kAccountName = QLatin1String(PreferenceKeys::kAccountNameKey);
+inline const QString kAccountGoogle = QLatin1String(PreferenceKeys::kAccountGoogle);
+inline const QString kLoginType = QLatin1String(PreferenceKeys::kLoginType);
+inline const QString kPreferenceName = QLatin1String(PreferenceKeys::kPreferenceName);
+inline const QString kLibrarySortKey = QLatin1String(PreferenceKeys::kLibrarySortKey);
+inline const QString kToolbarItems = QLatin1String(PreferenceKeys::kToolbarItems);
 
 // Texts shown or stored through the localisation table, keyed by their English form.
 inline QString localized(const char* english)
 {
-    return QCoreApplication::translate("Localizable", english);
+    return QCoreApplication::translate(kTextContext, english);
 }
 }

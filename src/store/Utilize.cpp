@@ -87,7 +87,7 @@ bool Utilize::isDefaultDriveAccountGoogle() const
     for (const QVariant& v : status)
         if (v.typeId() != QMetaType::QString)
             return false;
-    return status.value(QStringLiteral("AccountName")).toString() == QLatin1String("Google");
+    return status.value(LibraryTexts::kAccountName).toString() == LibraryTexts::kAccountGoogle;
 }
 
 QString Utilize::recordEmail() const

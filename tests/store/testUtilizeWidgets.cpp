@@ -1,0 +1,68 @@
+#include "StoreFixture.h"
+
+#include "store/Utilize.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+class UtilizeWidgets : public StoreFixture {};
+
+TEST_F(UtilizeWidgets, DisablingControlsReachesNestedContainersButNotInsideAControl)
+{
+    QWidget window;
+    auto* top = new QPushButton(&window);
+    auto* box = new QWidget(&window);
+    auto* inner = new QWidget(box);
+    auto* deep = new QLineEdit(inner);
+    auto* spin = new QSpinBox(box); // its own line edit is inside the control
+    QLineEdit* spinEdit = spin->findChild<QLineEdit*>();
+    ASSERT_NE(spinEdit, nullptr);
+
+    Utilize::shared().disableControls(&window);
+    EXPECT_FALSE(top->isEnabled());
+    EXPECT_FALSE(deep->isEnabled());
+    EXPECT_FALSE(spin->isEnabled());
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(spinEdit->testAttribute(Qt::WA_ForceDisabled));
+    EXPECT_TRUE(window.isEnabled());
+    Utilize::shared().enableControls(&window);
+    EXPECT_TRUE(top->isEnabled() && deep->isEnabled() && spin->isEnabled());
+}
+
+TEST_F(UtilizeWidgets, NestedSwitchReachesOnlyTheSecondAndThirdLevels)
+{
+    QWidget window;
+    auto* level1 = new QCheckBox(&window);
+    auto* a = new QWidget(&window);
+    auto* level2 = new QCheckBox(a);
+    auto* b = new QWidget(a);
+    auto* level3 = new QCheckBox(b);
+    auto* c = new QWidget(b);
+    auto* level4 = new QCheckBox(c);
+    Utilize::shared().disableNestedControls(&window);
+    EXPECT_TRUE(level1->isEnabled());
+    EXPECT_FALSE(level2->isEnabled());
+    EXPECT_FALSE(level3->isEnabled());
+    EXPECT_TRUE(level4->isEnabled());
+    Utilize::shared().enableNestedControls(&window);
+    EXPECT_TRUE(level2->isEnabled() && level3->isEnabled());
+}
+
+TEST_F(UtilizeWidgets, SnipLeavesOutTheSelectionBorder)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    window.show();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    const QImage image = Utilize::shared().grabScreenRegion(window.windowHandle(), QRectF(20, 30, 100, 80));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(84, 64));
+    EXPECT_TRUE(Utilize::shared().grabScreenRegion(nullptr, QRectF(0, 0, 100, 80)).isNull());
+}
