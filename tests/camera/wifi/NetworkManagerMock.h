@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <memory>
+#include <type_traits>
 
 // python3-dbusmock's NetworkManager template on a D-Bus daemon of the test's own, so no test ever reaches the
 // machine's NetworkManager or another test's mock. Tests drive it through the template's mock methods.
@@ -80,6 +81,8 @@ public:
         return mockCall<QString>(QStringLiteral("AddAccessPoint"), device, name, ssid, bssid, 2u /* infrastructure */,
                                  2437u, 54000u, strength, security);
     }
+    // NetworkManager's overall state (NMState: 20 disconnected, 70 connected with full connectivity).
+    void setGlobalState(uint state) { mockCall<void>(QStringLiteral("SetGlobalConnectionState"), state); }
     // Makes device joined to the access point whose network name is ssid.
     void join(const QString& device, const QString& ssid)
     {
@@ -108,9 +111,19 @@ private:
     {
         QDBusInterface mock(QStringLiteral("org.freedesktop.NetworkManager"), QStringLiteral("/org/freedesktop"),
                             QStringLiteral("org.freedesktop.DBus.Mock"), *m_bus);
-        QDBusReply<R> reply = mock.call(method, QVariant::fromValue(args)...);
+        const QDBusMessage message = mock.call(method, QVariant::fromValue(args)...);
+        if constexpr (std::is_void_v<R>) {
+            return;
+        } else {
+            return value<R>(method, message, QList<QVariant>{QVariant::fromValue(args)...});
+        }
+    }
+
+    template <typename R>
+    R value(const QString& method, const QDBusMessage& message, const QList<QVariant>& values)
+    {
+        QDBusReply<R> reply = message;
         if (method == QLatin1String("AddAccessPoint") && reply.isValid()) {
-            const QList<QVariant> values{QVariant::fromValue(args)...};
             m_accessPoints[values.at(2).toString()].append(reply.value());
         }
         return reply.value();
