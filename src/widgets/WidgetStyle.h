@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// The look shared by the widgets: the brand colours, the font the screens name and the style sheet pieces of the
+// buttons and boxes, kept in one place.
+namespace WidgetStyle {
+// Primary colour (60, 38, 140).
+QColor primaryColor();
+// Deep navy of the toasts and the popup borders (12, 0, 51).
+QColor navyColor();
+// Soft blue-grey of outlines (173, 189, 204).
+QColor outlineColor();
+// Open Sans at a pixel size; weight as QFont::Weight.
+QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
+
+// A filled pill button in the primary colour.
+QString primaryPillButtonSheet(int height);
+// A white pill button with an outline.
+QString outlinePillButtonSheet(int height);
+// A flat icon-only button.
+QString flatIconButtonSheet();
+}
