@@ -16,15 +16,6 @@ namespace {
 constexpr quint32 kBufferCount = 4;
 constexpr quint32 kPixelFormatJPEG = fourCC('J', 'P', 'E', 'G');
 
-int xioctl(int fd, unsigned long request, void* arg)
-{
-    int result;
-    do {
-        result = ::ioctl(fd, request, arg);
-    } while (result == -1 && errno == EINTR);
-    return result;
-}
-
 bool fail(int* error, int code)
 {
     if (error)
@@ -46,8 +37,10 @@ bool isConvertible(quint32 pixelFormat)
 
 }  // namespace
 
-V4L2CaptureSource::V4L2CaptureSource(QString devicePath, QString modelID, QString uniqueID, QString localizedName)
-    : m_devicePath(std::move(devicePath)),
+V4L2CaptureSource::V4L2CaptureSource(QString devicePath, QString modelID, QString uniqueID, QString localizedName,
+                                     V4L2StreamOps ops)
+    : m_ops(std::move(ops)),
+      m_devicePath(std::move(devicePath)),
       m_modelID(std::move(modelID)),
       m_uniqueID(std::move(uniqueID)),
       m_localizedName(std::move(localizedName))
@@ -64,26 +57,26 @@ bool V4L2CaptureSource::open(int* error)
     if (m_fd >= 0)
         return true;
     // Non-blocking, so a camera that stops sending can never hold the capture thread in a read.
-    const int fd = ::open(m_devicePath.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fd = m_ops.device.open(m_devicePath.toLocal8Bit(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fail(error, errno);
 
     v4l2_capability capability{};
-    if (xioctl(fd, VIDIOC_QUERYCAP, &capability) == -1) {
+    if (m_ops.device.ioctl(fd, VIDIOC_QUERYCAP, &capability) == -1) {
         const int code = errno;
-        ::close(fd);
+        m_ops.device.close(fd);
         return fail(error, code);
     }
     const quint32 caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
                                                                           : capability.capabilities;
     if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_STREAMING)) {
-        ::close(fd);
+        m_ops.device.close(fd);
         return fail(error, ENOTSUP);
     }
     const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd < 0) {
         const int code = errno;
-        ::close(fd);
+        m_ops.device.close(fd);
         return fail(error, code);
     }
     m_fd = fd;
@@ -97,7 +90,7 @@ void V4L2CaptureSource::close()
     if (m_wakeFd >= 0)
         ::close(m_wakeFd);
     if (m_fd >= 0)
-        ::close(m_fd);
+        m_ops.device.close(m_fd);
     m_wakeFd = -1;
     m_fd = -1;
 }
@@ -109,7 +102,7 @@ std::vector<FrameRateRange> V4L2CaptureSource::frameRateRanges(quint32 pixelForm
     interval.pixel_format = pixelFormat;
     interval.width = quint32(width);
     interval.height = quint32(height);
-    for (interval.index = 0; xioctl(m_fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0; ++interval.index) {
+    for (interval.index = 0; xioctl(VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0; ++interval.index) {
         if (interval.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
             const FrameDuration duration =
                 frameDurationFromInterval(interval.discrete.numerator, interval.discrete.denominator);
@@ -135,12 +128,12 @@ std::vector<VideoStreamFormat> V4L2CaptureSource::formats() const
         return result;
     v4l2_fmtdesc description{};
     description.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    for (description.index = 0; xioctl(m_fd, VIDIOC_ENUM_FMT, &description) == 0; ++description.index) {
+    for (description.index = 0; xioctl(VIDIOC_ENUM_FMT, &description) == 0; ++description.index) {
         if (!isConvertible(description.pixelformat))
             continue;
         v4l2_frmsizeenum size{};
         size.pixel_format = description.pixelformat;
-        for (size.index = 0; xioctl(m_fd, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
+        for (size.index = 0; xioctl(VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
             const bool discrete = size.type == V4L2_FRMSIZE_TYPE_DISCRETE;
             const int width = int(discrete ? size.discrete.width : size.stepwise.max_width);
             const int height = int(discrete ? size.discrete.height : size.stepwise.max_height);
@@ -159,7 +152,7 @@ std::optional<VideoStreamFormat> V4L2CaptureSource::activeFormat() const
         return std::nullopt;
     v4l2_format format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (xioctl(m_fd, VIDIOC_G_FMT, &format) == -1)
+    if (xioctl(VIDIOC_G_FMT, &format) == -1)
         return std::nullopt;
     const quint32 pixelFormat = normalisedPixelFormat(format.fmt.pix.pixelformat);
     const int width = int(format.fmt.pix.width);
@@ -181,7 +174,7 @@ bool V4L2CaptureSource::setActiveFormat(const VideoStreamFormat& wanted, int* er
     format.fmt.pix.width = quint32(wanted.width);
     format.fmt.pix.height = quint32(wanted.height);
     format.fmt.pix.field = V4L2_FIELD_ANY;
-    if (xioctl(m_fd, VIDIOC_S_FMT, &format) == -1)
+    if (xioctl(VIDIOC_S_FMT, &format) == -1)
         return fail(error, errno);
     if (!isConvertible(format.fmt.pix.pixelformat))
         return fail(error, ENOTSUP);
@@ -194,7 +187,7 @@ std::optional<FrameDuration> V4L2CaptureSource::activeFrameDuration() const
         return std::nullopt;
     v4l2_streamparm parameters{};
     parameters.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (xioctl(m_fd, VIDIOC_G_PARM, &parameters) == -1)
+    if (xioctl(VIDIOC_G_PARM, &parameters) == -1)
         return std::nullopt;
     const v4l2_fract& perFrame = parameters.parm.capture.timeperframe;
     const FrameDuration duration = frameDurationFromInterval(perFrame.numerator, perFrame.denominator);
@@ -216,12 +209,12 @@ bool V4L2CaptureSource::setActiveFrameDuration(const FrameDuration& duration)
         return false;
     v4l2_streamparm parameters{};
     parameters.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (xioctl(m_fd, VIDIOC_G_PARM, &parameters) == -1
+    if (xioctl(VIDIOC_G_PARM, &parameters) == -1
         || !(parameters.parm.capture.capability & V4L2_CAP_TIMEPERFRAME))
         return false;
     parameters.parm.capture.timeperframe.numerator = quint32(numerator);
     parameters.parm.capture.timeperframe.denominator = quint32(denominator);
-    return xioctl(m_fd, VIDIOC_S_PARM, &parameters) == 0;
+    return xioctl(VIDIOC_S_PARM, &parameters) == 0;
 }
 
 bool V4L2CaptureSource::startStreaming(int* error)
@@ -232,7 +225,7 @@ bool V4L2CaptureSource::startStreaming(int* error)
         return true;
     v4l2_format format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (xioctl(m_fd, VIDIOC_G_FMT, &format) == -1)
+    if (xioctl(VIDIOC_G_FMT, &format) == -1)
         return fail(error, errno);
     m_streamFormat = RawFrame{normalisedPixelFormat(format.fmt.pix.pixelformat), int(format.fmt.pix.width),
                               int(format.fmt.pix.height), int(format.fmt.pix.bytesperline), nullptr, 0};
@@ -241,7 +234,7 @@ bool V4L2CaptureSource::startStreaming(int* error)
     request.count = kBufferCount;
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(m_fd, VIDIOC_REQBUFS, &request) == -1)
+    if (xioctl(VIDIOC_REQBUFS, &request) == -1)
         return fail(error, errno);
     m_buffersRequested = true;
     if (request.count < 2) {
@@ -253,12 +246,12 @@ bool V4L2CaptureSource::startStreaming(int* error)
         buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         buffer.memory = V4L2_MEMORY_MMAP;
         buffer.index = index;
-        if (xioctl(m_fd, VIDIOC_QUERYBUF, &buffer) == -1) {
+        if (xioctl(VIDIOC_QUERYBUF, &buffer) == -1) {
             const int code = errno;
             releaseBuffers();
             return fail(error, code);
         }
-        void* start = ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, buffer.m.offset);
+        void* start = m_ops.mmap(buffer.length, m_fd, long(buffer.m.offset));
         if (start == MAP_FAILED) {
             const int code = errno;
             releaseBuffers();
@@ -272,7 +265,7 @@ bool V4L2CaptureSource::startStreaming(int* error)
         }
     }
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (xioctl(m_fd, VIDIOC_STREAMON, &type) == -1) {
+    if (xioctl(VIDIOC_STREAMON, &type) == -1) {
         const int code = errno;
         releaseBuffers();
         return fail(error, code);
@@ -287,7 +280,7 @@ bool V4L2CaptureSource::requeue(quint32 index)
     buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     buffer.memory = V4L2_MEMORY_MMAP;
     buffer.index = index;
-    return xioctl(m_fd, VIDIOC_QBUF, &buffer) == 0;
+    return xioctl(VIDIOC_QBUF, &buffer) == 0;
 }
 
 VideoCaptureSource::ReadStatus V4L2CaptureSource::readFrame(int timeoutMs, RawFrame* frame, int* dropped,
@@ -305,7 +298,7 @@ VideoCaptureSource::ReadStatus V4L2CaptureSource::readFrame(int timeoutMs, RawFr
     }
 
     pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeoutMs);
+    const int ready = m_ops.poll(fds, 2, timeoutMs);
     if (ready < 0) {
         if (errno == EINTR)
             return ReadStatus::Timeout;
@@ -331,7 +324,7 @@ VideoCaptureSource::ReadStatus V4L2CaptureSource::readFrame(int timeoutMs, RawFr
         v4l2_buffer buffer{};
         buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         buffer.memory = V4L2_MEMORY_MMAP;
-        if (xioctl(m_fd, VIDIOC_DQBUF, &buffer) == -1) {
+        if (xioctl(VIDIOC_DQBUF, &buffer) == -1) {
             if (errno == EAGAIN)
                 break;
             const int code = errno;
@@ -372,7 +365,7 @@ void V4L2CaptureSource::stopStreaming()
         return;
     if (m_streaming) {
         v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        xioctl(m_fd, VIDIOC_STREAMOFF, &type);
+        xioctl(VIDIOC_STREAMOFF, &type);
         m_streaming = false;
     }
     releaseBuffers();
@@ -382,7 +375,7 @@ void V4L2CaptureSource::releaseBuffers()
 {
     m_heldIndex = -1;
     for (const MappedBuffer& buffer : m_buffers)
-        ::munmap(buffer.start, buffer.length);
+        m_ops.munmap(buffer.start, buffer.length);
     m_buffers.clear();
     if (m_buffersRequested && m_fd >= 0) {
         m_buffersRequested = false;
@@ -390,7 +383,7 @@ void V4L2CaptureSource::releaseBuffers()
         request.count = 0;
         request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         request.memory = V4L2_MEMORY_MMAP;
-        xioctl(m_fd, VIDIOC_REQBUFS, &request);
+        xioctl(VIDIOC_REQBUFS, &request);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "V4L2StreamOps.h"
+
 #include "camera/usb/VideoCaptureSource.h"
 
 #include <vector>
@@ -8,7 +10,8 @@
 // camera offers, and the two the frame converter handles.
 class V4L2CaptureSource : public VideoCaptureSource {
 public:
-    V4L2CaptureSource(QString devicePath, QString modelID, QString uniqueID, QString localizedName);
+    V4L2CaptureSource(QString devicePath, QString modelID, QString uniqueID, QString localizedName,
+                      V4L2StreamOps ops = V4L2StreamOps::system());
     ~V4L2CaptureSource() override;
 
     V4L2CaptureSource(const V4L2CaptureSource&) = delete;
@@ -42,9 +45,11 @@ private:
     };
 
     std::vector<FrameRateRange> frameRateRanges(quint32 pixelFormat, int width, int height) const;
+    int xioctl(unsigned long request, void* arg) const { return m_ops.device.ioctl(m_fd, request, arg); }
     bool requeue(quint32 index);
     void releaseBuffers();
 
+    V4L2StreamOps m_ops;
     QString m_devicePath;
     QString m_modelID;
     QString m_uniqueID;
