@@ -11,6 +11,7 @@
 #include "VideoCaptureSource.h"
 
 #include "core/MainThread.h"
+#include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
@@ -39,11 +40,6 @@ constexpr qint64 kThirtyFramesTimescale = 30000030;
 constexpr int kReadTimeoutMs = 250;
 
 const char kMakerModelID[] = "UVC Camera VendorID_3466";
-const char kUsbUpdateInfo[] = "UsbUpdateInfo";
-const char kAutoSwitchState[] = "autoSwitchState";
-const char kBrightnessAutoState[] = "brightnessAutoState";
-const char kContrastAutoState[] = "contrastAutoState";
-const char kExposureAutoState[] = "exposureAutoState";
 
 double systemUptime()
 {
@@ -197,7 +193,7 @@ USBDevicePlayer::VideoSettings USBDevicePlayer::videoSettings()
     VideoSettings settings;
     if (m_uvcCamera) {
         const USBDevice& device = m_uvcCamera->deviceInfo;
-        const QString key = device.modelName + QStringLiteral("Resolution");
+        const QString key = PreferenceKeys::resolutionKey(device.modelName);
         Preferences& preferences = Preferences::shared();
         if (preferences.contains(key)) {
             const QVariant stored = preferences.objectForKey(key);
@@ -593,12 +589,12 @@ void USBDevicePlayer::startInfoUpdates()
 void USBDevicePlayer::applyAutomaticSettings()
 {
     Preferences& preferences = Preferences::shared();
-    const QString brightnessKey = QLatin1String(kBrightnessAutoState);
-    const QString contrastKey = QLatin1String(kContrastAutoState);
-    const QString exposureKey = QLatin1String(kExposureAutoState);
+    const QString brightnessKey = QLatin1String(PreferenceKeys::kBrightnessAutoState);
+    const QString contrastKey = QLatin1String(PreferenceKeys::kContrastAutoState);
+    const QString exposureKey = QLatin1String(PreferenceKeys::kExposureAutoState);
     const int brightness = USBCameraState::usbDefaultBrightness();
     const int contrast = USBCameraState::usbDefaultContrast();
-    if (storedBoolean(QLatin1String(kAutoSwitchState)) == true) {
+    if (storedBoolean(QLatin1String(PreferenceKeys::kAutoSwitchState)) == true) {
         // The general switch makes every control that was ever switched take its automatic value.
         if (preferences.contains(brightnessKey))
             m_uvcCamera->setCommand(QStringLiteral("Brightness"), brightness);
@@ -638,7 +634,7 @@ void USBDevicePlayer::updateInfo()
     for (const char byte : block)
         numbers << QString::number(quint8(byte));
     qInfo().noquote() << QStringLiteral("cameraInfo [") + numbers.join(QStringLiteral(", ")) + QStringLiteral("]");
-    Preferences::shared().setValue(QLatin1String(kUsbUpdateInfo), block);
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kUsbUpdateInfo), block);
 
     const ButtonActions actions = decodeButtons(m_uvcCamera->deviceInfo.productId, block, m_isFreezeEnabled);
     if (actions.freezeState) {
