@@ -285,7 +285,14 @@ void USBDevicePlayer::setCaptureSession()
         emit captureFailed(captureErrorMessage(cameraName(), error));
         return;
     }
+    QMutexLocker locker(&m_deliveryMutex);
     m_outputSize = settings.size.value_or(QSize(format->width, format->height));
+}
+
+QSize USBDevicePlayer::outputSize() const
+{
+    QMutexLocker locker(&m_deliveryMutex);
+    return m_outputSize;
 }
 
 bool USBDevicePlayer::isRunning() const
@@ -467,7 +474,12 @@ void USBDevicePlayer::captureLoop()
 
 void USBDevicePlayer::captureOutput(const RawFrame& frame)
 {
-    QImage image = m_converter.convert(frame, m_outputSize);
+    QSize outputSize;
+    {
+        QMutexLocker locker(&m_deliveryMutex);
+        outputSize = m_outputSize;
+    }
+    QImage image = m_converter.convert(frame, outputSize);
     QMutexLocker locker(&m_deliveryMutex);
     VLOG_INFO(QStringLiteral("activeVideoMaxFrameDuration = ") + m_activeDurationText);
     if (image.isNull()) {

@@ -91,7 +91,7 @@ public:
     int lowerFPSCnt() const { return m_lowerFPSCnt; }
     bool isRateCheckActive() const;
     // The size frames are delivered at, once the session is configured.
-    QSize outputSize() const { return m_outputSize; }
+    QSize outputSize() const;
 
     static std::array<Bit, 8> bits(quint8 byte);
     static ButtonActions decodeButtons(quint16 productId, const QByteArray& block, bool isFreezeEnabled);
@@ -145,11 +145,11 @@ private:
     std::unique_ptr<QThread> m_captureQueue;
     std::atomic<bool> m_stopRequested{false};
     FrameConverter m_converter;  // capture thread only
-    QSize m_outputSize;
 
-    mutable QMutex m_deliveryMutex;  // guards the buffer delegate and the logged duration against the capture thread
+    mutable QMutex m_deliveryMutex;  // guards what the capture thread reads: delegate, output size, logged duration
     USBDeviceBufferDelegate* m_bufferDelegate = nullptr;
     QString m_activeDurationText;
+    QSize m_outputSize;
     USBDevicePlayerDelegate* m_playerDelegate = nullptr;
     USBDeviceControlDelegate* m_controlDelegate = nullptr;
 };
