@@ -1,5 +1,11 @@
+#include "camera/usb/CaptureDevice.h"
+#include "camera/usb/USBDeviceBufferDelegate.h"
+#include "camera/usb/USBDevicePlayer.h"
 #include "camera/usb/linux/V4L2CaptureSource.h"
 
+#include "support/TestEnvironment.h"
+
+#include <QSignalSpy>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -333,6 +339,34 @@ TEST_F(V4L2Capture, AnInterruptWakesAWaitingRead)
     EXPECT_EQ(read(&frame, &dropped, 10000), VideoCaptureSource::ReadStatus::Interrupted);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     waker.join();
+}
+
+// On a machine with a camera attached: the first capture node streams frames, or says clearly why it cannot.
+TEST(V4L2Smoke, TheFirstAttachedCameraShowsFramesOrAClearError)
+{
+    const QList<CaptureDevice> devices = CaptureDeviceSource::shared().videoDevices();
+    if (devices.isEmpty())
+        GTEST_SKIP() << "no capture device attached";
+    const CaptureDevice& device = devices.first();
+    struct Counter : USBDeviceBufferDelegate {
+        void didReceiveUSBBuffer(const QImage& image) override
+        {
+            if (!image.isNull())
+                ++frames;
+        }
+        std::atomic<int> frames{0};
+    } counter;
+    USBDevicePlayer player(
+        VideoCaptureSource::create(device.devicePath, device.modelID, device.uniqueID, device.localizedName));
+    QSignalSpy failed(&player, &USBDevicePlayer::captureFailed);
+    player.setBufferDelegate(&counter);
+    player.setCaptureSession();
+    player.play();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return counter.frames > 0 || failed.count() > 0; }, 10000));
+    if (failed.count() > 0)
+        GTEST_SKIP() << failed.first().first().toString().toStdString();
+    player.stop();
+    player.setBufferDelegate(nullptr);
 }
 
 }  // namespace
