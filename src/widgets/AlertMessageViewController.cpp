@@ -19,6 +19,8 @@
 namespace {
 constexpr int kButtonHeight = 38;
 constexpr int kSlideDistance = 24;
+// The texts and buttons keep clear of the close button's column on the right.
+constexpr int kTextRightInset = 18;
 }
 
 AlertMessageViewController::AlertMessageViewController(QWidget* parent)
@@ -81,14 +83,14 @@ AlertMessageViewController::AlertMessageViewController(QWidget* parent)
     boxLayout->setSpacing(10);
     boxLayout->addLayout(closeRow);
     auto* texts = new QVBoxLayout();
-    texts->setContentsMargins(0, 0, 18, 0);
+    texts->setContentsMargins(0, 0, kTextRightInset, 0);
     texts->setSpacing(10);
     texts->addWidget(m_messageLabel);
     texts->addWidget(m_informativeLabel);
     boxLayout->addLayout(texts);
     boxLayout->addSpacing(12);
     auto* buttons = new QVBoxLayout();
-    buttons->setContentsMargins(0, 0, 18, 0);
+    buttons->setContentsMargins(0, 0, kTextRightInset, 0);
     buttons->addLayout(buttonRow);
     boxLayout->addLayout(buttons);
 
@@ -117,6 +119,10 @@ void AlertMessageViewController::viewDidLoad()
         m_cancelButton->setText(cancelTitle);
         m_cancelButton->show();
     }
+    const QMargins box = m_backgroundView->layout()->contentsMargins();
+    const int textWidth = kBoxWidth - box.left() - box.right() - kTextRightInset;
+    WidgetStyle::fitWrappedLabel(m_messageLabel, textWidth);
+    WidgetStyle::fitWrappedLabel(m_informativeLabel, textWidth);
 }
 
 void AlertMessageViewController::present(QWidget* host, double durationSeconds)

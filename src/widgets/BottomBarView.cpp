@@ -101,7 +101,6 @@ BottomBarView::BottomBarView(QWidget* parent, BottomBarContext* context)
                                    .arg(std::min(20, kBarButtonHeight / 2))
                                    .arg(kBarButtonHeight - 2));
     m_uploadBtn->setStyleSheet(WidgetStyle::primaryPillButtonSheet(kBarButtonHeight));
-    m_uploadBtn->setIcon(IconTable::icon(QStringLiteral("upload")));
     m_deleteBtn->setStyleSheet(WidgetStyle::outlinePillButtonSheet(kBarButtonHeight));
     m_deleteBtn->setIcon(IconTable::icon(QStringLiteral("delete")));
     m_selectAllBtn->setIcon(IconTable::icon(QStringLiteral("select_all")));

@@ -51,8 +51,9 @@ CircularProgressController::CircularProgressController(QWidget* parent)
     m_activitorLabel->setStyleSheet(QStringLiteral("color: rgb(12, 0, 51); background: transparent;"));
 
     auto* box = new QVBoxLayout(m_activitorView);
-    box->setContentsMargins(20, 24, 20, 20);
+    box->setContentsMargins(20, 20, 20, 20);
     box->setSpacing(14);
+    box->addStretch(1);
     box->addWidget(m_circularProgress, 0, Qt::AlignHCenter);
     box->addWidget(m_activitorLabel);
     box->addStretch(1);

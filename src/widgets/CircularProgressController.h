@@ -3,10 +3,11 @@
 #include "CoverOverlay.h"
 
 #include <QPointer>
+#include <QTimer>
 
 class CircularProgressView;
 class QLabel;
-class QTimer;
+
 
 // The small modal popup that says what the application waits for. Its text comes from the first progress flag
 // that is set when it loads; while a camera connection runs it posts "ConnectionTimeOut" after 30 s on screen.

@@ -17,7 +17,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs each time the overlay has moved into a parent (not when it was removed from one).
+    // Runs each time the overlay has moved into a parent (not when it was removed from one). Qt leaves a
+    // reparented widget hidden after this, so showing belongs to the caller of setParent().
     virtual void movedToParent() {}
 
 private:

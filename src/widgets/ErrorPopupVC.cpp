@@ -14,6 +14,9 @@
 
 namespace {
 constexpr int kTryButtonHeight = 38;
+constexpr int kBoxWidth = 400;
+// The texts keep clear of the close button's column on the right.
+constexpr int kTextRightInset = 14;
 }
 
 ErrorPopupVC::ErrorPopupVC(QWidget* parent)
@@ -31,7 +34,7 @@ ErrorPopupVC::ErrorPopupVC(QWidget* parent)
     m_errorView->setObjectName(QStringLiteral("errorView"));
     m_errorView->setAttribute(Qt::WA_StyledBackground);
     m_errorView->setStyleSheet(QStringLiteral("#errorView { background: white; border-radius: 5px; }"));
-    m_errorView->setFixedWidth(400);
+    m_errorView->setFixedWidth(kBoxWidth);
 
     m_closeBtn->setIcon(IconTable::icon(QStringLiteral("close")));
     m_closeBtn->setIconSize({16, 16});
@@ -61,7 +64,7 @@ ErrorPopupVC::ErrorPopupVC(QWidget* parent)
     box->setSpacing(10);
     box->addLayout(closeRow);
     auto* content = new QVBoxLayout();
-    content->setContentsMargins(0, 0, 14, 0);
+    content->setContentsMargins(0, 0, kTextRightInset, 0);
     content->setSpacing(10);
     content->addWidget(m_iconLabel);
     content->addWidget(m_titleLabel);
@@ -69,6 +72,9 @@ ErrorPopupVC::ErrorPopupVC(QWidget* parent)
     content->addSpacing(8);
     content->addWidget(m_tryBtn, 0, Qt::AlignHCenter);
     box->addLayout(content);
+    const int textWidth = kBoxWidth - box->contentsMargins().left() - box->contentsMargins().right() - kTextRightInset;
+    WidgetStyle::fitWrappedLabel(m_titleLabel, textWidth);
+    WidgetStyle::fitWrappedLabel(m_messageLabel, textWidth);
     auto* outer = new QVBoxLayout(this);
     outer->addStretch(1);
     outer->addWidget(m_errorView, 0, Qt::AlignCenter);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ProgressHUD.h"
+
 #include <QPointer>
 #include <QString>
 
-class ProgressHUD;
 class QWidget;
 
 // The application's one loading overlay. Callers on any thread ask for it; every request hops to the main thread,

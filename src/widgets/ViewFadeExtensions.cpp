@@ -99,8 +99,7 @@ void showActivityOverlay(QWidget* view)
 {
     if (!view)
         return;
-    auto* activity = new ActivityView();
-    activity->setParent(view);
+    auto* activity = new ActivityView(view);
     fadeInActivity(activity, defaultIndicatorStyle());
 }
 

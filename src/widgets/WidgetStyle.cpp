@@ -1,5 +1,7 @@
 #include "WidgetStyle.h"
 
+#include <QLabel>
+
 namespace WidgetStyle {
 
 QColor primaryColor()
@@ -47,6 +49,12 @@ QString outlinePillButtonSheet(int height)
                           "QPushButton:disabled { color: rgb(160, 160, 170); }")
         .arg(height / 2)
         .arg(height - 2);
+}
+
+void fitWrappedLabel(QLabel* label, int width)
+{
+    if (label && !label->text().isEmpty())
+        label->setFixedHeight(label->heightForWidth(width));
 }
 
 QString flatIconButtonSheet()

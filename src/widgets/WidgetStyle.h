@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
+
 // The look shared by the widgets: the brand colours, the font the screens name and the style sheet pieces of the
 // buttons and boxes, kept in one place.
 namespace WidgetStyle {
@@ -22,4 +24,8 @@ QString primaryPillButtonSheet(int height);
 QString outlinePillButtonSheet(int height);
 // A flat icon-only button.
 QString flatIconButtonSheet();
+
+// Gives a word-wrapped label the height its text needs at width. A label inside a box of fixed width does not get
+// it from a nested layout by itself, and its last line would be cut.
+void fitWrappedLabel(QLabel* label, int width);
 }

@@ -62,6 +62,7 @@ TEST_F(ToastTest, BubbleIsCentredWhileTheLiveViewIsOpenElseAThirdUpFromTheBottom
     for (const Case c : {Case{true, 300.0}, Case{false, 400.0}}) {
         SharedFlags::shared().setValue(SharedFlags::isLiveViewOpen, c.liveViewOpen);
         ToastView toast("Curve-flatten mode lock", &container);
+        EXPECT_TRUE(toast.isVisibleTo(&container));
         EXPECT_DOUBLE_EQ(toast.bubbleRect().center().x(), 450.0);
         EXPECT_DOUBLE_EQ(toast.bubbleRect().center().y(), c.centreY) << "live view open: " << c.liveViewOpen;
     }
@@ -124,6 +125,7 @@ TEST_F(ToastTest, ActivityOverlayCoversTheViewWithACentredIndicatorAndFadesAway)
     showActivityOverlay(&container);
     QPointer<ActivityView> activity = container.findChild<ActivityView*>();
     ASSERT_FALSE(activity.isNull());
+    EXPECT_TRUE(activity->isVisibleTo(&container));
     EXPECT_EQ(activity->geometry(), container.rect());
     EXPECT_EQ(activity->indicator()->geometry(), QRect(400, 250, 100, 100));
     EXPECT_TRUE(activity->indicator()->isAnimating());

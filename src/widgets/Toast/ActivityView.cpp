@@ -11,8 +11,10 @@ ActivityView::ActivityView(QWidget* parent)
     setAttribute(Qt::WA_NoMousePropagation);
     m_indicator->setForegroundColor(QColor(Qt::white));
     m_indicator->hide();
-    if (parent)
+    if (parent) {
         setParent(parent);
+        show();
+    }
 }
 
 void ActivityView::movedToParent()
@@ -20,7 +22,6 @@ void ActivityView::movedToParent()
     placeIndicator();
     m_indicator->show();
     m_indicator->startAnimation();
-    show();
     raise();
 }
 

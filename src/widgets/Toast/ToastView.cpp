@@ -23,8 +23,11 @@ ToastView::ToastView(const QString& message, QWidget* parent) : CoverOverlay(nul
     m_initialSize = {m_fontSize.width() + 2 * m_style.horizontalInset() + kBubbleExtra,
                      m_fontSize.height() + 2 * m_style.verticalInset() + kBubbleExtra};
     resize(m_initialSize.toSize());
-    if (parent)
+    if (parent) {
         setParent(parent);
+        // Outside the parent change itself, which leaves a reparented widget hidden whatever it asked for.
+        show();
+    }
 }
 
 ToastView::ToastView(const QString& message, const QSizeF& size, QWidget* parent)
@@ -37,8 +40,11 @@ ToastView::ToastView(const QString& message, const QSizeF& size, QWidget* parent
     }
     m_initialSize = {size.width() + 2 * m_style.horizontalInset(), size.height() + 2 * m_style.verticalInset()};
     resize(m_initialSize.toSize());
-    if (parent)
+    if (parent) {
         setParent(parent);
+        // Outside the parent change itself, which leaves a reparented widget hidden whatever it asked for.
+        show();
+    }
 }
 
 void ToastView::measure()
@@ -48,15 +54,17 @@ void ToastView::measure()
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const QFontMetricsF metrics(m_style.messageFont());
     m_fontSize = metrics.size(0, m_message);
-    auto* effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(kToastAlpha);
-    setGraphicsEffect(effect);
 }
 
 void ToastView::movedToParent()
 {
+    // Set once the toast is a child: an effect given to a window before it has a parent does not draw.
+    if (!graphicsEffect()) {
+        auto* effect = new QGraphicsOpacityEffect(this);
+        effect->setOpacity(kToastAlpha);
+        setGraphicsEffect(effect);
+    }
     layoutBubble();
-    show();
     raise();
 }
 

@@ -1,0 +1,108 @@
+// Shows each overlay over a plain main window and saves what the window looks like:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb widgetsScreenshots <output folder>
+#include "widgets/Alert.h"
+#include "widgets/BottomBarView.h"
+#include "widgets/CircularProgressController.h"
+#include "widgets/ErrorPopupVC.h"
+#include "widgets/LoaderView.h"
+#include "widgets/SharedFlags.h"
+#include "widgets/Toast/ToastView.h"
+#include "widgets/WidgetStyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+QWidget* makeContent()
+{
+    auto* content = new QWidget();
+    content->setObjectName("content");
+    content->setStyleSheet("#content { background: rgb(246, 246, 250); }");
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(32, 24, 32, 24);
+    auto* title = new QLabel("Cameras");
+    title->setFont(WidgetStyle::font(26, QFont::Bold));
+    title->setStyleSheet("color: rgb(12, 0, 51);");
+    layout->addWidget(title);
+    auto* grid = new QGridLayout();
+    grid->setSpacing(18);
+    const char* names[] = {"Classroom 1", "Classroom 2", "Lab", "Library", "Hall", "Office"};
+    for (int i = 0; i < 6; ++i) {
+        auto* tile = new QLabel(names[i]);
+        tile->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+        tile->setMinimumSize(300, 200);
+        tile->setFont(WidgetStyle::font(15, QFont::DemiBold));
+        tile->setStyleSheet("background: white; border: 1px solid rgb(173, 189, 204); border-radius: 7px; padding: 12px;"
+                            " color: rgb(60, 38, 140);");
+        grid->addWidget(tile, i / 3, i % 3);
+    }
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    return content;
+}
+
+void save(QMainWindow& window, const QString& folder, const QString& name)
+{
+    QTest::qWait(700);
+    window.grab().save(QDir(folder).filePath(name));
+}
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(folder);
+    app.setFont(WidgetStyle::font(14));
+
+    QMainWindow window;
+    window.setWindowTitle("Velmo");
+    window.setCentralWidget(makeContent());
+    window.resize(1200, 760);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    save(window, folder, "plain.png");
+
+    LoaderView::shared().showLoader(window.centralWidget(), "Connecting to Camera...");
+    save(window, folder, "loader.png");
+    LoaderView::shared().hideLoader();
+    QTest::qWait(600);
+
+    auto* toast = new ToastView("Recording Finished", window.centralWidget());
+    save(window, folder, "toast.png");
+    delete toast;
+
+    Alert::shared().showDoneCancelAlert(AlertPresenter::custom, "Remove camera",
+                                        "Do you want to remove \"Classroom 3\" from your camera list? You can add it "
+                                        "again at any time.",
+                                        [](bool) {});
+    save(window, folder, "alert.png");
+    Alert::resetShared();
+    Alert::shared().showAlert(AlertPresenter::custom, AlertStyle::warning, "", "The passcode was changed.");
+    save(window, folder, "alert-one-button.png");
+    Alert::resetShared();
+
+    SharedFlags::shared().setValue(SharedFlags::isConnectingProgress, true);
+    auto* progress = new CircularProgressController();
+    progress->presentOver(&window);
+    save(window, folder, "progress.png");
+    progress->dismiss();
+
+    auto* error = new ErrorPopupVC();
+    error->presentOver(&window);
+    save(window, folder, "error.png");
+    error->closeBtnAction();
+
+    auto* bar = new BottomBarView(window.centralWidget());
+    bar->numberLbl()->setText("3");
+    bar->setGeometry(0, window.centralWidget()->height() - 64, window.centralWidget()->width(), 64);
+    bar->show();
+    save(window, folder, "bottombar.png");
+    return 0;
+}
