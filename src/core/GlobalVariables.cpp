@@ -22,6 +22,32 @@ struct ModuleState {
     double highlighterWidth = GlobalVariables::kInitialHighlighterWidth;
     std::shared_ptr<CaptureSession> screenRecordingSession = std::make_shared<CaptureSession>();
     bool isMicrophoneOn = false;
+    bool isWindowMiniaturized = false;
+    bool isHomeShown = false;
+    bool isPopupShown = false;
+    bool isUSBCameraAdding = false;
+    bool isUSBCameraRestarting = false;
+    bool isFavouriteListShown = false;
+    bool isClassroomFilterOn = false;
+    bool isFavouritesThenClassroom = false;
+    bool isClassroomThenFavourites = false;
+    bool isConnectingProgress = false;
+    bool isDiscoveringProgress = false;
+    bool isVerifyingPasscodeProgress = false;
+    bool isChangingCameraInfoProgress = false;
+    bool isAILoadingProgress = false;
+    bool isLiveViewOpen = false;
+    bool isLiveViewClosing = false;
+    bool isOpenedFromFavourites = false;
+    bool isConnectionAlertShown = false;
+    bool isCameraDeleted = false;
+    bool isErrorPopupDismissed = false;
+    bool isOpenNetwork = false;
+    int openedItemIndex = 0;
+    std::optional<int> batteryLevel;
+    QString provisionedAPCamera;
+    int usbDefaultBrightness = 0;
+    int usbDefaultContrast = 0;
 };
 
 // A function-local static: the first call creates the state, once, whichever thread makes it.
@@ -55,5 +81,31 @@ double& penWidth() { return state().penWidth; }
 double& highlighterWidth() { return state().highlighterWidth; }
 std::shared_ptr<CaptureSession>& screenRecordingSession() { return state().screenRecordingSession; }
 bool& isMicrophoneOn() { return state().isMicrophoneOn; }
+bool& isWindowMiniaturized() { return state().isWindowMiniaturized; }
+bool& isHomeShown() { return state().isHomeShown; }
+bool& isPopupShown() { return state().isPopupShown; }
+bool& isUSBCameraAdding() { return state().isUSBCameraAdding; }
+bool& isUSBCameraRestarting() { return state().isUSBCameraRestarting; }
+bool& isFavouriteListShown() { return state().isFavouriteListShown; }
+bool& isClassroomFilterOn() { return state().isClassroomFilterOn; }
+bool& isFavouritesThenClassroom() { return state().isFavouritesThenClassroom; }
+bool& isClassroomThenFavourites() { return state().isClassroomThenFavourites; }
+bool& isConnectingProgress() { return state().isConnectingProgress; }
+bool& isDiscoveringProgress() { return state().isDiscoveringProgress; }
+bool& isVerifyingPasscodeProgress() { return state().isVerifyingPasscodeProgress; }
+bool& isChangingCameraInfoProgress() { return state().isChangingCameraInfoProgress; }
+bool& isAILoadingProgress() { return state().isAILoadingProgress; }
+bool& isLiveViewOpen() { return state().isLiveViewOpen; }
+bool& isLiveViewClosing() { return state().isLiveViewClosing; }
+bool& isOpenedFromFavourites() { return state().isOpenedFromFavourites; }
+bool& isConnectionAlertShown() { return state().isConnectionAlertShown; }
+bool& isCameraDeleted() { return state().isCameraDeleted; }
+bool& isErrorPopupDismissed() { return state().isErrorPopupDismissed; }
+bool& isOpenNetwork() { return state().isOpenNetwork; }
+int& openedItemIndex() { return state().openedItemIndex; }
+std::optional<int>& batteryLevel() { return state().batteryLevel; }
+QString& provisionedAPCamera() { return state().provisionedAPCamera; }
+int& usbDefaultBrightness() { return state().usbDefaultBrightness; }
+int& usbDefaultContrast() { return state().usbDefaultContrast; }
 
 } // namespace GlobalVariables

@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 // Process-wide state of the camera, live-view, annotation and recording code. Each variable is created with its
 // initial value on first use (thread-safe) and lives for the rest of the process; callers read and write it in
@@ -49,6 +50,38 @@ double& highlighterWidth();
 // The screen recorder's session; a fresh, idle one until the recorder configures a recording.
 std::shared_ptr<CaptureSession>& screenRecordingSession();
 bool& isMicrophoneOn();
+
+// Flags the screens share: window state, popups, the live view, the grid's filters and the progress popup's
+// reason. All false at start.
+bool& isWindowMiniaturized();
+bool& isHomeShown();
+bool& isPopupShown();
+bool& isUSBCameraAdding();
+bool& isUSBCameraRestarting();
+bool& isFavouriteListShown();
+bool& isClassroomFilterOn();
+bool& isFavouritesThenClassroom();
+bool& isClassroomThenFavourites();
+bool& isConnectingProgress();
+bool& isDiscoveringProgress();
+bool& isVerifyingPasscodeProgress();
+bool& isChangingCameraInfoProgress();
+bool& isAILoadingProgress();
+bool& isLiveViewOpen();
+bool& isLiveViewClosing();
+bool& isOpenedFromFavourites();
+bool& isConnectionAlertShown();
+bool& isCameraDeleted();
+bool& isErrorPopupDismissed();
+bool& isOpenNetwork();
+// Index of the grid item whose information or play button was pressed last.
+int& openedItemIndex();
+// Battery level of the connected Wi-Fi camera, when known.
+std::optional<int>& batteryLevel();
+// The access-point camera the provisioning screens work on.
+QString& provisionedAPCamera();
+int& usbDefaultBrightness();
+int& usbDefaultContrast();
 
 inline constexpr double kInitialPenWidth = 6.0;
 inline constexpr double kInitialHighlighterWidth = 41.0;

@@ -1,5 +1,7 @@
 #include "CoreDataManager.h"
 
+#include <QCoreApplication>
+
 #include "StoreTransaction.h"
 #include "core/Paths.h"
 #include "core/Singleton.h"
@@ -82,8 +84,15 @@ QVariant pragma(QSqlDatabase& db, const QString& statement)
 CoreDataManager& CoreDataManager::shared()
 {
     auto& manager = instance();
-    if (!manager)
+    if (!manager) {
         manager = std::make_unique<CoreDataManager>(defaultFilePath());
+        // Close the database while Qt SQL still exists: static destruction comes after it is gone.
+        static const bool closesAtExit = [] {
+            qAddPostRoutine([] { instance().reset(); });
+            return true;
+        }();
+        Q_UNUSED(closesAtExit);
+    }
     return *manager;
 }
 

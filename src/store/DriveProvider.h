@@ -23,6 +23,10 @@ public:
     virtual void uploadFilesToGoogleDrive(bool flag, Completion completion) = 0;
     // Uploads one file, by path, into the drive's app folder.
     virtual void uploadFilesToGoogleDriveFolder(const QString& path, Completion completion) = 0;
+    // Forgets the stored Google authorisation; the client is signed out afterwards.
+    virtual void signOut() {}
+    // The e-mail of the signed-in Google account; empty when none.
+    virtual QString getUserEmail() const { return {}; }
 
     static void setFactory(Factory factory);
     static std::unique_ptr<DriveProvider> create();

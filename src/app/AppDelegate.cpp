@@ -1,0 +1,224 @@
+#include "AppDelegate.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "LaunchUsageEvent.h"
+#include "LogSweep.h"
+#include "UpdateChecker.h"
+#include "WindowController.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "store/CoreDataManager.h"
+#include "store/DriveProvider.h"
+#include "store/GlobalObjects.h"
+#include "store/ManagedObjects.h"
+#include "store/Utilize.h"
+#include "widgets/Alert.h"
+
+namespace {
+// Closing the main window is quitting: the delegate decides whether it may happen.
+class QuitGuard : public QObject {
+public:
+    QuitGuard(AppDelegate* delegate, QObject* parent)
+        : QObject(parent)
+        , m_delegate(delegate)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close &&
+            m_delegate->applicationShouldTerminate() == AppDelegate::TerminateReply::terminateCancel) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    AppDelegate* m_delegate;
+};
+}
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent)
+    , m_network(std::make_unique<QNetworkAccessManager>())
+    , m_updater(std::make_unique<UpdateChecker>(m_network.get()))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+std::vector<AppDelegate::LaunchStep> AppDelegate::launchSteps()
+{
+    return {
+        {QStringLiteral("readSettingLog"), [] { readSettingLog(); }},
+        {QStringLiteral("urlRequestForAI"), [this] { urlRequestForAI(); }},
+        {QStringLiteral("startLogFlushTimer"), [this] { startLogFlushTimer(); }},
+        {QStringLiteral("deleteLogfile"), [this] { deleteLogfile(); }},
+        {QStringLiteral("logDiskCapacity"), [] { logDiskCapacity(); }},
+        {QStringLiteral("configMicrosoftAccount"), [this] { configMicrosoftAccount(); }},
+        {QStringLiteral("firstLaunch"), [] { firstLaunch(); }},
+        {QStringLiteral("registerToolbarItems"), [] { Utilize::shared().registerToolbarItems(); }},
+        {QStringLiteral("startGuestSession"), [] { GlobalObjects::shared().startGuestSession(); }},
+        {QStringLiteral("showMainWindow"), [this] { showMainWindow(); }},
+        {QStringLiteral("signOutDrive"), [this] { signOutDrive(); }},
+        {QStringLiteral("configureUpdateChecks"), [this] { configureUpdateChecks(); }},
+    };
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+    for (const LaunchStep& step : launchSteps())
+        step.run();
+}
+
+void AppDelegate::urlRequestForAI()
+{
+    LaunchUsageEvent::urlRequestForAI(m_network.get());
+}
+
+void AppDelegate::startLogFlushTimer()
+{
+    if (m_timer)
+        return;
+    m_timer = startTroubleshootLogTimer(this);
+}
+
+void AppDelegate::deleteLogfile()
+{
+    LogSweep::deleteLogfile(LogSweep::sweepFolder());
+}
+
+void AppDelegate::logDiskCapacity()
+{
+    const QStorageInfo volume(QStringLiteral("/"));
+    const bool ok = volume.isValid() && volume.isReady();
+    const auto gb = [ok](qint64 bytes) {
+        return QString::number(ok && bytes > 0 ? static_cast<float>(bytes) / 1'000'000'000.0f : 0.0f, 'g', 8);
+    };
+    // Linux has no separate "important" and "opportunistic" figures: what an unprivileged user may take, and
+    // what is free at all, stand in for them.
+    const QString lines = QStringLiteral("Available     : %1 GB\nImportantUsage: %2 GB\nOpportunistic : %3 GB\n"
+                                         "Total         : %4 GB\n")
+                              .arg(gb(volume.bytesAvailable()), gb(volume.bytesAvailable()), gb(volume.bytesFree()),
+                                   gb(volume.bytesTotal()));
+    std::fputs(qPrintable(lines), stdout);
+    std::fflush(stdout);
+}
+
+void AppDelegate::configMicrosoftAccount()
+{
+    const std::optional<QString> account = m_microsoftLookup ? m_microsoftLookup() : std::nullopt;
+    if (account) {
+        VLOG_DEBUG(QStringLiteral("Microsoft Logged already... Move to Dashboard"));
+        Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kLoginType), 2);
+        Preferences::shared().synchronize();
+    } else {
+        VLOG_DEBUG(QStringLiteral("Sign-in Microsoft not done"));
+    }
+}
+
+void AppDelegate::firstLaunch()
+{
+    auto& prefs = Preferences::shared();
+    if (prefs.boolForKey(QString::fromLatin1(PreferenceKeys::kIsSecondLaunch)))
+        return;
+    prefs.setValue(QString::fromLatin1(PreferenceKeys::kIsSecondLaunch), true);
+    prefs.synchronize();
+    ManagedObjects::shared().deleteAllData();
+}
+
+WindowController* AppDelegate::windowController()
+{
+    if (!m_windowController)
+        m_windowController = std::make_unique<WindowController>();
+    return m_windowController.get();
+}
+
+void AppDelegate::showMainWindow()
+{
+    WindowController* controller = windowController();
+    controller->windowDidLoad();
+    QWidget* window = controller->window();
+    window->installEventFilter(new QuitGuard(this, window));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    GlobalObjects::shared().window = window;
+}
+
+void AppDelegate::signOutDrive()
+{
+    GlobalObjects::shared().dataProvider().signOut();
+}
+
+void AppDelegate::configureUpdateChecks()
+{
+    m_updater->resetUpdateCycle();
+    m_updater->setSendsSystemProfile(true);
+    if (Preferences::shared().boolForKey(QString::fromLatin1(PreferenceKeys::kIsAutoUpdate))) {
+        m_updater->checkForUpdates(true);
+        m_updater->checkForUpdatesInBackground();
+    }
+    m_updater->setAutomaticallyChecksForUpdates(false);
+}
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
+{
+    VLOG_DEBUG(QStringLiteral("applicationShouldTerminate"));
+    CoreDataManager& store = CoreDataManager::shared();
+    QString error;
+    const auto connection = QObject::connect(&store, &CoreDataManager::saveFailed,
+                                             [&error](const QString& message) { error = message; });
+    const bool saved = store.saveAction(this);
+    QObject::disconnect(connection);
+    if (saved)
+        return TerminateReply::terminateNow;
+
+    if (!m_quitAnyway) {
+        m_quitAnyway = [](const QString& why) {
+            QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+                            tr("Could not save changes while quitting. Quit anyway?"));
+            box.setInformativeText(tr("Quitting now will lose any changes you have made since the last successful save"));
+            box.setDetailedText(why);
+            QPushButton* quit = box.addButton(tr("Quit anyway"), QMessageBox::AcceptRole);
+            QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+            box.setDefaultButton(cancel);
+            box.exec();
+            return box.clickedButton() != cancel || box.clickedButton() == quit;
+        };
+    }
+    return m_quitAnyway(error) ? TerminateReply::terminateNow : TerminateReply::terminateCancel;
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+        m_timer = nullptr;
+    }
+    flushTroubleshootLog();
+}
+
+void AppDelegate::showDuplicateInstanceAlert(std::function<void()> quit)
+{
+    // No window of this copy is shown, so the system panel carries the message; any answer quits.
+    Alert::shared().showDoneAlert(AlertPresenter::system, AlertStyle::warning, tr("Velmo has been executed"),
+                                  tr("Duplicate launched Velmo will be closed."),
+                                  [quit = std::move(quit)](bool) { quit(); });
+}

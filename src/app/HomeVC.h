@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+#include "core/TextEnumerations.h"
+#include "widgets/CircularProgressController.h"
+#include "widgets/ErrorPopupVCDelegate.h"
+
+namespace Ui {
+class HomeVC;
+}
+
+// The main window's content: a header with the profile button and the Cameras, Library and Settings tabs, the
+// three embedded tab screens, the library search, the upload-destination box and the profile popover. It is
+// the source of the dialogs the tabs open (segues) and the delegate they hand control back to.
+class HomeVC : public QWidget, public ErrorPopupVCDelegate {
+    Q_OBJECT
+public:
+    explicit HomeVC(QWidget* parent = nullptr);
+    ~HomeVC() override;
+
+    // Tab screens the later parts of the application register with the Coordinator under "Main"; a tab whose
+    // screen is not registered shows its title and an empty state.
+    static constexpr const char* kTabScreens[3] = {"CamerasVC", "LibraryVC", "AccountSettingsVC"};
+
+    // Actions.
+    void cameraBtnAction();
+    void libraryBtnAction();
+    void settingsBtnAction();
+    void searchBtnAction();
+    void profileBtnAction(QWidget* sender);
+    void upLoadDataGoogledriveBtnAction();
+    void upLoadDataYoutubeBtnAction();
+    void upLoadDataCancelBtnAction();
+    void logoutBtnAction();
+
+    // The shared tab switcher; the account settings hub has the same one.
+    void buttonClicked(QWidget* camerasView, QWidget* camerasBtn, QWidget* libraryView, QWidget* libraryBtn,
+                       QWidget* settingsView, QWidget* settingsBtn, const QString& title,
+                       QWidget* camerasContainerView, QWidget* libraryContainerView, QWidget* settingsContainerView,
+                       QWidget* camerasLbl, QWidget* libraryLbl, QWidget* settingsLbl);
+    void showSelectedTab();
+    int topTabbarIndex = 0;
+
+    // Segues: the destination is made through the Coordinator ("Main", the destination's type name), prepared
+    // here and presented. Returns false when the destination is not available in this build.
+    bool performSegue(const QString& identifier, QObject* sender = nullptr);
+    static QString destinationOfSegue(const QString& identifier);
+
+    // Hand-backs of the dialogs, the live view, the upload bar and the search. Screens whose delegate interface
+    // lives in their own library call these by name (Q_INVOKABLE) on the delegate object they were given.
+    Q_INVOKABLE void buttonClickedFromCameraView();
+    Q_INVOKABLE void dismissCameraFullScreenViewAndUploadCapturedContents(bool isUserCapturedCameraStreamingData);
+    Q_INVOKABLE void dismissUploadBar();
+    Q_INVOKABLE void dismissViewFromInfo();
+    void dismissErrorPopup() override;
+    Q_INVOKABLE void dismissViewFromAddCamera(const QVariantMap& deviceInfo);
+    Q_INVOKABLE void closeViewFromAddCamera();
+    Q_INVOKABLE void enableViewFromProfile();
+    Q_INVOKABLE void enableViewFromHelp();
+    Q_INVOKABLE void enableViewFromManageAccounts();
+    Q_INVOKABLE void enableViewFromDidEviTour();
+    void manageAccBtnTapped() {}
+    void helpGuideBtnTapped() {}
+
+    void checkForAutomaticCameraUploadFilesCompleted();
+    void updateUploadProgressLabel();
+    void performSignOut();
+    void dismissPopOver();
+    void returnToLogIn();
+
+    // Notification handlers.
+    void enableAlertView();
+    void loadUploaderView(UploadType type);
+    void dismissBottomBar();
+    void loadMoveFileFolderView();
+    void showFileFolderEditNamePopUp();
+    void displayProgress();
+    void dismissProgress();
+
+    void windowWillMiniaturize();
+    void windowDidDeminiaturize();
+
+    // What the profile button shows for a login kind (absent: nullopt) and e-mail.
+    static QString profileInitial(std::optional<int> loginType, const QString& email);
+
+    QWidget* tabScreen(int index) const;
+    QWidget* tabContainer(int index) const;
+    QTimer* automaticUploadStatusTimer() const { return m_automaticUploadStatusTimer; }
+    CircularProgressController* cameraProgress() const { return m_cameraProgress; }
+    QWidget* uploadBar() const { return m_uploadBar; }
+    QWidget* uploadViewBox() const;
+    QWidget* profilePopover() const { return m_profilePopover; }
+    UploadType uploadDestination = UploadType::gdrive;
+    Ui::HomeVC* ui() const { return m_ui.get(); }
+
+private Q_SLOTS:
+    void screenSaverActiveChanged(bool active);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void viewDidLoad();
+    void viewWillAppear();
+    void viewWillDisappear();
+    void registerObservers();
+    void embedTabScreens();
+    void startAutomaticUploadStatusTimer();
+    void stopAutomaticUploadStatusTimer();
+    void showNoInternetAlert();
+    void setSelectionBarVisible(bool visible);
+    void enableHome();
+    void disableHome();
+    QWidget* bottomBar() const;
+    void placeUploadBox();
+
+    std::unique_ptr<Ui::HomeVC> m_ui;
+    QPointer<QTimer> m_automaticUploadStatusTimer;
+    QPointer<CircularProgressController> m_cameraProgress;
+    QPointer<QWidget> m_uploadBar;
+    QPointer<QWidget> m_moveFileFolderVC;
+    QPointer<QWidget> m_editFileFolderVC;
+    QPointer<QFrame> m_profilePopover;
+    QPointer<QWidget> m_bottomBarView;
+    bool m_observing = false;
+    bool m_miniaturized = false;
+};

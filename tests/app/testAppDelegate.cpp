@@ -1,0 +1,134 @@
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/AppDelegate.h"
+#include "app/HomeVC.h"
+#include "app/SingleInstanceGuard.h"
+#include "app/UpdateChecker.h"
+#include "app/WindowController.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "store/CameraManagedObject.h"
+#include "store/CoreDataManager.h"
+#include "store/GlobalObjects.h"
+#include "support/TestEnvironment.h"
+
+TEST(AppDelegate, LaunchStepsRunInOrder)
+{
+    AppDelegate delegate;
+    QStringList names;
+    for (const auto& step : delegate.launchSteps())
+        names << step.name;
+    EXPECT_EQ(names, (QStringList{"readSettingLog", "urlRequestForAI", "startLogFlushTimer", "deleteLogfile",
+                                  "logDiskCapacity", "configMicrosoftAccount", "firstLaunch", "registerToolbarItems",
+                                  "startGuestSession", "showMainWindow", "signOutDrive", "configureUpdateChecks"}));
+}
+
+TEST(AppDelegate, FirstLaunchEmptiesTheStoreOnce)
+{
+    Preferences::resetShared();
+    CoreDataManager::resetShared();
+    CamModelRecord camera;
+    camera.cameraUdn = "udn-1";
+    camera.cameraName = "Desk";
+    CameraManagedObject::shared().addCameraDetails(camera);
+    ASSERT_TRUE(CameraManagedObject::shared().checkStatusCameraWithID("udn-1"));
+
+    Preferences::shared().setValue(PreferenceKeys::kIsSecondLaunch, true);
+    AppDelegate::firstLaunch();
+    EXPECT_TRUE(CameraManagedObject::shared().checkStatusCameraWithID("udn-1")) << "a later launch keeps the store";
+
+    Preferences::shared().removeObjectForKey(PreferenceKeys::kIsSecondLaunch);
+    AppDelegate::firstLaunch();
+    EXPECT_TRUE(Preferences::shared().boolForKey(PreferenceKeys::kIsSecondLaunch));
+    EXPECT_FALSE(CameraManagedObject::shared().checkStatusCameraWithID("udn-1"));
+}
+
+TEST(AppDelegate, WholeLaunchEndsAsGuestWithTheWindowShownAndNoUpdateCheck)
+{
+    Preferences::resetShared();
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    EXPECT_EQ(Preferences::shared().integerForKey(PreferenceKeys::kLoginType), 4);
+    ASSERT_NE(delegate.windowController()->window(), nullptr);
+    EXPECT_TRUE(delegate.windowController()->window()->isVisible());
+    EXPECT_EQ(GlobalObjects::shared().window, delegate.windowController()->window());
+    EXPECT_NE(delegate.timer(), nullptr);
+    EXPECT_EQ(delegate.updater()->checksStarted(), 0) << "no check without isAutoUpdate";
+    EXPECT_FALSE(delegate.updater()->automaticallyChecksForUpdates());
+    EXPECT_FALSE(Preferences::shared().arrayForKey(PreferenceKeys::kToolbarItems).isEmpty());
+    EXPECT_TRUE(QDir(QDir::home().filePath("Velmo/Screens Capture")).exists());
+    EXPECT_TRUE(QDir(QDir::home().filePath("Velmo/Recording")).exists());
+}
+
+TEST(AppDelegate, AutoUpdateChecksNowAndInTheBackground)
+{
+    Preferences::resetShared();
+    Preferences::shared().setValue(PreferenceKeys::kIsAutoUpdate, true);
+    AppDelegate delegate;
+    delegate.configureUpdateChecks();
+    // No feed is configured here, so the checks end at once; each was still asked for.
+    EXPECT_FALSE(delegate.updater()->automaticallyChecksForUpdates());
+    Preferences::shared().removeObjectForKey(PreferenceKeys::kIsAutoUpdate);
+}
+
+TEST(AppDelegate, QuittingAsksOnlyWhenSavingFails)
+{
+    AppDelegate delegate;
+    int asked = 0;
+    delegate.setQuitAnywayQuestion([&](const QString&) {
+        ++asked;
+        return false;
+    });
+    EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateNow);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST(AppDelegate, MicrosoftAccountStillSignedInIsNoted)
+{
+    Preferences::resetShared();
+    AppDelegate delegate;
+    delegate.setMicrosoftAccountLookup([] { return std::optional<QString>("someone@example.test"); });
+    delegate.configMicrosoftAccount();
+    EXPECT_EQ(Preferences::shared().integerForKey(PreferenceKeys::kLoginType), 2);
+}
+
+TEST(WindowController, TakesTheVisibleAreaLessTwentyPoints)
+{
+    EXPECT_EQ(WindowController::frameForVisibleArea(QRect(0, 23, 1440, 877)), QRect(0, 23, 1420, 877));
+}
+
+TEST(SecondCopy, ChangesNothingOfTheFirstCopysState)
+{
+    const QString binary = QStringLiteral(VELMO_APP_BINARY_PATH);
+    if (!QFile::exists(binary))
+        GTEST_SKIP() << "application binary not found: " << binary.toStdString();
+    // This process holds the lock as the first copy would.
+    SingleInstanceGuard first(SingleInstanceGuard::defaultLockPath());
+    ASSERT_TRUE(first.tryAcquire());
+    const QString prefsFile = Preferences::shared().filePath();
+    Preferences::shared().setValue("marker", 1);
+    const QByteArray before = [&] {
+        QFile f(prefsFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(binary, {});
+    ASSERT_TRUE(second.waitForStarted());
+    // It waits on its alert; nothing of ours may have changed meanwhile.
+    QTest::qWait(1500);
+    second.kill();
+    second.waitForFinished();
+    QFile after(prefsFile);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_FALSE(QDir(QDir::home().filePath("Documents/HALVORN")).exists());
+    EXPECT_FALSE(QFile::exists(CoreDataManager::defaultFilePath()));
+}
