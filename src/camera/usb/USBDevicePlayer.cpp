@@ -2,7 +2,6 @@
 
 #include "CaptureDevice.h"
 #include "DeviceError.h"
-#include "USBCameraState.h"
 #include "USBDeviceBufferDelegate.h"
 #include "USBDeviceControl.h"
 #include "USBDeviceControlDelegate.h"
@@ -10,6 +9,7 @@
 #include "USBModelFamily.h"
 #include "VideoCaptureSource.h"
 
+#include "core/GlobalVariables.h"
 #include "core/MainThread.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -209,7 +209,7 @@ USBDevicePlayer::VideoSettings USBDevicePlayer::videoSettings()
             settings.size = QSize(1280, 720);
             m_isFirstLoadView = false;
         }
-        USBCameraState::isUSBCameraRestarting() = false;
+        GlobalVariables::isUSBCameraRestarting() = false;
         return settings;
     }
     const std::optional<VideoStreamFormat> active =
@@ -593,8 +593,8 @@ void USBDevicePlayer::startInfoUpdates()
             VLOG_ERROR(type + QStringLiteral(" default: ") + QString::fromStdString(error.what()));
         }
     };
-    readDefault(QStringLiteral("Brightness"), USBCameraState::usbDefaultBrightness());
-    readDefault(QStringLiteral("Contrast"), USBCameraState::usbDefaultContrast());
+    readDefault(QStringLiteral("Brightness"), GlobalVariables::usbDefaultBrightness());
+    readDefault(QStringLiteral("Contrast"), GlobalVariables::usbDefaultContrast());
     applyAutomaticSettings();
 }
 
@@ -604,8 +604,8 @@ void USBDevicePlayer::applyAutomaticSettings()
     const QString brightnessKey = QLatin1String(PreferenceKeys::kBrightnessAutoState);
     const QString contrastKey = QLatin1String(PreferenceKeys::kContrastAutoState);
     const QString exposureKey = QLatin1String(PreferenceKeys::kExposureAutoState);
-    const int brightness = USBCameraState::usbDefaultBrightness();
-    const int contrast = USBCameraState::usbDefaultContrast();
+    const int brightness = GlobalVariables::usbDefaultBrightness();
+    const int contrast = GlobalVariables::usbDefaultContrast();
     if (storedBoolean(QLatin1String(PreferenceKeys::kAutoSwitchState)) == true) {
         // The general switch makes every control that was ever switched take its automatic value.
         if (preferences.contains(brightnessKey))

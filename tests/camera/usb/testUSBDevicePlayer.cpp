@@ -1,10 +1,10 @@
 #include "camera/usb/CaptureDevice.h"
-#include "camera/usb/USBCameraState.h"
 #include "camera/usb/USBDeviceBufferDelegate.h"
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/usb/VideoCaptureSource.h"
 
+#include "core/GlobalVariables.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"
@@ -333,13 +333,13 @@ TEST_P(OutputSettings, FollowTheStoredResolutionAndModel)
         Preferences::shared().setValue(kResolutionKey, *c.stored);
     FakeDevices devices;
     CaptureDeviceSource::setShared(&devices);
-    USBCameraState::isUSBCameraRestarting() = true;
+    GlobalVariables::isUSBCameraRestarting() = true;
 
     USBDevicePlayer player(makerCamera(c.productId, c.speed));
     EXPECT_EQ(player.videoSettings().size, c.first);
     EXPECT_EQ(player.videoSettings().size, c.second);
     EXPECT_EQ(player.videoSettings().pixelFormat, USBDevicePlayer::kPixelFormatBGRA);
-    EXPECT_FALSE(USBCameraState::isUSBCameraRestarting());
+    EXPECT_FALSE(GlobalVariables::isUSBCameraRestarting());
 }
 
 const QSize k720(1280, 720);

@@ -1,10 +1,10 @@
 #include "camera/usb/CaptureDevice.h"
-#include "camera/usb/USBCameraState.h"
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDeviceControlDelegate.h"
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/usb/USBDevicePlayerDelegate.h"
 
+#include "core/GlobalVariables.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"
@@ -96,8 +96,8 @@ protected:
         for (const char* key : kSwitchKeys)
             Preferences::shared().removeObjectForKey(QLatin1String(key));
         Preferences::shared().removeObjectForKey(QStringLiteral("UsbUpdateInfo"));
-        USBCameraState::usbDefaultBrightness() = 0;
-        USBCameraState::usbDefaultContrast() = 0;
+        GlobalVariables::usbDefaultBrightness() = 0;
+        GlobalVariables::usbDefaultContrast() = 0;
     }
     void TearDown() override
     {
@@ -299,16 +299,16 @@ TEST_F(StatusPoll, ReadsTheDefaultsAndKeepsTheOldOnesWhenAReadFails)
     auto camera = std::make_shared<FakeCamera>(0x1004);
     camera->defaults = {{QStringLiteral("Brightness"), QByteArray("\x40\x01\0\0", 4)},
                         {QStringLiteral("Contrast"), QByteArray()}};
-    USBCameraState::usbDefaultContrast() = 17;
+    GlobalVariables::usbDefaultContrast() = 17;
     auto player = playerFor(camera);
     player->startInfoUpdates();
-    EXPECT_EQ(USBCameraState::usbDefaultBrightness(), 0x40);
-    EXPECT_EQ(USBCameraState::usbDefaultContrast(), 17);  // an empty reply changes nothing
+    EXPECT_EQ(GlobalVariables::usbDefaultBrightness(), 0x40);
+    EXPECT_EQ(GlobalVariables::usbDefaultContrast(), 17);  // an empty reply changes nothing
 
     camera->defaults.clear();
-    USBCameraState::usbDefaultBrightness() = 5;
+    GlobalVariables::usbDefaultBrightness() = 5;
     player->startInfoUpdates();
-    EXPECT_EQ(USBCameraState::usbDefaultBrightness(), 5);
+    EXPECT_EQ(GlobalVariables::usbDefaultBrightness(), 5);
 }
 
 struct AutoCase {
