@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppServices.h"
 #include "app/Screens.h"
 #include "app/SingleInstanceGuard.h"
 #include "store/CoreDataManager.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
         return app.exec();
     }
 
+    AppServices::install();
     Screens::registerAll();
     AppDelegate delegate;
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {

@@ -1,0 +1,144 @@
+#include "AppServices.h"
+
+#include <QUrl>
+
+#include "camera/wifi/WiFiCamera.h"
+#include "core/GlobalVariables.h"
+#include "store/FilesManagedObject.h"
+#include "store/GlobalObjects.h"
+#include "store/LocalDriveService.h"
+#include "store/UtilizePresenter.h"
+#include "widgets/Alert.h"
+#include "widgets/BottomBarContext.h"
+#include "widgets/ProgressHUD.h"
+#include "widgets/LoaderView.h"
+#include "widgets/SharedFlags.h"
+#include "widgets/Toast/ToastView.h"
+#include "widgets/ViewFadeExtensions.h"
+
+namespace {
+
+class GlobalSharedFlags : public SharedFlags {
+public:
+    bool value(Flag flag) const override { return const_cast<GlobalSharedFlags*>(this)->ref(flag); }
+    void setValue(Flag flag, bool on) override
+    {
+        if (flag == isScreenRecording)
+            return; // read from the recorder's session, never set from outside
+        ref(flag) = on;
+    }
+
+private:
+    bool& ref(Flag flag)
+    {
+        static bool recording = false;
+        switch (flag) {
+        case isLiveViewOpen: return GlobalVariables::isLiveViewOpen();
+        case isPopupShown: return GlobalVariables::isPopupShown();
+        case isOpenNetwork: return GlobalVariables::isOpenNetwork();
+        case isConnectingProgress: return GlobalVariables::isConnectingProgress();
+        case isDiscoveringProgress: return GlobalVariables::isDiscoveringProgress();
+        case isVerifyingPasscodeProgress: return GlobalVariables::isVerifyingPasscodeProgress();
+        case isChangingCameraInfoProgress: return GlobalVariables::isChangingCameraInfoProgress();
+        case isAILoadingProgress: return GlobalVariables::isAILoadingProgress();
+        case isScreenRecording:
+        case flagCount:
+            break;
+        }
+        const auto session = GlobalVariables::screenRecordingSession();
+        recording = session && session->isRunning();
+        return recording;
+    }
+};
+
+class GlobalBottomBarContext : public BottomBarContext {
+public:
+    QStringList uploadDriveDataSource() const override
+    {
+        QStringList paths;
+        for (const QVariant& v : GlobalObjects::shared().uploadDriveDataSource)
+            paths << v.toString();
+        return paths;
+    }
+    void setUploadDriveDataSource(const QStringList& paths) override
+    {
+        QVariantList list;
+        for (const QString& p : paths)
+            list << p;
+        GlobalObjects::shared().uploadDriveDataSource = list;
+    }
+    bool uploadFlag(UploadFlag flag) const override { return flagRef(flag); }
+    void setUploadFlag(UploadFlag flag, bool on) override { flagRef(flag) = on; }
+    QWidget* sharedView() const override { return qobject_cast<QWidget*>(GlobalObjects::shared().sharedView.data()); }
+    void setSharedView(QWidget* view) override { GlobalObjects::shared().sharedView = view; }
+    QString emailString() const override { return GlobalObjects::shared().emailString; }
+    void setEmailString(const QString& email) override { GlobalObjects::shared().emailString = email; }
+    QString qorxFolderPath() const override
+    {
+        const auto& folder = GlobalObjects::shared().qorxFolderPath;
+        return folder ? folder->toLocalFile() : QString();
+    }
+    void setQorxFolderPath(const QString& path) override
+    {
+        GlobalObjects::shared().qorxFolderPath = QUrl::fromLocalFile(path);
+    }
+    bool removeLocalFiles(const QString& path) override
+    {
+        bool removed = false;
+        LocalDriveService::shared().removeLocalFiles(path, [&removed](bool ok) { removed = ok; });
+        return removed;
+    }
+    void deleteFile(const QString& email, const QString& identifier) override
+    {
+        FilesManagedObject::shared().deleteFile(email, identifier);
+    }
+
+private:
+    static bool& flagRef(UploadFlag flag)
+    {
+        auto& g = GlobalObjects::shared();
+        switch (flag) {
+        case isCancelUploadOperation: return g.isCancelUploadOperation;
+        case isUploadOperationInProgress: return g.isUploadOperationInProgress;
+        case uploadStatus: return g.uploadStatus;
+        case isUploadStarted: break;
+        }
+        return g.isUploadStarted;
+    }
+};
+
+class WidgetUtilizePresenter : public UtilizePresenter {
+public:
+    void showYesNoQuestion(const QString& title, const QString& message,
+                           std::function<void(bool)> completion) override
+    {
+        Alert::shared().showYesNoQuestion(title, message, std::move(completion));
+    }
+    QObject* makeToast(QObject* containerView, const QString& message) override
+    {
+        auto* container = qobject_cast<QWidget*>(containerView);
+        if (!container)
+            return nullptr;
+        auto* toast = new ToastView(message, container);
+        toast->show();
+        return toast;
+    }
+    void fadeOut(QObject* view) override
+    {
+        if (auto* widget = qobject_cast<QWidget*>(view))
+            fadeOutAndRemove(widget);
+    }
+};
+
+}
+
+void AppServices::install()
+{
+    static GlobalSharedFlags flags;
+    static GlobalBottomBarContext bottomBar;
+    static WidgetUtilizePresenter presenter;
+    SharedFlags::setShared(&flags);
+    BottomBarContext::setShared(&bottomBar);
+    UtilizePresenter::setShared(&presenter);
+    WiFiCamera::setHideLoaderAfterDelay([] { LoaderView::shared().hideLoaderAfterDelay(); });
+}
