@@ -14,6 +14,11 @@ const QHash<QString, QString>& table()
         {QStringLiteral("selected"), QStringLiteral("checkbox")},
         {QStringLiteral("error"), QStringLiteral("dialog-error")},
         {QStringLiteral("warning"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("camera_select"), QStringLiteral("camera-web")},
+        {QStringLiteral("library_select"), QStringLiteral("folder-pictures")},
+        {QStringLiteral("settings_select"), QStringLiteral("configure")},
+        {QStringLiteral("search"), QStringLiteral("edit-find")},
+        {QStringLiteral("profile"), QStringLiteral("user-identity")},
     };
     return names;
 }
