@@ -1,6 +1,8 @@
 #include "AppDelegate.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QEvent>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -55,6 +57,30 @@ AppDelegate::AppDelegate(QObject* parent)
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_updater(std::make_unique<UpdateChecker>(m_network.get()))
 {
+    // The update checker's user interface: it only ever offers the release page of a newer version.
+    connect(m_updater.get(), &UpdateChecker::didFindValidUpdate, this,
+            [](const UpdateChecker::Item& item, bool) {
+                const QUrl page = item.releasePage;
+                QString message = tr("Velmo %1 is available.").arg(item.displayVersion);
+                if (page.isEmpty()) {
+                    Alert::shared().showInformation(message);
+                    return;
+                }
+                Alert::shared().showDoneCancelAlert(AlertPresenter::system, tr("A new version of Velmo is available"),
+                                                    message + u' ' + tr("Open its release page?"),
+                                                    [page](bool open) {
+                                                        if (open)
+                                                            QDesktopServices::openUrl(page);
+                                                    });
+            });
+    connect(m_updater.get(), &UpdateChecker::updaterDidNotFindUpdate, this, [](bool interactive) {
+        if (interactive)
+            Alert::shared().showInformation(tr("You're up to date."));
+    });
+    connect(m_updater.get(), &UpdateChecker::checkFailed, this, [](const QString& reason, bool interactive) {
+        if (interactive)
+            Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Update check failed"), reason);
+    });
 }
 
 AppDelegate::~AppDelegate() = default;
