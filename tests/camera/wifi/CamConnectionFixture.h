@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include "camera/wifi/CamConstants.h"
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/CameraConnectionKeys.h"
+#include "camera/wifi/CameraInstallKeys.h"
+#include "camera/wifi/UPnPDiscovery.h"
+#include "core/InstallSettings.h"
+#include "core/NotificationCenter.h"
+#include "core/Preferences.h"
+#include "core/Timing.h"
+#include "sim/CameraSimulator.h"
+#include "support/TestEnvironment.h"
+
+#include "FakeSecretStore.h"
+
+// Records every delegate callback as a line, in order.
+struct ConnectionRecorder : CamSocketConnectionDelegate {
+    void updateCameraStatusWithStatus(bool status, const QString& ip) override
+    {
+        events << QStringLiteral("status %1 %2").arg(status).arg(ip);
+    }
+    void cameraPasscodeCheckFailWithIpAddress(const QString& ip) override { events << name + QStringLiteral(" fail ") + ip; }
+    void hideLoader() override { events << QStringLiteral("hideLoader"); }
+    void displayCameraStatusWithIpAddress(const QString& ip, const QString& text) override
+    {
+        events << QStringLiteral("display %1 [%2]").arg(ip, text);
+    }
+    void updateCameraSettingsWithCommandInfo(const QVariantMap& info) override
+    {
+        settings << info;
+        events << QStringLiteral("settings ") + info.value(QStringLiteral("Command")).toString();
+    }
+    void updateCameraNameMessage() override { events << QStringLiteral("nameMessage"); }
+
+    bool has(const QString& event) const { return events.contains(event); }
+    QString name = QStringLiteral("main");
+    QStringList events;
+    QList<QVariantMap> settings;
+};
+
+// A command connection to the camera simulator on loopback, with shrunk timers and a keychain in memory.
+class CamConnectionTest : public ::testing::Test {
+protected:
+    static constexpr const char* kHost = "127.0.0.1";
+
+    void SetUp() override
+    {
+        Timing::setScale(0.02);
+        SecretStore::setShared(&store);
+        CamConstants::resetModuleValues();
+        ASSERT_TRUE(sim.start());
+        InstallSettings::shared().set(QString(CameraConnectionKeys::kCommandPort), sim.commandPort());
+        InstallSettings::shared().set(QString(CameraInstallKeys::kDescriptionPort), sim.httpPort());
+        connection = std::make_unique<CamSocketConnection>();
+        connection->setUPnPDiscovery(&discovery);
+        connection->createSocket();
+        connection->camSocketConnectionDelegate = &main;
+        connection->splitViewConnectionDelegate = &tile;
+        connection->macAddress = sim.state().macAddress;
+        connection->connectedIPAddress = QString::fromLatin1(kHost);
+        tile.name = QStringLiteral("tile");
+        NotificationCenter::shared().addObserver(CamConstants::tCPConnectionDone, &observerContext,
+                                                 [this](const Notification& n) { done << n.object.toString(); });
+    }
+
+    void TearDown() override
+    {
+        connection.reset();
+        NotificationCenter::shared().removeObserver(&observerContext);
+        SecretStore::setShared(nullptr);
+        InstallSettings::shared().clearOverrides();
+        Preferences::shared().removeObjectForKey(QStringLiteral("isLoggingEnabled"));
+        CamConstants::resetModuleValues();
+        CamSocketConnection::otherDeviceAlertShown = false;
+        Timing::setScale(1.0);
+    }
+
+    void storePasscode(const QString& passcode)
+    {
+        store.items.insert(sim.state().macAddress + QStringLiteral("_Passcode"), passcode.toUtf8());
+    }
+
+    void connect() { connection->makeTCPconnectionToDeviceWithIPAddress(QString::fromLatin1(kHost)); }
+
+    // Connects with the camera's passcode stored and waits for "tCPConnectionDone".
+    void connectAccepted(const QString& passcode = QStringLiteral("8642"))
+    {
+        sim.state().passcode = passcode;
+        storePasscode(passcode);
+        connect();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !done.isEmpty(); }));
+    }
+
+    // The commands the camera received, without the keep-alive traffic.
+    QList<quint32> receivedWithout(const QSet<quint32>& skipped) const
+    {
+        QList<quint32> out;
+        for (quint32 c : sim.receivedCommands()) {
+            if (!skipped.contains(c))
+                out << c;
+        }
+        return out;
+    }
+
+    FakeSecretStore store;
+    CameraSimulator sim;
+    UPnPDiscovery discovery;
+    ConnectionRecorder main;
+    ConnectionRecorder tile;
+    QObject observerContext;
+    QStringList done;
+    std::unique_ptr<CamSocketConnection> connection;
+};

@@ -1,0 +1,187 @@
+#include <QTcpSocket>
+#include <QTest>
+
+#include "CamConnectionFixture.h"
+
+#include "camera/wifi/CameraAlertPresenter.h"
+#include "camera/wifi/CameraDataProvider.h"
+#include "sim/SimPacket.h"
+
+using TestEnvironment::waitFor;
+
+namespace {
+constexpr quint32 kNegotiation = 0x80000002;
+constexpr quint32 kPasscodeCheck = 0x8000000C;
+const QSet<quint32> kPolling{0x80000411, 0x8000040E, 0x80000416, 0x80000417, 0x80000419, 0x80000413, 0x80000409,
+                             0x80000207};
+
+struct AlertRecorder : CameraAlertPresenter {
+    void showWarningAlert(const QString& title, const QString& message) override { alerts << title + " / " + message; }
+    QStringList alerts;
+};
+}
+
+TEST_F(CamConnectionTest, AcceptedPasscodeAsksForTheListAndSettingsThenAnnouncesTheConnection)
+{
+    CamModel other;
+    other.cameraIPAddress = QStringLiteral("127.0.0.9");
+    other.cameraIsConnected = QStringLiteral("1");
+    CamModel self;
+    self.cameraIPAddress = QStringLiteral("127.0.0.1");
+    self.cameraMacAddress = QStringLiteral("A0B1C2D3E4F5");
+    discovery.arrDevices = {other, self};
+
+    connectAccepted();
+
+    const QList<quint32> sent = receivedWithout(kPolling);
+    const QList<quint32> expected{kNegotiation, kPasscodeCheck, 0x80000410, 0x80000410, 0x80000412,
+                                  0x80000400, 0x8000040F, 0x8000040D, 0x8000041B};
+    ASSERT_GE(sent.size(), expected.size());
+    EXPECT_EQ(sent.mid(0, expected.size()), expected);
+    EXPECT_EQ(sim.acceptedPasscodeChecks(), 1);
+    EXPECT_EQ(done, QStringList{QStringLiteral("127.0.0.1")});
+    // Acceptance reaches the main delegate first; the tile hears of the ready connection when it is announced.
+    EXPECT_EQ(main.events.value(0), QStringLiteral("status 1 127.0.0.1"));
+    EXPECT_TRUE(tile.has(QStringLiteral("display 127.0.0.1 []")));
+    EXPECT_EQ(connection->step, 3);
+    EXPECT_TRUE(connection->cameraConnected);
+    EXPECT_TRUE(connection->aliveTimer.isActive());
+    EXPECT_TRUE(connection->batteryTimer.isActive());
+    EXPECT_EQ(discovery.arrDevices.value(0).cameraIsConnected, QStringLiteral("0"));
+    EXPECT_EQ(discovery.arrDevices.value(1).cameraIsConnected, QStringLiteral("1"));
+
+    // The battery query follows the announcement; the replies fill the cache.
+    EXPECT_TRUE(waitFor([&] { return sim.receivedCommands().contains(0x8000040E); }));
+    ASSERT_TRUE(waitFor([&] {
+        return connection->connectedCamResolutions.size() == 3 && connection->isProfile3
+            && connection->connectedCamBrighness == 40;
+    }));
+    EXPECT_EQ(connection->connectedCamResolutions.first().cameraResValue, QStringLiteral("3840x2160"));
+    EXPECT_EQ(connection->connectedCamResolution, QStringLiteral("1920x1080"));
+    EXPECT_EQ(connection->connectedCamImageFreq, QStringLiteral("50 Hz"));
+    EXPECT_EQ(connection->connectedCamBitRate, QStringLiteral("Medium"));
+    EXPECT_EQ(CamConstants::brightnessMaxValue, 64);
+    EXPECT_TRUE(connection->connectedCamModes.contains(QStringLiteral("Microscope")));
+    // The brightness reply makes the connection tell the camera the brightness it reported.
+    bool setBrightness = false;
+    for (const auto& r : sim.received())
+        setBrightness |= r.command == 0x80000207 && SimPacket::readWord(r.data, 0) == 40;
+    EXPECT_TRUE(setBrightness);
+    EXPECT_TRUE(sim.receivedCommands().contains(0x80000413)); // contrast range after brightness range
+}
+
+TEST_F(CamConnectionTest, RepliesSplitIntoSmallPiecesStillComplete)
+{
+    sim.setReplyChunkSize(5);
+    connectAccepted();
+    ASSERT_TRUE(waitFor([&] { return connection->connectedCamResolutions.size() == 3; }));
+    EXPECT_EQ(connection->connectedCamResolution, QStringLiteral("1920x1080"));
+}
+
+TEST_F(CamConnectionTest, WrongPasscodeKeepsTheConnectionOpenAndReportsTheFailure)
+{
+    sim.state().passcode = QStringLiteral("1111");
+    storePasscode(QStringLiteral("2222"));
+    connect();
+    ASSERT_TRUE(waitFor([&] { return main.has(QStringLiteral("main fail 127.0.0.1")); }));
+    EXPECT_TRUE(tile.has(QStringLiteral("tile fail 127.0.0.1")));
+    EXPECT_EQ(connection->cameraPassCodeFailCount, 1);
+    EXPECT_EQ(connection->step, 3);
+    EXPECT_FALSE(connection->cameraConnected);
+    EXPECT_TRUE(connection->protocolCommandSuccess);
+    EXPECT_FALSE(connection->connectionTimer.isActive());
+    EXPECT_TRUE(connection->aliveTimer.isActive());
+
+    // The connection stays and the alive tick keeps polling; no guard fires, nothing is announced.
+    QTest::qWait(Timing::ms(10.0) + 50);
+    EXPECT_EQ(sim.clientCount(), 1);
+    EXPECT_FALSE(main.has(QStringLiteral("hideLoader")));
+    EXPECT_TRUE(done.isEmpty());
+
+    // The screen's retry with the right passcode, on the same connection.
+    storePasscode(QStringLiteral("1111"));
+    connection->step = 2;
+    connection->triggerPasswordCheckCommand();
+    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+    EXPECT_EQ(sim.acceptedPasscodeChecks(), 1);
+}
+
+TEST_F(CamConnectionTest, CameraWithoutPasscodeGetsTheFixedCheck)
+{
+    connect();
+    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+    const auto received = sim.received();
+    ASSERT_GE(received.size(), 2);
+    EXPECT_EQ(received.at(1).command, kPasscodeCheck);
+    EXPECT_EQ(received.at(1).data, QByteArray(4, '\0'));
+}
+
+TEST_F(CamConnectionTest, SilentCameraTripsTheGuard)
+{
+    sim.setSilent(true);
+    connect();
+    ASSERT_TRUE(waitFor([&] { return main.has(QStringLiteral("hideLoader")); }));
+    EXPECT_FALSE(connection->protocolCommandSuccess);
+    EXPECT_EQ(sim.receivedCommands(), QList<quint32>{kNegotiation});
+}
+
+TEST_F(CamConnectionTest, UnansweredPasscodeCheckTripsItsOwnGuard)
+{
+    sim.state().passcode = QStringLiteral("8642");
+    storePasscode(QStringLiteral("8642"));
+    sim.setIgnoredCommands({kPasscodeCheck});
+    connect();
+    ASSERT_TRUE(waitFor([&] { return main.has(QStringLiteral("hideLoader")); }));
+    EXPECT_EQ(main.events.count(QStringLiteral("hideLoader")), 1);
+    EXPECT_TRUE(done.isEmpty());
+}
+
+TEST_F(CamConnectionTest, ProbeModeDisconnectsRightAfterAcceptance)
+{
+    Preferences::shared().setValue(QStringLiteral("isLoggingEnabled"), true);
+    connectAccepted();
+    EXPECT_TRUE(waitFor([&] { return sim.clientCount() == 0; }));
+    EXPECT_FALSE(main.has(QStringLiteral("hideLoader")));
+}
+
+TEST_F(CamConnectionTest, AnotherDeviceHoldingTheCameraRaisesTheAlert)
+{
+    AlertRecorder alerts;
+    CameraAlertPresenter::setShared(&alerts);
+    sim.state().heldBy = QStringLiteral("10.9.9.9");
+    connection->dataProvider().setLocalAddressesProvider([] { return QStringList{QStringLiteral("10.1.1.1")}; });
+    sim.setSilent(true);
+    connect();
+    ASSERT_TRUE(waitFor([&] { return sim.clientCount() == 1; }));
+    // The camera drops us while the attempt runs.
+    sim.disconnectClients();
+    ASSERT_TRUE(waitFor([&] { return !alerts.alerts.isEmpty(); }));
+    EXPECT_EQ(alerts.alerts.first(),
+              QStringLiteral("Connection Failed / This camera has been connected by another device."));
+    EXPECT_TRUE(tile.has(QStringLiteral("display 127.0.0.1 [This camera has been connected by another device.]")));
+    EXPECT_TRUE(CamSocketConnection::otherDeviceAlertShown);
+    EXPECT_TRUE(main.has(QStringLiteral("hideLoader")));
+    CameraAlertPresenter::setShared(nullptr);
+}
+
+TEST_F(CamConnectionTest, DropDuringAnAttemptReconnectsWhenTheCameraIsFree)
+{
+    sim.setSilent(true);
+    connect();
+    ASSERT_TRUE(waitFor([&] { return sim.clientCount() == 1; }));
+    sim.disconnectClients();
+    ASSERT_TRUE(waitFor([&] { return sim.receivedCommands().count(kNegotiation) == 2; }));
+    EXPECT_FALSE(main.has(QStringLiteral("hideLoader")));
+}
+
+TEST_F(CamConnectionTest, CommandsWithoutAConnectedCameraAreDropped)
+{
+    connection->aliveTimer.start(1000);
+    connection->commandCallFor(QStringLiteral("AliveCommand"));
+    EXPECT_FALSE(connection->aliveTimer.isActive());
+    // A second request while connected is refused and closes the socket.
+    connect();
+    ASSERT_TRUE(waitFor([&] { return connection->gcdSocket->state() == QAbstractSocket::ConnectedState; }));
+    connect();
+    EXPECT_EQ(connection->gcdSocket->state(), QAbstractSocket::UnconnectedState);
+}
