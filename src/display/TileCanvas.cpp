@@ -1,0 +1,160 @@
+#include "TileCanvas.h"
+
+#include "core/Timing.h"
+
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+TileCanvas::Backend& defaultBackendRef()
+{
+    static TileCanvas::Backend backend = TileCanvas::Backend::automatic;
+    return backend;
+}
+
+bool openGLAvailable()
+{
+    static const bool available = [] {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+            QGuiApplication::platformName() == QLatin1String("minimal"))
+            return false;
+        QOpenGLContext context;
+        return context.create();
+    }();
+    return available;
+}
+}
+
+// The OpenGL child that fills the canvas; it paints through the canvas so both renderers share one drawing rule.
+class TileGLSurface : public QOpenGLWidget {
+public:
+    explicit TileGLSurface(TileCanvas* canvas) : QOpenGLWidget(canvas), m_canvas(canvas)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintGL() override
+    {
+        QPainter painter(this);
+        m_canvas->draw(painter);
+    }
+
+private:
+    TileCanvas* m_canvas;
+};
+
+TileCanvas::TileCanvas(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_paceTimer.setSingleShot(true);
+    m_paceTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_paceTimer, &QTimer::timeout, this, &TileCanvas::requestDraw);
+
+    Backend wanted = defaultBackend();
+    if (wanted == Backend::automatic)
+        wanted = openGLAvailable() ? Backend::openGL : Backend::raster;
+    if (wanted == Backend::openGL && openGLAvailable()) {
+        m_backend = Backend::openGL;
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_glSurface = new TileGLSurface(this);
+        layout->addWidget(m_glSurface);
+    }
+}
+
+TileCanvas::~TileCanvas() = default;
+
+void TileCanvas::setDefaultBackend(Backend backend)
+{
+    defaultBackendRef() = backend;
+}
+
+TileCanvas::Backend TileCanvas::defaultBackend()
+{
+    return defaultBackendRef();
+}
+
+void TileCanvas::setPreferredFramesPerSecond(int fps)
+{
+    m_fps = std::max(1, fps);
+}
+
+void TileCanvas::pictureChanged()
+{
+    if (m_pending) {
+        ++m_statistics.dropped;
+        return;
+    }
+    m_pending = true;
+    // Frames arrive with jitter around the camera's rate; a draw is due once three quarters of a frame interval
+    // has passed, so a frame a little early is not held back a whole tick.
+    const int interval = Timing::ms(1.0 / m_fps);
+    const qint64 elapsed = m_sinceDraw.isValid() ? m_sinceDraw.elapsed() : interval;
+    const qint64 due = interval * 3 / 4;
+    if (elapsed >= due)
+        requestDraw();
+    else if (!m_paceTimer.isActive())
+        m_paceTimer.start(int(due - elapsed));
+}
+
+void TileCanvas::requestDraw()
+{
+    if (m_glSurface)
+        m_glSurface->update();
+    else
+        update();
+}
+
+void TileCanvas::releaseDrawables()
+{
+    m_lastDrawn = {};
+    m_pending = false;
+    m_paceTimer.stop();
+}
+
+void TileCanvas::paintEvent(QPaintEvent*)
+{
+    if (m_glSurface)
+        return;
+    QPainter painter(this);
+    draw(painter);
+}
+
+void TileCanvas::draw(QPainter& painter)
+{
+    TilePicture picture = m_provider ? m_provider() : TilePicture();
+    if (picture.isNull())
+        picture = m_lastDrawn;
+    if (m_pending) {
+        m_pending = false;
+        ++m_statistics.drawn;
+    }
+    m_sinceDraw.start();
+    const QRectF fitted = paintPicture(painter, picture, size());
+    if (!picture.isNull()) {
+        m_lastDrawn = picture;
+        m_resizeRect = fitted;
+    }
+    emit drew();
+}
+
+QRectF TileCanvas::paintPicture(QPainter& painter, const TilePicture& picture, const QSizeF& size)
+{
+    painter.fillRect(QRectF(QPointF(0, 0), size), Qt::black);
+    if (picture.isNull())
+        return {};
+    const TilePicture::Fit fit = picture.fitted(size);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipRect(fit.visibleRect);
+    painter.setTransform(fit.sourceToDrawable, true);
+    painter.drawImage(0, 0, picture.source());
+    painter.restore();
+    return fit.visibleRect;
+}
