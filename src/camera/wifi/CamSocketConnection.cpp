@@ -578,7 +578,8 @@ void CamSocketConnection::socketDidDisconnect(const QString& error)
     connectedCamResolutions.clear();
     m_stream.clear();
     m_writeGuard.stop();
-    if (m_changeRunning)
+    // A change waiting for its passcode check must not start on the next connection's check.
+    if (m_changeRunning || isNameChange || isPasscodeChange)
         failChange(QStringLiteral("the connection dropped"));
     if (!error.isEmpty()) {
         QPointer<CamSocketConnection> self(this);

@@ -106,7 +106,7 @@ QByteArray UPnPDiscovery::searchMessage() const
         .toUtf8();
 }
 
-QUdpSocket* UPnPDiscovery::setUpSocket(QPointer<QUdpSocket>& slot)
+QUdpSocket* UPnPDiscovery::setUpSocket(QPointer<QUdpSocket>& slot, bool stationMode)
 {
     if (slot)
         slot->deleteLater();
@@ -119,7 +119,10 @@ QUdpSocket* UPnPDiscovery::setUpSocket(QPointer<QUdpSocket>& slot)
         socket->close();
         socket->deleteLater();
         slot = nullptr;
-        VLOG_ERROR(QStringLiteral("discoverDevices() udpSocket.close()~~~~~~%1").arg(error));
+        if (stationMode)
+            VLOG_ERROR(QStringLiteral("discoverDevices() udpSocket.close()~~~~~~%1").arg(error));
+        else
+            VLOG_DEBUG(error);
         return nullptr;
     }
     connect(socket, &QUdpSocket::readyRead, this, [this, socket] { readDatagrams(socket); });
@@ -142,7 +145,7 @@ void UPnPDiscovery::discoverDevices()
     VLOG_DEBUG(QStringLiteral("~~~~~start"));
     probeGateways();
 
-    if (QUdpSocket* socket = setUpSocket(udpSocket)) {
+    if (QUdpSocket* socket = setUpSocket(udpSocket, true)) {
         VLOG_DEBUG(QStringLiteral("udpSocket created, delegate UPnPDiscovery, main queue"));
         sendSearch(socket);
         VLOG_DEBUG(QStringLiteral("Send M-SEARCH"));
@@ -156,7 +159,7 @@ void UPnPDiscovery::discoverDevices()
 void UPnPDiscovery::discoverDevicesForAPMode()
 {
     // The wizard's search runs on its own socket, so a station cycle never replaces it.
-    if (QUdpSocket* socket = setUpSocket(apUdpSocket))
+    if (QUdpSocket* socket = setUpSocket(apUdpSocket, false))
         sendSearch(socket);
     apDiscoverTimer.start(Timing::ms(kAccessPointCycleSeconds));
 }

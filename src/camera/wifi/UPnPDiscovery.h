@@ -66,7 +66,7 @@ public:
     void addDevice(const CamModel& device);
 
 private:
-    QUdpSocket* setUpSocket(QPointer<QUdpSocket>& slot);
+    QUdpSocket* setUpSocket(QPointer<QUdpSocket>& slot, bool stationMode);
     void sendSearch(QUdpSocket* socket);
     void readDatagrams(QUdpSocket* socket);
     void handleDatagram(const QByteArray& datagram, const QString& sender);

@@ -214,3 +214,20 @@ TEST_F(ConfigFileSequence, PasscodesNeverReachALogFile)
             EXPECT_FALSE(line.contains(secret, Qt::CaseInsensitive)) << line.toStdString();
     }
 }
+
+TEST_F(ConfigFileSequence, DropBeforeTheCheckAbandonsTheChange)
+{
+    connectAccepted();
+    sim.setIgnoredCommands({kPasscodeCheck});
+    startChange(true, true);
+    ASSERT_TRUE(waitFor([&] { return sim.receivedCommands().contains(kPasscodeCheck); }));
+    sim.disconnectClients();
+    ASSERT_TRUE(waitFor([&] { return !connection->isNameChange && !connection->isPasscodeChange; }));
+    // The next connection's check is an ordinary one.
+    sim.setIgnoredCommands({});
+    done.clear();
+    connect();
+    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+    EXPECT_FALSE(sim.receivedCommands().contains(kUserMode));
+    EXPECT_TRUE(sim.writtenRecords().isEmpty());
+}
