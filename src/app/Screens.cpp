@@ -1,10 +1,20 @@
 #include "Screens.h"
 
+#include "DidEviTourController.h"
+#include "HelpGuideController.h"
 #include "HomeVC.h"
+#include "LicenseAgreementVC.h"
+#include "TroubleShootVC.h"
+#include "VersionVC.h"
 #include "widgets/Coordinator.h"
 
 void Screens::registerAll()
 {
     auto& c = Coordinator::shared();
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HomeVC"), [] { return new HomeVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("LicenseAgreementVC"), [] { return new LicenseAgreementVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("VersionVC"), [] { return new VersionVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
 }
