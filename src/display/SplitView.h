@@ -148,7 +148,7 @@ public:
     qint64 transX = 0;
     qint64 transY = 0;
     qint64 mirror = 1;
-    qint64 resize = 0;
+    qint64 resize = 0;  // the zoom step; it hides QWidget::resize, so size a tile with setGeometry()
     QRectF selectRect;  // Qt coordinates of screenRect
     QRectF screenRect;
     bool resolution = false;

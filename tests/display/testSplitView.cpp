@@ -1,0 +1,471 @@
+#include "display/SplitScreenState.h"
+#include "display/SplitView.h"
+#include "display/TileCloudSource.h"
+#include "display/VisionEngine.h"
+
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/RTSPPlayer.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "core/NotificationCenter.h"
+#include "support/TestEnvironment.h"
+#include "widgets/Alert.h"
+
+#include "../widgets/FakeAlertDisplay.h"
+#include "MarkedImage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using MarkedImage::Corner;
+
+namespace {
+
+struct RecordingDelegate : SplitViewToolBarDelegate {
+    QStringList calls;
+    void selectSplitView(const QString& id) override { calls << QStringLiteral("select ") + id; }
+    void fullScreenSplitView(const QString& id, bool on) override
+    {
+        calls << QStringLiteral("fullScreen %1 %2").arg(id).arg(on);
+    }
+    void closeSplitViewCamera(const TileCamera& camera) override
+    {
+        calls << QStringLiteral("closeCamera %1").arg(camera.index());
+    }
+    void closeSplitViewFile(const QUrl& url) override { calls << QStringLiteral("closeUrl ") + url.fileName(); }
+    void closeSplitViewFile(const QVariantMap& dict) override
+    {
+        calls << QStringLiteral("closeDict ") + dict.value(QStringLiteral("name")).toString();
+    }
+    void openCameraList(const TileCamera& camera) override
+    {
+        calls << QStringLiteral("openCameraList %1").arg(camera.index());
+    }
+    void passcodeCheckFailed(WiFiCamera* camera) override
+    {
+        calls << QStringLiteral("passcode ") + camera->macAddress.value_or(QString());
+    }
+    void showAIErrorAlert() override { calls << QStringLiteral("aiError"); }
+};
+
+struct RecordingVisionEngine : VisionEngine {
+    std::atomic<int> resolutionCalls{0};
+    std::atomic<int> correctionCalls{0};
+    void makeIncreasesResolution(const QImage&) override { ++resolutionCalls; }
+    void makeAutomaticCorrection(const QImage&, bool) override { ++correctionCalls; }
+};
+
+// Answers each download from a thread of its own, as a drive service does.
+struct ThreadedCloudSource : TileCloudSource {
+    QByteArray bytes;
+    std::vector<std::thread> threads;
+    ~ThreadedCloudSource() override
+    {
+        for (auto& t : threads)
+            t.join();
+    }
+    void download(const QString&, std::function<void(std::optional<QByteArray>)> completion) override
+    {
+        threads.emplace_back([this, completion] { completion(bytes.isEmpty() ? std::nullopt : std::optional(bytes)); });
+    }
+};
+
+QImage filled(QColor color)
+{
+    QImage image(64, 36, QImage::Format_RGB888);
+    image.fill(color);
+    return image;
+}
+
+class SplitViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SplitScreenState::countOfSelectedFiles() = 2;
+        AlertDisplay::setShared(&alerts);
+        tile.setDelegate(&delegate);
+        tile.setGeometry(0, 0, 480, 320);
+    }
+    void TearDown() override
+    {
+        AlertDisplay::resetShared();
+        Alert::resetShared();
+        VisionEngine::setShared(nullptr);
+        TileCloudSource::setShared(nullptr);
+        SplitScreenState::countOfSelectedFiles() = 0;
+    }
+
+    QUrl imageFile(const QString& name, const QImage& image = MarkedImage::make(160, 80))
+    {
+        const QString path = QDir(TestEnvironment::home()).filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return QUrl::fromLocalFile(path);
+    }
+
+    // A Wi-Fi camera whose connection and player exist but do not run, as the live window hands one over.
+    void attachWiFiCamera()
+    {
+        base.macAddress = QStringLiteral("AA-BB-CC-DD-EE-FF");
+        base.ipAddress = QStringLiteral("127.0.0.1");
+        base.name = QStringLiteral("Desk camera");
+        camera = std::make_unique<WiFiCamera>(base, &connection, &player, nullptr);
+        connection.connectedIPAddress = QStringLiteral("127.0.0.1");
+        tile.attachCamera(camera.get());
+    }
+
+    static void settle() { QTest::qWait(20); }
+
+    FakeAlertDisplay alerts;
+    RecordingDelegate delegate;
+    SplitView tile;
+    WiFiCamera base;
+    CamSocketConnection connection;
+    RTSPPlayer player;
+    std::unique_ptr<WiFiCamera> camera;
+};
+
+TEST_F(SplitViewTest, AStillWithACapitalExtensionIsDrawnLetterboxedTheRightWayUp)
+{
+    tile.show();
+    tile.setUpURL(imageFile(QStringLiteral("board.PNG")));
+    EXPECT_EQ(tile.uniqueID, tile.url.toString());
+    EXPECT_EQ(tile.itemNameLabel->text(), QStringLiteral("board.PNG"));
+    ASSERT_FALSE(tile.convertImage().isNull());
+    settle();
+    const QImage shown = tile.videoImageView->grab().toImage();
+    // 160 x 80 in 480 x 320: 480 x 240 with 40-pixel bars above and below.
+    EXPECT_EQ(tile.resizeRect(), QRectF(0, 40, 480, 240));
+    EXPECT_EQ(shown.pixelColor(240, 20), QColor(Qt::black));
+    EXPECT_TRUE(MarkedImage::close(MarkedImage::near(shown, Corner::topLeft, QRect(0, 40, 480, 240)), MarkedImage::kTopLeft));
+    EXPECT_EQ(tile.imageToViewScale(), QSizeF(3.0, 4.0));
+}
+
+TEST_F(SplitViewTest, TurnToolsRotateAStillAtOnceAndTurningRightFromZeroGivesMinusOne)
+{
+    tile.setUpURL(imageFile(QStringLiteral("board.png")));
+    tile.turnRightIBAction();
+    EXPECT_EQ(tile.rotate, -1);
+    const QImage right = tile.convertImage().render();
+    ASSERT_EQ(right.size(), QSize(80, 160));
+    EXPECT_TRUE(MarkedImage::close(MarkedImage::near(right, Corner::topRight), MarkedImage::kTopLeft));
+    tile.turnLeftIBAction();
+    tile.turnLeftIBAction();
+    EXPECT_EQ(tile.rotate, 1);
+    EXPECT_TRUE(MarkedImage::close(MarkedImage::near(tile.convertImage().render(), Corner::bottomLeft),
+                                   MarkedImage::kTopLeft));
+}
+
+TEST_F(SplitViewTest, ZoomStepsStopAtFifteenAndLeavingTheZoomRecentresThePan)
+{
+    tile.setUpURL(imageFile(QStringLiteral("board.png")));
+    tile.zoomInIBAction();
+    tile.transX = 1;
+    tile.zoomOutIBAction();
+    EXPECT_EQ(tile.resize, 0);
+    EXPECT_EQ(tile.transX, 0);
+    for (int i = 0; i < 20; ++i)
+        tile.zoomInIBAction();
+    EXPECT_EQ(tile.resize, 15);
+    EXPECT_NEAR(tile.convertImage().size().width(), 160.0 / 16, 0.01);
+}
+
+TEST_F(SplitViewTest, ATileWithNothingToShowIgnoresTheZoom)
+{
+    tile.zoomInIBAction();
+    EXPECT_EQ(tile.resize, 0);
+}
+
+TEST_F(SplitViewTest, AWiFiTileLeavesZoomToTheCameraButTurnsItsPictureItself)
+{
+    attachWiFiCamera();
+    tile.zoomInIBAction();
+    tile.zoomOutIBAction();
+    EXPECT_EQ(tile.resize, 0);
+    tile.turnLeftIBAction();
+    EXPECT_EQ(tile.rotate, 1);
+    EXPECT_EQ(tile.uniqueID, QStringLiteral("AA-BB-CC-DD-EE-FF"));
+    EXPECT_FALSE(tile.openCameraListButton->isHidden());
+}
+
+TEST_F(SplitViewTest, ADoubleClickSelectsThenTogglesFullScreen)
+{
+    tile.setUpURL(imageFile(QStringLiteral("board.png")));
+    // The window system delivers a double click as a press and release, then the double-click event.
+    QTest::mouseClick(&tile, Qt::LeftButton);
+    QTest::mouseDClick(&tile, Qt::LeftButton);
+    ASSERT_FALSE(delegate.calls.isEmpty());
+    EXPECT_TRUE(delegate.calls.first().startsWith(QStringLiteral("select ")));
+    EXPECT_TRUE(tile.isSelected);
+    EXPECT_TRUE(tile.isFullScreen);
+    EXPECT_EQ(delegate.calls.last(), QStringLiteral("fullScreen %1 1").arg(tile.uniqueID));
+    EXPECT_EQ(tile.toFullScreenButton->property("imageName").toString(), QStringLiteral("shrink"));
+    tile.toFullScreenIBAction();
+    EXPECT_EQ(tile.toFullScreenButton->property("imageName").toString(), QStringLiteral("fullscreen"));
+}
+
+TEST_F(SplitViewTest, AloneCameraTileInformsTheWindowButStaysUnselectedWhileALoneImageIsSelected)
+{
+    SplitScreenState::countOfSelectedFiles() = 1;
+    attachWiFiCamera();
+    tile.clickOnceInSplitMode();
+    EXPECT_EQ(delegate.calls, QStringList{QStringLiteral("select AA-BB-CC-DD-EE-FF")});
+    EXPECT_FALSE(tile.isSelected);
+
+    SplitView image;
+    image.setUpURL(imageFile(QStringLiteral("board.png")));
+    image.clickOnceInSplitMode();
+    EXPECT_TRUE(image.isSelected);
+}
+
+TEST_F(SplitViewTest, ATileWithoutIdentityIgnoresClicksAndKeepsFullScreenToItself)
+{
+    tile.clickOnceInSplitMode();
+    tile.toFullScreenIBAction();
+    EXPECT_TRUE(delegate.calls.isEmpty());
+    EXPECT_FALSE(tile.isSelected);
+    EXPECT_TRUE(tile.isFullScreen);
+}
+
+struct LayoutCase {
+    const char* name;
+    bool autoFocus;
+    bool zoomRotate;
+    int autoFocusLeft, zoomRotateLeft, otherLeft;
+};
+
+TEST_F(SplitViewTest, SelectionShowsTheToolsThatSuitTheSourceAndDeselectionHidesThem)
+{
+    auto check = [](SplitView& view, const LayoutCase& c) {
+        view.select();
+        EXPECT_EQ(!view.autoFocusButton->isHidden(), c.autoFocus) << c.name;
+        EXPECT_EQ(!view.zoomRotateStackView->isHidden(), c.zoomRotate) << c.name;
+        EXPECT_FALSE(view.otherToolStackView->isHidden()) << c.name;
+        EXPECT_EQ(view.autoFocusLeftConstraint, c.autoFocusLeft) << c.name;
+        EXPECT_EQ(view.zoomRotateLeftConstraint, c.zoomRotateLeft) << c.name;
+        EXPECT_EQ(view.otherToolLeftConstraont, c.otherLeft) << c.name;
+        view.deselect();
+        EXPECT_TRUE(view.autoFocusButton->isHidden() && view.zoomRotateStackView->isHidden() &&
+                    view.otherToolStackView->isHidden())
+            << c.name;
+    };
+    attachWiFiCamera();
+    check(tile, {"camera", true, true, 10, 65, 280});
+
+    SplitView still;
+    still.setUpURL(imageFile(QStringLiteral("board.png")));
+    check(still, {"image", false, true, 10, 10, 230});
+
+    SplitView cloudVideo;
+    cloudVideo.setUpDict({{QStringLiteral("name"), QStringLiteral("Lesson")},
+                          {QStringLiteral("fileID"), QStringLiteral("f1")},
+                          {QStringLiteral("fileExtension"), QStringLiteral(".mp4")}});
+    check(cloudVideo, {"video", false, false, 10, 65, 10});
+}
+
+TEST_F(SplitViewTest, TheSelectionBorderIsDrawnOnTheNextTurnOfTheEventLoop)
+{
+    tile.show();
+    tile.setUpURL(imageFile(QStringLiteral("board.png")));
+    tile.select();
+    settle();
+    const QImage shown = tile.grab().toImage();
+    EXPECT_TRUE(MarkedImage::close(shown.pixelColor(240, 2), QColor::fromRgbF(0, 0.83f, 0.65f), 10));
+    tile.deselect();
+    settle();
+    EXPECT_FALSE(MarkedImage::close(tile.grab().toImage().pixelColor(240, 2), QColor::fromRgbF(0, 0.83f, 0.65f), 10));
+}
+
+TEST_F(SplitViewTest, CloseAndCameraListToolsNameTheTilesSource)
+{
+    attachWiFiCamera();
+    tile.closeSplitViewItemIBAction();
+    tile.openCameraListVC();
+
+    SplitView still;
+    still.setDelegate(&delegate);
+    still.setUpURL(imageFile(QStringLiteral("board.png")));
+    still.closeSplitViewItemIBAction();
+    still.openCameraListVC();
+
+    SplitView cloud;
+    cloud.setDelegate(&delegate);
+    cloud.setUpDict({{QStringLiteral("name"), QStringLiteral("Notes")}, {QStringLiteral("fileID"), QStringLiteral("x")}});
+    cloud.closeSplitViewItemIBAction();
+
+    EXPECT_EQ(delegate.calls, (QStringList{QStringLiteral("closeCamera 0"), QStringLiteral("openCameraList 0"),
+                                           QStringLiteral("closeUrl board.png"), QStringLiteral("closeDict Notes")}));
+}
+
+TEST_F(SplitViewTest, ACloudItemWithoutATextFileIDOnlyTakesItsName)
+{
+    tile.setUpDict({{QStringLiteral("name"), QStringLiteral("Notes")}, {QStringLiteral("fileID"), 12}});
+    EXPECT_EQ(tile.itemNameLabel->text(), QStringLiteral("Notes"));
+    EXPECT_TRUE(tile.uniqueID.isEmpty());
+}
+
+TEST_F(SplitViewTest, ADownloadedCloudImageReachesTheTileFromTheDownloadThread)
+{
+    ThreadedCloudSource cloud;
+    QBuffer buffer(&cloud.bytes);
+    MarkedImage::make(40, 20).save(&buffer, "PNG");
+    TileCloudSource::setShared(&cloud);
+    tile.setUpDict({{QStringLiteral("name"), QStringLiteral("Chart")},
+                    {QStringLiteral("fileID"), QStringLiteral("id-7")},
+                    {QStringLiteral("fileExtension"), QStringLiteral(".png")}});
+    EXPECT_EQ(tile.uniqueID, QStringLiteral("id-7"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !tile.convertImage().isNull(); }, 3000));
+    EXPECT_EQ(tile.inputImage().size(), QSize(40, 20));
+    // A cloud image takes the zoom tools like a local one.
+    tile.zoomInIBAction();
+    EXPECT_EQ(tile.resize, 1);
+}
+
+TEST_F(SplitViewTest, FourRefusedPasscodesEndTheConnectionWithAnAlertAndThreeAskTheWindow)
+{
+    attachWiFiCamera();
+    connection.cameraPassCodeFailCount = 3;
+    tile.cameraPasscodeCheckFailWithIpAddress(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(delegate.calls, QStringList{QStringLiteral("passcode AA-BB-CC-DD-EE-FF")});
+
+    connection.cameraPassCodeFailCount = 4;
+    tile.cameraPasscodeCheckFailWithIpAddress(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(connection.cameraPassCodeFailCount, 0);
+    EXPECT_EQ(tile.cannectStatusLabel->text(), QStringLiteral("Reached maximum tries. Please try again."));
+    EXPECT_FALSE(tile.connectStatusView->isHidden());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return alerts.shown.size() == 1; }, 2000));
+    EXPECT_EQ(alerts.shown.first().panel.informativeText, QStringLiteral("Reached maximum tries. Please try again."));
+    EXPECT_EQ(delegate.calls.size(), 1);
+}
+
+TEST_F(SplitViewTest, APasscodeFailureOrStatusForAnotherCameraLeavesTheTileAlone)
+{
+    attachWiFiCamera();
+    connection.cameraPassCodeFailCount = 1;
+    tile.cameraPasscodeCheckFailWithIpAddress(QStringLiteral("127.0.0.2"));
+    tile.displayCameraStatusWithIpAddress(QStringLiteral("127.0.0.2"), QStringLiteral("Connecting to Camera"));
+    EXPECT_TRUE(delegate.calls.isEmpty());
+    EXPECT_TRUE(tile.connectStatusView->isHidden());
+
+    tile.displayCameraStatusWithIpAddress(QStringLiteral("127.0.0.1"), QStringLiteral("Connecting to Camera"));
+    EXPECT_FALSE(tile.connectStatusView->isHidden());
+    tile.displayCameraStatusWithIpAddress(QStringLiteral("127.0.0.1"), QString());
+    EXPECT_TRUE(tile.connectStatusView->isHidden());
+}
+
+TEST_F(SplitViewTest, FrozenTileShowsTheHeldFrameOnceOneIsHeld)
+{
+    auto shownColour = [&] {
+        QCoreApplication::processEvents();
+        return tile.convertImage().source().pixelColor(0, 0);
+    };
+    tile.setFreeze(true);
+    tile.didReceiveUSBBuffer(filled(Qt::red));
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+    tile.didReceiveUSBBuffer(filled(Qt::green));
+    EXPECT_EQ(shownColour(), QColor(Qt::green));  // nothing held yet: each frame as it comes
+
+    tile.setFreeze(false);
+    tile.didReceiveRTSPBuffer(filled(Qt::blue));
+    EXPECT_EQ(shownColour(), QColor(Qt::blue));
+    tile.setFreeze(true);
+    tile.didReceiveUSBBuffer(filled(Qt::yellow));
+    EXPECT_EQ(shownColour(), QColor(Qt::blue));
+}
+
+TEST_F(SplitViewTest, FramesFromACaptureThreadReachTheMainThreadNewestFirst)
+{
+    std::thread capture([&] {
+        for (int i = 0; i < 50; ++i)
+            tile.didReceiveUSBBuffer(filled(i == 49 ? Qt::magenta : Qt::gray));
+    });
+    capture.join();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.statistics().transformed > 0; }, 2000));
+    QCoreApplication::processEvents();
+    const SplitView::Statistics statistics = tile.statistics();
+    EXPECT_EQ(statistics.received, 50u);
+    EXPECT_EQ(statistics.received, statistics.transformed + statistics.superseded);
+    EXPECT_EQ(tile.convertImage().source().pixelColor(0, 0), QColor(Qt::magenta));
+}
+
+TEST_F(SplitViewTest, OneVisionRequestIsInFlightUntilItsResultArrives)
+{
+    RecordingVisionEngine engine;
+    VisionEngine::setShared(&engine);
+    tile.startVisionWatchdog();
+    tile.resolution = true;
+    for (int i = 0; i < 5; ++i) {
+        tile.display(filled(Qt::red));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.isVisionRequestInFlight(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(engine.resolutionCalls.load(), 1);
+    EXPECT_TRUE(tile.chosenPicture().isNull());  // no result yet: nothing new is drawn
+
+    NotificationCenter::shared().post(QStringLiteral("RefreshFetchDidDetectNotification"),
+                                      QVariant::fromValue(filled(Qt::cyan)));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !tile.isVisionRequestInFlight(); }, 2000));
+    EXPECT_EQ(tile.chosenPicture().source().pixelColor(0, 0), QColor(Qt::cyan));
+
+    tile.display(filled(Qt::red));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return engine.resolutionCalls.load() == 2; }, 2000));
+}
+
+TEST_F(SplitViewTest, OnHoldTheLiveFrameIsDrawnAndNothingIsSubmitted)
+{
+    RecordingVisionEngine engine;
+    VisionEngine::setShared(&engine);
+    tile.correction = true;
+    tile.viewInHold = true;
+    tile.display(filled(Qt::red));
+    QTest::qWait(50);
+    EXPECT_EQ(engine.correctionCalls.load(), 0);
+    EXPECT_EQ(tile.chosenPicture().source().pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST_F(SplitViewTest, TheWatchdogFiresOnItsTwentiethQuietTickAndNeverInAreaSelection)
+{
+    tile.resetTimer.start();
+    for (int i = 0; i < 19; ++i)
+        tile.restartDidDialog();
+    EXPECT_TRUE(delegate.calls.isEmpty());
+    tile.restartDidDialog();
+    EXPECT_EQ(delegate.calls, QStringList{QStringLiteral("aiError")});
+    EXPECT_FALSE(tile.resetTimer.isActive());
+    EXPECT_EQ(tile.resetCount, 0);
+
+    tile.areaSelect = true;
+    for (int i = 0; i < 40; ++i)
+        tile.restartDidDialog();
+    EXPECT_EQ(delegate.calls.size(), 1);
+}
+
+struct RateCase {
+    qint64 value;
+    qint64 timescale;
+    int fps;
+};
+
+class FrameRate : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(FrameRate, FollowsTheDevicesFrameDuration)
+{
+    EXPECT_EQ(SplitView::restrictFrames({GetParam().value, GetParam().timescale}), GetParam().fps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, FrameRate,
+                         ::testing::Values(RateCase{1, 30, 30}, RateCase{1, 15, 15}, RateCase{0, 30, 5},
+                                           RateCase{1000000, 30000030, 30}, RateCase{1000000, 14999990, 14}));
+
+TEST_F(SplitViewTest, WithoutACaptureDeviceTheTileDrawsAtThirtyFrames)
+{
+    EXPECT_EQ(tile.theFPS(), 30);
+}
+}
