@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "camera/wifi/CameraAlertPresenter.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
 #include "store/FilesManagedObject.h"
@@ -130,6 +131,14 @@ public:
     }
 };
 
+class WidgetCameraAlertPresenter : public CameraAlertPresenter {
+public:
+    void showWarningAlert(const QString& title, const QString& message) override
+    {
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, title, message);
+    }
+};
+
 }
 
 void AppServices::install()
@@ -137,6 +146,8 @@ void AppServices::install()
     static GlobalSharedFlags flags;
     static GlobalBottomBarContext bottomBar;
     static WidgetUtilizePresenter presenter;
+    static WidgetCameraAlertPresenter cameraAlerts;
+    CameraAlertPresenter::setShared(&cameraAlerts);
     SharedFlags::setShared(&flags);
     BottomBarContext::setShared(&bottomBar);
     UtilizePresenter::setShared(&presenter);

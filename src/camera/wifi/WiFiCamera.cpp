@@ -1,5 +1,7 @@
 #include "WiFiCamera.h"
 
+#include "CameraGatewayIP.h"
+
 #include "SharedFunction.h"
 #include "core/InstallSettings.h"
 #include "core/NotificationCenter.h"
@@ -57,8 +59,8 @@ bool& isCameraFullScreenOpen()
 
 QString& cameraGatewayIP()
 {
-    static QString value = QString::fromLatin1(SharedFunction::kDefaultCameraGatewayIP);
-    return value;
+    // One address for the whole application: the one discovery's gateway probe keeps.
+    return GlobalVariables::cameraGatewayIP();
 }
 
 void WiFiCamera::setHideLoaderAfterDelay(std::function<void()> hide)

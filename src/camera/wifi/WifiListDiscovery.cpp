@@ -1,5 +1,7 @@
 #include "WifiListDiscovery.h"
 
+#include "core/GlobalVariables.h"
+
 #include "core/Singleton.h"
 
 #include <algorithm>
@@ -28,8 +30,8 @@ QString describe(const QList<WifiAccessPoint>& networks)
 
 bool& isOpenNetwork()
 {
-    static bool value = false;
-    return value;
+    // The same flag the network picker and the provisioning screens read.
+    return GlobalVariables::isOpenNetwork();
 }
 
 bool& previousIsOpenNetwork()
