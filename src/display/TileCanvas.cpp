@@ -3,7 +3,9 @@
 #include "core/Timing.h"
 
 #include <QGuiApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -17,16 +19,35 @@ TileCanvas::Backend& defaultBackendRef()
     return backend;
 }
 
-bool openGLAvailable()
+struct OpenGLSupport {
+    bool available = false;
+    bool hardware = false;
+};
+
+OpenGLSupport openGLSupport()
 {
-    static const bool available = [] {
+    static const OpenGLSupport support = [] {
+        OpenGLSupport result;
         if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
             QGuiApplication::platformName() == QLatin1String("minimal"))
-            return false;
+            return result;
         QOpenGLContext context;
-        return context.create();
+        if (!context.create())
+            return result;
+        result.available = true;
+        QOffscreenSurface surface;
+        surface.create();
+        if (context.makeCurrent(&surface)) {
+            const auto* renderer = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+            const QString name = QString::fromLatin1(renderer ? renderer : "").toLower();
+            result.hardware = !name.isEmpty() && !name.contains(QLatin1String("llvmpipe")) &&
+                              !name.contains(QLatin1String("softpipe")) && !name.contains(QLatin1String("swrast")) &&
+                              !name.contains(QLatin1String("software"));
+            context.doneCurrent();
+        }
+        return result;
     }();
-    return available;
+    return support;
 }
 }
 
@@ -57,9 +78,11 @@ TileCanvas::TileCanvas(QWidget* parent) : QWidget(parent)
     connect(&m_paceTimer, &QTimer::timeout, this, &TileCanvas::requestDraw);
 
     Backend wanted = defaultBackend();
+    // Measured on 1080p30 tiles: a software OpenGL (llvmpipe) costs about three times the raster painter's CPU
+    // per frame and drops frames with four tiles, so only a graphics processor's OpenGL is taken by default.
     if (wanted == Backend::automatic)
-        wanted = openGLAvailable() ? Backend::openGL : Backend::raster;
-    if (wanted == Backend::openGL && openGLAvailable()) {
+        wanted = openGLSupport().hardware ? Backend::openGL : Backend::raster;
+    if (wanted == Backend::openGL && openGLSupport().available) {
         m_backend = Backend::openGL;
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

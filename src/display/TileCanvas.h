@@ -14,7 +14,7 @@ class QOpenGLWidget;
 // The drawing surface of a tile: draws the picture its owner chooses, scaled to fit and centred on black, paced by
 // the tile's frame rate. A picture replaced before it was drawn is counted as dropped. Draws through OpenGL (the
 // picture's image is uploaded as a texture once per draw and the scaling, turning and cropping are done by the
-// graphics pipeline) or with the raster painter where no OpenGL context can be made. Main thread only.
+// graphics pipeline) where a graphics processor offers it, and with the raster painter otherwise. Main thread only.
 class TileCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
     explicit TileCanvas(QWidget* parent = nullptr);
     ~TileCanvas() override;
 
-    // The renderer new canvases use; automatic takes OpenGL when the platform offers it.
+    // The renderer new canvases use; automatic takes OpenGL when a graphics processor drives it.
     static void setDefaultBackend(Backend backend);
     static Backend defaultBackend();
     Backend backend() const { return m_backend; }
