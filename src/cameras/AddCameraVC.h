@@ -1,0 +1,76 @@
+#pragma once
+
+#include "camera/wifi/CamSocketConnectionDelegate.h"
+#include "camera/wifi/RegisteredSecret.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+#include <QWidget>
+
+class CamSocketConnection;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+// The sheet that adds a Wi-Fi camera discovery did not find: the address step checks that a camera answers at
+// the typed IPv4 address and reads its device information; the name step writes the name (and a passcode) to
+// the camera over the command connection and records the camera.
+class AddCameraVC : public QWidget, public CamSocketConnectionDelegate {
+    Q_OBJECT
+public:
+    explicit AddCameraVC(QWidget* parent = nullptr);
+    ~AddCameraVC() override;
+
+    // The home window: dismissViewFromAddCamera(QVariantMap) when a camera was stored, closeViewFromAddCamera()
+    // when the sheet closes without one.
+    Q_INVOKABLE void setDelegate(QObject* delegate);
+
+    void nextBtnAction();
+    void connectBtnAction();
+    void clearBtnAction();
+    void closeBtnAction();
+    void cancelBtnAction();
+
+    // CamSocketConnectionDelegate.
+    void updateCameraStatusWithStatus(bool status, const QString& ipAddress) override;
+    void updateCameraNameMessage() override;
+
+    QFrame* addCameraView = nullptr;
+    QFrame* ipAddressView = nullptr;
+    QLineEdit* ipAddressTextField = nullptr;
+    QPushButton* nextBtn = nullptr;
+    QFrame* saveCameraView = nullptr;
+    QFrame* cameraNameView = nullptr;
+    QLineEdit* cameraNameText = nullptr;
+    QFrame* passwordView = nullptr;
+    QLineEdit* secureText = nullptr;
+    QPushButton* connectBtn = nullptr;
+    QPushButton* cancelBtn = nullptr;
+
+    bool nextBtnclicked = false;
+    bool connectBtnClicked = false;
+    bool exsitingStatus = false;
+    bool camNameUpdatedToCam = false;
+    QVariantMap dict;
+    CamSocketConnection& camSocketConnection;
+
+private:
+    void getCameraInfo(const QString& ipAddress);
+    void warn(const QString& title, const QString& message);
+    void reconnectCommandConnection();
+    void sendCameraName();
+    void sendCameraPasscode();
+    void startRenameTimeout();
+    void renameTimedOut();
+    void saveCamera();
+    void finishAddCamera();
+    void closeSheet();
+
+    QPointer<QObject> m_delegate;
+    QTimer m_renameTimeout;
+    // The write waits for the reconnected camera's passcode check.
+    bool m_nameWaiting = false;
+    bool m_passcodeWaiting = false;
+    RegisteredSecret m_passcode;
+};

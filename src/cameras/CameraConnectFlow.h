@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CameraConnectHost.h"
+
+#include "camera/wifi/CamSocketConnectionDelegate.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+class CamSocketConnection;
+class CameraPasscodePanel;
+struct Notification;
+
+// The road from a chosen camera card to the live view or the camera information dialog: the Wi-Fi camera's
+// command connection with its passcode check and the grid's passcode panel (at most four tries), a USB camera's
+// capture device, an access-point placeholder's provisioning wizard; and the grid's return from those screens.
+// While attached it is the command connection's delegate and follows "ConnectionTimeOut".
+class CameraConnectFlow : public QObject, public CamSocketConnectionDelegate {
+    Q_OBJECT
+public:
+    explicit CameraConnectFlow(CameraConnectHost& host, QObject* parent = nullptr);
+    ~CameraConnectFlow() override;
+
+    // Takes the connection's callbacks and the time-out notice (the grid's screen came up) or gives them up.
+    void attach();
+    void detach();
+
+    // A card's connect or play button (the item's index in the list on screen) and its information button.
+    void loadList(int index);
+    void openCameraInfo(int index);
+    void loadWifiCameraPlayer();
+    void loadUSBPlayer(int tag);
+    void openCameraFullSCreen();
+    void presentLiveView();
+    void presentCameraInfo();
+    void openAccessPointSetup();
+    void showConnectingProgress();
+    void resumeAfterLiveView();
+
+    // The passcode panel.
+    CameraPasscodePanel* passcodePanel() const { return m_panel; }
+    void passcodeConnectAction();
+    void passcodeCancelAction();
+
+    // CamSocketConnectionDelegate.
+    void updateCameraStatusWithStatus(bool status, const QString& ipAddress) override;
+    void cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress) override;
+    void hideLoader() override;
+    void updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo) override;
+
+    int previousSelected = 0;
+    bool cameraBtnClicked = false;
+    bool cameBack = false;
+    bool batteryLevelUpdated = false;
+
+private:
+    void chooseItem(int index);
+    void startWiFiRoad();
+    void disableScreens();
+    void enableScreens();
+    void hideProgressOverlays();
+
+    CameraConnectHost& m_host;
+    CamSocketConnection& m_connection;
+    QPointer<CameraPasscodePanel> m_panel;
+    bool m_attached = false;
+};

@@ -1,0 +1,500 @@
+#include "CameraInfoVC.h"
+
+#include "ui_CameraInfoVC.h"
+
+#include "GridEntry.h"
+
+#include "camera/usb/USBDeviceControl.h"
+#include "camera/wifi/CamConstants.h"
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/CamUtils.h"
+#include "camera/wifi/CameraDataProvider.h"
+#include "camera/wifi/PasscodeStore.h"
+#include "camera/wifi/UUEncodeLogic.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "core/GlobalVariables.h"
+#include "core/MainThread.h"
+#include "core/MyFormatter.h"
+#include "core/NotificationCenter.h"
+#include "core/Singleton.h"
+#include "core/Timing.h"
+#include "store/CameraManagedObject.h"
+#include "widgets/Alert.h"
+#include "widgets/ViewStyleExtensions.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <iostream>
+
+namespace {
+constexpr int kNameMaxLength = 24;
+constexpr int kPasscodeMaxLength = 8;
+constexpr double kChangeTimeoutSeconds = 10.0;
+const QString kFirmwareCommand = QStringLiteral("80000010");
+const QString kBatteryCommand = QStringLiteral("8000040e");
+
+USBDeviceControl* usbCameraOf(const std::shared_ptr<QObject>& camera)
+{
+    return dynamic_cast<USBCameraEntry*>(camera.get());
+}
+
+bool isHex(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit() && !(c.toLower() >= u'a' && c.toLower() <= u'f'))
+            return false;
+    return true;
+}
+
+void postNotice(const char* name)
+{
+    NotificationCenter::shared().post(QString::fromLatin1(name));
+}
+}
+
+CameraInfoVC::CameraInfoVC(QWidget* parent)
+    : QWidget(parent)
+    , camSocketConnection(CamSocketConnection::shared())
+    , m_ui(std::make_unique<Ui::CameraInfoVC>())
+{
+    m_ui->setupUi(this);
+    bgdView = m_ui->bgdView;
+    scrollView = m_ui->scrollView;
+    cameraInfoView = m_ui->cameraInfoView;
+    cameraNameTitle = m_ui->cameraNameTitle;
+    cameraNameText = m_ui->cameraNameText;
+    modelNameText = m_ui->modelNameText;
+    ipAddressText = m_ui->ipAddressText;
+    ssidText = m_ui->ssidText;
+    macAddressText = m_ui->macAddressText;
+    firmwareVersionText = m_ui->firmwareVersionText;
+    passwordTextField = m_ui->passwordTextField;
+    doneBtn = m_ui->doneBtn;
+    cancelBtn = m_ui->cancelBtn;
+    deleteBtn = m_ui->deleteBtn;
+    deleteCameraNameimageView = m_ui->deleteCameraNameimageView;
+    bandWidthPopupbutton = m_ui->bandWidthPopupbutton;
+    ipAddressPopupButton = m_ui->ipAddressPopupButton;
+    passcodeStackView = m_ui->passcodeStackView;
+    bandWidthStackView = m_ui->bandWidthStackView;
+    ipAddressStackView = m_ui->ipAddressStackView;
+    macAddressStackview = m_ui->macAddressStackview;
+    wifiView = m_ui->wifiView;
+    wiFiSSIDTitle = m_ui->wiFiSSIDTitle;
+
+    m_changeTimeout = new QTimer(this);
+    m_changeTimeout->setSingleShot(true);
+    connect(m_changeTimeout, &QTimer::timeout, this, &CameraInfoVC::changeTimedOut);
+
+    connect(doneBtn, &QPushButton::clicked, this, &CameraInfoVC::doneBtnAction);
+    connect(cancelBtn, &QPushButton::clicked, this, &CameraInfoVC::cancelBtnAction);
+    connect(deleteBtn, &QPushButton::clicked, this, &CameraInfoVC::deleteBtnAction);
+    connect(deleteCameraNameimageView, &QToolButton::clicked, this, &CameraInfoVC::deleteCameranameIBaction);
+    connect(bandWidthPopupbutton, &QComboBox::activated, this, &CameraInfoVC::setBandwidthpopupButtonAction);
+    connect(ipAddressPopupButton, &QComboBox::activated, this, &CameraInfoVC::setIPaddresspopupButtonAction);
+    connect(passwordTextField, &QLineEdit::textEdited, this, [this] { m_passcodeEdited = true; });
+    viewDidLoad();
+}
+
+CameraInfoVC::~CameraInfoVC()
+{
+    if (camSocketConnection.camSocketConnectionDelegate.get() == this)
+        camSocketConnection.camSocketConnectionDelegate = nullptr;
+}
+
+QString& CameraInfoVC::deletedCameraUdn()
+{
+    static QString udn;
+    return udn;
+}
+
+void CameraInfoVC::setDelegate(QObject* delegate)
+{
+    m_delegate = delegate;
+}
+
+void CameraInfoVC::viewDidLoad()
+{
+    GlobalVariables::isConnectingProgress() = false;
+    GlobalVariables::isDiscoveringProgress() = false;
+    GlobalVariables::isVerifyingPasscodeProgress() = false;
+
+    bgdView->setStyleSheet(QStringLiteral("#bgdView { background: rgba(25, 25, 25, 128); }"));
+    cameraInfoView->setStyleSheet(QStringLiteral("#cameraInfoView { background: white; border-radius: 10px; }"));
+    for (QWidget* view : {static_cast<QWidget*>(bandWidthPopupbutton), m_ui->cameraNameView, m_ui->modelView,
+                          static_cast<QWidget*>(m_ui->subheaderView), wifiView, static_cast<QWidget*>(m_ui->macAddresView),
+                          m_ui->firmwareView, static_cast<QWidget*>(m_ui->enterPasscodeView)})
+        applyCardStyle(view);
+
+    auto* formatter = new MyFormatter(passwordTextField);
+    formatter->setMaxLength(kPasscodeMaxLength);
+    passwordTextField->setValidator(formatter);
+    cameraNameText->setMaxLength(kNameMaxLength);
+
+    camSocketConnection.camSocketConnectionDelegate = this;
+    loadValues();
+}
+
+WiFiCamera* CameraInfoVC::wifiDevice() const
+{
+    return deviceInfo.get();
+}
+
+void CameraInfoVC::loadValues()
+{
+    if (USBDeviceControl* usb = usbCameraOf(GlobalVariables::selectedCamera()))
+        loadUSBValues(*usb);
+    else
+        loadWiFiValues();
+}
+
+void CameraInfoVC::loadUSBValues(USBDeviceControl& camera)
+{
+    cameraNameTitle->setText(camera.deviceInfo.name);
+    for (QLineEdit* field : {ipAddressText, ssidText, macAddressText, firmwareVersionText, cameraNameText, modelNameText})
+        field->setEnabled(false);
+    for (QWidget* view : {static_cast<QWidget*>(deleteBtn), wifiView, static_cast<QWidget*>(wiFiSSIDTitle),
+                          static_cast<QWidget*>(ipAddressText), macAddressStackview,
+                          static_cast<QWidget*>(deleteCameraNameimageView), passcodeStackView})
+        view->hide();
+    bandWidthStackView->hide();
+
+    const quint16 productId = camera.deviceInfo.productId;
+    if (productId >= 0x0817 && productId <= 0x082F) {
+        try {
+            const QByteArray profile = camera.getProfile3(QStringLiteral("Profile"));
+            const quint8 flags = profile.size() > 1 ? quint8(profile.at(1)) : 0;
+            const bool band = flags & 0x10;
+            const bool address = flags & 0x04;
+            if (band) {
+                bandWidthStackView->show();
+                const QByteArray frequency = camera.getCurrentHotspotFrequency();
+                const int selected = frequency.size() > 1 ? quint8(frequency.at(1)) : 0;
+                VLOG_DEBUG(QStringLiteral("hotspotFrequency~~~~~~~~~~~~~~~~~~~~~~~~%1").arg(selected));
+                if (selected < bandWidthPopupbutton->count())
+                    bandWidthPopupbutton->setCurrentIndex(selected);
+            }
+            if (band && address) {
+                ipAddressStackView->show();
+                ipAddressPopupButton->show();
+                const QByteArray ip = camera.getCurrentHotspotIP();
+                const int tag = ip.size() > 1 ? quint8(ip.at(1)) : -1;
+                VLOG_DEBUG(QStringLiteral("currentAPmodeIPTag~~~~~~~~~~~~~~~~~~~~~~~~%1").arg(tag));
+                if (tag >= 0 && tag <= 2)
+                    ipAddressPopupButton->setCurrentIndex(tag);
+            } else {
+                ipAddressStackView->hide();
+            }
+        } catch (const DeviceError& error) {
+            VLOG_ERROR(QStringLiteral("error getting bandWidth, reason: ") + QString::fromUtf8(error.what()));
+        }
+    } else {
+        ipAddressStackView->hide();
+    }
+    cameraNameText->setText(camera.deviceInfo.name);
+    modelNameText->setText(camera.deviceInfo.modelName);
+    try {
+        firmwareVersionText->setText(camera.getFirmwareVersion());
+    } catch (const DeviceError& error) {
+        VLOG_ERROR(QStringLiteral("error getting firmware version, reason: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void CameraInfoVC::loadWiFiValues()
+{
+    loadCameraObject();
+    const std::optional<Camera> record = CameraManagedObject::shared().fetchTheCameraWithID(camObject->cameraUdn);
+    // A camera without a stored record shows what the grid knows of it.
+    const QString name = record ? record->name : camObject->cameraName;
+    cameraNameTitle->setText(name);
+    cameraNameText->setText(name);
+    modelNameText->setText(record ? record->model : camObject->cameraModelName);
+    ipAddressText->setText(record ? record->ipAddress : camObject->cameraIPAddress);
+    ssidText->setText(GlobalVariables::wifiSSID());
+    macAddressText->setText(record ? record->macAddress : camObject->cameraMacAddress);
+
+    const CommandWords words = CamConstants::shared().fixedCommandWords(QStringLiteral("GetFirmwareVersion"));
+    for (quint32 word : words) {
+        camSocketConnection.aliveTimer.stop();
+        camSocketConnection.sendCommandWords({word});
+    }
+    if (firmwareVersionText->text().isEmpty() && record)
+        firmwareVersionText->setText(record->version);
+
+    for (QLineEdit* field : {modelNameText, ipAddressText, ssidText, macAddressText, firmwareVersionText})
+        field->setReadOnly(true);
+    ipAddressPopupButton->hide();
+    bandWidthStackView->hide();
+    ipAddressText->show();
+    wifiView->show();
+    wiFiSSIDTitle->show();
+    // The delete action is this dialog's only way to forget a camera, so it shows for Wi-Fi cameras.
+    deleteBtn->show();
+    cameraInfoName = name;
+}
+
+void CameraInfoVC::loadCameraObject()
+{
+    for (const QVariant& entry : GlobalVariables::arrDevices()) {
+        const auto camera = GridEntry::wifiCamera(entry);
+        std::cout << "[INFO] ----- CAMERA: "
+                  << (camera && camera->name ? camera->name->toStdString() : std::string("nil")) << '\n';
+    }
+    const QVariantList* list = &GlobalVariables::arrDevices();
+    if (GlobalVariables::isFavouritesThenClassroom() || GlobalVariables::isClassroomThenFavourites())
+        list = &GlobalVariables::filteredFavouriteCameras();
+    else if (GlobalVariables::isFavouriteListShown())
+        list = &GlobalVariables::favouriteCameras();
+    else if (GlobalVariables::isClassroomFilterOn())
+        list = &GlobalVariables::classroomCameras();
+
+    const int index = GlobalVariables::openedItemIndex();
+    deviceInfo.reset();
+    if (index >= 0 && index < list->size())
+        deviceInfo = GridEntry::wifiCamera(list->at(index));
+
+    camObject = CamModel();
+    if (const WiFiCamera* camera = wifiDevice()) {
+        camObject->cameraName = camera->name.value_or(QString());
+        camObject->cameraModelName = camera->model.value_or(QString());
+        camObject->cameraIPAddress = camera->ipAddress.value_or(QString());
+        camObject->cameraUdn = camera->udn.value_or(QString());
+        camObject->cameraMacAddress = camera->macAddress.value_or(QString());
+    }
+}
+
+void CameraInfoVC::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (auto* area = qobject_cast<QScrollArea*>(scrollView))
+        area->verticalScrollBar()->setValue(0);
+    if (usbCameraOf(GlobalVariables::selectedCamera()) || !camObject)
+        return;
+    const auto& known = camSocketConnection.cameraUdnPassCode;
+    if (!known.isEmpty() && !camSocketConnection.socketConnectedHost().isEmpty()
+        && known.contains(camObject->cameraUdn)) {
+        camSocketConnection.setUpdatedCameraPasscode(known.value(camObject->cameraUdn));
+        passwordTextField->setText(known.value(camObject->cameraUdn));
+        m_loadedPasscode = passwordTextField->text();
+    }
+    getDevicePasscode(ipAddressText->text());
+}
+
+void CameraInfoVC::getDevicePasscode(const QString& ipAddress)
+{
+    QPointer<CameraInfoVC> self(this);
+    camSocketConnection.dataProvider().requestDevicePasscode(
+        ipAddress, [self](bool success, const QString& usePasscode, const DeviceRequestError& error) {
+        onMain([self, success, usePasscode, error] {
+            if (!self)
+                return;
+            if (success && !usePasscode.isEmpty()) {
+                // Only until the user types: an entry of theirs is never replaced.
+                if (!self->m_passcodeEdited) {
+                    self->passwordTextField->setText(usePasscode);
+                    self->m_loadedPasscode = usePasscode;
+                }
+                return;
+            }
+            VLOG_ERROR(error.isError() ? error.message : QStringLiteral("nil"));
+        });
+    });
+}
+
+void CameraInfoVC::deleteCameranameIBaction()
+{
+    cameraNameText->clear();
+}
+
+void CameraInfoVC::setBandwidthpopupButtonAction(int index)
+{
+    USBDeviceControl* usb = usbCameraOf(GlobalVariables::selectedCamera());
+    if (!usb)
+        return;
+    VLOG_INFO(QStringLiteral("sender.selectedItem?.title%1").arg(index));
+    usb->setCurrentHotspotFrequency(QString::number(index));
+}
+
+void CameraInfoVC::setIPaddresspopupButtonAction(int index)
+{
+    USBDeviceControl* usb = usbCameraOf(GlobalVariables::selectedCamera());
+    if (!usb)
+        return;
+    VLOG_INFO(QStringLiteral("sender.selectedItem?.title%1").arg(index));
+    const QString tag = index == 0 ? QStringLiteral("1") : index == 2 ? QStringLiteral("2") : QStringLiteral("0");
+    usb->setCurrentHotspotIP(tag);
+}
+
+QString CameraInfoVC::firmwareVersionFromReply(const QVariantMap& commandInfo)
+{
+    QString version;
+    for (const char* key : {"Value0", "Value1", "Value2", "Value3"}) {
+        const QString hex = commandInfo.value(QString::fromLatin1(key)).toString();
+        QString part = QString::fromLatin1(CamUtils::dataFromHexString(hex));
+        std::reverse(part.begin(), part.end());
+        version += part;
+    }
+    version.remove(QChar(u'\0'));
+    return version;
+}
+
+void CameraInfoVC::updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo)
+{
+    const QString command = commandInfo.value(QStringLiteral("Command")).toString();
+    if (command == kFirmwareCommand) {
+        firmwareVersionText->setText(firmwareVersionFromReply(commandInfo));
+    } else if (command == kBatteryCommand) {
+        const QString value = commandInfo.value(QStringLiteral("Value0")).toString();
+        if (isHex(value))
+            GlobalVariables::batteryLevel() = int(CamUtils::converHexToDecFor(value));
+    }
+}
+
+void CameraInfoVC::deviceWasDisconnected(quint16 productId)
+{
+    VLOG_INFO(QStringLiteral("~~~~~~~ product %1").arg(productId));
+    GlobalVariables::isUSBCameraAdding() = false;
+    if (USBDeviceControl* usb = usbCameraOf(GlobalVariables::selectedCamera());
+        usb && usb->deviceInfo.productId == productId)
+        cancelBtnAction();
+}
+
+void CameraInfoVC::cancelBtnAction()
+{
+    bandWidthPopupbutton->hidePopup();
+    ipAddressPopupButton->hidePopup();
+    dismissCameraInfo();
+}
+
+void CameraInfoVC::dismissCameraInfo()
+{
+    if (m_dismissed)
+        return;
+    m_dismissed = true;
+    // A change still under way reports to no closed dialog: its time-out goes with the dialog.
+    m_changeTimeout->stop();
+    onMain(this, [this] {
+        if (m_delegate && m_delegate->metaObject()->indexOfMethod("dismissViewFromInfo()") >= 0)
+            QMetaObject::invokeMethod(m_delegate, "dismissViewFromInfo");
+        close();
+    });
+}
+
+void CameraInfoVC::doneBtnAction()
+{
+    if (usbCameraOf(GlobalVariables::selectedCamera())) {
+        dismissCameraInfo();
+        return;
+    }
+    if (!camObject)
+        return;
+    const QString passcode = passwordTextField->text();
+    GlobalVariables::isChangingCameraInfoProgress() = true;
+    passCodeChange = true;
+    // A passcode is changed only when the user typed a new one; an emptied or untouched field keeps the
+    // camera's working passcode.
+    const bool newPasscode = m_passcodeEdited && !passcode.isEmpty() && passcode != m_loadedPasscode;
+    m_newPasscode.set(newPasscode ? passcode : QString());
+
+    if (cameraNameText->text().isEmpty()) {
+        const WiFiCamera* camera = qobject_cast<WiFiCamera*>(GlobalVariables::selectedCamera().get());
+        cameraNameText->setText(QStringLiteral("QorxView ") + (camera ? camera->model.value_or(QString()) : QString()));
+    }
+    camObject->cameraName = cameraNameText->text();
+    const WiFiCamera* device = wifiDevice();
+    if (!device || !device->name || *device->name != cameraNameText->text()) {
+        changes = true;
+        nameChange = true;
+    }
+    camNameUpdatedToCam = false;
+    if (!camSocketConnection.startCameraChange(true, UUEncodeLogic().encodeString(cameraNameText->text()),
+                                               newPasscode, passcode))
+        VLOG_ERROR(QStringLiteral("The camera change could not start"));
+    postNotice("displayProgress");
+    m_changeTimeout->start(Timing::ms(kChangeTimeoutSeconds));
+}
+
+void CameraInfoVC::changeTimedOut()
+{
+    if (camNameUpdatedToCam)
+        return;
+    GlobalVariables::isChangingCameraInfoProgress() = false;
+    camSocketConnection.disconnectSocket();
+    m_newPasscode.set(QString());
+    passCodeChange = false;
+    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),
+                              tr("Failed to change camera details."));
+    postNotice("dismissProgress");
+}
+
+void CameraInfoVC::updateCameraNameMessage()
+{
+    camNameUpdatedToCam = true;
+    m_changeTimeout->stop();
+    GlobalVariables::isChangingCameraInfoProgress() = false;
+    if (changes) {
+        camSocketConnection.isNameChange = false;
+    } else if (!passCodeChange) {
+        postNotice("dismissProgress");
+        QPointer<CameraInfoVC> self(this);
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),
+                                  tr("No changes are done to update."), [self](bool ok) {
+            if (!ok || !self)
+                return;
+            self->camSocketConnection.disconnectSocket();
+            self->dismissCameraInfo();
+        });
+        return;
+    }
+    if (passCodeChange) {
+        // The camera has taken the new passcode: from now on it is the one to keep and to reconnect with.
+        if (!m_newPasscode.isEmpty()) {
+            if (!PasscodeStore::write(macAddressText->text(), m_newPasscode.value()))
+                VLOG_ERROR(QStringLiteral("The camera's new passcode could not be kept in the keychain"));
+            camSocketConnection.cameraUdnPassCode.insert(camObject->cameraUdn, m_newPasscode.value());
+        }
+        m_newPasscode.set(QString());
+        passCodeChange = false;
+    }
+    postNotice("dismissProgress");
+
+    CamModelRecord record;
+    record.cameraUdn = camObject->cameraUdn;
+    record.cameraName = camObject->cameraName;
+    record.cameraIPAddress = camObject->cameraIPAddress;
+    record.cameraModelName = camObject->cameraModelName;
+    record.cameraMacAddress = camObject->cameraMacAddress;
+    CameraManagedObject::shared().updateCameraValues(record, QString(), QString(), firmwareVersionText->text());
+    if (WiFiCamera* device = wifiDevice())
+        device->name = camObject->cameraName;
+
+    QPointer<CameraInfoVC> self(this);
+    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),
+                              tr("Camera information updated successfully"), [self](bool ok) {
+        if (!ok || !self)
+            return;
+        self->camSocketConnection.disconnectSocket();
+        self->dismissCameraInfo();
+    });
+}
+
+void CameraInfoVC::deleteBtnAction()
+{
+    QPointer<CameraInfoVC> self(this);
+    Alert::shared().showCancelWarning(tr("Do you want to delete camera"), [self](bool confirmed) {
+        if (!confirmed || !self || !self->camObject)
+            return;
+        CameraManagedObject::shared().deleteCamera(self->camObject->cameraUdn);
+        deletedCameraUdn() = self->camObject->cameraUdn;
+        GlobalVariables::isCameraDeleted() = true;
+        self->dismissCameraInfo();
+    });
+}

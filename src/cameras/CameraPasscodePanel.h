@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The passcode panel the camera grid lays over itself when a camera refuses its passcode.
+class CameraPasscodePanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit CameraPasscodePanel(QWidget* parent = nullptr);
+
+    QFrame* setPascodeView = this;
+    QFrame* enterPasscodeView = nullptr;
+    QFrame* enterPasscodeTextView = nullptr;
+    QLineEdit* passwordTextField = nullptr;
+    QPushButton* passcodeConnectBtn = nullptr;
+    QPushButton* passcodeCancelBtn = nullptr;
+    QLabel* wrongPasscodeText = nullptr;
+    // Shown with the panel, over the disabled grid.
+    QLabel* disableControlLabel = nullptr;
+
+    void showOver(QWidget* view);
+    void hidePanel();
+};

@@ -1,0 +1,74 @@
+#include "TypedPasscode.h"
+
+#include "camera/wifi/CamConstants.h"
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/PasscodeStore.h"
+
+#include "core/NotificationCenter.h"
+#include "core/Singleton.h"
+
+namespace {
+const QString kObjectName = QStringLiteral("TypedPasscode");
+}
+
+TypedPasscode::TypedPasscode(CamSocketConnection& connection, const QString& macAddress, const QString& passcode)
+    : QObject(&connection)
+    , m_connection(&connection)
+    , m_macAddress(macAddress)
+    , m_passcode(passcode)
+{
+    setObjectName(kObjectName);
+}
+
+TypedPasscode* TypedPasscode::pending(CamSocketConnection& connection)
+{
+    return connection.findChild<TypedPasscode*>(kObjectName, Qt::FindDirectChildrenOnly);
+}
+
+void TypedPasscode::drop(CamSocketConnection& connection)
+{
+    delete pending(connection);
+}
+
+TypedPasscode* TypedPasscode::send(CamSocketConnection& connection, const QString& macAddress,
+                                   const QString& passcode, bool keepOnConnectionDone)
+{
+    drop(connection);
+    auto* typed = new TypedPasscode(connection, macAddress, passcode);
+    // The connection's check sends the stored passcode when there is one, and the stored one was just refused:
+    // take it out of the way so the typed one is checked.
+    if (!macAddress.isEmpty() && PasscodeStore::read(macAddress))
+        PasscodeStore::remove(macAddress);
+    if (keepOnConnectionDone) {
+        QPointer<TypedPasscode> self(typed);
+        NotificationCenter::shared().addObserver(CamConstants::tCPConnectionDone, typed,
+                                                 [self](const Notification& n) {
+            if (self && self->m_connection && n.object.toString() == self->m_connection->recentConnectedIPAddress)
+                self->keep();
+        });
+    }
+    connection.userEntertedPasscode = true;
+    connection.isPasscodeChange = false;
+    connection.setUpdatedCameraPasscode(passcode);
+    connection.step = 2;
+    connection.triggerPasswordCheckCommand();
+    return typed;
+}
+
+bool TypedPasscode::accepted(CamSocketConnection& connection)
+{
+    TypedPasscode* typed = pending(connection);
+    if (!typed)
+        return false;
+    typed->keep();
+    return true;
+}
+
+void TypedPasscode::keep()
+{
+    if (!m_macAddress.isEmpty() && !m_passcode.isEmpty() && !PasscodeStore::write(m_macAddress, m_passcode.value()))
+        VLOG_ERROR(QStringLiteral("The camera's passcode could not be kept in the keychain"));
+    NotificationCenter::shared().removeObserver(this);
+    deleteLater();
+    setObjectName(QString());
+}

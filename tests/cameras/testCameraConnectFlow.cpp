@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include "cameras/AddCameraVC.h"
+#include "cameras/CameraConnectFlow.h"
+#include "cameras/CameraInfoVC.h"
+#include "cameras/CameraPasscodePanel.h"
+#include "cameras/CameraStreamWindow.h"
+#include "cameras/GridEntry.h"
+
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/CameraConnectionKeys.h"
+#include "camera/wifi/CameraInstallKeys.h"
+#include "camera/wifi/UUEncodeLogic.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "camera/wifi/FakeSecretStore.h"
+#include "core/GlobalVariables.h"
+#include "core/InstallSettings.h"
+#include "core/Timing.h"
+#include "sim/CameraSimulator.h"
+#include "store/CameraManagedObject.h"
+#include "support/TestEnvironment.h"
+#include "widgets/Alert.h"
+#include "widgets/FakeAlertDisplay.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString kMac = QStringLiteral("A0B1C2D3E4F5");
+const QString kKey = kMac + QStringLiteral("_Passcode");
+
+// The camera grid as the flow sees it: the full list on screen, segues made as the home window makes them.
+class TestGrid : public CameraConnectHost {
+public:
+    TestGrid()
+    {
+        home.resize(800, 600);
+        grid = new QWidget(&home);
+        grid->resize(800, 600);
+        home.show();
+    }
+    QWidget* gridView() override { return grid; }
+    QWidget* homeView() override { return &home; }
+    const QVariantList& shownList() override { return GlobalVariables::arrDevices(); }
+    int& shownIndex() override { return currentTag; }
+    QString shownListFlag() override { return {}; }
+    bool favouriteOpened() override { return false; }
+    int& connectionBtnClicked() override { return purpose; }
+    void setCameraControlsHidden(bool) override {}
+    void sortCameraList(QVariantList&) override {}
+    void performSegue(const QString& identifier) override
+    {
+        segues << identifier;
+        if (identifier == QLatin1String("CameraInfo"))
+            info = new CameraInfoVC(&home);
+        else if (identifier == QLatin1String("CameraFullScreen"))
+            live = new CameraStreamWindow(&home);
+    }
+
+    QWidget home;
+    QWidget* grid;
+    int currentTag = -1;
+    int purpose = 0;
+    QStringList segues;
+    QPointer<CameraInfoVC> info;
+    QPointer<CameraStreamWindow> live;
+};
+
+class CameraConnectFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Timing::setScale(0.05);
+        SecretStore::setShared(&keychain);
+        AlertDisplay::setShared(&alerts);
+        ASSERT_TRUE(sim.start());
+        auto& settings = InstallSettings::shared();
+        settings.set(QString(CameraConnectionKeys::kCommandPort), sim.commandPort());
+        settings.set(QString(CameraInstallKeys::kDescriptionPort), sim.httpPort());
+        flow = std::make_unique<CameraConnectFlow>(grid);
+        flow->attach();
+    }
+    void TearDown() override
+    {
+        flow.reset();
+        // The screens use the shared connection until they go, so they go before it.
+        for (QWidget* screen : grid.home.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (screen != grid.grid)
+                delete screen;
+        GlobalVariables::arrDevices().clear();
+        GlobalVariables::selectedCamera().reset();
+        CamSocketConnection::resetShared();
+        Alert::resetShared();
+        AlertDisplay::resetShared();
+        SecretStore::setShared(nullptr);
+        InstallSettings::shared().clearOverrides();
+        Timing::setScale(1.0);
+    }
+
+    void listCamera()
+    {
+        auto camera = std::make_shared<WiFiCamera>();
+        camera->udn = udn();
+        camera->name = sim.state().name;
+        camera->model = sim.state().modelName;
+        camera->ipAddress = QStringLiteral("127.0.0.1");
+        camera->macAddress = kMac;
+        GlobalVariables::arrDevices() = {GridEntry::fromCamera(camera)};
+    }
+
+    // The unique device name as the description reader gives it.
+    QString udn() const { return sim.state().udn.section(u':', 1); }
+
+    bool alertShown(const QString& message)
+    {
+        for (const auto& shown : alerts.shown)
+            if (shown.panel.informativeText == message)
+                return true;
+        return false;
+    }
+
+    void typePasscode(const QString& passcode)
+    {
+        CameraPasscodePanel* panel = flow->passcodePanel();
+        QTest::keyClicks(panel->passwordTextField, passcode);
+        QTest::mouseClick(panel->passcodeConnectBtn, Qt::LeftButton);
+    }
+
+    FakeSecretStore keychain;
+    FakeAlertDisplay alerts;
+    CameraSimulator sim;
+    TestGrid grid;
+    std::unique_ptr<CameraConnectFlow> flow;
+};
+}
+
+TEST_F(CameraConnectFlowTest, OpensTheLiveViewOfACameraWithoutPasscode)
+{
+    listCamera();
+    flow->loadList(0);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.segues.contains(QStringLiteral("CameraFullScreen")); }));
+    EXPECT_TRUE(grid.live);
+    EXPECT_FALSE(flow->passcodePanel()->isVisible());
+    EXPECT_EQ(grid.purpose, 0);
+    EXPECT_TRUE(keychain.writes.isEmpty());
+}
+
+TEST_F(CameraConnectFlowTest, SecondTypedPasscodeOpensTheLiveViewAndIsKeptOnlyThen)
+{
+    sim.state().passcode = QStringLiteral("4321");
+    keychain.items.insert(kKey, "0000");
+    listCamera();
+    flow->loadList(0);
+    CameraPasscodePanel* panel = flow->passcodePanel();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return panel->isVisible(); }));
+
+    typePasscode(QStringLiteral("1111"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return panel->isVisible(); }));
+    EXPECT_FALSE(keychain.items.value(kKey) == "1111") << "a refused passcode was kept";
+
+    typePasscode(QStringLiteral("4321"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.segues.contains(QStringLiteral("CameraFullScreen")); }));
+    EXPECT_EQ(keychain.items.value(kKey), QByteArray("4321"));
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(CameraConnectFlowTest, FourRefusedPasscodesEndTheAttempt)
+{
+    sim.state().passcode = QStringLiteral("4321");
+    keychain.items.insert(kKey, "0000");
+    listCamera();
+    flow->loadList(0);
+    CameraPasscodePanel* panel = flow->passcodePanel();
+    for (const char* wrong : {"1", "22", "333"}) {
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return panel->isVisible(); })) << wrong;
+        typePasscode(QString::fromLatin1(wrong));
+    }
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return alertShown(QStringLiteral("Reached maximum tries. Please try again.")); }));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(CamSocketConnection::shared().cameraPassCodeFailCount, 0);
+    EXPECT_TRUE(grid.segues.isEmpty());
+    EXPECT_FALSE(keychain.items.contains(kKey) && keychain.items.value(kKey) != "0000");
+
+    // An empty entry is refused before anything is sent.
+    const int checks = sim.passcodeChecks();
+    QTest::mouseClick(panel->passcodeConnectBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return alertShown(QStringLiteral("Invalid password")); }));
+    EXPECT_EQ(sim.passcodeChecks(), checks);
+}
+
+TEST_F(CameraConnectFlowTest, AddsACameraByAddressThenRenamesItAndChangesItsPasscode)
+{
+    alerts.script({0, 0, 0, 0});
+    auto* sheet = new AddCameraVC(&grid.home);
+    sheet->show();
+    QTest::keyClicks(sheet->ipAddressTextField, QStringLiteral("127.0.0.1"));
+    QTest::mouseClick(sheet->nextBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return sheet->saveCameraView->isVisible(); }));
+    EXPECT_EQ(sheet->cameraNameText->text(), sim.state().name);
+    EXPECT_EQ(sheet->dict.value(QStringLiteral("deviceUDID")).toString(), udn());
+    sheet->cameraNameText->clear();
+    QTest::keyClicks(sheet->cameraNameText, QStringLiteral("Room 12"));
+    QPointer<AddCameraVC> watched(sheet);
+    QTest::mouseClick(sheet->connectBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !watched || !watched->isVisible(); }, 10000));
+    EXPECT_TRUE(alertShown(QStringLiteral("Camera name updated successfully")));
+    const auto record = CameraManagedObject::shared().fetchTheCameraWithID(udn());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name, QStringLiteral("Room 12"));
+    EXPECT_EQ(record->ipAddress, QStringLiteral("127.0.0.1"));
+
+    // The home window hands the command connection back to the grid when the sheet closes.
+    flow->resumeAfterLiveView();
+
+    // The information dialog of the added camera: a new name and a new passcode.
+    listCamera();
+    GlobalVariables::openedItemIndex() = 0;
+    flow->openCameraInfo(0);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.info && grid.info->camObject; }));
+    CameraInfoVC* info = grid.info;
+    info->show();
+    EXPECT_EQ(info->cameraNameText->text(), QStringLiteral("Room 12"));
+    info->cameraNameText->clear();
+    QTest::keyClicks(info->cameraNameText, QStringLiteral("Room 14"));
+    QTest::keyClicks(info->passwordTextField, QStringLiteral("5678"));
+    bool keptBeforeAcceptance = false;
+    QObject::connect(&sim, &CameraSimulator::recordWritten, &sim,
+                     [&] { keptBeforeAcceptance = keychain.items.value(kKey) == "5678"; });
+    QTest::mouseClick(info->doneBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor(
+        [&] { return alertShown(QStringLiteral("Camera information updated successfully")); }, 10000));
+    EXPECT_FALSE(keptBeforeAcceptance);
+    EXPECT_EQ(keychain.items.value(kKey), QByteArray("5678"));
+    EXPECT_EQ(sim.state().passcode, QStringLiteral("5678"));
+    const QByteArray written = sim.state().configFile;
+    EXPECT_TRUE(written.contains(UUEncodeLogic().encodeString(QStringLiteral("Room 14")).toLatin1()));
+    EXPECT_TRUE(written.contains(QByteArray("5678")));
+    EXPECT_EQ(CameraManagedObject::shared().fetchTheCameraWithID(udn())->name, QStringLiteral("Room 14"));
+    EXPECT_FALSE(info->changeTimeout()->isActive());
+}
+
+TEST_F(CameraConnectFlowTest, AChangeTheCameraNeverConfirmsKeepsTheWorkingPasscode)
+{
+    listCamera();
+    keychain.items.insert(kKey, "");
+    keychain.items.remove(kKey);
+    GlobalVariables::openedItemIndex() = 0;
+    flow->openCameraInfo(0);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.info && grid.info->camObject; }));
+    CameraInfoVC* info = grid.info;
+    sim.setIgnoredCommands({0x80000014});
+    QTest::keyClicks(info->passwordTextField, QStringLiteral("9999"));
+    QTest::mouseClick(info->doneBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return alertShown(QStringLiteral("Failed to change camera details.")); },
+                                         10000));
+    EXPECT_FALSE(keychain.items.contains(kKey));
+    EXPECT_TRUE(info->isVisible() || info->parentWidget());
+}
+
+TEST_F(CameraConnectFlowTest, AddressMustBeIPv4)
+{
+    for (const char* text : {"", "127.0.0.001", "localhost", "1.2.3"}) {
+        alerts.shown.clear();
+        Alert::resetShared();
+        AddCameraVC sheet;
+        QTest::keyClicks(sheet.ipAddressTextField, QString::fromLatin1(text));
+        QTest::mouseClick(sheet.nextBtn, Qt::LeftButton);
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return alertShown(QStringLiteral("Please enter valid Camera IP address")); }))
+            << text;
+        EXPECT_FALSE(sheet.saveCameraView->isVisibleTo(&sheet)) << text;
+        alerts.answer(0);
+    }
+}
