@@ -68,6 +68,8 @@ void DidEviTourController::viewDidLoad()
     placeShowMeAroundButton();
 
     styleWhitePanel(m_ui->onBoardView);
+    // Only one panel is up at a time: step 2 waits hidden in both openings.
+    m_ui->addCameraView->hide();
     if (isTourFromSettingsHub) {
         m_ui->onBoardView->hide();
         m_ui->connectCamView->show();

@@ -122,7 +122,9 @@ void HelpGuideController::showPage(ImageLayerView* container, QAbstractButton* b
 void HelpGuideController::highlightTopic(QAbstractButton* button)
 {
     QPointer<QAbstractButton> chosen(button);
-    onMain(this, [this, chosen] {
+    // Quick clicks queue several highlights; only the newest may show its underline, or two would show.
+    const quint64 request = ++m_highlightRequest;
+    onMain(this, [this, chosen, request] {
         m_ui->connectingContainer->hide();
         const QList<QWidget*> underlines{m_ui->connectingView, m_ui->libraryView, m_ui->navigationView,
                                          m_ui->splitScreenView, m_ui->videoView};
@@ -133,7 +135,9 @@ void HelpGuideController::highlightTopic(QAbstractButton* button)
             setCaptionColour(captions[i], Qt::lightGray);
             applyPrimaryFillStyle(underlines[i]);
         }
-        onMain(this, [this, chosen, underlines, captions] {
+        onMain(this, [this, chosen, underlines, captions, request] {
+            if (request != m_highlightRequest)
+                return;
             m_ui->connectingContainer->show();
             int tag = chosen ? chosen->property("tag").toInt() : 0;
             if (tag < 1 || tag > kLastTopic)

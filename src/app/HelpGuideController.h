@@ -66,4 +66,5 @@ private:
 
     std::unique_ptr<Ui::HelpGuideController> m_ui;
     QPointer<QObject> m_delegate;
+    quint64 m_highlightRequest = 0;
 };
