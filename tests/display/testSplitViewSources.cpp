@@ -1,0 +1,112 @@
+#include "display/SplitViewToolBarDelegate.h"
+#include "display/SplitView.h"
+
+#include "camera/usb/USBDevicePlayer.h"
+#include "camera/usb/VideoCaptureSource.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "support/TestEnvironment.h"
+
+#include <QLabel>
+#include <QMutex>
+#include <QThread>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// A capture device that streams small grey YUYV frames as fast as they are read, at a 15 fps duration.
+class StreamingSource : public VideoCaptureSource {
+public:
+    StreamingSource()
+    {
+        const FrameDuration d = frameDurationForRate(15);
+        m_format = VideoStreamFormat{kPixelFormatYUYV, 32, 24, {frameRateRange(d, d)}};
+        m_bytes.assign(std::size_t(32 * 24 * 2), 128);
+    }
+    QString uniqueID() const override { return QStringLiteral("0x1400000-046d-0825"); }
+    QString modelID() const override { return QStringLiteral("Webcam"); }
+    QString localizedName() const override { return QStringLiteral("Desk Webcam"); }
+    bool open(int*) override { return m_open = true; }
+    bool isOpen() const override { return m_open; }
+    void close() override { m_open = false; }
+    std::vector<VideoStreamFormat> formats() const override { return {m_format}; }
+    std::optional<VideoStreamFormat> activeFormat() const override { return m_format; }
+    bool setActiveFormat(const VideoStreamFormat&, int*) override { return true; }
+    std::optional<FrameDuration> activeFrameDuration() const override { return frameDurationForRate(15); }
+    bool setActiveFrameDuration(const FrameDuration&) override { return true; }
+    bool startStreaming(int*) override { return true; }
+    ReadStatus readFrame(int, RawFrame* frame, int* dropped, int*) override
+    {
+        *dropped = 0;
+        if (m_interrupted.exchange(false))
+            return ReadStatus::Interrupted;
+        QThread::msleep(5);
+        *frame = RawFrame{kPixelFormatYUYV, 32, 24, 64, m_bytes.data(), m_bytes.size()};
+        return ReadStatus::Frame;
+    }
+    void stopStreaming() override {}
+    void interrupt() override { m_interrupted = true; }
+
+private:
+    VideoStreamFormat m_format;
+    std::vector<uchar> m_bytes;
+    bool m_open = false;
+    std::atomic<bool> m_interrupted{false};
+};
+
+struct ClosingDelegate : SplitViewToolBarDelegate {
+    std::optional<TileCamera> closed;
+    void closeSplitViewCamera(const TileCamera& camera) override { closed = camera; }
+};
+
+TEST(SplitViewSources, ACaptureDeviceStreamsIntoTheTileAtItsOwnRateAndStopsWithIt)
+{
+    auto source = std::make_shared<StreamingSource>();
+    ClosingDelegate delegate;
+    {
+        SplitView tile;
+        tile.setDelegate(&delegate);
+        tile.mirror = -1;
+        tile.setUpCamera(std::shared_ptr<VideoCaptureSource>(source));
+        EXPECT_EQ(tile.uniqueID, QStringLiteral("0x1400000-046d-0825"));
+        EXPECT_EQ(tile.itemNameLabel->text(), QStringLiteral("Desk Webcam"));
+        EXPECT_EQ(tile.mirror, -1);  // a plain capture device keeps the tile's mirror
+        EXPECT_FALSE(tile.openCameraListButton->isHidden());
+        EXPECT_EQ(tile.theFPS(), 15);
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !tile.convertImage().isNull(); }, 5000));
+        EXPECT_EQ(tile.convertImage().source().size(), QSize(32, 24));
+        EXPECT_EQ(tile.videoImageView->preferredFramesPerSecond(), 15);
+
+        tile.select();
+        EXPECT_TRUE(tile.autoFocusButton->isHidden());  // image tools for a device without vendor control
+        tile.closeSplitViewItemIBAction();
+        ASSERT_TRUE(delegate.closed.has_value());
+        EXPECT_EQ(std::get<VideoCaptureSource*>(*delegate.closed), source.get());
+    }
+    // The tile stopped its player: the device is closed and no frame is read after it.
+    EXPECT_FALSE(source->isOpen());
+}
+
+TEST(SplitViewSources, AWiFiCameraGetsItsOwnConnectionAndShowsConnectingUntilItAnswers)
+{
+    WiFiCamera item;
+    item.macAddress = QStringLiteral("11-22-33-44-55-66");
+    item.ipAddress = QStringLiteral("127.0.0.1");
+    item.name = QStringLiteral("Lab camera");
+    item.isCameraMirror = true;
+    SplitView tile;
+    tile.setUpCamera(item);
+    ASSERT_NE(tile.wifiCamera(), nullptr);
+    EXPECT_NE(tile.wifiCamera(), &item);
+    EXPECT_NE(tile.wifiCamera()->socketConnection(), nullptr);
+    EXPECT_NE(tile.wifiCamera()->videoRTSPPlayer(), nullptr);
+    EXPECT_EQ(tile.uniqueID, QStringLiteral("11-22-33-44-55-66"));
+    EXPECT_EQ(tile.mirror, -1);
+    EXPECT_EQ(tile.itemNameLabel->text(), QStringLiteral("Lab camera"));
+    EXPECT_FALSE(tile.connectStatusView->isHidden());
+    EXPECT_EQ(tile.cannectStatusLabel->text(), QStringLiteral("Connecting to Camera"));
+}
+}
