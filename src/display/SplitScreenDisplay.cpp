@@ -1,5 +1,6 @@
 #include "SplitScreenDisplay.h"
 
+#include "SplitView.h"
 #include "TileCloudSource.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
@@ -101,7 +102,9 @@ void SplitScreenDisplay::layout(int count, const QList<QWidget*>& views, QWidget
         // A still picture is drawn again once the tile has its new size.
         QPointer<QWidget> guarded(view);
         QTimer::singleShot(Timing::ms(0.1), view, [guarded] {
-            if (guarded && guarded->metaObject()->indexOfMethod("refreshImage()") >= 0)
+            if (auto* tile = qobject_cast<SplitView*>(guarded.data()))
+                tile->refreshImage();
+            else if (guarded && guarded->metaObject()->indexOfMethod("refreshImage()") >= 0)
                 QMetaObject::invokeMethod(guarded, "refreshImage");
         });
     }

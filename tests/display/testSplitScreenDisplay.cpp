@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{4, false,
                    {QRect(0, 0, 400, 150), QRect(0, 150, 133, 150), QRect(133, 150, 133, 150),
                     QRect(266, 150, 134, 150)}},
-        LayoutCase{5, true, {}}, LayoutCase{5, false, {}}));
+        LayoutCase{5, true, {}}, LayoutCase{5, false, {}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+        return std::to_string(info.param.count) + (info.param.isHorizontal ? "Horizontal" : "Vertical");
+    });
 
 TEST(SplitLayout, OddSizesLeaveNoSeam)
 {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QScrollArea>
+
+#include <optional>
+
+class QHBoxLayout;
+class SplitScreenCollectionView;
+
+// Where a split-screen list takes its items from.
+class SplitScreenCollectionViewDataSource {
+public:
+    virtual ~SplitScreenCollectionViewDataSource() = default;
+    virtual int numberOfItemsInSection(SplitScreenCollectionView* collectionView, int section) = 0;
+    // A new item widget for the index; the list takes ownership.
+    virtual QWidget* itemForRepresentedObjectAt(SplitScreenCollectionView* collectionView, int index) = 0;
+};
+
+// One of the live window's two split-screen lists: a horizontal row of item widgets in a scroll area, rebuilt from
+// its data source on reloadData(). Main thread only.
+class SplitScreenCollectionView : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kItemWidth = 105;
+
+    explicit SplitScreenCollectionView(QWidget* parent = nullptr);
+
+    void setDataSource(SplitScreenCollectionViewDataSource* dataSource) { m_dataSource = dataSource; }
+    void reloadData();
+    int numberOfItems() const { return int(m_items.size()); }
+    QWidget* item(int index) const;
+    // The index of the item under a point given in this view's coordinates.
+    std::optional<int> indexPathForItem(const QPoint& point) const;
+
+private:
+    SplitScreenCollectionViewDataSource* m_dataSource = nullptr;
+    QWidget* m_content = nullptr;
+    QHBoxLayout* m_row = nullptr;
+    QList<QPointer<QWidget>> m_items;
+};
