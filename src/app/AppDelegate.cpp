@@ -14,6 +14,7 @@
 
 #include "LaunchUsageEvent.h"
 #include "LogSweep.h"
+#include "SoftwareUpdate.h"
 #include "UpdateChecker.h"
 #include "WindowController.h"
 #include "core/PreferenceKeys.h"
@@ -57,6 +58,7 @@ AppDelegate::AppDelegate(QObject* parent)
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_updater(std::make_unique<UpdateChecker>(m_network.get()))
 {
+    SoftwareUpdate::setSharedUpdater(m_updater.get());
     // The update checker's user interface: it only ever offers the release page of a newer version.
     connect(m_updater.get(), &UpdateChecker::didFindValidUpdate, this,
             [](const UpdateChecker::Item& item, bool) {
