@@ -592,20 +592,22 @@ void HomeVC::loadUploaderView(UploadType type)
     });
 }
 
-void HomeVC::loadMoveFileFolderView()
+void HomeVC::openFileSheet(const QString& storyboard, const QString& identifier, const QSize& size,
+                           QPointer<QWidget>* presented)
 {
-    const auto open = [this] {
+    const auto open = [this, storyboard, identifier, size, presented] {
         Coordinator::shared().instantiate<QWidget>(
-            QStringLiteral("MoveFileFolder"), QStringLiteral("MoveFileFolderController"),
-            [this](QWidget* s) {
-                s->setGeometry(0, 0, width() - 200, height() - 300);
+            storyboard, identifier,
+            [this, size](QWidget* s) {
+                s->setGeometry(QRect(QPoint(0, 0), size));
                 QMetaObject::invokeMethod(s, "setDelegate", Q_ARG(QObject*, this));
             },
-            [this](QWidget* s) {
-                m_moveFileFolderVC = s;
+            [this, presented](QWidget* s) {
+                *presented = s;
                 Coordinator::presentAsSheet(this, s);
             });
     };
+    // The local drive needs no network; a cloud drive's host must answer first.
     if (GlobalObjects::shared().userSelectedDrive == rawValue(DriveName::myDrive)) {
         open();
         return;
@@ -618,30 +620,16 @@ void HomeVC::loadMoveFileFolderView()
     });
 }
 
+void HomeVC::loadMoveFileFolderView()
+{
+    openFileSheet(QStringLiteral("MoveFileFolder"), QStringLiteral("MoveFileFolderController"),
+                  QSize(width() - 200, height() - 300), &m_moveFileFolderVC);
+}
+
 void HomeVC::showFileFolderEditNamePopUp()
 {
-    const auto open = [this] {
-        Coordinator::shared().instantiate<QWidget>(
-            QStringLiteral("EditFileFolder"), QStringLiteral("EditFileFolderController"),
-            [this](QWidget* s) {
-                s->setGeometry(0, 0, width() / 2, height() / 2);
-                QMetaObject::invokeMethod(s, "setDelegate", Q_ARG(QObject*, this));
-            },
-            [this](QWidget* s) {
-                m_editFileFolderVC = s;
-                Coordinator::presentAsSheet(this, s);
-            });
-    };
-    if (GlobalObjects::shared().userSelectedDrive == rawValue(DriveName::myDrive)) {
-        open();
-        return;
-    }
-    QPointer<HomeVC> self(this);
-    Utilize::shared().pingDriveHost([self, open](bool reachable) {
-        if (!self)
-            return;
-        reachable ? open() : self->showNoInternetAlert();
-    });
+    openFileSheet(QStringLiteral("EditFileFolder"), QStringLiteral("EditFileFolderController"),
+                  QSize(width() / 2, height() / 2), &m_editFileFolderVC);
 }
 
 void HomeVC::displayProgress()

@@ -123,6 +123,8 @@ private:
     void disableHome();
     QWidget* bottomBar() const;
     void placeUploadBox();
+    void openFileSheet(const QString& storyboard, const QString& identifier, const QSize& size,
+                       QPointer<QWidget>* presented);
 
     std::unique_ptr<Ui::HomeVC> m_ui;
     QPointer<QTimer> m_automaticUploadStatusTimer;
