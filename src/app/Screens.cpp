@@ -3,6 +3,7 @@
 #include "DidEviTourController.h"
 #include "HelpGuideController.h"
 #include "HomeVC.h"
+#include "cameras/CamerasVC.h"
 #include "LicenseAgreementVC.h"
 #include "TroubleShootVC.h"
 #include "VersionVC.h"
@@ -12,6 +13,14 @@ void Screens::registerAll()
 {
     auto& c = Coordinator::shared();
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HomeVC"), [] { return new HomeVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CamerasVC"), [] {
+        CamerasVC::setParentSegue([](QWidget* grid, const QString& segue) {
+            for (QWidget* w = grid; w; w = w->parentWidget())
+                if (auto* home = qobject_cast<HomeVC*>(w))
+                    return void(home->performSegue(segue));
+        });
+        return new CamerasVC;
+    });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LicenseAgreementVC"), [] { return new LicenseAgreementVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("VersionVC"), [] { return new VersionVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });

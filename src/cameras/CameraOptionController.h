@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CameraOptionControllerDelegate.h"
+#include "FilterMethod.h"
+#include "camera/wifi/WeakDelegate.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QPushButton;
+
+namespace Ui {
+class CameraOptionController;
+}
+
+// The filter popover's content: "In my classroom" or "All Cameras" as two radio buttons. The choice is kept in
+// the preference "CameraFilter", reported to the delegate (the grid), and the popover is asked to close.
+class CameraOptionController : public QWidget {
+    Q_OBJECT
+public:
+    explicit CameraOptionController(QWidget* parent = nullptr);
+    ~CameraOptionController() override;
+
+    // Kept only when delegate implements CameraOptionControllerDelegate.
+    Q_INVOKABLE void setDelegate(QObject* delegate);
+
+    QPushButton* classroomBtn() const;
+    QPushButton* allCamerasBtn() const;
+
+    std::optional<FilterMethod> filterMethod;
+    WeakDelegate<CameraOptionControllerDelegate> delegate;
+
+    void filterBasedOnClassroom();
+    void filterBasedOnAllCameras();
+    void updateRadioButtons(std::optional<FilterMethod> method);
+    void deniedLocation();
+
+    // The name of the image each radio shows ("radio_on" / "radio_off").
+    static QString radioImageName(const QPushButton* button);
+
+private:
+    void viewDidLoad();
+    void applyFilter(FilterMethod method);
+
+    std::unique_ptr<Ui::CameraOptionController> m_ui;
+};

@@ -1,0 +1,805 @@
+#include "CamerasVC.h"
+
+#include "ui_CamerasVC.h"
+
+#include "CameraItem.h"
+#include "CameraOptionController.h"
+#include "CardFaceView.h"
+#include "GridEntry.h"
+#include "GridIcons.h"
+#include "ViewAlpha.h"
+#include "camera/usb/USBWatcher.h"
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/CameraDataProvider.h"
+#include "camera/wifi/UPnPDiscovery.h"
+#include "camera/wifi/WifiListDiscovery.h"
+#include "core/GlobalVariables.h"
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "core/StylePresets.h"
+#include "core/Timing.h"
+#include "platform/LocationPermission.h"
+#include "platform/MediaCaptureAuthorization.h"
+#include "store/CameraManagedObject.h"
+#include "widgets/Alert.h"
+#include "widgets/Coordinator.h"
+#include "widgets/LoaderView.h"
+#include "widgets/ProgressHUD.h"
+#include "widgets/ViewStyleExtensions.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+QString loc(const char* text)
+{
+    return QCoreApplication::translate("Localizable", text);
+}
+
+const char* const kCameraPermissionText = QT_TRANSLATE_NOOP(
+    "Localizable", "To grant Velmo permission to access your camera, go to Mac System Preferences > Security & "
+                   "Privacy > Privacy Tab, and grant access to camera.");
+const char* const kMicrophonePermissionText = QT_TRANSLATE_NOOP(
+    "Localizable", "To grant Velmo permission to access your microphone, go to Mac System Preferences > Security & "
+                   "Privacy > Privacy Tab, and grant access to microphone.");
+const char* const kScreenRecordingPermissionText = QT_TRANSLATE_NOOP(
+    "Localizable", "To grant Velmo permission to access your screen recording, go to Mac System Preferences > "
+                   "Security & Privacy > Privacy Tab, and grant access to screen recording.");
+const char* const kLocationPermissionText = QT_TRANSLATE_NOOP(
+    "Localizable", "To grant Velmo permission to access your location service, go to Mac System Preferences > "
+                   "Security & Privacy > Privacy Tab, and grant access to location service.");
+
+struct Hooks {
+    CamerasVC::ParentSegue segue;
+    CamerasVC::CameraOpener opener;
+    std::function<QString()> ssid;
+    std::function<QString()> bssid;
+    CamerasVC::WatcherFactory watcherFactory;
+    bool watcherFactorySet = false;
+};
+
+Hooks& hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+QString currentSSID()
+{
+    if (hooks().ssid)
+        return hooks().ssid();
+    WifiListDiscovery* wifi = WifiListDiscovery::shared();
+    return wifi ? wifi->fetchCurrentSSID().value_or(QString()) : QString();
+}
+
+QString appName()
+{
+    return QCoreApplication::applicationName();
+}
+}
+
+// --- Hooks -----------------------------------------------------------------------------------------------------
+
+void CamerasVC::setParentSegue(ParentSegue segue)
+{
+    hooks().segue = std::move(segue);
+}
+
+void CamerasVC::setCameraOpener(CameraOpener opener)
+{
+    hooks().opener = std::move(opener);
+}
+
+void CamerasVC::setNetworkSource(std::function<QString()> ssid, std::function<QString()> bssid)
+{
+    hooks().ssid = std::move(ssid);
+    hooks().bssid = std::move(bssid);
+}
+
+void CamerasVC::setWatcherFactory(WatcherFactory factory)
+{
+    hooks().watcherFactory = std::move(factory);
+    hooks().watcherFactorySet = true;
+}
+
+void CamerasVC::resetHooks()
+{
+    hooks() = Hooks();
+}
+
+QString CamerasVC::classroomBSSID()
+{
+    QString bssid;
+    if (hooks().bssid) {
+        bssid = hooks().bssid();
+    } else if (WifiListDiscovery* wifi = WifiListDiscovery::shared()) {
+        bssid = wifi->fetchCurrentBSSID().value_or(QString());
+    }
+    return bssid.replace(QLatin1Char(':'), QLatin1Char('-'));
+}
+
+// --- Construction ----------------------------------------------------------------------------------------------
+
+CamerasVC::CamerasVC(QWidget* parent)
+    : QWidget(parent)
+    , uPnPDiscovery(UPnPDiscovery::shared())
+    , camSocketConnection(CamSocketConnection::shared())
+    , m_ui(std::make_unique<Ui::CamerasVC>())
+{
+    m_ui->setupUi(this);
+    viewDidLoad();
+}
+
+CamerasVC::~CamerasVC()
+{
+    removeObservers();
+    NotificationCenter::shared().removeObserver(this);
+    if (uPnPDiscovery.uPnPDiscoveryDelegate.get() == this)
+        uPnPDiscovery.uPnPDiscoveryDelegate = nullptr;
+    if (camSocketConnection.camSocketConnectionDelegate.get() == this)
+        camSocketConnection.camSocketConnectionDelegate = nullptr;
+    LocationPermission::shared().setStatusObserver({});
+    if (m_filterPopover)
+        delete m_filterPopover;
+    // Camera objects unregister from the notification hub when they go; they must go while it still exists, not
+    // at the end of the process.
+    GlobalVariables::arrDevices().clear();
+    GlobalVariables::favouriteCameras().clear();
+    GlobalVariables::filteredFavouriteCameras().clear();
+    GlobalVariables::classroomCameras().clear();
+}
+
+CameraDataProvider& CamerasVC::dataProvider()
+{
+    if (!m_dataProvider)
+        m_dataProvider = std::make_unique<CameraDataProvider>();
+    return *m_dataProvider;
+}
+
+CameraCollectionView* CamerasVC::cameraCV() const { return m_ui->cameraCV; }
+QScrollArea* CamerasVC::cameraCVScrollView() const { return m_ui->cameraCVScrollView; }
+QLabel* CamerasVC::cameraCountLabel() const { return m_ui->cameraCountLabel; }
+QWidget* CamerasVC::zeroCamerasView() const { return m_ui->zeroCamerasView; }
+QPushButton* CamerasVC::filterBtn() const { return m_ui->filterBtn; }
+QPushButton* CamerasVC::addCameraBtn() const { return m_ui->addCameraBtn; }
+QPushButton* CamerasVC::favouriteBtn() const { return m_ui->favouriteBtn; }
+QPushButton* CamerasVC::syncBtn() const { return m_ui->syncBtn; }
+QLabel* CamerasVC::classRoomTextField() const { return m_ui->classRoomTextField; }
+
+void CamerasVC::viewDidLoad()
+{
+    VLOG_DEBUG(QStringLiteral("CamerasVC view Did Load"));
+    setObjectName(QStringLiteral("CamerasVC"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral(
+        "CamerasVC { background: white; }"
+        "QLabel#classRoomTextField { font-size: 22px; font-weight: 700; color: rgb(30,24,56); }"
+        "QLabel#cameraCountLabel { font-size: 13px; color: rgb(107,104,128); }"
+        "QLabel#zeroCamerasTitle { font-size: 18px; font-weight: 600; color: rgb(30,24,56); }"
+        "QLabel#zeroCamerasHint { font-size: 13px; color: rgb(107,104,128); }"
+        "QScrollArea#cameraCVScrollView, CameraCollectionView { background: white; }"));
+    for (QWidget* view : {static_cast<QWidget*>(m_ui->filterBtn), static_cast<QWidget*>(m_ui->addCameraBtn),
+                          static_cast<QWidget*>(m_ui->favouriteBtn), m_ui->syncView})
+        applyWhiteFramedStyle(view);
+    for (QPushButton* button : {m_ui->filterBtn, m_ui->addCameraBtn, m_ui->favouriteBtn, m_ui->syncBtn}) {
+        button->setCursor(Qt::PointingHandCursor);
+        button->setIconSize(QSize(18, 18));
+        button->setStyleSheet(button->styleSheet()
+                              + QStringLiteral(" QPushButton { padding: 0 16px; font-weight: 600; color: rgb(60,38,140); }"
+                                               " QPushButton:hover { background: rgb(244,241,252); }"));
+    }
+    m_ui->syncBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+    m_ui->filterBtn->setIcon(GridIcons::icon(QStringLiteral("filter")));
+    m_ui->addCameraBtn->setIcon(GridIcons::icon(QStringLiteral("add")));
+    m_ui->syncBtn->setIcon(GridIcons::icon(QStringLiteral("sync")));
+    m_ui->favouriteBtn->setProperty("velmoImageName", QStringLiteral("fave icon"));
+    m_ui->favouriteBtn->setIcon(GridIcons::icon(QStringLiteral("fave icon")));
+    m_ui->zeroCamerasIcon->setPixmap(GridIcons::icon(QStringLiteral("no_camera")).pixmap(72, 72));
+    m_ui->zeroCamerasTitle->setText(tr("Looking for cameras"));
+    m_ui->zeroCamerasHint->setText(
+        tr("Cameras on this network and cameras plugged in over USB appear here."));
+    m_ui->cameraCVScrollView->viewport()->setAutoFillBackground(false);
+    m_ui->cameraCVScrollView->hide();
+
+    m_ui->cameraCV->setDataSource(this);
+    m_ui->cameraCountLabel->setText(QString::number(cameraCount) + QLatin1Char(' ') + loc("Camera detected"));
+    fitWindowToScreen();
+    Preferences::shared().removeObjectForKey(QString::fromLatin1(PreferenceKeys::kCameraFilter));
+    GlobalVariables::isWindowMiniaturized() = false;
+    m_ui->classRoomTextField->setText(loc("All Cameras"));
+
+    auto& location = LocationPermission::shared();
+    location.setStatusObserver([this](LocationPermission::Status) { startUpdatingLocation(); });
+    QTimer::singleShot(0, this, [this] { startUpdatingLocation(); });
+
+    auto& hub = NotificationCenter::shared();
+    hub.addObserver(QStringLiteral("openCameraInfo"), this, [this](const Notification& n) { openCameraInfo(n); });
+    removeBorder(m_ui->cameraCV);
+
+    connect(m_ui->filterBtn, &QPushButton::clicked, this, &CamerasVC::filterBtnAction);
+    connect(m_ui->addCameraBtn, &QPushButton::clicked, this, &CamerasVC::addBtnAction);
+    connect(m_ui->favouriteBtn, &QPushButton::clicked, this, &CamerasVC::favouriteBtnAction);
+    connect(m_ui->syncBtn, &QPushButton::clicked, this, &CamerasVC::syncBtnAction);
+
+    auto& coordinator = Coordinator::shared();
+    if (!coordinator.hasScreen(QStringLiteral("CameraOption"), QStringLiteral("CameraOptionController")))
+        coordinator.registerScreen(QStringLiteral("CameraOption"), QStringLiteral("CameraOptionController"),
+                                   [] { return new CameraOptionController; });
+}
+
+void CamerasVC::ensureWatcher()
+{
+    if (m_watcher)
+        return;
+    if (hooks().watcherFactorySet) {
+        if (hooks().watcherFactory)
+            m_watcher = hooks().watcherFactory(this);
+        return;
+    }
+    m_watcher = std::make_unique<USBWatcher>(static_cast<USBWatcherDelegate*>(nullptr));
+    // Devices present at creation were reported to nobody; the appearance scan lists them.
+    m_watcher->setDelegate(this);
+}
+
+void CamerasVC::addObservers()
+{
+    auto& hub = NotificationCenter::shared();
+    hub.addObserver(QStringLiteral("ConnectionTimeOut"), this, [this](const Notification&) { hideLoader(); });
+    hub.addObserver(QStringLiteral("updateCameraView"), this, [this](const Notification& n) { loadList(n); });
+    hub.addObserver(QStringLiteral("NSPopoverWillCloseNotification"), this,
+                    [this](const Notification&) { dismissPopover(); });
+}
+
+void CamerasVC::removeObservers()
+{
+    auto& hub = NotificationCenter::shared();
+    for (const char* name : {"ConnectionTimeOut", "updateCameraView", "NSPopoverWillCloseNotification"})
+        hub.removeObserver(this, QString::fromLatin1(name));
+}
+
+// --- Lifecycle -------------------------------------------------------------------------------------------------
+
+void CamerasVC::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (window() != this)
+        window()->installEventFilter(this);
+    viewWillAppear();
+    QTimer::singleShot(0, this, [this] { viewDidAppear(); });
+}
+
+void CamerasVC::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    viewWillDisappear();
+}
+
+void CamerasVC::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+}
+
+bool CamerasVC::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window() && event->type() == QEvent::WindowStateChange) {
+        if (window()->isMinimized())
+            windowWillMiniaturize();
+        else if (GlobalVariables::isWindowMiniaturized())
+            windowDidDeminiaturize();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CamerasVC::viewWillAppear()
+{
+    if (GlobalVariables::isWindowMiniaturized() || m_appeared)
+        return;
+    m_appeared = true;
+    addObservers();
+    VLOG_DEBUG(QStringLiteral("~~~~~~start"));
+    VLOG_DEBUG(QStringLiteral("CamerasVC view WILL APPPEARING"));
+    fitWindowToScreen();
+    ensureWatcher();
+    usbDeviceAdded();
+    VLOG_DEBUG(QStringLiteral("viewWillAppear usbDeviceAdded()"));
+    VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~~~~~") + GridEntry::describe(GlobalVariables::arrDevices()));
+    countString = QStringLiteral("0 ") + loc("Camera detected");
+    m_ui->cameraCountLabel->setText(*countString);
+    GlobalVariables::wifiSSID() = currentSSID();
+    VLOG_INFO(QStringLiteral("viewWillAppear GlobalVariables.wifiSSID~~~~~~~ ") + GlobalVariables::wifiSSID());
+
+    // The grid receives discovery's reports while it is on screen and starts the search itself.
+    VLOG_DEBUG(QStringLiteral("viewWillAppear upnpDiscovery()"));
+    uPnPDiscovery.uPnPDiscoveryDelegate = this;
+    camSocketConnection.camSocketConnectionDelegate = this;
+    uPnPDiscovery.discoverDevices();
+    VLOG_DEBUG(QStringLiteral("~~~~~~finish"));
+    QPointer<CamerasVC> self(this);
+    QTimer::singleShot(Timing::ms(3.0), this, [self] {
+        if (self)
+            self->updateCameraView();
+    });
+}
+
+void CamerasVC::viewDidAppear()
+{
+    if (GlobalVariables::isWindowMiniaturized() || !isVisible())
+        return;
+    checkMediaPermissions();
+}
+
+void CamerasVC::checkMediaPermissions()
+{
+    using Media = MediaCaptureAuthorization::Media;
+    using Status = MediaCaptureAuthorization::Status;
+    auto& media = MediaCaptureAuthorization::shared();
+    QPointer<CamerasVC> self(this);
+    auto afterAudioAnswer = [self](bool) {
+        if (self)
+            self->screenProbe();
+    };
+
+    switch (media.authorizationStatus(Media::video)) {
+    case Status::denied:
+        showPermissionAlert(loc(kCameraPermissionText), appName());
+        break;
+    case Status::notDetermined:
+        media.requestAccess(Media::video, [self, afterAudioAnswer](bool granted) {
+            if (self && granted)
+                MediaCaptureAuthorization::shared().requestAccess(Media::audio, afterAudioAnswer);
+        });
+        break;
+    default:
+        break;
+    }
+
+    switch (media.authorizationStatus(Media::audio)) {
+    case Status::notDetermined:
+        media.requestAccess(Media::audio, afterAudioAnswer);
+        break;
+    case Status::denied:
+        showPermissionAlert(loc(kMicrophonePermissionText), appName());
+        if (!canRecordScreen())
+            showPermissionAlert(loc(kScreenRecordingPermissionText), appName());
+        break;
+    case Status::authorized:
+        if (!canRecordScreen())
+            showPermissionAlert(loc(kScreenRecordingPermissionText), appName());
+        break;
+    case Status::restricted:
+        break;
+    }
+}
+
+void CamerasVC::screenProbe()
+{
+    ScreenCapturePermission::shared().requestAccess();
+}
+
+void CamerasVC::showPermissionAlert(const QString& message, const QString& title)
+{
+    Alert::shared().showAlert(AlertPresenter::custom, AlertStyle::warning, title, message);
+}
+
+void CamerasVC::viewWillDisappear()
+{
+    if (GlobalVariables::isWindowMiniaturized() || !m_appeared)
+        return;
+    m_appeared = false;
+    LocationPermission::shared().setStatusObserver({});
+    if (camSocketConnection.camSocketConnectionDelegate.get() == this)
+        camSocketConnection.camSocketConnectionDelegate = nullptr;
+    if (uPnPDiscovery.uPnPDiscoveryDelegate.get() == this)
+        uPnPDiscovery.uPnPDiscoveryDelegate = nullptr;
+    removeObservers();
+    Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kFreshWifiDiscovery), true);
+    Preferences::shared().synchronize();
+    uPnPDiscovery.discoverTimer.stop();
+    GlobalVariables::arrDevices().clear();
+    GlobalVariables::liveCameras().clear();
+    GlobalVariables::preLiveCameras().clear();
+    uSBDideviUniqueIDList.clear();
+    m_uniqueIDByNode.clear();
+    cameraCount = 0;
+    VLOG_DEBUG(QStringLiteral("CamerasVC view Will Disappear"));
+}
+
+void CamerasVC::startUpdatingLocation()
+{
+    auto& location = LocationPermission::shared();
+    if (!location.locationServicesEnabled()) {
+        showPermissionAlert(loc(kLocationPermissionText), QString());
+        return;
+    }
+    switch (location.authorizationStatus()) {
+    case LocationPermission::Status::authorizedAlways:
+    case LocationPermission::Status::authorizedWhenInUse:
+        location.startUpdatingLocation();
+        break;
+    case LocationPermission::Status::notDetermined:
+        location.requestLocation();
+        break;
+    default:
+        VLOG_DEBUG(QStringLiteral("Invalid AuthorizationStatus"));
+        break;
+    }
+}
+
+void CamerasVC::fitWindowToScreen()
+{
+    QWidget* top = window();
+    if (top == this || !top->isWindow())
+        return;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        top->setGeometry(screen->availableGeometry());
+}
+
+bool CamerasVC::windowBelongsToOtherApp(const ScreenCapturePermission::OnScreenWindow& window, qint64 ownPID)
+{
+    bool ok = false;
+    const qint64 pid = window.ownerPID.toLongLong(&ok);
+    if (!window.ownerPID.isValid() || !ok || pid < std::numeric_limits<qint32>::min()
+        || pid > std::numeric_limits<qint32>::max() || pid == ownPID)
+        return false;
+    const std::optional<QString> executable = ScreenCapturePermission::shared().executableNameOfProcess(pid);
+    if (!executable || *executable == QLatin1String("Dock"))
+        return false;
+    return window.name.metaType() == QMetaType::fromType<QString>();
+}
+
+bool CamerasVC::canRecordScreen()
+{
+    auto& capture = ScreenCapturePermission::shared();
+    switch (capture.sessionAccess()) {
+    case ScreenCapturePermission::SessionAccess::granted:
+        return true;
+    case ScreenCapturePermission::SessionAccess::denied:
+        return false;
+    case ScreenCapturePermission::SessionAccess::perWindow:
+        break;
+    }
+    const auto windows = capture.onScreenWindows();
+    if (!windows)
+        return false;
+    const qint64 ownPID = QCoreApplication::applicationPid();
+    for (const auto& window : *windows) {
+        if (windowBelongsToOtherApp(window, ownPID))
+            return true;
+    }
+    return false;
+}
+
+void CamerasVC::windowWillMiniaturize()
+{
+    VLOG_DEBUG(QStringLiteral("windowWillMiniaturize"));
+    GlobalVariables::isWindowMiniaturized() = true;
+}
+
+void CamerasVC::windowDidDeminiaturize()
+{
+    VLOG_DEBUG(QStringLiteral("windowDidDeminiaturize"));
+    GlobalVariables::isWindowMiniaturized() = false;
+}
+
+// --- Buttons ---------------------------------------------------------------------------------------------------
+
+void CamerasVC::filterBtnAction()
+{
+    QPointer<CamerasVC> self(this);
+    Coordinator::shared().instantiateCameraOptionController(this, [self](CameraOptionController* controller) {
+        if (self)
+            self->showFilterPopover(controller, self->m_ui->filterBtn);
+        else
+            delete controller;
+    });
+}
+
+void CamerasVC::showFilterPopover(CameraOptionController* controller, QWidget* sender)
+{
+    if (m_filterPopover && m_filterPopover->isVisible()) {
+        delete controller;
+        return;
+    }
+    if (!m_filterPopover) {
+        m_filterPopover = new QFrame(this, Qt::Popup | Qt::FramelessWindowHint);
+        m_filterPopover->setObjectName(QStringLiteral("filterPopover"));
+        m_filterPopover->setAttribute(Qt::WA_StyledBackground, true);
+        m_filterPopover->setStyleSheet(QStringLiteral(
+            "QFrame#filterPopover { background: white; border: 1px solid rgb(173,189,204); border-radius: 8px; }"
+            "QPushButton { text-align: left; padding: 0 10px; font-size: 14px; color: rgb(30,24,56); border: none; }"
+            "QPushButton:hover { background: rgb(244,241,252); border-radius: 6px; }"));
+        new QVBoxLayout(m_filterPopover);
+        m_filterPopover->layout()->setContentsMargins(1, 1, 1, 1);
+        m_filterPopover->installEventFilter(this);
+    }
+    // One controller at a time: the previous content goes with the new one.
+    while (QLayoutItem* item = m_filterPopover->layout()->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    controller->setParent(m_filterPopover);
+    m_filterPopover->layout()->addWidget(controller);
+    m_filterPopover->resize(controller->size() + QSize(2, 2));
+    m_filterPopover->move(sender->mapToGlobal(QPoint(sender->width() - m_filterPopover->width(), sender->height() + 6)));
+    m_filterPopover->show();
+}
+
+void CamerasVC::closeFilterPopover()
+{
+    QPointer<QFrame> popover = m_filterPopover;
+    onMain(this, [popover] {
+        if (popover)
+            popover->hide();
+    });
+}
+
+void CamerasVC::dismissPopover()
+{
+    closeFilterPopover();
+}
+
+void CamerasVC::addBtnAction()
+{
+    if (GlobalVariables::isPopupShown())
+        return;
+    GlobalVariables::isPopupShown() = true;
+    QPointer<CamerasVC> self(this);
+    onMain(this, [self] {
+        if (self && hooks().segue)
+            hooks().segue(self, QStringLiteral("AddCamera"));
+    });
+}
+
+void CamerasVC::syncBtnAction()
+{
+    syncButtonEnabled = true;
+    m_ui->syncBtn->setEnabled(false);
+    GlobalVariables::isDiscoveringProgress() = true;
+    NotificationCenter::shared().post(QStringLiteral("displayProgress"));
+    onMain(this, [this] { syncFinished(); });
+    GlobalVariables::wifiSSID() = currentSSID();
+    // A sync that sees no complete discovery cycle still ends.
+    const int generation = ++m_syncGeneration;
+    QPointer<CamerasVC> self(this);
+    QTimer::singleShot(Timing::ms(20.0), this, [self, generation] {
+        if (self && self->syncButtonEnabled && self->m_syncGeneration == generation)
+            self->hideLoaderSync();
+    });
+}
+
+void CamerasVC::syncFinished()
+{
+    GlobalVariables::provisionedAPCamera().clear();
+    if (favouriteOpened) {
+        favouriteOpened = false;
+        toggleFavourites();
+    } else {
+        VLOG_DEBUG(QStringLiteral("syncBtnAction~~~~~fetchAPCameras()"));
+    }
+}
+
+void CamerasVC::hideLoaderSync()
+{
+    NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
+    LoaderView::shared().hideLoaderAfterDelay();
+    syncButtonEnabled = false;
+    m_ui->syncBtn->setEnabled(true);
+}
+
+// --- Connection result -----------------------------------------------------------------------------------------
+
+void CamerasVC::updateCameraStatus(bool status, const QString& ipAddress)
+{
+    Q_UNUSED(ipAddress);
+    VLOG_DEBUG(QStringLiteral("~~~~~~~~CamerasVC updateCameraStatus"));
+    const std::shared_ptr<QObject>& selected = GlobalVariables::selectedCamera();
+    if ((selected && !qobject_cast<WiFiCamera*>(selected.get())) || !status)
+        return;
+    if (QWidget* parent = parentWidget()) {
+        for (ProgressHUD* hud : parent->findChildren<ProgressHUD*>(Qt::FindDirectChildrenOnly))
+            hud->hide();
+    }
+    if (Preferences::shared().boolForKey(QString::fromLatin1(PreferenceKeys::kIsLoggingEnabled)))
+        return;
+    NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
+    LoaderView::shared().hideLoaderAfterDelay();
+    if (auto* camera = qobject_cast<WiFiCamera*>(selected.get()); camera && camera->udn)
+        camSocketConnection.cameraUdnPassCode.insert(*camera->udn, camSocketConnection.updatedCameraPasscode());
+    camSocketConnection.setUpdatedCameraPasscode(QString());
+    if (connectionBtnClicked == 1) {
+        openCameraFullSCreen();
+        connectionBtnClicked = 0;
+    } else if (connectionBtnClicked == 2) {
+        showCameraInfo();
+        connectionBtnClicked = 0;
+    }
+}
+
+void CamerasVC::openCameraFullSCreen()
+{
+    GlobalVariables::isLiveViewOpen() = true;
+    QPointer<CamerasVC> self(this);
+    onMain(this, [self] {
+        if (self && hooks().segue)
+            hooks().segue(self, QStringLiteral("CameraFullScreen"));
+    });
+}
+
+void CamerasVC::showCameraInfo()
+{
+    QPointer<CamerasVC> self(this);
+    onMain(this, [self] {
+        if (self && hooks().segue)
+            hooks().segue(self, QStringLiteral("CameraInfo"));
+    });
+}
+
+void CamerasVC::loadList(const Notification& notification)
+{
+    const int index = notification.object.toInt();
+    if (hooks().opener)
+        hooks().opener(this, index, QStringLiteral("updateCameraView"));
+    else
+        VLOG_DEBUG(QStringLiteral("loadList: no connect flow for item %1").arg(index));
+}
+
+void CamerasVC::openCameraInfo(const Notification& notification)
+{
+    const int index = notification.object.toInt();
+    if (hooks().opener)
+        hooks().opener(this, index, QStringLiteral("openCameraInfo"));
+    else
+        VLOG_DEBUG(QStringLiteral("openCameraInfo: no connect flow for item %1").arg(index));
+}
+
+void CamerasVC::resumeAfterLiveView()
+{
+    camSocketConnection.camSocketConnectionDelegate = this;
+    updateCameraView();
+}
+
+void CamerasVC::setCameraControlsHidden(bool hidden)
+{
+    for (QWidget* control : {static_cast<QWidget*>(m_ui->filterView), static_cast<QWidget*>(m_ui->favouriteBtn),
+                             static_cast<QWidget*>(m_ui->addCameraBtn), m_ui->syncView})
+        control->setHidden(hidden);
+}
+
+// --- Data source -----------------------------------------------------------------------------------------------
+
+int CamerasVC::numberOfItemsInSection(int)
+{
+    const QVariantList& list = shownList();
+    if (&list == &GlobalVariables::arrDevices())
+        VLOG_INFO(QStringLiteral("GlobalVariables.arrDevices.count = %1").arg(list.size()));
+    return int(list.size());
+}
+
+CameraItem* CamerasVC::itemForRepresentedObjectAt(int index)
+{
+    CameraItem* item = m_ui->cameraCV->makeItem(QStringLiteral("CameraItem"), index);
+    if (!item)
+        return nullptr;
+    item->setTag(index);
+    auto entryAt = [index](const QVariantList& list) -> std::optional<QVariant> {
+        if (index < 0 || index >= list.size())
+            return std::nullopt;
+        return list[index];
+    };
+    auto fillWiFi = [&](const std::optional<QVariant>& entry) {
+        if (!entry)
+            return;
+        if (const auto camera = GridEntry::wifiCamera(*entry))
+            configureWiFiCameraItem(*camera, item);
+    };
+
+    if (favFilterOpened) {
+        if (favouriteCameraArray.isEmpty())
+            return item;
+        CameraItem::setImage(item->typeBtn(), QStringLiteral("Wifi-black"));
+        item->typeBtn()->show();
+        fillWiFi(entryAt(favouriteCameraTempArray));
+    } else if (filterFavOpened) {
+        if (!favouriteCameraTempArray.isEmpty())
+            fillWiFi(entryAt(favouriteCameraTempArray));
+    } else if (filterClassroomEnabled) {
+        if (!arrClassroomDevices.isEmpty())
+            fillWiFi(entryAt(arrClassroomDevices));
+    } else if (favouriteOpened) {
+        if (favouriteCameraArray.isEmpty())
+            return item;
+        CameraItem::setImage(item->typeBtn(), QStringLiteral("Wifi-black"));
+        item->typeBtn()->show();
+        fillWiFi(entryAt(favouriteCameraArray));
+    } else {
+        const std::optional<QVariant> entry = entryAt(GlobalVariables::arrDevices());
+        if (!entry)
+            return item;
+        if (GridEntry::isPlaceholder(*entry)) {
+            item->typeBtn()->hide();
+            item->labelItem()->setText(entry->toString());
+            item->setLabelColour(false);
+            item->plainView()->setLayerContents(QString());
+            item->plainView()->show();
+            ViewAlpha::setAlphaValue(item->plainView(), 1.0);
+            item->connectBtn()->show();
+            item->connectText()->show();
+            item->playBtn()->hide();
+            ViewAlpha::setAlphaValue(item->playBtn(), 1.0);
+            item->infoBtn()->hide();
+            ViewAlpha::setAlphaValue(item->infoBtn(), 1.0);
+            item->favBtn()->hide();
+            item->detectedView()->hide();
+            ViewAlpha::setAlphaValue(item->detectedView(), 1.0);
+            item->liveView()->hide();
+            item->detectedText()->setText(loc("Detected"));
+        } else if (const auto usb = GridEntry::usbCamera(*entry)) {
+            item->typeBtn()->show();
+            CameraItem::setImage(item->typeBtn(), QStringLiteral("usb"));
+            item->labelItem()->setText(usb->deviceInfo.name);
+            item->setLabelColour(true);
+            item->plainView()->setLayerContents(QStringLiteral("camera_card"));
+            ViewAlpha::setAlphaValue(item->plainView(), 1.0);
+            item->connectBtn()->hide();
+            item->connectText()->hide();
+            for (QPushButton* button : {item->playBtn(), item->infoBtn()}) {
+                button->show();
+                ViewAlpha::setAlphaValue(button, 1.0);
+                button->setEnabled(true);
+            }
+            item->favBtn()->hide();
+            CameraItem::setImage(item->favBtn(), QStringLiteral("Camera_Star"));
+            item->detectedView()->hide();
+            ViewAlpha::setAlphaValue(item->detectedView(), 1.0);
+            item->liveView()->hide();
+        } else if (const auto camera = GridEntry::wifiCamera(*entry)) {
+            configureWiFiCameraItem(*camera, item);
+        }
+    }
+    return item;
+}
+
+void CamerasVC::configureWiFiCameraItem(const WiFiCamera& camera, CameraItem* item)
+{
+    if (camera.name)
+        item->labelItem()->setText(*camera.name);
+    item->plainView()->setLayerContents(QStringLiteral("camera_card"));
+    item->typeBtn()->show();
+    CameraItem::setImage(item->typeBtn(), QStringLiteral("wifi"));
+    item->connectBtn()->hide();
+    item->connectText()->hide();
+    item->playBtn()->show();
+    item->setLabelColour(true);
+    item->infoBtn()->show();
+    item->favBtn()->hide();
+    if (!camera.udn)
+        return;
+    const bool live = GlobalVariables::preLiveCameras().contains(*camera.udn) || camera.isFavourite == false;
+    item->detectedView()->hide();
+    item->liveView()->hide();
+    const double alpha = live ? 1.0 : 0.5;
+    for (QWidget* view : {static_cast<QWidget*>(item->plainView()), item->detectedView(),
+                          static_cast<QWidget*>(item->infoBtn()), static_cast<QWidget*>(item->playBtn())})
+        ViewAlpha::setAlphaValue(view, alpha);
+    item->infoBtn()->setEnabled(live);
+    item->playBtn()->setEnabled(live);
+    if (!live)
+        item->detectedText()->setText(loc("Offline"));
+    CameraItem::setImage(item->favBtn(), CameraManagedObject::shared().isFavouriteCamera(*camera.udn)
+                                             ? QStringLiteral("CameraFavstar")
+                                             : QStringLiteral("Camera_Star"));
+}

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "CameraCollectionView.h"
+#include "CameraOptionControllerDelegate.h"
+#include "camera/usb/CaptureDevice.h"
+#include "camera/usb/USBWatcherDelegate.h"
+#include "camera/wifi/CamSocketConnectionDelegate.h"
+#include "camera/wifi/UPnPDiscoveryDelegate.h"
+#include "platform/ScreenCapturePermission.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CameraDataProvider;
+class CameraItem;
+class CameraOptionController;
+class CamSocketConnection;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class UPnPDiscovery;
+class USBDeviceControl;
+class USBWatcher;
+class WiFiCamera;
+struct Notification;
+
+namespace Ui {
+class CamerasVC;
+}
+
+// The Cameras tab of the home window: one grid of camera cards fed by Wi-Fi discovery, attached USB document
+// cameras and the stored favourites, with the count text, the favourites and filter buttons, the add and sync
+// buttons. The lists live in GlobalVariables and are written on the main thread only.
+class CamerasVC : public QWidget,
+                  public UPnPDiscoveryDelegate,
+                  public CamSocketConnectionDelegate,
+                  public CameraOptionControllerDelegate,
+                  public USBWatcherDelegate,
+                  public CameraCollectionViewDataSource {
+    Q_OBJECT
+public:
+    explicit CamerasVC(QWidget* parent = nullptr);
+    ~CamerasVC() override;
+
+    // --- Hooks the application installs ---------------------------------------------------------------------
+    // Performs a segue ("AddCamera", "CameraFullScreen", "CameraInfo", "ErrorPopup") on the grid's parent screen.
+    using ParentSegue = std::function<void(QWidget* grid, const QString& identifier)>;
+    static void setParentSegue(ParentSegue segue);
+    // The connect flow: opens (or connects) the camera behind a card index of the shown list; connectionBtnClicked
+    // tells what to open once connected. Until the flow is installed the grid only logs the request.
+    using CameraOpener = std::function<void(CamerasVC* grid, int index, const QString& reason)>;
+    static void setCameraOpener(CameraOpener opener);
+    // Where the current network's name and BSSID come from (default: the Wi-Fi client).
+    static void setNetworkSource(std::function<QString()> ssid, std::function<QString()> bssid);
+    // The hot-plug watcher (default: udev); tests pass none.
+    using WatcherFactory = std::function<std::unique_ptr<USBWatcher>(USBWatcherDelegate*)>;
+    static void setWatcherFactory(WatcherFactory factory);
+    static void resetHooks();
+
+    // --- Grid fields --------------------------------------------------------------------------------------------
+    QStringList uSBDideviUniqueIDList;
+    std::shared_ptr<USBDeviceControl> connectedDevice;
+    int cameraCount = 0;
+    std::optional<QString> countString;
+    int currentTag = -1;
+    int favouriteCurrentTag = -1;
+    int filterCurrentTag = -1;
+    int favFilterCurrentTag = -1;
+    int filterFavCurrentTag = -1;
+    bool cameBack = false;
+    bool cameraBtnClicked = false;
+    bool favouriteOpened = false;
+    QVariantList favouriteCameraArray;
+    QVariantList favouriteCameraTempArray;
+    bool filterClassroomEnabled = false;
+    QVariantList arrClassroomDevices;
+    bool favFilterOpened = false;
+    bool filterFavOpened = false;
+    int connectionBtnClicked = 0;
+    int previousSelected = 0;
+    bool syncButtonEnabled = false;
+    UPnPDiscovery& uPnPDiscovery;
+    CamSocketConnection& camSocketConnection;
+    CameraDataProvider& dataProvider();
+
+    // Outlets.
+    CameraCollectionView* cameraCV() const;
+    QScrollArea* cameraCVScrollView() const;
+    QLabel* cameraCountLabel() const;
+    QWidget* zeroCamerasView() const;
+    QPushButton* filterBtn() const;
+    QPushButton* addCameraBtn() const;
+    QPushButton* favouriteBtn() const;
+    QPushButton* syncBtn() const;
+    QLabel* classRoomTextField() const;
+    QFrame* filterPopover() const { return m_filterPopover; }
+
+    // --- Sources and merge ---------------------------------------------------------------------------------------
+    void wifiDeviceAddedWithDeviceInfo(const QVariantMap& deviceInfo) override { wifiDeviceAdded(deviceInfo); }
+    void wifiDeviceAdded(const QVariantMap& deviceInfo);
+    void cameraStatusChange() override;
+    void updateAllCameraList();
+    Q_INVOKABLE void updateOccupiedCamera(const QVariantMap& deviceInfo);
+    void usbDeviceAdded();
+    void deviceWasConnected();
+    void deviceWasDisconnected(const CaptureDevice& device);
+    void deviceAdded(const WatchedDevice& device) override;
+    void deviceRemoved(const WatchedDevice& device) override;
+    static bool isDocumentCamera(const CaptureDevice& device);
+    static bool accessPointEntryIsUnmatched(const QVariant& entry);
+    static bool keepsPlaceholder(const QVariant& entry) { return accessPointEntryIsUnmatched(entry); }
+    static void removeMatchedAccessPointEntries();
+    static void arrangeAccessPointPlaceholders() { removeMatchedAccessPointEntries(); }
+    static void sortCameraList(QVariantList& list);
+    static bool isContainRepeatWiFiCam(const WiFiCamera& wifiCamera);
+    // "<n> Camera detected" / "<n> Cameras detected", localised.
+    static QString countText(int count);
+    void updateCameraView();
+    void showCameraList();
+
+    // --- Shown list, favourites and classroom ---------------------------------------------------------------------
+    const QVariantList& shownList() const;
+    void favouriteBtnAction();
+    void toggleFavourites();
+    void selectFilter(int type) override;
+    void collectClassroomCameras();
+    void refreshCountLabel();
+    static bool belongsToClassroom(const WiFiCamera& camera, const QString& classroomBSSID);
+    static QString classroomBSSID();
+
+    // --- Screen --------------------------------------------------------------------------------------------------
+    void filterBtnAction();
+    void showFilterPopover(CameraOptionController* controller, QWidget* sender);
+    void closeFilterPopover();
+    void dismissPopover();
+    void addBtnAction();
+    void syncBtnAction();
+    void syncFinished();
+    void hideLoaderSync() override;
+    void settingsBtnAction() {}
+    void startUpdatingLocation();
+    void fitWindowToScreen();
+    void resizeWindowToVisibleScreen() { fitWindowToScreen(); }
+    bool canRecordScreen();
+    static bool windowBelongsToOtherApp(const ScreenCapturePermission::OnScreenWindow& window, qint64 ownPID);
+    void windowWillMiniaturize();
+    void windowDidDeminiaturize();
+
+    // --- Connection result ---------------------------------------------------------------------------------------
+    void updateCameraStatusWithStatus(bool status, const QString& ipAddress) override
+    {
+        updateCameraStatus(status, ipAddress);
+    }
+    void updateCameraStatus(bool status, const QString& ipAddress);
+    void openCameraFullSCreen();
+    void showCameraInfo();
+    void loadList(const Notification& notification);
+    void openCameraInfo(const Notification& notification);
+
+    // --- Hand-backs of the home window ---------------------------------------------------------------------------
+    Q_INVOKABLE void resumeAfterLiveView();
+    Q_INVOKABLE void setCameraControlsHidden(bool hidden);
+
+    // --- Data source ---------------------------------------------------------------------------------------------
+    int numberOfItemsInSection(int section) override;
+    CameraItem* itemForRepresentedObjectAt(int index) override;
+    void configureWiFiCameraItem(const WiFiCamera& camera, CameraItem* item);
+
+    // Lifecycle, also run by the show and hide events.
+    void viewWillAppear();
+    void viewDidAppear();
+    void viewWillDisappear();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void viewDidLoad();
+    void addObservers();
+    void removeObservers();
+    void probeCamera(const std::shared_ptr<WiFiCamera>& camera, const QString& udn, std::shared_ptr<int> group);
+    void probeFinished(bool reachable, const std::shared_ptr<WiFiCamera>& camera, const QString& udn,
+                       const std::shared_ptr<int>& group);
+    void recountCameras(bool mergedList, const QVariantList& snapshot, const QVariantList& sorted, int shownCount);
+    void showCameraCount();
+    void disconnectCommandSocket();
+    void fillFavouritesFromStore();
+    QVariantList restrictedFavourites() const;
+    void setFavouriteButtonOpen(bool open);
+    void showPermissionAlert(const QString& message, const QString& title);
+    void checkMediaPermissions();
+    void screenProbe();
+    void ensureWatcher();
+
+    std::unique_ptr<Ui::CamerasVC> m_ui;
+    std::unique_ptr<CameraDataProvider> m_dataProvider;
+    std::unique_ptr<USBWatcher> m_watcher;
+    QPointer<QFrame> m_filterPopover;
+    // Capture devices taken into the list, by device node, so a removal report finds the unique ID again.
+    QHash<QString, QString> m_uniqueIDByNode;
+    bool m_appeared = false;
+    int m_syncGeneration = 0;
+};

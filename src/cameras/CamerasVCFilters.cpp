@@ -1,0 +1,183 @@
+// The favourites and the classroom filter: which list the grid shows and the two operations that switch lists.
+
+#include "CamerasVC.h"
+
+#include "ui_CamerasVC.h"
+
+#include "GridEntry.h"
+#include "GridIcons.h"
+#include "camera/wifi/CamSocketConnection.h"
+#include "core/GlobalVariables.h"
+#include "core/MainThread.h"
+#include "store/CameraManagedObject.h"
+#include "widgets/ViewStyleExtensions.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+
+namespace {
+QString loc(const char* text)
+{
+    return QCoreApplication::translate("Localizable", text);
+}
+
+}
+
+const QVariantList& CamerasVC::shownList() const
+{
+    if (favFilterOpened || filterFavOpened)
+        return favouriteCameraTempArray;
+    if (filterClassroomEnabled)
+        return arrClassroomDevices;
+    if (favouriteOpened)
+        return favouriteCameraArray;
+    return GlobalVariables::arrDevices();
+}
+
+bool CamerasVC::belongsToClassroom(const WiFiCamera& camera, const QString& classroomBSSID)
+{
+    return camera.bssid && *camera.bssid == classroomBSSID;
+}
+
+void CamerasVC::collectClassroomCameras()
+{
+    const QString bssid = classroomBSSID();
+    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
+        const auto camera = GridEntry::wifiCamera(entry);
+        if (camera && belongsToClassroom(*camera, bssid))
+            arrClassroomDevices.append(entry);
+    }
+}
+
+QVariantList CamerasVC::restrictedFavourites() const
+{
+    const QString bssid = classroomBSSID();
+    QVariantList restricted;
+    for (const QVariant& entry : favouriteCameraArray) {
+        const auto camera = GridEntry::wifiCamera(entry);
+        if (camera && belongsToClassroom(*camera, bssid))
+            restricted.append(entry);
+    }
+    return restricted;
+}
+
+void CamerasVC::fillFavouritesFromStore()
+{
+    for (const Camera& row : CameraManagedObject::shared().fetchFavouriteCameras())
+        favouriteCameraArray.append(GridEntry::fromCamera(std::make_shared<WiFiCamera>(row, QStringLiteral("0"))));
+    GlobalVariables::favouriteCameras() = favouriteCameraArray;
+}
+
+void CamerasVC::disconnectCommandSocket()
+{
+    if (camSocketConnection.gcdSocket)
+        camSocketConnection.disconnectSocket();
+}
+
+void CamerasVC::setFavouriteButtonOpen(bool open)
+{
+    QPushButton* button = m_ui->favouriteBtn;
+    if (open) {
+        applyLayerPreset(button, StylePresets::brandFramedStyle());
+        button->setStyleSheet(button->styleSheet() + QStringLiteral(" QPushButton { color: white; }"));
+    } else {
+        applyWhiteFramedStyle(button);
+    }
+    button->setProperty("velmoImageName", open ? QStringLiteral("icon favourite") : QStringLiteral("fave icon"));
+    button->setIcon(GridIcons::icon(button->property("velmoImageName").toString()));
+}
+
+void CamerasVC::favouriteBtnAction()
+{
+    toggleFavourites();
+}
+
+void CamerasVC::toggleFavourites()
+{
+    disconnectCommandSocket();
+    if (favouriteOpened) {
+        favouriteOpened = filterFavOpened = favFilterOpened = false;
+        GlobalVariables::isFavouriteListShown() = false;
+        GlobalVariables::isClassroomThenFavourites() = false;
+        GlobalVariables::isFavouritesThenClassroom() = false;
+        currentTag = favouriteCurrentTag = -1;
+        setFavouriteButtonOpen(false);
+        if (filterClassroomEnabled) {
+            arrClassroomDevices.clear();
+            GlobalVariables::filteredFavouriteCameras().clear();
+            collectClassroomCameras();
+            GlobalVariables::isClassroomFilterOn() = true;
+            GlobalVariables::classroomCameras() = arrClassroomDevices;
+            m_ui->classRoomTextField->setText(loc("In my classroom"));
+            countString = countText(int(arrClassroomDevices.size()));
+        } else {
+            removeMatchedAccessPointEntries();
+            cameraCount = int(GlobalVariables::arrDevices().size());
+            countString = countText(cameraCount);
+        }
+    } else {
+        favouriteOpened = true;
+        GlobalVariables::isFavouriteListShown() = true;
+        favouriteCameraArray.clear();
+        favouriteCameraTempArray.clear();
+        GlobalVariables::filteredFavouriteCameras().clear();
+        setFavouriteButtonOpen(true);
+        fillFavouritesFromStore();
+        if (filterClassroomEnabled) {
+            filterFavOpened = true;
+            GlobalVariables::isClassroomThenFavourites() = true;
+            favouriteCameraTempArray = restrictedFavourites();
+            GlobalVariables::filteredFavouriteCameras() = favouriteCameraTempArray;
+            countString = countText(int(favouriteCameraTempArray.size()));
+        } else {
+            countString = countText(int(favouriteCameraArray.size()));
+        }
+    }
+    onMain(this, [this] { refreshCountLabel(); });
+}
+
+void CamerasVC::selectFilter(int type)
+{
+    disconnectCommandSocket();
+    if (type == 1) {
+        arrClassroomDevices.clear();
+        GlobalVariables::filteredFavouriteCameras().clear();
+        collectClassroomCameras();
+        filterClassroomEnabled = true;
+        GlobalVariables::isClassroomFilterOn() = true;
+        GlobalVariables::classroomCameras() = arrClassroomDevices;
+        m_ui->classRoomTextField->setText(loc("In my classroom"));
+        if (favouriteOpened) {
+            favFilterOpened = true;
+            GlobalVariables::isFavouritesThenClassroom() = true;
+            favouriteCameraTempArray = restrictedFavourites();
+            GlobalVariables::filteredFavouriteCameras() = favouriteCameraTempArray;
+            countString = countText(int(favouriteCameraTempArray.size()));
+        } else {
+            countString = countText(int(arrClassroomDevices.size()));
+        }
+        onMain(this, [this] { refreshCountLabel(); });
+    } else if (type == 2) {
+        if (favouriteOpened) {
+            favouriteCameraArray.clear();
+            favouriteCameraTempArray.clear();
+            GlobalVariables::filteredFavouriteCameras().clear();
+            fillFavouritesFromStore();
+        }
+        filterClassroomEnabled = favFilterOpened = filterFavOpened = false;
+        GlobalVariables::isClassroomFilterOn() = false;
+        GlobalVariables::isFavouritesThenClassroom() = false;
+        GlobalVariables::isClassroomThenFavourites() = false;
+        cameraBtnClicked = true;
+        filterCurrentTag = currentTag = -1;
+        m_ui->classRoomTextField->setText(loc("All Cameras"));
+        removeMatchedAccessPointEntries();
+        updateCameraView();
+    }
+}
+
+void CamerasVC::refreshCountLabel()
+{
+    m_ui->cameraCountLabel->setText(countString.value_or(QString()));
+    m_ui->cameraCV->reloadData();
+}

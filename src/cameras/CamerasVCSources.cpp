@@ -1,0 +1,509 @@
+// The grid's merged list: Wi-Fi cameras from discovery, attached USB document cameras and access-point
+// placeholders, the status pass after each discovery cycle, and the fixed order.
+
+#include "CamerasVC.h"
+
+#include "GridEntry.h"
+#include "camera/usb/DeviceError.h"
+#include "camera/usb/UVC.h"
+#include "camera/wifi/CamModel.h"
+#include "camera/wifi/CameraDataProvider.h"
+#include "core/GlobalVariables.h"
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "core/Singleton.h"
+#include "core/UVCCameraName.h"
+#include "store/CameraManagedObject.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+// The address every camera has on its own access point.
+constexpr char kAccessPointCameraAddress[] = "192.168.1.10";
+constexpr quint16 kMakerVendorID = 3466;
+
+CamModelRecord recordOf(const CamModel& model)
+{
+    CamModelRecord record;
+    record.cameraUdn = model.cameraUdn;
+    record.cameraName = model.cameraName;
+    record.cameraIPAddress = model.cameraIPAddress;
+    record.cameraModelName = model.cameraModelName;
+    record.cameraMacAddress = model.cameraMacAddress;
+    record.cameraBSSID = model.cameraBSSID;
+    record.cameraFwVer = model.cameraFwVer;
+    return record;
+}
+
+QString occupiedTextOf(const QVariantMap& deviceInfo)
+{
+    const QVariant value = deviceInfo.value(QStringLiteral("deviceIsOccupied"));
+    return value.isValid() ? value.toString() : QStringLiteral("0");
+}
+
+std::optional<QString> optionalValue(const QVariantMap& map, const QString& key)
+{
+    const auto it = map.constFind(key);
+    if (it == map.constEnd() || !it->isValid())
+        return std::nullopt;
+    return it->toString();
+}
+
+QString describeMap(const QVariantMap& map)
+{
+    QStringList parts;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        parts.append(it.key() + QStringLiteral(": ") + it.value().toString());
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+bool inRange(quint32 value, quint32 low, quint32 high)
+{
+    return value >= low && value <= high;
+}
+
+void replaceFirst(QStringList& list, const QString& from, const QString& to)
+{
+    const qsizetype i = list.indexOf(from);
+    if (i >= 0)
+        list[i] = to;
+}
+
+// Sort key: Wi-Fi cameras first (greatest UDN first), then USB cameras (greatest product ID first), then
+// placeholders; equal keys keep their order.
+struct SortKey {
+    int rank = 2;
+    QString udn;
+    quint16 productId = 0;
+};
+
+SortKey sortKey(const QVariant& entry)
+{
+    if (const auto wifi = GridEntry::wifiCamera(entry))
+        return {0, wifi->udn.value_or(QString()), 0};
+    if (const auto usb = GridEntry::usbCamera(entry))
+        return {1, QString(), usb->deviceInfo.productId};
+    return {2, QString(), 0};
+}
+} // namespace
+
+QString CamerasVC::countText(int count)
+{
+    return QString::number(count) + QLatin1Char(' ')
+        + QCoreApplication::translate("Localizable", count >= 2 ? "Cameras detected" : "Camera detected");
+}
+
+void CamerasVC::showCameraList()
+{
+    zeroCamerasView()->hide();
+    cameraCVScrollView()->show();
+}
+
+void CamerasVC::wifiDeviceAdded(const QVariantMap& deviceInfo)
+{
+    if (!isMainThread()) {
+        onMain(this, [this, deviceInfo] { wifiDeviceAdded(deviceInfo); });
+        return;
+    }
+    VLOG_INFO(QStringLiteral("Start wifiDeviceAdded ") + describeMap(deviceInfo));
+    onMain(this, [this] { showCameraList(); });
+
+    const CamModel model(deviceInfo);
+    const QString udn = model.cameraUdn;
+    if (udn.isEmpty()) {
+        // Every listed Wi-Fi camera is a stored row, and rows are keyed by UDN.
+        VLOG_ERROR(QStringLiteral("wifiDeviceAdded: a report without a unique device name is ignored"));
+        return;
+    }
+    if (!GlobalVariables::liveCameras().contains(udn))
+        GlobalVariables::liveCameras().append(udn);
+    if (!GlobalVariables::preLiveCameras().contains(udn))
+        GlobalVariables::preLiveCameras().append(udn);
+
+    auto& store = CameraManagedObject::shared();
+    store.addCameraDetails(recordOf(model));
+    const std::optional<Camera> row = store.fetchTheCameraWithID(udn);
+    if (!row) {
+        VLOG_ERROR(QStringLiteral("wifiDeviceAdded: the camera could not be stored"));
+        return;
+    }
+    const QString occupied = occupiedTextOf(deviceInfo);
+    const std::optional<QString> mac = optionalValue(deviceInfo, QStringLiteral("deviceMacAddress"));
+    QVariantList& list = GlobalVariables::arrDevices();
+
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const auto listed = GridEntry::wifiCamera(list[i]);
+        if (listed && listed->macAddress == mac) {
+            list[i] = GridEntry::fromCamera(std::make_shared<WiFiCamera>(*row, occupied));
+            VLOG_INFO(QStringLiteral("Finish wifiDeviceAdded"));
+            return;
+        }
+    }
+
+    onMain(this, [this] { showCameraList(); });
+    VLOG_INFO(QStringLiteral("wifiDeviceAdded append Start"));
+    if (row->ipAddress == QLatin1String(kAccessPointCameraAddress)) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const auto listed = GridEntry::wifiCamera(list[i]);
+            if (!listed || listed->ipAddress != QString::fromLatin1(kAccessPointCameraAddress))
+                continue;
+            VLOG_INFO(QStringLiteral("Item %1: %2").arg(i).arg(GridEntry::describe(list[i])));
+            const QString oldUdn = listed->udn.value_or(QString());
+            list[i] = GridEntry::fromCamera(std::make_shared<WiFiCamera>(*row, occupied));
+            replaceFirst(GlobalVariables::liveCameras(), oldUdn, row->udn);
+            replaceFirst(GlobalVariables::preLiveCameras(), oldUdn, row->udn);
+            return;
+        }
+        VLOG_INFO(QStringLiteral("wifiDeviceAdded append A"));
+    } else {
+        VLOG_INFO(QStringLiteral("wifiDeviceAdded append B"));
+    }
+    list.append(GridEntry::fromCamera(std::make_shared<WiFiCamera>(*row, occupied)));
+    VLOG_INFO(QStringLiteral("wifiDeviceAdded append Finish"));
+    VLOG_INFO(QStringLiteral("Finish wifiDeviceAdded"));
+}
+
+void CamerasVC::cameraStatusChange()
+{
+    QVariantList& list = GlobalVariables::arrDevices();
+    QList<std::shared_ptr<WiFiCamera>> wifiCameras;
+    QVariantList others;
+    for (const QVariant& entry : std::as_const(list)) {
+        if (auto camera = GridEntry::wifiCamera(entry))
+            wifiCameras.append(camera);
+        else
+            others.append(entry);
+    }
+    list = others;
+
+    // The pass ends when the last probe has answered; each probe counts itself in and out.
+    auto group = std::make_shared<int>(0);
+    for (const std::shared_ptr<WiFiCamera>& camera : std::as_const(wifiCameras)) {
+        const QString udn = camera->udn.value_or(QString());
+        if (!udn.isEmpty() && GlobalVariables::preLiveCameras().contains(udn))
+            list.prepend(GridEntry::fromCamera(camera));
+        else
+            probeCamera(camera, udn, group);
+    }
+    VLOG_INFO(QStringLiteral("~~~~2%1").arg(list.size()));
+    if (*group == 0)
+        onMain(this, [this] { updateAllCameraList(); });
+}
+
+void CamerasVC::probeCamera(const std::shared_ptr<WiFiCamera>& camera, const QString& udn, std::shared_ptr<int> group)
+{
+    ++*group;
+    QPointer<CamerasVC> self(this);
+    // An address that forms no request completes as "not reachable", so every pass ends.
+    dataProvider().fetchDeviceInfoXML(camera->ipAddress.value_or(QString()), [self, camera, udn, group](bool answers) {
+        if (self)
+            self->probeFinished(answers, camera, udn, group);
+    });
+}
+
+void CamerasVC::probeFinished(bool reachable, const std::shared_ptr<WiFiCamera>& camera, const QString& udn,
+                              const std::shared_ptr<int>& group)
+{
+    if (!isContainRepeatWiFiCam(*camera)) {
+        bool keep = reachable;
+        if (!reachable && camera->isOnline) {
+            camera->isOnline = false;
+            keep = true;
+        }
+        if (keep) {
+            if (!udn.isEmpty())
+                GlobalVariables::preLiveCameras().append(udn);
+            GlobalVariables::arrDevices().prepend(GridEntry::fromCamera(camera));
+        }
+    }
+    if (--*group == 0)
+        updateAllCameraList();
+}
+
+void CamerasVC::updateAllCameraList()
+{
+    VLOG_INFO(QStringLiteral("~~~~~device updateAllCameraList"));
+    cameraCount = int(shownList().size());
+    VLOG_INFO(QStringLiteral("cameraCount_cameraStatusChange: %1").arg(cameraCount));
+    VLOG_INFO(QStringLiteral("GlobalVariables.arrDevices: ") + GridEntry::describe(GlobalVariables::arrDevices()));
+    VLOG_INFO(QStringLiteral("GlobalVariables.preLiveCameras_cameraStatusChange: ")
+              + GlobalVariables::preLiveCameras().join(QStringLiteral(", ")));
+    updateCameraView();
+    NotificationCenter::shared().post(QStringLiteral("updateCameralistVCTableview"));
+    // A sync ends with the first complete discovery cycle after it started.
+    if (syncButtonEnabled)
+        hideLoaderSync();
+}
+
+void CamerasVC::updateOccupiedCamera(const QVariantMap& deviceInfo)
+{
+    const CamModel model(deviceInfo);
+    auto& store = CameraManagedObject::shared();
+    if (model.cameraUdn.isEmpty() || !store.checkStatusCameraWithID(model.cameraUdn))
+        return;
+    const std::optional<Camera> row = store.fetchTheCameraWithID(model.cameraUdn);
+    if (!row)
+        return;
+    bool matched = false;
+    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
+        const auto camera = GridEntry::wifiCamera(entry);
+        if (camera && camera->udn == model.cameraUdn) {
+            matched = true;
+            updateCameraView();
+        }
+    }
+    if (matched)
+        return;
+    GlobalVariables::arrDevices().append(
+        GridEntry::fromCamera(std::make_shared<WiFiCamera>(*row, occupiedTextOf(deviceInfo))));
+    ++cameraCount;
+    updateCameraView();
+}
+
+bool CamerasVC::isDocumentCamera(const CaptureDevice& device)
+{
+    if (!device.modelID.contains(QLatin1String("UVC Camera VendorID_3466")))
+        return false;
+    const std::optional<UVCCameraIds> ids = parseUVCCameraName(device.modelID);
+    if (!ids)
+        return false;
+    const qint64 pid = ids->productID;
+    return (pid >= 0x0811 && pid <= 0x082F) || pid == 0x1001 || (pid >= 0x1003 && pid <= 0x1004)
+        || (pid >= 0x1006 && pid <= 0x102F) || pid == 0x2601;
+}
+
+void CamerasVC::usbDeviceAdded()
+{
+    VLOG_DEBUG(QStringLiteral("usbDeviceAdded () start"));
+    QVariantList& list = GlobalVariables::arrDevices();
+    for (const QVariant& entry : std::as_const(list)) {
+        if (const auto usb = GridEntry::usbCamera(entry))
+            uSBDideviUniqueIDList.append(usb->deviceInfo.uniqueID);
+    }
+    for (const CaptureDevice& device : CaptureDeviceSource::shared().videoDevices()) {
+        if (!isDocumentCamera(device))
+            continue;
+        VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~") + device.modelID + QStringLiteral("~~~~~~")
+                  + device.localizedName + QStringLiteral("~~~~~~") + device.uniqueID);
+        // A camera already listed keeps its channel; opening it again would only disturb a running capture.
+        if (uSBDideviUniqueIDList.contains(device.uniqueID)) {
+            VLOG_DEBUG(QStringLiteral("already exsist"));
+            continue;
+        }
+        GlobalVariables::isUSBCameraAdding() = true;
+        std::optional<UVC> channel;
+        try {
+            channel.emplace(device, false, GlobalVariables::isUSBCameraAdding());
+        } catch (const UVCError& error) {
+            VLOG_ERROR(error.description());
+            continue;
+        }
+        if (channel->vendorId != kMakerVendorID)
+            continue;
+        uSBDideviUniqueIDList.append(channel->uniqueID);
+
+        USBDevice info;
+        info.locationId = channel->locationId;
+        info.vendorId = kMakerVendorID;
+        info.productId = channel->productId;
+        info.name = channel->cameraName;
+        info.modelName = channel->cameraModelName;
+        info.uniqueID = channel->uniqueID;
+        info.bcdDevice = channel->bcdDevice;
+        info.deviceSpeed = channel->deviceSpeed;
+        info.deviceInterfacePointer = channel->deviceInterfaceValue;
+        info.plugInInterfacePointer = channel->plugInInterfaceValue;
+        auto control = std::make_shared<USBCameraEntry>(info);
+        control->isCameraMirror = false;
+
+        if (inRange(info.productId, 0x0817, 0x082F)) {
+            try {
+                const QByteArray bytes = control->getNetworkInterface();
+                QString hex;
+                for (const char byte : bytes)
+                    hex += QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
+                const QString mac = hex.right(6);
+                control->deviceInfo.macAddress = mac;
+                for (qsizetype i = 0; i < list.size(); ++i) {
+                    if (GridEntry::isPlaceholder(list[i]) && list[i].toString().endsWith(mac)) {
+                        list.removeAt(i);
+                        break;
+                    }
+                }
+            } catch (const DeviceError& error) {
+                VLOG_ERROR(QStringLiteral("getNetworkInterface: ") + QString::fromUtf8(error.what()));
+            }
+        }
+        showCameraList();
+        m_uniqueIDByNode.insert(device.devicePath, info.uniqueID);
+        list.append(GridEntry::fromCamera(control));
+        if (GlobalVariables::isUSBCameraRestarting())
+            GlobalVariables::selectedCamera() = control;
+    }
+    sortCameraList(list);
+    onMain(this, [this] { updateCameraView(); });
+    VLOG_DEBUG(QStringLiteral("usbDeviceAdded () finish"));
+}
+
+void CamerasVC::deviceWasConnected()
+{
+    usbDeviceAdded();
+    NotificationCenter::shared().post(QStringLiteral("updateCameralistVCTableview"));
+}
+
+void CamerasVC::deviceWasDisconnected(const CaptureDevice& device)
+{
+    GlobalVariables::isUSBCameraAdding() = false;
+    if (!uSBDideviUniqueIDList.contains(device.uniqueID))
+        return;
+    if (connectedDevice && connectedDevice->deviceInfo.uniqueID == device.uniqueID)
+        connectedDevice.reset();
+    uSBDideviUniqueIDList.removeAll(device.uniqueID);
+    QVariantList kept;
+    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
+        const auto usb = GridEntry::usbCamera(entry);
+        if (!usb || usb->deviceInfo.uniqueID != device.uniqueID)
+            kept.append(entry);
+    }
+    GlobalVariables::arrDevices() = kept;
+    NotificationCenter::shared().post(QStringLiteral("updateCameralistVCTableview"));
+    cameraCount = int(kept.size());
+    updateCameraView();
+}
+
+void CamerasVC::deviceAdded(const WatchedDevice&)
+{
+    deviceWasConnected();
+}
+
+void CamerasVC::deviceRemoved(const WatchedDevice& device)
+{
+    const QString uniqueID = m_uniqueIDByNode.take(device.devicePath);
+    if (uniqueID.isEmpty())
+        return;
+    CaptureDevice removed;
+    removed.devicePath = device.devicePath;
+    removed.uniqueID = uniqueID;
+    removed.localizedName = device.name;
+    deviceWasDisconnected(removed);
+}
+
+bool CamerasVC::accessPointEntryIsUnmatched(const QVariant& entry)
+{
+    if (!GridEntry::isPlaceholder(entry))
+        return false;
+    const QString text = entry.toString();
+    for (const QVariant& listed : std::as_const(GlobalVariables::arrDevices())) {
+        if (const auto usb = GridEntry::usbCamera(listed)) {
+            if (usb->deviceInfo.macAddress && text.endsWith(*usb->deviceInfo.macAddress))
+                return false;
+        } else if (const auto wifi = GridEntry::wifiCamera(listed)) {
+            if (!wifi->macAddress)
+                continue;
+            const QString mac = QString(*wifi->macAddress).remove(QLatin1Char('-'));
+            if (mac.size() != 12)
+                return true;
+            if (text.endsWith(mac.right(6).toUpper()))
+                return false;
+        }
+    }
+    return true;
+}
+
+void CamerasVC::removeMatchedAccessPointEntries()
+{
+    const QVariantList old = GlobalVariables::arrDevices();
+    QVariantList rebuilt;
+    QVariantList placeholders;
+    for (const QVariant& entry : old)
+        (GridEntry::isPlaceholder(entry) ? placeholders : rebuilt).append(entry);
+    GlobalVariables::arrDevices() = rebuilt;
+    for (const QVariant& placeholder : std::as_const(placeholders)) {
+        if (accessPointEntryIsUnmatched(placeholder))
+            rebuilt.append(placeholder);
+    }
+    GlobalVariables::arrDevices() = rebuilt;
+}
+
+void CamerasVC::sortCameraList(QVariantList& list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const QVariant& a, const QVariant& b) {
+        const SortKey ka = sortKey(a);
+        const SortKey kb = sortKey(b);
+        if (ka.rank != kb.rank)
+            return ka.rank < kb.rank;
+        if (ka.rank == 0)
+            return kb.udn < ka.udn;
+        if (ka.rank == 1)
+            return ka.productId > kb.productId;
+        return false;
+    });
+}
+
+bool CamerasVC::isContainRepeatWiFiCam(const WiFiCamera& wifiCamera)
+{
+    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
+        const auto listed = GridEntry::wifiCamera(entry);
+        if (listed && listed->macAddress == wifiCamera.macAddress) {
+            VLOG_DEBUG(QStringLiteral("isContainWiFiCam return true"));
+            return true;
+        }
+    }
+    VLOG_DEBUG(QStringLiteral("isContainWiFiCam return false"));
+    return false;
+}
+
+void CamerasVC::updateCameraView()
+{
+    const bool merged = &shownList() == &GlobalVariables::arrDevices();
+    const QVariantList snapshot = merged ? GlobalVariables::arrDevices() : QVariantList();
+    const int shownCount = int(shownList().size());
+    if (merged)
+        VLOG_INFO(QStringLiteral("updateCameraView GlobalVariables.arrDevices.count = %1").arg(snapshot.size()));
+    // Sorting a copy runs on a worker; only the main thread writes the list, and only when nothing changed it
+    // meanwhile (otherwise the current list is sorted there, so no concurrent change is lost).
+    QPointer<CamerasVC> self(this);
+    QThread* worker = QThread::create([self, merged, snapshot, shownCount] {
+        QVariantList sorted = snapshot;
+        if (merged)
+            sortCameraList(sorted);
+        onMain([self, merged, snapshot, sorted, shownCount] {
+            if (self)
+                self->recountCameras(merged, snapshot, sorted, shownCount);
+        });
+    });
+    worker->setObjectName(QStringLiteral("UpdateCameraView"));
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void CamerasVC::recountCameras(bool mergedList, const QVariantList& snapshot, const QVariantList& sorted,
+                               int shownCount)
+{
+    if (mergedList) {
+        QVariantList& list = GlobalVariables::arrDevices();
+        if (GridEntry::sameEntries(list, snapshot))
+            list = sorted;
+        else
+            sortCameraList(list);
+        shownCount = int(list.size());
+    }
+    cameraCount = shownCount;
+    showCameraCount();
+}
+
+void CamerasVC::showCameraCount()
+{
+    countString = countText(cameraCount);
+    VLOG_INFO(QStringLiteral("countString = ") + *countString);
+    cameraCountLabel()->setText(*countString);
+    cameraCV()->reloadData();
+    if (cameraCount > 0)
+        showCameraList();
+}

@@ -1,0 +1,401 @@
+#include "cameras/CameraItem.h"
+#include "cameras/CameraOptionController.h"
+#include "cameras/CamerasVC.h"
+#include "cameras/CardFaceView.h"
+#include "cameras/GridEntry.h"
+#include "cameras/ViewAlpha.h"
+
+#include "GridFakes.h"
+#include "sim/CameraSimulator.h"
+#include "widgets/FakeAlertDisplay.h"
+#include "support/TestEnvironment.h"
+
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/UPnPDiscovery.h"
+#include "core/GlobalVariables.h"
+#include "core/InstallSettings.h"
+#include "core/NotificationCenter.h"
+#include "core/Preferences.h"
+#include "core/Timing.h"
+#include "store/CameraManagedObject.h"
+#include "store/CoreDataManager.h"
+#include "widgets/Alert.h"
+#include "widgets/Coordinator.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using TestEnvironment::waitFor;
+
+namespace {
+const QString kUdnA = QStringLiteral("uuid:5b1e0000-0000-4000-8000-00000000000a");
+const QString kUdnB = QStringLiteral("uuid:5b1e0000-0000-4000-8000-00000000000b");
+// The cameras' unique device names as the description reader keeps them (without "uuid:").
+const QString kStoredA = kUdnA.mid(5);
+const QString kStoredB = kUdnB.mid(5);
+const QString kUsbUniqueID = QStringLiteral("0x141000000d8a1001");
+const QString kUsbNode = QStringLiteral("/dev/video4");
+
+quint16 freePort(const QHostAddress& a, const QHostAddress& b)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QTcpServer first;
+        if (!first.listen(a, 0))
+            continue;
+        QTcpServer second;
+        if (second.listen(b, first.serverPort()))
+            return first.serverPort();
+    }
+    return 0;
+}
+
+void wipeStore()
+{
+    CoreDataManager::resetShared();
+    const QString db = CoreDataManager::defaultFilePath();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(db + suffix);
+    QFile::remove(Preferences::shared().filePath());
+    Preferences::resetShared();
+}
+
+QString typeImage(CameraItem* item)
+{
+    return item->typeBtn()->isHidden() ? QStringLiteral("-") : CameraItem::imageName(item->typeBtn());
+}
+}
+
+// The Cameras tab against two simulated cameras on loopback (one with a passcode) and one fake USB camera.
+class CamerasTab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wipeStore();
+        GlobalVariables::arrDevices().clear();
+        GlobalVariables::liveCameras().clear();
+        GlobalVariables::preLiveCameras().clear();
+        GlobalVariables::isPopupShown() = false;
+        Timing::setScale(0.02);
+
+        const QHostAddress a(QStringLiteral("127.0.0.2")), b(QStringLiteral("127.0.0.3"));
+        const quint16 webPort = freePort(a, b);
+        ASSERT_NE(webPort, 0);
+        m_simA.state().name = QStringLiteral("Desk Camera");
+        m_simA.state().udn = kUdnA;
+        m_simA.state().macAddress = QStringLiteral("A0B1C2D3E4F5");
+        m_simA.state().bssid = QStringLiteral("F5-E4-D3-C2-B1-A0");
+        m_simB.state().name = QStringLiteral("Lab <b>Camera</b>");
+        m_simB.state().udn = kUdnB;
+        m_simB.state().macAddress = QStringLiteral("A0B1C2D3E4F6");
+        m_simB.state().bssid = QStringLiteral("00-AA-00-AA-00-AA");
+        m_simB.state().passcode = QStringLiteral("1234");
+        CameraSimulator::Config configA;
+        configA.address = a;
+        configA.httpPort = webPort;
+        ASSERT_TRUE(m_simA.start(configA));
+        CameraSimulator::Config configB;
+        configB.address = b;
+        configB.httpPort = webPort;
+        configB.ssdp = false;
+        ASSERT_TRUE(m_simB.start(configB));
+
+        auto& settings = InstallSettings::shared();
+        settings.set(QStringLiteral("camera/ssdpAddress"), a.toString());
+        settings.set(QStringLiteral("camera/ssdpPort"), m_simA.ssdpPort());
+        settings.set(QStringLiteral("camera/descriptionPort"), webPort);
+        UPnPDiscovery::resetShared();
+        // The second camera answers the gateway probe, as a camera on the computer's own gateway would.
+        UPnPDiscovery::shared().setGatewayAddressSource([] { return QStringList{QStringLiteral("127.0.0.3")}; });
+
+        CaptureDevice usb;
+        usb.devicePath = kUsbNode;
+        usb.modelID = QStringLiteral("UVC Camera VendorID_3466 ProductID_4097");
+        usb.uniqueID = kUsbUniqueID;
+        usb.localizedName = QStringLiteral("QorxView Visualiser");
+        m_capture.devices = {usb};
+        USBRegistryEntry entry;
+        entry.name = QStringLiteral("QorxView Visualiser");
+        entry.idVendor = 3466;
+        entry.idProduct = 0x1001;
+        entry.locationID = 0x14100000;
+        entry.sysPath = QStringLiteral("/sys/fake/usb1");
+        m_registry.entries = {entry};
+        CaptureDeviceSource::setShared(&m_capture);
+        USBRegistry::setShared(&m_registry);
+        LocationPermission::setShared(&m_location);
+        ScreenCapturePermission::setShared(&m_screen);
+        MediaCaptureAuthorization::setShared(&m_media);
+        AlertDisplay::setShared(&m_alerts);
+        CamerasVC::setNetworkSource([] { return QStringLiteral("Classroom 12"); },
+                                    [this] { return m_bssid; });
+        CamerasVC::setWatcherFactory({});
+        CamerasVC::setParentSegue([this](QWidget*, const QString& segue) { m_segues.append(segue); });
+    }
+
+    void TearDown() override
+    {
+        m_grid.reset();
+        CamerasVC::resetHooks();
+        UPnPDiscovery::resetShared();
+        CaptureDeviceSource::setShared(nullptr);
+        USBRegistry::setShared(nullptr);
+        LocationPermission::setShared(nullptr);
+        ScreenCapturePermission::setShared(nullptr);
+        MediaCaptureAuthorization::setShared(nullptr);
+        Alert::resetShared();
+        AlertDisplay::resetShared();
+        InstallSettings::shared().clearOverrides();
+        Timing::setScale(1.0);
+        GlobalVariables::arrDevices().clear();
+        wipeStore();
+    }
+
+    CamerasVC& showGrid()
+    {
+        m_grid = std::make_unique<CamerasVC>();
+        m_grid->resize(1100, 700);
+        m_grid->show();
+        return *m_grid;
+    }
+
+    bool waitForCards(int count)
+    {
+        return waitFor([&] { return m_grid->cameraCV()->numberOfItems() == count
+                                    && m_grid->cameraCountLabel()->text() == CamerasVC::countText(count); },
+                       10000);
+    }
+
+    CameraItem* card(int i) const { return m_grid->cameraCV()->item(i); }
+
+    CameraSimulator m_simA;
+    CameraSimulator m_simB;
+    FakeCaptureDeviceSource m_capture;
+    FakeUSBRegistry m_registry;
+    FakeLocationPermission m_location;
+    FakeScreenCapturePermission m_screen;
+    FakeMediaAuthorization m_media;
+    FakeAlertDisplay m_alerts;
+    QString m_bssid = QStringLiteral("F5:E4:D3:C2:B1:A0");
+    QStringList m_segues;
+    std::unique_ptr<CamerasVC> m_grid;
+};
+
+TEST_F(CamerasTab, ListsTwoWiFiCamerasThenTheUSBCameraAndKeepsTheOrderWhenItIsUnplugged)
+{
+    CamerasVC& grid = showGrid();
+    // The USB camera is listed at once; the label reads zero until the first refresh.
+    EXPECT_EQ(grid.cameraCountLabel()->text(), QStringLiteral("0 Camera detected"));
+    ASSERT_TRUE(waitForCards(3)) << grid.cameraCountLabel()->text().toStdString();
+    EXPECT_EQ(grid.cameraCountLabel()->text(), QStringLiteral("3 Cameras detected"));
+    EXPECT_TRUE(grid.zeroCamerasView()->isHidden());
+
+    // Wi-Fi cameras from the greatest UDN down, then the USB camera.
+    const QVariantList& list = GlobalVariables::arrDevices();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(GridEntry::wifiCamera(list[0])->udn, kStoredB);
+    EXPECT_EQ(GridEntry::wifiCamera(list[1])->udn, kStoredA);
+    ASSERT_TRUE(GridEntry::usbCamera(list[2]));
+
+    const QStringList names{QStringLiteral("Lab <b>Camera</b>"), QStringLiteral("Desk Camera"),
+                            QStringLiteral("QorxView Visualiser")};
+    const QStringList kinds{QStringLiteral("wifi"), QStringLiteral("wifi"), QStringLiteral("usb")};
+    for (int i = 0; i < 3; ++i) {
+        CameraItem* item = card(i);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->labelItem()->text(), names[i]);
+        EXPECT_EQ(item->labelItem()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(typeImage(item), kinds[i]);
+        EXPECT_EQ(item->plainView()->layerContents(), QStringLiteral("camera_card"));
+        EXPECT_EQ(ViewAlpha::alphaValue(item->plainView()), 1.0);
+        EXPECT_TRUE(item->playBtn()->isEnabled() && !item->playBtn()->isHidden());
+        EXPECT_TRUE(item->infoBtn()->isEnabled() && !item->infoBtn()->isHidden());
+        EXPECT_TRUE(item->connectBtn()->isHidden());
+        EXPECT_TRUE(item->favBtn()->isHidden());
+        EXPECT_TRUE(item->labelIsWhite());
+    }
+
+    // Pressing play posts the card's index for the connect flow.
+    QVariant posted;
+    NotificationCenter::shared().addObserver(QStringLiteral("updateCameraView"), &grid,
+                                             [&](const Notification& n) { posted = n.object; });
+    QTest::mouseClick(card(1)->playBtn(), Qt::LeftButton);
+    EXPECT_EQ(posted.toInt(), 1);
+    EXPECT_EQ(GlobalVariables::openedItemIndex(), 1);
+
+    grid.deviceRemoved(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
+    ASSERT_TRUE(waitForCards(2));
+    EXPECT_EQ(GridEntry::wifiCamera(GlobalVariables::arrDevices()[0])->udn, kStoredB);
+    EXPECT_EQ(GridEntry::wifiCamera(GlobalVariables::arrDevices()[1])->udn, kStoredA);
+    EXPECT_TRUE(grid.uSBDideviUniqueIDList.isEmpty());
+
+    // Plugged in again, it comes back behind the Wi-Fi cameras, once.
+    grid.deviceAdded(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
+    grid.deviceAdded(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
+    ASSERT_TRUE(waitForCards(3));
+    EXPECT_TRUE(GridEntry::usbCamera(GlobalVariables::arrDevices()[2]));
+
+    // Leaving the tab empties the lists.
+    grid.hide();
+    EXPECT_TRUE(GlobalVariables::arrDevices().isEmpty());
+    EXPECT_TRUE(GlobalVariables::preLiveCameras().isEmpty());
+    EXPECT_TRUE(Preferences::shared().boolForKey(QStringLiteral("FreshWifiDiscovery")));
+}
+
+TEST_F(CamerasTab, FavouritesSurviveARestartAndShowOfflineWhenNotSeen)
+{
+    showGrid();
+    ASSERT_TRUE(waitForCards(3));
+    // The USB card refuses the favourite action.
+    CameraItem* usbCard = card(2);
+    usbCard->favBtnAction();
+    ASSERT_TRUE(waitFor([&] { return m_alerts.shown.size() == 1; }));
+    EXPECT_EQ(m_alerts.shown[0].panel.messageText, QStringLiteral("Not Supported"));
+    EXPECT_EQ(m_alerts.shown[0].panel.informativeText, QStringLiteral("This feature is not supported in UVC camera"));
+    m_alerts.answer(0);
+    EXPECT_FALSE(CameraManagedObject::shared().isFavouriteCamera(kStoredA));
+    card(1)->favBtnAction();
+    EXPECT_EQ(CameraItem::imageName(card(1)->favBtn()), QStringLiteral("CameraFavstar"));
+    EXPECT_TRUE(CameraManagedObject::shared().isFavouriteCamera(kStoredA));
+
+    // Restart: a new grid on a reopened store, with the cameras switched off.
+    m_grid.reset();
+    GlobalVariables::arrDevices().clear();
+    GlobalVariables::preLiveCameras().clear();
+    CoreDataManager::resetShared();
+    m_simA.stop();
+    m_simB.stop();
+    m_capture.devices.clear();
+    CamerasVC& again = showGrid();
+    QTest::mouseClick(again.favouriteBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return again.cameraCV()->numberOfItems() == 1; }));
+    EXPECT_EQ(again.cameraCountLabel()->text(), QStringLiteral("1 Camera detected"));
+    CameraItem* item = card(0);
+    EXPECT_EQ(item->labelItem()->text(), QStringLiteral("Desk Camera"));
+    EXPECT_EQ(typeImage(item), QStringLiteral("wifi"));
+    // Not seen by discovery: dimmed and closed to play and information.
+    EXPECT_EQ(ViewAlpha::alphaValue(item->plainView()), 0.5);
+    EXPECT_FALSE(item->playBtn()->isEnabled());
+    EXPECT_FALSE(item->infoBtn()->isEnabled());
+    EXPECT_EQ(item->detectedText()->text(), QStringLiteral("Offline"));
+
+    // Closing the favourites shows the merged list again.
+    QTest::mouseClick(again.favouriteBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return again.cameraCountLabel()->text() == CamerasVC::countText(0); }));
+}
+
+// One step of the filter table: an action, then the four flags and the list shown.
+struct FilterStep {
+    const char* action; // "fav" toggles the favourites, "classroom" / "all" choose in the popover
+    bool favouriteOpened;
+    bool filterClassroomEnabled;
+    bool favFilterOpened;
+    bool filterFavOpened;
+    const char* shown; // "merged", "favourites", "classroom", "restricted"
+    int count;
+};
+
+TEST_F(CamerasTab, FilterTableHolds)
+{
+    CamerasVC& grid = showGrid();
+    ASSERT_TRUE(waitForCards(3));
+    // Both cameras are favourites; only camera A shares the computer's access point.
+    CameraManagedObject::shared().makeCameraFovouriteUnFavourite(kStoredA, true);
+    CameraManagedObject::shared().makeCameraFovouriteUnFavourite(kStoredB, true);
+
+    const FilterStep steps[] = {
+        {"classroom", false, true, false, false, "classroom", 1},   // 1 -> 3
+        {"fav", true, true, false, true, "restricted", 1},          // 3 -> 5
+        {"fav", false, true, false, false, "classroom", 1},         // 5 -> 3
+        {"all", false, false, false, false, "merged", 3},           // 3 -> 1
+        {"fav", true, false, false, false, "favourites", 2},        // 1 -> 2
+        {"classroom", true, true, true, false, "restricted", 1},    // 2 -> 4
+        {"all", true, false, false, false, "favourites", 2},        // 4 -> 2
+        {"classroom", true, true, true, false, "restricted", 1},    // 2 -> 4
+        {"fav", false, true, false, false, "classroom", 1},         // 4 -> 3
+        {"all", false, false, false, false, "merged", 3},           // 3 -> 1
+    };
+    for (const FilterStep& step : steps) {
+        SCOPED_TRACE(step.action);
+        const QString action = QString::fromLatin1(step.action);
+        if (action == QLatin1String("fav")) {
+            QTest::mouseClick(grid.favouriteBtn(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(grid.filterBtn(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return grid.filterPopover() && grid.filterPopover()->isVisible(); }));
+            auto* option = grid.filterPopover()->findChild<CameraOptionController*>();
+            ASSERT_TRUE(option);
+            QTest::mouseClick(action == QLatin1String("classroom") ? option->classroomBtn() : option->allCamerasBtn(),
+                              Qt::LeftButton);
+            EXPECT_EQ(Preferences::shared().stringForKey(QStringLiteral("CameraFilter")),
+                      action == QLatin1String("classroom") ? QStringLiteral("1") : QStringLiteral("2"));
+            ASSERT_TRUE(waitFor([&] { return !grid.filterPopover()->isVisible(); }));
+        }
+        EXPECT_EQ(grid.favouriteOpened, step.favouriteOpened);
+        EXPECT_EQ(grid.filterClassroomEnabled, step.filterClassroomEnabled);
+        EXPECT_EQ(grid.favFilterOpened, step.favFilterOpened);
+        EXPECT_EQ(grid.filterFavOpened, step.filterFavOpened);
+        EXPECT_EQ(GlobalVariables::isFavouriteListShown(), step.favouriteOpened);
+        EXPECT_EQ(GlobalVariables::isClassroomFilterOn(), step.filterClassroomEnabled);
+        const QString shown = QString::fromLatin1(step.shown);
+        const QVariantList* expected = shown == QLatin1String("merged") ? &GlobalVariables::arrDevices()
+            : shown == QLatin1String("favourites")                      ? &grid.favouriteCameraArray
+            : shown == QLatin1String("classroom")                       ? &grid.arrClassroomDevices
+                                                                        : &grid.favouriteCameraTempArray;
+        EXPECT_EQ(&grid.shownList(), expected);
+        ASSERT_TRUE(waitFor([&] { return grid.cameraCV()->numberOfItems() == step.count
+                                         && grid.cameraCountLabel()->text() == CamerasVC::countText(step.count); }));
+        EXPECT_EQ(grid.classRoomTextField()->text(),
+                  step.filterClassroomEnabled ? QStringLiteral("In my classroom") : QStringLiteral("All Cameras"));
+    }
+    // The classroom never lists the USB camera.
+    grid.selectFilter(1);
+    for (const QVariant& entry : grid.arrClassroomDevices)
+        EXPECT_TRUE(GridEntry::wifiCamera(entry));
+}
+
+TEST_F(CamerasTab, FilterPopoverOpensOnceAndStartsFromAllCameras)
+{
+    CamerasVC& grid = showGrid();
+    Preferences::shared().setValue(QStringLiteral("CameraFilter"), QStringLiteral("1"));
+    CamerasVC second; // a new grid removes the stored choice
+    QTest::mouseClick(grid.filterBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return grid.filterPopover() && grid.filterPopover()->isVisible(); }));
+    auto* option = grid.filterPopover()->findChild<CameraOptionController*>();
+    EXPECT_EQ(CameraOptionController::radioImageName(option->allCamerasBtn()), QStringLiteral("radio_on"));
+    EXPECT_EQ(CameraOptionController::radioImageName(option->classroomBtn()), QStringLiteral("radio_off"));
+    grid.filterBtnAction();
+    QTest::qWait(50);
+    EXPECT_EQ(grid.filterPopover()->findChildren<CameraOptionController*>().size(), 1);
+}
+
+TEST_F(CamerasTab, AddButtonOpensTheSheetOnceWhilePopupShown)
+{
+    CamerasVC& grid = showGrid();
+    QTest::mouseClick(grid.addCameraBtn(), Qt::LeftButton);
+    QTest::mouseClick(grid.addCameraBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !m_segues.isEmpty(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(m_segues, QStringList{QStringLiteral("AddCamera")});
+    EXPECT_TRUE(GlobalVariables::isPopupShown());
+}
+
+TEST_F(CamerasTab, SyncShowsProgressAndEndsWithTheNextCycle)
+{
+    CamerasVC& grid = showGrid();
+    int shown = 0, dismissed = 0;
+    NotificationCenter::shared().addObserver(QStringLiteral("displayProgress"), &grid, [&](const Notification&) { ++shown; });
+    NotificationCenter::shared().addObserver(QStringLiteral("dismissProgress"), &grid, [&](const Notification&) { ++dismissed; });
+    QTest::mouseClick(grid.syncBtn(), Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(grid.syncBtn()->isEnabled());
+    EXPECT_TRUE(GlobalVariables::isDiscoveringProgress());
+    ASSERT_TRUE(waitFor([&] { return grid.syncBtn()->isEnabled(); }, 10000));
+    EXPECT_GE(dismissed, 1);
+    EXPECT_FALSE(grid.syncButtonEnabled);
+}
