@@ -38,7 +38,7 @@ void CardFaceView::paintEvent(QPaintEvent*)
     QPen pen(QColor(255, 255, 255, 34), 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     const double x = r.right() - r.width() * 0.22;
-    const double base = r.bottom() - 14;
+    const double base = r.bottom() - 58;
     p.drawLine(QPointF(x - 44, base), QPointF(x + 30, base));
     p.drawLine(QPointF(x, base), QPointF(x - 18, r.top() + r.height() * 0.38));
     p.drawLine(QPointF(x - 18, r.top() + r.height() * 0.38), QPointF(x + 34, r.top() + r.height() * 0.22));

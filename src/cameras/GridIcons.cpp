@@ -43,6 +43,17 @@ QIcon themed(const QString& name, const QIcon& fallback = {})
         QIcon::setThemeName(QStringLiteral("breeze"));
     return QIcon::fromTheme(name, fallback);
 }
+
+// The theme's monochrome glyph in another colour, for the dark card face.
+QIcon tinted(const QIcon& icon, const QColor& colour)
+{
+    QPixmap pixmap = icon.pixmap(kDrawnSize, kDrawnSize);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    painter.end();
+    return QIcon(pixmap);
+}
 }
 
 namespace GridIcons {
@@ -92,7 +103,12 @@ QIcon icon(const QString& imageName)
         {QStringLiteral("no_camera"), QStringLiteral("camera-web")},
     };
     const QString name = names.value(imageName);
-    return name.isEmpty() ? QIcon() : themed(name);
+    if (name.isEmpty())
+        return QIcon();
+    // The kind marks sit on the card picture.
+    if (imageName == QLatin1String("wifi") || imageName == QLatin1String("usb"))
+        return tinted(themed(name), Qt::white);
+    return themed(name);
 }
 
 } // namespace GridIcons
