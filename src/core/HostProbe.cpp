@@ -1,5 +1,7 @@
 #include "HostProbe.h"
 
+#include "NetworkGuard.h"
+
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -47,6 +49,10 @@ void probe(const QString& host, quint16 port, int timeoutMs, const QObject* cont
         finish(false, QStringLiteral("No answer from %1 within the time limit").arg(host));
     });
     state->timer->start(timeoutMs);
+    if (!NetworkGuard::allows(host)) {
+        QTimer::singleShot(0, socket, [finish, host] { finish(false, QStringLiteral("%1 is kept off-limits").arg(host)); });
+        return;
+    }
     socket->connectToHost(host, port);
 }
 

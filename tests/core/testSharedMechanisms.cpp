@@ -178,3 +178,16 @@ TEST(InstallSettings, FileValuesDefaultsAndOverrides)
     settings.clearOverrides();
     EXPECT_EQ(settings.integer("camera/commandPort", 9527), 19527);
 }
+
+#include "core/NetworkGuard.h"
+
+TEST(NetworkGuard, TestRunsKeepTrafficOnThisMachine)
+{
+    ASSERT_TRUE(NetworkGuard::loopbackOnly());
+    struct Case { const char* host; bool allowed; };
+    for (const Case& c : {Case{"127.0.0.2", true}, Case{"::1", true}, Case{"localhost", true},
+                          Case{"192.168.1.10", false}, Case{"239.255.255.250", false}, Case{"10.0.0.1", false},
+                          Case{"www.googleapis.com", false}}) {
+        EXPECT_EQ(NetworkGuard::allows(QString(c.host)), c.allowed) << c.host;
+    }
+}

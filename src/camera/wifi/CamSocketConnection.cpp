@@ -1,5 +1,7 @@
 #include "CamSocketConnection.h"
 
+#include "core/NetworkGuard.h"
+
 #include "CamUtils.h"
 #include "CameraAlertPresenter.h"
 #include "CameraConnectionKeys.h"
@@ -276,7 +278,12 @@ void CamSocketConnection::makeTCPconnectionToDeviceWithIPAddress(const QString& 
     m_socketError.clear();
     const int port = InstallSettings::shared().integer(QString(CameraConnectionKeys::kCommandPort),
                                                        CameraConnectionKeys::kCommandPortDefault);
-    gcdSocket->connectToHost(address, quint16(port));
+    if (!NetworkGuard::allows(address)) {
+        // Kept on this machine: the attempt's guard reports it as a camera that did not answer.
+        VLOG_DEBUG(QStringLiteral("connection kept on this machine: %1").arg(address.toString()));
+    } else {
+        gcdSocket->connectToHost(address, quint16(port));
+    }
     VLOG_DEBUG(QStringLiteral("try gcdSocket.connect finish"));
     protocolCommandSuccess = false;
     // A repeated request does not push the deadline of the attempt under way.

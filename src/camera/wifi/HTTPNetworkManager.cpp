@@ -1,5 +1,7 @@
 #include "HTTPNetworkManager.h"
 
+#include "core/NetworkGuard.h"
+
 #include "core/MainThread.h"
 #include "core/Timing.h"
 
@@ -22,6 +24,12 @@ QNetworkAccessManager* mainManager()
 
 void start(const QUrl& url, const QString& method, qint64 maxBodyBytes, HTTPNetworkManager::Completion completion)
 {
+    if (!NetworkGuard::allows(url.host())) {
+        HTTPResponse refused;
+        refused.error = QStringLiteral("Connection refused");
+        completion(refused);
+        return;
+    }
     QNetworkRequest request(url);
     request.setTransferTimeout(Timing::ms(kRequestTimeoutSeconds));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

@@ -1,5 +1,7 @@
 #include "UPnPDiscovery.h"
 
+#include "core/NetworkGuard.h"
+
 #include "CamConstants.h"
 #include "CameraConnectionKeys.h"
 #include "CameraDataProvider.h"
@@ -134,6 +136,10 @@ void UPnPDiscovery::sendSearch(QUdpSocket* socket)
     const QHostAddress destination(address);
     if (destination.isNull()) {
         VLOG_ERROR(QStringLiteral("SSDP destination is not an address: %1").arg(address));
+        return;
+    }
+    if (!NetworkGuard::allows(destination)) {
+        VLOG_DEBUG(QStringLiteral("M-SEARCH kept on this machine: %1").arg(address));
         return;
     }
     if (socket->writeDatagram(searchMessage(), destination, port) < 0)
