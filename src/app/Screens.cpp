@@ -7,6 +7,7 @@
 #include "LicenseAgreementVC.h"
 #include "TroubleShootVC.h"
 #include "VersionVC.h"
+#include "liveview/CameraFullScreenVC.h"
 #include "widgets/Coordinator.h"
 
 void Screens::registerAll()
@@ -26,4 +27,5 @@ void Screens::registerAll()
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [] { return new CameraFullScreenVC; });
 }

@@ -1,0 +1,473 @@
+#include "CameraFullScreenVC.h"
+
+#include "CaptureDeviceWatch.h"
+#include "LiveWindowGlobals.h"
+
+#include "camera/usb/USBDeviceControl.h"
+#include "camera/usb/USBDevicePlayer.h"
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/CamUtils.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "core/GlobalVariables.h"
+#include "core/NotificationCenter.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "core/Timing.h"
+#include "display/SplitScreenState.h"
+#include "display/SplitView.h"
+#include "store/GlobalObjects.h"
+#include "store/Utilize.h"
+#include "widgets/CircularProgressController.h"
+#include "widgets/DisableScrollView.h"
+#include "widgets/DisableSlider.h"
+#include "widgets/IconTable.h"
+#include "widgets/LoaderView.h"
+#include "widgets/Toast/ToastView.h"
+#include "widgets/ViewFadeExtensions.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QNativeGestureEvent>
+#include <QPinchGesture>
+#include <QPushButton>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+
+const QColor CameraFullScreenVC::majorColor = QColor::fromRgbF(12.0 / 255, 0.0, 51.0 / 255, 1.0);
+const QColor CameraFullScreenVC::minorColor = QColor::fromRgbF(82.0 / 255, 175.0 / 255, 143.0 / 255, 1.0);
+
+namespace {
+std::function<void(const QString&)>& unavailableReporter()
+{
+    static std::function<void(const QString&)> reporter;
+    return reporter;
+}
+
+const QString kTCPConnectionDone = QStringLiteral("tCPConnectionDone");
+}
+
+CameraFullScreenVC::CameraFullScreenVC(QWidget* parent)
+    : QWidget(parent)
+    , camUtils(CamUtils::shared())
+    , loaderView(LoaderView::shared())
+{
+    buildViews();
+    grabGesture(Qt::PinchGesture);
+    recordTimer.setInterval(Timing::ms(1.0));
+    classTimer.setInterval(Timing::ms(1.0));
+    screenshotTimer.setSingleShot(true);
+    viewDidLoad();
+}
+
+CameraFullScreenVC::~CameraFullScreenVC()
+{
+    m_splitScreen.reset();
+    removeObservers();
+    for (int token : std::as_const(m_lastingObserverTokens))
+        NotificationCenter::shared().removeObserver(token);
+    for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
+        if (tile && tile->usbCameraPlayer())
+            tile->usbCameraPlayer()->setPlayerDelegate(nullptr);
+    if (SplitScreenState::selectedUSBDevice())
+        SplitScreenState::selectedUSBDevice() = nullptr;
+}
+
+void CameraFullScreenVC::setDelegate(QObject* delegate)
+{
+    m_delegate = delegate;
+}
+
+void CameraFullScreenVC::tellDelegateDisappeared()
+{
+    if (!m_delegate)
+        return;
+    if (auto* d = dynamic_cast<CameraFullScreenVCDelegate*>(m_delegate.data()))
+        d->buttonClickedFromCameraView();
+    else
+        QMetaObject::invokeMethod(m_delegate, "buttonClickedFromCameraView");
+}
+
+void CameraFullScreenVC::tellDelegateDismissed()
+{
+    if (!m_delegate)
+        return;
+    if (auto* d = dynamic_cast<CameraFullScreenVCDelegate*>(m_delegate.data()))
+        d->dismissCameraFullScreenViewAndUploadCapturedContents(isScreenCaptured);
+    else
+        QMetaObject::invokeMethod(m_delegate, "dismissCameraFullScreenViewAndUploadCapturedContents",
+                                  Q_ARG(bool, isScreenCaptured));
+}
+
+void CameraFullScreenVC::setUnavailableToolReporter(std::function<void(const QString&)> reporter)
+{
+    unavailableReporter() = std::move(reporter);
+}
+
+void CameraFullScreenVC::unavailable(const QString& tool)
+{
+    VLOG_INFO(tool + QStringLiteral(" is not available yet"));
+    if (unavailableReporter()) {
+        unavailableReporter()(tool);
+        return;
+    }
+    auto* toast = new ToastView(tr("%1 is not available yet").arg(tool), this);
+    toast->show();
+    QPointer<QWidget> guard(toast);
+    QTimer::singleShot(Timing::ms(1.5), toast, [guard] {
+        if (guard)
+            fadeOutToast(guard);
+    });
+}
+
+// ---- Loading ----
+
+void CameraFullScreenVC::viewDidLoad()
+{
+    GlobalVariables::isConnectingProgress() = false;
+    GlobalVariables::isDiscoveringProgress() = false;
+    GlobalVariables::isVerifyingPasscodeProgress() = false;
+    // Each opening makes a new window: the close of this opening tells the home window once.
+    LiveWindowGlobals::isLiveWindowDismissed() = false;
+
+    visionSheetView->hide();
+    visionSheetImgView->hide();
+    setClassTimerView->hide();
+    resolutionInfoView->hide();
+    correctionInfoView->hide();
+    videoView->hide();
+    m_splitScreen = LiveSplitScreen::make(*this);
+    updateClassRoomTimer();
+    layoutClassTimerViews();
+    autoFocusSwitch->setChecked(true);
+    updateToolbar();
+    GlobalVariables::isWindowMiniaturized() = false;
+    addObservers();
+    if (const auto& device = GlobalVariables::selectedCamera())
+        GlobalVariables::selectedDevicesList().append(QVariant::fromValue(device));
+    // The tiles ask for the main camera when it is a maker USB camera.
+    SplitScreenState::selectedUSBDevice() = [] {
+        return dynamic_cast<USBDeviceControl*>(GlobalVariables::selectedCamera().get());
+    };
+    VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~Viewdidload"));
+
+    int tag = 0;
+    auto tip = [&](QWidget* control, std::optional<int>& field) {
+        field = ++tag;
+        control->setToolTip(stringForToolTip(*field));
+    };
+    tip(upView, upTag);
+    tip(downView, downTag);
+    tip(leftView, leftTag);
+    tip(rightView, rightTag);
+    tip(plusView, plusTag);
+    tip(minusView, minusTag);
+    m_loaded = true;
+}
+
+QString CameraFullScreenVC::stringForToolTip(int tag) const
+{
+    if (upTag && tag == *upTag)
+        return tr("Pan Up");
+    if (downTag && tag == *downTag)
+        return tr("Pan Down");
+    if (leftTag && tag == *leftTag)
+        return tr("Pan Left");
+    if (rightTag && tag == *rightTag)
+        return tr("Pan Right");
+    if (plusTag && tag == *plusTag)
+        return tr("Zoom In");
+    if (minusTag && tag == *minusTag)
+        return tr("Zoom Out");
+    return QString();
+}
+
+void CameraFullScreenVC::addObservers()
+{
+    auto& center = NotificationCenter::shared();
+    if (m_lastingObserverTokens.isEmpty()) {
+        m_lastingObserverTokens << center.addObserver(kTCPConnectionDone, this,
+                                                      [this](const Notification& n) { doneTCPConnectionToCam(n); });
+        m_lastingObserverTokens << center.addObserver(QStringLiteral("toolBarUpdate"), this,
+                                                      [this](const Notification&) { updateToolbar(); });
+        m_lastingObserverTokens << center.addObserver(QStringLiteral("displaySettingsUpdate"), this,
+                                                      [this](const Notification&) { updateClassRoomTimer(); });
+    }
+    if (!m_observerTokens.isEmpty())
+        return;
+    m_observerTokens << center.addObserver(QStringLiteral("displayProgress"), this,
+                                           [this](const Notification&) { displayProgress(); });
+    m_observerTokens << center.addObserver(QStringLiteral("dismissProgress"), this,
+                                           [this](const Notification&) { dismissProgress(); });
+    m_observerTokens << center.addObserver(QStringLiteral("updateCameralistVCTableview"), this,
+                                           [this](const Notification&) { updateCameraListTableview(); });
+    m_observerTokens << center.addObserver(QStringLiteral("isCameraMirror"), this,
+                                           [this](const Notification&) { isCameraMirror(); });
+    m_observerTokens << center.addObserver(QStringLiteral("NSPopoverWillCloseNotification"), this,
+                                           [this](const Notification&) { dismissPopover(); });
+    // The system's capture-device disconnection, from the device watcher.
+    m_deviceWatch = new CaptureDeviceWatch([this](const QString& id) { deviceWasDisconnected(id); }, this);
+}
+
+void CameraFullScreenVC::removeObservers()
+{
+    for (int token : std::as_const(m_observerTokens))
+        NotificationCenter::shared().removeObserver(token);
+    m_observerTokens.clear();
+    // The watch may be reporting right now (a removal that closes the window): it goes once it has returned.
+    if (m_deviceWatch) {
+        m_deviceWatch->stopReporting();
+        m_deviceWatch->deleteLater();
+        m_deviceWatch = nullptr;
+    }
+}
+
+// ---- Appearing and disappearing ----
+
+void CameraFullScreenVC::viewWillAppear()
+{
+    if (GlobalVariables::isWindowMiniaturized())
+        return;
+    VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~viewWillAppear"));
+    screenshotImgView->setEnabled(false);
+    screenshotImgView->hide();
+    screenshotImgView->setGeometry(width() / 2 - 100, height() / 2 - 100, 200, 200);
+    showVisionScope(false);
+    setVisionSheetHidden(true);
+    for (QWidget* v : {annotateClickView, recordClickView, snippingClickView, autoFocusClickView, zoomView, panView,
+                       recordTimerView})
+        v->hide();
+    doneBtn->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("SplitDone"), Qt::white, 24)));
+    selectedFilesFromCollectionViewList.clear();
+    auto& shared = GlobalObjects::shared();
+    shared.splitScreenDataSource.clear();
+    {
+        QMutexLocker lock(&shared.splitScreenFilesLock);
+        shared.splitScreenFilesDataSource.clear();
+    }
+    shared.defaultViewSize = QSizeF(size());
+    shared.uploadDriveDataSource.clear();
+    cameraZoomScrollView->setIsEnabled(false);
+    isSplitscreenNotEnabled = true;
+    shared.isAnnotationToolBarActive = false;
+    shared.cameraViewLevelZoomInProgress = false;
+    refreshBadge();
+}
+
+void CameraFullScreenVC::viewDidAppear()
+{
+    if (GlobalVariables::isWindowMiniaturized())
+        return;
+    loadCameraView();
+    // The focus range arrives later as reply "8000041a".
+    sendWordsOneByOne(QStringLiteral("GetFocusRange"));
+    VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~viewDidAppear"));
+}
+
+void CameraFullScreenVC::viewWillDisappear()
+{
+    if (GlobalVariables::isWindowMiniaturized() && isCloseVideo)
+        return;
+    VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~viewWillDisappear"));
+    tellDelegateDisappeared();
+    for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
+        tileCameraStopped(tile);
+    if (classTimer.isActive()) {
+        classTimerStarted = false;
+        classTimer.stop();
+        int seconds = Preferences::shared().integerForKey(QLatin1String(PreferenceKeys::kCountdownerCustomTime));
+        if (seconds <= 0)
+            seconds = 3600;
+        classTimerText->setText(Utilize::shared().timeString(seconds));
+    }
+    removeObservers();
+    if (stopClassTimer)
+        stopClassTimer->stop();
+    if (usbDismissFromSettingsViewTime)
+        usbDismissFromSettingsViewTime->stop();
+    GlobalVariables::selectedDevicesList().clear();
+}
+
+void CameraFullScreenVC::tileCameraStopped(SplitView* tile)
+{
+    if (!tile)
+        return;
+    if (WiFiCamera* camera = tile->wifiCamera()) {
+        // The camera object offers no way to stop only its stall watchdog; closing the window clears the live
+        // flag it checks before reconnecting.
+        if (RTSPPlayer* player = camera->videoRTSPPlayer())
+            player->stopVideo();
+    } else if (USBDevicePlayer* player = tile->usbCameraPlayer()) {
+        player->stop();
+    }
+}
+
+void CameraFullScreenVC::windowWillMiniaturize()
+{
+    VLOG_DEBUG(QStringLiteral("CameraFullScreenwindowWillMiniaturize"));
+    GlobalVariables::isWindowMiniaturized() = true;
+}
+
+void CameraFullScreenVC::windowDidDeminiaturize()
+{
+    VLOG_DEBUG(QStringLiteral("CameraFullScreenwindowDidDeminiaturize"));
+    GlobalVariables::isWindowMiniaturized() = false;
+}
+
+void CameraFullScreenVC::windowDidResize()
+{
+    VLOG_DEBUG(QStringLiteral("CameraFullScreenwindowDidResize"));
+}
+
+bool CameraFullScreenVC::shouldPerformSegue(const QString& identifier)
+{
+    if (identifier == QLatin1String("CircularProgress") && visionProgress) {
+        // A new progress dialog never stacks on an old one.
+        visionProgress->dismiss();
+        visionProgress = nullptr;
+    }
+    return true;
+}
+
+bool CameraFullScreenVC::performSegue(const QString& identifier)
+{
+    if (!shouldPerformSegue(identifier))
+        return false;
+    if (identifier == QLatin1String("CircularProgress")) {
+        auto* progress = new CircularProgressController(this);
+        visionProgress = progress;
+        progress->presentOver(this);
+        progress->show();
+        return true;
+    }
+    if (identifier == QLatin1String("CameraList")) {
+        Utilize::shared().disableControls(this);
+        unavailable(tr("The camera list"));
+        Utilize::shared().enableControls(this);
+        return true;
+    }
+    return false;
+}
+
+void CameraFullScreenVC::closeBtnAction()
+{
+    VLOG_DEBUG(QStringLiteral("closeBtnAction"));
+    closeVideo();
+    resetVisionState();
+}
+
+// ---- Qt events ----
+
+void CameraFullScreenVC::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_minimizedState)
+        return;
+    if (QWidget* w = window(); w && w != this)
+        w->installEventFilter(this);
+    viewWillAppear();
+    QPointer<CameraFullScreenVC> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->isVisible())
+            self->viewDidAppear();
+    });
+}
+
+void CameraFullScreenVC::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A hide that comes with minimising keeps the cameras running.
+    if (m_minimizedState || (window() && window()->isMinimized()))
+        return;
+    viewWillDisappear();
+}
+
+void CameraFullScreenVC::closeEvent(QCloseEvent* event)
+{
+    // The window manager's close takes the close button's road, so the sequence and the delegate stay in step.
+    if (!m_closing) {
+        m_inCloseEvent = true;
+        closeBtnAction();
+        m_inCloseEvent = false;
+        if (!m_closing) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
+}
+
+void CameraFullScreenVC::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const bool minimized = window() && window()->isMinimized();
+    if (minimized && !m_minimizedState) {
+        m_minimizedState = true;
+        windowWillMiniaturize();
+    } else if (!minimized && m_minimizedState) {
+        m_minimizedState = false;
+        windowDidDeminiaturize();
+    }
+}
+
+bool CameraFullScreenVC::eventFilter(QObject* watched, QEvent* event)
+{
+    eventFilterForFocusPress(watched, event);
+    if (watched == window() && event->type() == QEvent::WindowStateChange) {
+        QEvent change(QEvent::WindowStateChange);
+        changeEvent(&change);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CameraFullScreenVC::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutFloatingPanels();
+    if (m_loaded)
+        windowDidResize();
+}
+
+bool CameraFullScreenVC::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Gesture: {
+        auto* gesture = static_cast<QGestureEvent*>(event);
+        if (auto* pinch = static_cast<QPinchGesture*>(gesture->gesture(Qt::PinchGesture))) {
+            if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged)
+                magnifyWithEvent(pinch->scaleFactor() - 1.0);
+            gesture->accept(pinch);
+            return true;
+        }
+        break;
+    }
+    case QEvent::NativeGesture: {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            magnifyWithEvent(gesture->value());
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void CameraFullScreenVC::wheelEvent(QWheelEvent* event)
+{
+    // Ctrl with the wheel is the pinch of a mouse.
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int delta = event->angleDelta().y();
+        if (delta != 0)
+            magnifyWithEvent(delta > 0 ? 1.0 : -1.0);
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}

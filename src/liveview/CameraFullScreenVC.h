@@ -1,0 +1,387 @@
+#pragma once
+
+#include "AnnotationOverlay.h"
+#include "CameraFullScreenVCDelegate.h"
+#include "LiveSplitScreen.h"
+#include "ToolBarView.h"
+
+#include "camera/usb/USBDevicePlayerDelegate.h"
+#include "camera/wifi/CamSocketConnectionDelegate.h"
+#include "display/SplitViewToolBarDelegate.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CamSocketConnection;
+class CamUtils;
+class CaptureDeviceWatch;
+class CircularProgressController;
+class DisableScrollView;
+class DisableSlider;
+class LoaderView;
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class SplitView;
+class USBDeviceControl;
+class USBDevicePlayer;
+class WiFiCamera;
+struct Notification;
+
+// The live view window: shows the chosen camera (and up to three further cameras or files) in display tiles,
+// carries the toolbar and the tool panels, steers the main camera (zoom, pan, focus, freeze, rotation), follows
+// its connection, battery and freeze state, and closes back to the home window. One object per opening, made
+// through the coordinator as "Main"/"CameraFullScreenVC"; main thread only.
+//
+// The operations of the later tools (capture, recording, annotation drawing, document vision, camera settings,
+// split screen) are members of this class too; until their code lands their entry points tell the user the tool
+// is not available yet.
+class CameraFullScreenVC : public QWidget,
+                           public SplitViewToolBarDelegate,
+                           public CamSocketConnectionDelegate,
+                           public USBDevicePlayerDelegate {
+    Q_OBJECT
+public:
+    explicit CameraFullScreenVC(QWidget* parent = nullptr);
+    ~CameraFullScreenVC() override;
+
+    // The home window; kept when it implements CameraFullScreenVCDelegate or offers its two methods by name.
+    Q_INVOKABLE void setDelegate(QObject* delegate);
+    QObject* delegate() const { return m_delegate; }
+
+    // ---- Stored state ----
+    QList<QPointer<ToolBarView>> toolbarArray;
+    QVariantList visibleArray;
+    int selectedItem = -1;
+    int previousItem = -1;
+    int saveTotalOfItems = 0;
+    bool toolbarSelected = false;
+    bool panZoomSelected = false;
+    bool rotateCovered = false;
+    bool divideCovered = false;
+    bool settingsSegue = false;
+    std::optional<int> upTag, downTag, leftTag, rightTag, plusTag, minusTag;
+    bool visionEnabled = false;
+    QString visionType = QStringLiteral("Resolution");
+    std::optional<QRectF> selectRect;
+    bool isResetSnipping = true;
+    bool snippingClicked = false;
+    bool freezeEnabled = false;
+    bool preFreezeEnabled = false;
+    bool annotateSendRecord = false;
+    bool isScreenshotEnabled = false;
+    bool isScreenCaptured = false;
+    QPointer<AnnotationOverlay> drawingView;
+    double penSize = 0.6;
+    QColor penColor = QColor(Qt::red);
+    double highlighterSize = 4.0;
+    QColor highligterColor = QColor::fromRgbF(1.0, 0.0, 0.0, 0.5);
+    static const QColor majorColor;
+    static const QColor minorColor;
+    bool recordEnabled = false;
+    bool recordButtonsEnabled = false;
+    bool isTimerRunning = false;
+    bool recordPause = false;
+    int timeHr = 0, timeMin = 0, timeSec = 0;
+    QTimer recordTimer;
+    int classTimerMin = 60, classTimerSec = 0;
+    QTimer classTimer;
+    bool classTimerPaused = false;
+    bool classTimerStarted = false;
+    QPointer<QTimer> stopClassTimer;
+    QTimer screenshotTimer;
+    QVariantList splitScreenListDataSource;
+    QVariantList selectedFilesFromCollectionViewList;
+    QList<QPointer<SplitView>> selectedFilesFromCameraSplitViewList;
+    QList<QPointer<SplitView>> selectedFilesFromVideoSplitViewList;
+    bool isHorizontalDisplay = true;
+    bool isDoneClicked = false;
+    bool isSplitscreenNotEnabled = true;
+    QString cameraScreenSelectedDrive;
+    CamUtils& camUtils;
+    int batteryLevel = 0;
+    int preFocusSliderValue = 0;
+    int newFocusSliderValue = 0;
+    int uvcRotationCount = 0;
+    QString ipAddress;
+    QPointer<QTimer> usbDismissFromSettingsViewTime;
+    bool isCloseVideo = true;
+    LoaderView& loaderView;
+    QPointer<CircularProgressController> visionProgress;
+    QPointer<QWidget> settingPopover;
+
+    // ---- Outlets: frame and picture ----
+    QWidget* toolbar = nullptr;
+    QWidget* cameraView = nullptr;
+    DisableScrollView* cameraZoomScrollView = nullptr;
+    QWidget* splitscreenContainer = nullptr;
+    QWidget* videoView = nullptr;
+    QLabel* videoViewImgView = nullptr;
+    QWidget* commonView = nullptr;
+    QWidget* shadedView = nullptr;
+    QLabel* disableControlLabel = nullptr;
+    // Top buttons and the collapse control.
+    QPushButton* batteryBtn = nullptr;
+    QPushButton* profileBtn = nullptr;
+    QPushButton* closeBtn = nullptr;
+    QWidget* expandBtnView = nullptr;
+    QPushButton* expandBtn = nullptr;
+    QLabel* expandImgView = nullptr;
+    // AI functions.
+    QWidget* visionClickView = nullptr;
+    QWidget* visionScopeView = nullptr;
+    QWidget* visionSheetView = nullptr;
+    QLabel* visionSheetImgView = nullptr;
+    QWidget* resolutionInfoView = nullptr;
+    QWidget* correctionInfoView = nullptr;
+    // Annotation.
+    QWidget* annotateClickView = nullptr;
+    QWidget* clearView = nullptr;
+    QWidget* eraserView = nullptr;
+    ToolBarImageView* eraserImgView = nullptr;
+    QWidget* penView = nullptr;
+    ToolBarImageView* penImgView = nullptr;
+    QWidget* highlighterView = nullptr;
+    ToolBarImageView* highlighterImgView = nullptr;
+    // Recording.
+    QWidget* recordClickView = nullptr;
+    QWidget* recordTimerView = nullptr;
+    QLabel* recordTimerText = nullptr;
+    ToolBarImageView* microphoneImgView = nullptr;
+    QLabel* recorderLbl = nullptr;
+    // Snipping and stills.
+    QWidget* snippingClickView = nullptr;
+    QWidget* screenshotImgView = nullptr;
+    // Split screen.
+    QWidget* filesSelectionView = nullptr;
+    QWidget* splitscreenPositionView = nullptr;
+    QListWidget* splitscreenCameraCollectionView = nullptr;
+    QLabel* subImageView1 = nullptr;
+    QLabel* subImageView2 = nullptr;
+    QLabel* subImageView3 = nullptr;
+    QPushButton* doneBtn = nullptr;
+    QLabel* addCameraImageView = nullptr;
+    QLabel* addCameraCountLabel = nullptr;
+    QWidget* addCameraCountLabelBackground = nullptr;
+    // Focus.
+    QWidget* autoFocusClickView = nullptr;
+    QLabel* autoFocusLbl = nullptr;
+    QCheckBox* autoFocusSwitch = nullptr;
+    QWidget* autoFocusView = nullptr;
+    DisableSlider* manualFocusSlider = nullptr;
+    // Pan and zoom pads.
+    QWidget* panBtnView = nullptr;
+    QPushButton* panBtn = nullptr;
+    ToolBarImageView* panImgView = nullptr;
+    QWidget* panView = nullptr;
+    QWidget* upView = nullptr;
+    QWidget* downView = nullptr;
+    QWidget* leftView = nullptr;
+    QWidget* rightView = nullptr;
+    QWidget* zoomView = nullptr;
+    QWidget* plusView = nullptr;
+    QWidget* minusView = nullptr;
+    // Class timer.
+    QLabel* classTimerText = nullptr;
+    QWidget* setClassTimerView = nullptr;
+
+    // ---- Lifecycle ----
+    void viewDidLoad();
+    void viewWillAppear();
+    void viewDidAppear();
+    void viewWillDisappear();
+    virtual void addObservers();
+    virtual void removeObservers();
+    void windowWillMiniaturize();
+    void windowDidDeminiaturize();
+    void windowDidResize();
+    bool shouldPerformSegue(const QString& identifier);
+    bool performSegue(const QString& identifier);
+    void closeBtnAction();
+    // Tool-tip texts of the pad controls, by their tags.
+    QString stringForToolTip(int tag) const;
+
+    // ---- Layout and pinch zoom ----
+    void expandBtnAction();
+    void panZoomHideBtnAction();
+    void magnifyWithEvent(double magnification);
+    void showVisionScope(bool show);
+    void setVisionSheetHidden(bool hidden);
+    void resetSelectRect();
+    void resetVisionState();
+    void updateSplitPositionViews();
+    void profileBtnAction();
+
+    // ---- Toolbar ----
+    void updateToolbar();
+    void setToolbarItem(int tag, bool highlighted);
+    void selectToolbarItem(int tag);
+    void resetToolbarSelection();
+    void alignToolPanels();
+    void restoreToolbarHighlights();
+    void loadToolbarItems();
+    void reloadToolbarItems();
+    // The click of a cell; any other sender counts as tag 0.
+    void toolbarItemAction(QObject* sender);
+    void takeScreenshot() override;
+    void blink(QWidget* view);
+    bool isBlinking(QWidget* view) const;
+    // The cell of a tag, when it is on show.
+    ToolBarView* toolbarCell(int tag) const;
+
+    // ---- Camera control ----
+    void loadCameraView();
+    // Identifiers: "ZoomIn", "ZoomOut"; "Left", "Right", "Up", "Down".
+    void zoomBtnAction(const QString& identifier);
+    void panBtnAction(const QString& identifier);
+    void digitalZoomIn();
+    void digitalZoomOut();
+    void digitalPanX(bool left);
+    void digitalPanY(bool up);
+    void rotateMainTile();
+    void setFreeze(bool frozen);
+    void togglePanZoomImage(QWidget* pad);
+
+    // ---- Focus ----
+    void openFocusPanel();
+    void closeFocusPanel();
+    void autoFocusSwitchBtnAction();
+    void manualFocusSliderAction();
+    void autoFocus();
+
+    // ---- Annotation hosting ----
+    void loadAnnotationView();
+    // Identifiers: "AnnotateClear", "AnnotateEraser", "AnnotateHighlighter", "AnnotatePen".
+    void annotateBtnsAction(const QString& identifier, QWidget* sender = nullptr);
+    void updatePenSize(double size);
+    void updatePenColor(const QColor& color);
+    void updateHighlighterSize(double size);
+    void updateHighlighterColor(const QColor& color);
+
+    // ---- Connection and status ----
+    void reloadUSBPlayer();
+    void usbFocus();
+    void updateBatteryImage();
+    void dismissFromSettingsView();
+    void doneTCPConnectionToCam(const Notification& notification);
+    void closeCameraConnection();
+    void updateFreezeState(bool freeze) override;
+    void updateCameraStatusWithStatus(bool status, const QString& ipAddress) override;
+    void updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo) override;
+
+    // ---- Close sequence and notification handlers ----
+    void closeVideo();
+    // deviceToReplace: an entry of the camera lists, or an invalid variant for none.
+    void refreshCameraList(bool isFromCameraList, const QVariant& deviceToReplace = {});
+    void hideVisionTools();
+    void hideAnnotationTools();
+    void hideRecordTools();
+    void hideSnippingTools();
+    void refreshZoomPad();
+    void refreshPanPad();
+    void deviceWasDisconnected(const QString& uniqueID);
+    void displayProgress();
+    void dismissProgress();
+    void updateCameraListTableview();
+    void isCameraMirror();
+    void dismissPopover();
+
+    // ---- Tiles (the split-screen code extends these) ----
+    void doneBtnAction();
+    void selectSplitView(const QString& uniqueID) override;
+    void clearWebPreviews();
+    void removeSplitCamera(SplitView* tile);
+    void replaceSplitCamera(SplitView* tile, const QVariant& replacement);
+    // Position of a camera (by unique id or MAC address) in GlobalVariables::selectedDevicesList; -1 when absent.
+    int cameraListIndex(const QString& identity) const;
+    void toggleFilesSelectionView();
+    SplitView* mainTile() const;
+    LiveSplitScreen* splitScreen() const { return m_splitScreen.get(); }
+
+    // ---- Entry points of the later tools ----
+    void captureWindowScreenshot();
+    // The still writer's outcome: the camera button's screenshot may be taken again either way.
+    void screenshotSaved(bool saved);
+    void snippingAction();
+    void resetVisionSelection(bool flag);
+    void resetImageAction();
+    void updateVisionButtonImages(const QString& selected);
+    void setVisionEnabled(bool enabled);
+    void confirmLeavingVisionMode();
+    void showCameraSettings(QWidget* sender);
+    void showAnnotationPopover(const QString& tool, QWidget* anchor);
+    void popoverAnnotateClear(bool confirmed);
+    void updateClassRoomTimer();
+    void layoutClassTimerViews();
+    void recorderAction() override;
+
+    // Where "not available yet" goes; tests replace it.
+    static void setUnavailableToolReporter(std::function<void(const QString& tool)> reporter);
+    // The order of the close steps as they ran, for the record the tests check.
+    QStringList closeSteps;
+
+signals:
+    // The screenshot the window grabbed (capture tools take it from here).
+    void windowScreenshotTaken(const QImage& image);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildViews();
+    void layoutFloatingPanels();
+    void placePanel(QWidget* panel, int tag);
+    void unavailable(const QString& tool);
+    void tellDelegateDisappeared();
+    void tellDelegateDismissed();
+    void applyPanButton(int tag);
+    void setPadsOpen(bool open);
+    // The first steps of the pad and collapse buttons: the AI selection is put away.
+    void putAwayVisionTools();
+    bool eventFilterForFocusPress(QObject* watched, QEvent* event);
+    void stepDigitalZoom(int delta);
+    // The USB path of a pad control by family; other models are not steered.
+    void steerUSB(const std::function<void(USBDeviceControl*)>& optical, const std::function<void()>& digital);
+    bool isUSBPath() const;
+    USBDeviceControl* mainUSBControl() const;
+    CamSocketConnection* mainConnection() const;
+    void sendToMainConnection(const QString& commandType);
+    void sendWordsOneByOne(const QString& commandType);
+    void tileCameraStopped(SplitView* tile);
+    void hideViewAnimated(QWidget* view);
+    void refreshBadge();
+    void observePadControl(QWidget* control, const QString& identifier, bool zoom);
+    void runClose(const char* step, const std::function<void()>& work);
+
+    QPointer<QObject> m_delegate;
+    std::unique_ptr<LiveSplitScreen> m_splitScreen;
+    QList<int> m_observerTokens;      // removed by removeObservers()
+    QList<int> m_lastingObserverTokens; // stay until the window goes
+    QPointer<CaptureDeviceWatch> m_deviceWatch;
+    QHash<int, QPointer<QWidget>> m_panelAnchors;
+    bool m_loaded = false;
+    bool m_closing = false;
+    bool m_inCloseEvent = false;
+    bool m_minimizedState = false;
+    int m_usbWaitCounter = 0;
+    QHash<int, QRect> m_toolTipRects;
+};

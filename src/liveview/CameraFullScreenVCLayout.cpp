@@ -1,0 +1,195 @@
+// Collapsing toolbars, the pan and zoom pads, the capture view's selection and pinch zoom.
+#include "CameraFullScreenVC.h"
+
+#include "ToolbarItemList.h"
+
+#include "camera/usb/USBDevicePlayer.h"
+#include "core/GlobalVariables.h"
+#include "display/SplitScreenState.h"
+#include "display/SplitView.h"
+#include "store/GlobalObjects.h"
+#include "widgets/DisableScrollView.h"
+#include "widgets/IconTable.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace ToolbarItemList;
+
+void CameraFullScreenVC::showVisionScope(bool show)
+{
+    visionClickView->hide();
+    visionScopeView->setHidden(!show);
+    if (show) {
+        SplitView* tile = mainTile();
+        const QRectF picture = tile ? QRectF(tile->mapTo(this, tile->resizeRect().topLeft().toPoint()),
+                                             tile->resizeRect().size())
+                                    : QRectF(rect());
+        screenshotImgView->setGeometry(picture.toRect());
+    } else {
+        screenshotImgView->setGeometry(rect());
+    }
+    resetSelectRect();
+    if (!visionEnabled)
+        return;
+    screenshotImgView->setEnabled(show);
+    screenshotImgView->setHidden(!show);
+    profileBtn->setEnabled(!show);
+    closeBtn->setEnabled(!show);
+    toolbar->setHidden(show);
+    expandBtnView->setHidden(show);
+}
+
+void CameraFullScreenVC::setVisionSheetHidden(bool hidden)
+{
+    visionSheetImgView->setHidden(hidden);
+    visionSheetView->setHidden(hidden);
+    resolutionInfoView->hide();
+    correctionInfoView->hide();
+}
+
+void CameraFullScreenVC::resetSelectRect()
+{
+    SplitView* tile = mainTile();
+    if (!tile)
+        return;
+    const QSizeF ratios = tile->imageToViewScale();
+    const double scale = std::min(ratios.width(), ratios.height());
+    const QSizeF region = visionEnabled ? QSizeF(640 * scale, 480 * scale) : QSizeF(200, 200);
+    const QRectF reference = visionEnabled ? QRectF(screenshotImgView->geometry()) : QRectF(rect());
+    selectRect = QRectF(QPointF((reference.width() - region.width()) / 2, (reference.height() - region.height()) / 2),
+                        region);
+    screenshotImgView->setProperty("visionOpen", visionEnabled);
+    screenshotImgView->setProperty("visionType", visionType);
+    screenshotImgView->setProperty("regionSize", region);
+    screenshotImgView->setProperty("aspectRate", scale);
+    screenshotImgView->setProperty("selectedRect", *selectRect);
+}
+
+void CameraFullScreenVC::resetVisionState()
+{
+    panBtnView->show();
+    reloadToolbarItems();
+    setToolbarItem(aiFunction, false);
+    showVisionScope(false);
+    setVisionEnabled(false);
+    if (SplitView* tile = mainTile()) {
+        tile->viewInHold = false;
+        tile->areaSelect = false;
+        isResetSnipping = true;
+    }
+}
+
+void CameraFullScreenVC::setPadsOpen(bool open)
+{
+    panZoomSelected = open;
+    panImgView->setImageName(open ? QStringLiteral("QxZoomSelected") : QStringLiteral("QxZoom"));
+    panView->setHidden(!open);
+    zoomView->setHidden(!open);
+    if (open) {
+        layoutFloatingPanels();
+        panView->raise();
+        zoomView->raise();
+    }
+}
+
+void CameraFullScreenVC::putAwayVisionTools()
+{
+    if (!panBtnView->isHidden()) {
+        updateVisionButtonImages(QStringLiteral("ResetImage"));
+        panBtnView->show();
+        reloadToolbarItems();
+        setToolbarItem(aiFunction, false);
+        showVisionScope(false);
+    }
+    showVisionScope(false);
+    if (!panBtnView->isHidden()) {
+        setVisionSheetHidden(true);
+        isResetSnipping = true;
+    }
+}
+
+void CameraFullScreenVC::panZoomHideBtnAction()
+{
+    putAwayVisionTools();
+    setPadsOpen(!panZoomSelected && panView->isHidden() && zoomView->isHidden());
+}
+
+void CameraFullScreenVC::expandBtnAction()
+{
+    putAwayVisionTools();
+
+    if (!toolbarSelected && !toolbar->isHidden()) {
+        if (panZoomSelected)
+            setPadsOpen(false);
+        panBtnView->hide();
+        toolbarSelected = true;
+        toolbar->hide();
+        expandImgView->setProperty("imageName", QStringLiteral("QxMaximize"));
+        expandBtn->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("QxMaximize"), Qt::white, 24)));
+        if (screenshotImgView->isEnabled() && !screenshotImgView->isHidden())
+            snippingAction();
+        hideAnnotationTools();
+        hideRecordTools();
+        refreshZoomPad();
+        refreshPanPad();
+        autoFocusClickView->hide();
+        for (int tag : {int(aiFunction), int(annotate), int(record), int(snipping), int(focus)})
+            setToolbarItem(tag, false);
+        return;
+    }
+
+    GlobalVariables::isAnnotating() = false;
+    // The toolbar is still hidden here, so deselecting the tiles does not collapse it again.
+    selectSplitView(QString());
+    toolbarSelected = false;
+    toolbar->show();
+    expandImgView->setProperty("imageName", QStringLiteral("QxMinimize"));
+    expandBtn->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("QxMinimize"), Qt::white, 24)));
+    expandBtn->show();
+    expandBtnView->show();
+    if (!visionSheetImgView->isHidden())
+        return;
+    const int count = SplitScreenState::countOfSelectedFiles();
+    if (count > 1) {
+        panBtnView->hide();
+    } else if (count == 1) {
+        bool steerable = false;
+        for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
+            if (tile && (tile->wifiCamera() || (tile->usbCameraPlayer() && tile->usbCameraPlayer()->uvcCamera())))
+                steerable = true;
+        panBtnView->setHidden(!steerable);
+    } else {
+        panBtnView->show();
+    }
+}
+
+void CameraFullScreenVC::magnifyWithEvent(double magnification)
+{
+    auto& shared = GlobalObjects::shared();
+    shared.cameraViewLevelZoomInProgress = true;
+    if (shared.isAnnotationToolBarActive)
+        return;
+    if (magnification > 0)
+        digitalZoomIn();
+    else if (magnification < 0)
+        digitalZoomOut();
+}
+
+void CameraFullScreenVC::updateSplitPositionViews()
+{
+    for (QWidget* v : {static_cast<QWidget*>(videoViewImgView), static_cast<QWidget*>(cameraZoomScrollView),
+                       static_cast<QWidget*>(subImageView1), static_cast<QWidget*>(subImageView2),
+                       static_cast<QWidget*>(subImageView3)})
+        v->setGeometry(rect());
+    for (QLabel* sub : {subImageView1, subImageView2, subImageView3}) {
+        sub->setEnabled(false);
+        sub->hide();
+    }
+    isHorizontalDisplay = true;
+    isDoneClicked = false;
+    for (QWidget* v : {static_cast<QWidget*>(videoViewImgView), cameraView, static_cast<QWidget*>(subImageView1),
+                       static_cast<QWidget*>(subImageView2), static_cast<QWidget*>(subImageView3)})
+        v->setStyleSheet(QStringLiteral("border: 2px solid white;"));
+    splitscreenPositionView->setWindowOpacity(0.5);
+}

@@ -1,0 +1,260 @@
+// Following the main camera's link: the command connection's replies (battery, focus, keep-alive status block),
+// the reconnect after the settings closed and the USB reload.
+#include "CameraFullScreenVC.h"
+
+#include "LiveCameraFamily.h"
+#include "LiveReplyReader.h"
+#include "LiveWindowGlobals.h"
+#include "ToolbarItemList.h"
+
+#include "camera/usb/DeviceError.h"
+#include "camera/usb/USBDeviceControl.h"
+#include "camera/usb/USBDevicePlayer.h"
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/CamUtils.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "core/GlobalVariables.h"
+#include "core/Notification.h"
+#include "core/Singleton.h"
+#include "core/Timing.h"
+#include "display/SplitView.h"
+#include "widgets/Alert.h"
+#include "widgets/DisableSlider.h"
+#include "widgets/IconTable.h"
+#include "widgets/LoaderView.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+void CameraFullScreenVC::doneTCPConnectionToCam(const Notification& notification)
+{
+    if (notification.object.typeId() != QMetaType::QString)
+        return;
+    // Every Wi-Fi tile's connection is taken over, so a camera whose connection was just re-established reports
+    // to the window again.
+    for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList)) {
+        WiFiCamera* camera = tile ? tile->wifiCamera() : nullptr;
+        if (auto* connection = camera ? dynamic_cast<CamSocketConnection*>(camera->socketConnection()) : nullptr)
+            connection->camSocketConnectionDelegate = this;
+    }
+}
+
+void CameraFullScreenVC::updateCameraStatusWithStatus(bool, const QString&)
+{
+    VLOG_DEBUG(QStringLiteral("~~~~~~~~Camerasfullscreen updateCameraStatus"));
+}
+
+void CameraFullScreenVC::updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo)
+{
+    using namespace LiveReplyReader;
+    const QString commandText = command(commandInfo);
+    VLOG_INFO(commandText);
+
+    if (const auto v = firstValueOfDataReply(commandInfo)) {
+        if (commandText == QLatin1String(kBatteryReply)) {
+            VLOG_INFO(QStringLiteral("Battery Level:") + QString::number(*v));
+            batteryLevel = int(std::clamp<qint64>(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        }
+        updateBatteryImage();
+    }
+
+    if (commandText == QLatin1String(kFocusRangeReply)) {
+        if (const auto max = focusRangeMaximum(commandInfo)) {
+            VLOG_INFO(QStringLiteral("Get Range for Focus:") + QString::number(*max));
+            manualFocusSlider->setRange(0, *max);
+            sendWordsOneByOne(QStringLiteral("GetFocusPosition"));
+        }
+    }
+
+    if (commandText == QLatin1String(kFocusPositionReply)) {
+        if (const auto position = firstValue(commandInfo))
+            manualFocusSlider->setValue(int(std::min<qint64>(*position, std::numeric_limits<int>::max())));
+    }
+
+    if (commandText == QLatin1String(kAliveReply)) {
+        const auto status = aliveStatus(commandInfo);
+        if (!status)
+            return;
+        if (status->captureButton && !isScreenshotEnabled) {
+            // One still per press: the flag clears once the still has been saved or has failed.
+            isScreenshotEnabled = true;
+            takeScreenshot();
+        }
+        freezeEnabled = status->frozen;
+        updateFreezeState(status->frozen);
+    }
+}
+
+void CameraFullScreenVC::updateBatteryImage()
+{
+    if (!batteryBtn)
+        return;
+    batteryBtn->setGraphicsEffect(nullptr);
+    QString name;
+    switch (batteryLevel) {
+    case 1: name = QStringLiteral("Battery-Green"); break;
+    case 2: name = QStringLiteral("Battery-Orange"); break;
+    case 3:
+    case 4: name = QStringLiteral("Battery-Red"); break;
+    default: break;
+    }
+    batteryBtn->setProperty("imageName", name);
+    batteryBtn->setIcon(name.isEmpty() ? QIcon() : IconTable::icon(name));
+    if (batteryLevel == 4)
+        blink(batteryBtn);
+}
+
+void CameraFullScreenVC::dismissFromSettingsView()
+{
+    if (isUSBPath()) {
+        loaderView.showLoader(this, tr("Connecting"));
+        m_usbWaitCounter = 0;
+        if (usbDismissFromSettingsViewTime)
+            usbDismissFromSettingsViewTime->deleteLater();
+        auto* timer = new QTimer(this);
+        timer->setInterval(Timing::ms(1.0));
+        usbDismissFromSettingsViewTime = timer;
+        QPointer<CameraFullScreenVC> self(this);
+        auto tick = [self, timer] {
+            if (!self)
+                return;
+            if (LiveWindowGlobals::isUSBDeviceAdded()) {
+                timer->stop();
+                QTimer::singleShot(0, self, [self] {
+                    if (!self)
+                        return;
+                    self->loaderView.hideLoaderAfterDelay();
+                    self->reloadUSBPlayer();
+                });
+            } else if (self->m_usbWaitCounter > 9) {
+                VLOG_ERROR(QStringLiteral("~~~~~~~~~~~~~~~reloadUSBPlayer()fail."));
+                timer->stop();
+                self->loaderView.hideLoaderAfterDelay();
+            } else {
+                ++self->m_usbWaitCounter;
+            }
+        };
+        connect(timer, &QTimer::timeout, this, tick);
+        timer->start();
+        tick();
+        return;
+    }
+    VLOG_DEBUG(QStringLiteral("~~~~~~~~~~~dismissFromSettingsView"));
+    batteryBtn->hide();
+    SplitView* tile = mainTile();
+    WiFiCamera* camera = tile ? tile->wifiCamera() : nullptr;
+    if (!camera)
+        return;
+    loaderView.showLoader(this, tr("Connecting"));
+    camera->reConnectCameraInFullscreenVC(camera->ipAddress.value_or(QString()));
+}
+
+void CameraFullScreenVC::reloadUSBPlayer()
+{
+    SplitView* tile = mainTile();
+    if (LiveWindowGlobals::isResolutionChanged()) {
+        if (tile && tile->usbCameraPlayer() && tile->usbCameraPlayer()->captureDevice()) {
+            tile->restart();
+            tile->videoImageView->setPreferredFramesPerSecond(tile->theFPS());
+        }
+        LiveWindowGlobals::isResolutionChanged() = false;
+    } else {
+        if (tile && tile->usbCameraPlayer()) {
+            // The old player must no longer feed the tile or the window.
+            tile->usbCameraPlayer()->setBufferDelegate(nullptr);
+            tile->usbCameraPlayer()->setPlayerDelegate(nullptr);
+        }
+        if (tile) {
+            selectedFilesFromCameraSplitViewList.removeAll(tile);
+            tile->removeFromSuperview();
+            tile->deleteLater();
+        }
+        loadCameraView();
+    }
+    loaderView.hideLoaderAfterDelay();
+}
+
+void CameraFullScreenVC::usbFocus()
+{
+    USBDeviceControl* control = mainUSBControl();
+    if (!control)
+        return;
+    const quint16 productId = control->deviceInfo.productId;
+    // A short reply leaves the bound as it was and stops the reading.
+    auto bound = [](const QByteArray& reply, int offset, int count) -> std::optional<int> {
+        const auto value = LiveReplyReader::littleEndian(reply, offset, count);
+        if (!value)
+            return std::nullopt;
+        return int(std::min<qint64>(*value, std::numeric_limits<int>::max()));
+    };
+    try {
+        if (productId == 0x1001) {
+            manualFocusSlider->setMinimum(0);
+            manualFocusSlider->setMaximum(16383);
+        } else if (productId == 0x1004) {
+            manualFocusSlider->setMinimum(100);
+            manualFocusSlider->setMaximum(3000);
+        } else if (LiveCameraFamilies::isStandardFocusModel(productId)) {
+            control->stdFocusModeOn();
+            if (const auto min = bound(control->stdMinFocusRange(), 0, 4)) {
+                manualFocusSlider->setMinimum(*min);
+                if (const auto max = bound(control->stdMaxFocusRange(), 0, 4))
+                    manualFocusSlider->setMaximum(*max);
+            }
+        } else if (LiveCameraFamilies::hasVendorFocusRange(productId)) {
+            if (const auto min = bound(control->minFocusRange(), 1, 2)) {
+                manualFocusSlider->setMinimum(*min);
+                if (const auto max = bound(control->maxFocusRange(), 1, 2))
+                    manualFocusSlider->setMaximum(*max);
+            }
+        }
+    } catch (const DeviceError& error) {
+        VLOG_ERROR(QStringLiteral("usbFocusError:") + QString::fromUtf8(error.what()));
+    }
+    control->autoFocus();
+}
+
+void CameraFullScreenVC::updateFreezeState(bool freeze)
+{
+    freezeEnabled = freeze;
+    auto swapImages = [this](const QString& from, const QString& alsoFrom, const QString& to) {
+        for (const auto& cell : std::as_const(toolbarArray)) {
+            if (!cell || !cell->itemImage)
+                continue;
+            const QString current = cell->itemImage->imageName();
+            if (current == from || (!alsoFrom.isNull() && current == alsoFrom))
+                cell->itemImage->setImageName(to);
+        }
+    };
+    if (freeze != preFreezeEnabled) {
+        USBDeviceControl* control = mainUSBControl();
+        if (control && LiveCameraFamilies::isStandardFocusModel(control->deviceInfo.productId))
+            if (SplitView* tile = mainTile())
+                tile->setFreeze(freeze);
+        profileBtn->setEnabled(!freeze);
+        if (freeze)
+            swapImages(QStringLiteral("Freeze"), QString(), QStringLiteral("FreezeSelected"));
+        else
+            swapImages(QStringLiteral("FreezeSelected"), QString(), QStringLiteral("Freeze"));
+        hideRecordTools();
+        hideSnippingTools();
+        refreshZoomPad();
+        refreshPanPad();
+        autoFocusClickView->hide();
+        hideViewAnimated(filesSelectionView);
+    } else if (freeze) {
+        swapImages(QStringLiteral("Freeze"), QStringLiteral("FreezeSelected"), QStringLiteral("FreezeSelected"));
+    }
+    preFreezeEnabled = freezeEnabled;
+}
+
+void CameraFullScreenVC::closeCameraConnection()
+{
+    QPointer<CameraFullScreenVC> self(this);
+    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Oops! Camera is not connecting"),
+                              tr("Camera seems to be not reachable"), [self](bool pressed) {
+                                  if (!self || !pressed)
+                                      return;
+                                  self->closeBtnAction();
+                              });
+}

@@ -1,0 +1,395 @@
+// The toolbar: built from the active item list, one highlighted tool, panels centred on their cells.
+#include "CameraFullScreenVC.h"
+
+#include "LiveCameraFamily.h"
+#include "ToolbarItemList.h"
+
+#include "camera/usb/USBDeviceControl.h"
+#include "camera/usb/USBDevicePlayer.h"
+#include "core/GlobalVariables.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "core/Timing.h"
+#include "display/SplitScreenState.h"
+#include "display/SplitView.h"
+#include "store/GlobalObjects.h"
+#include "store/Utilize.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+
+using namespace ToolbarItemList;
+
+namespace {
+const QString kToolbarImage = QStringLiteral("toolbarImage");
+const QString kHighlightedImage = QStringLiteral("toolbarHighlightedImage");
+const QString kNameKey = QStringLiteral("Name");
+}
+
+ToolBarView* CameraFullScreenVC::toolbarCell(int tag) const
+{
+    for (const auto& cell : toolbarArray)
+        if (cell && cell->itemImage && cell->itemImage->tag() == tag)
+            return cell;
+    return nullptr;
+}
+
+void CameraFullScreenVC::updateToolbar()
+{
+    toolbarArray.clear();
+    // A rebuild may run inside a cell's own click, so old cells leave now and are deleted later.
+    if (toolbar)
+        for (auto* cell : toolbar->findChildren<ToolBarView*>(Qt::FindDirectChildrenOnly)) {
+            cell->hide();
+            cell->setParent(nullptr);
+            cell->deleteLater();
+        }
+    if (!toolbar)
+        return;
+
+    // The split-screen list serves files and several tiles; one camera the user steers keeps the saved list.
+    const int count = SplitScreenState::countOfSelectedFiles();
+    bool cameraTile = false;
+    for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
+        if (tile && (tile->wifiCamera() || (tile->usbCameraPlayer() && tile->usbCameraPlayer()->uvcCamera())))
+            cameraTile = true;
+    const bool splitList = count >= 2 || (count == 1 && !cameraTile);
+    const QVariantList list = splitList ? splitViewItems() : Utilize::shared().toolbarItems();
+    saveTotalOfItems = int(list.size());
+
+    toolbar->setFixedWidth(shownCount(list) * kCellWidth);
+    const int h = toolbar->height();
+    visibleArray.clear();
+    int k = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        const QVariant& entry = list.at(i);
+        if (!isShown(entry))
+            continue;
+        auto* cell = new ToolBarView(toolbar);
+        cell->setGeometry(k * kCellWidth, 0, kCellWidth, h);
+        cell->viewTag = k;
+        cell->itemImage->setTag(i);
+        cell->itemImage->setImageName(text(entry, kToolbarImage).value_or(QString()));
+        cell->itemView->setToolTip(tr(qPrintable(text(entry, kNameKey).value_or(QString()))));
+        connect(cell, &ToolBarView::clicked, this, [this](ToolBarView* sender) { toolbarItemAction(sender); });
+        cell->isSelected = false;
+        cell->show();
+        toolbarArray.append(cell);
+        visibleArray.append(entry);
+        ++k;
+    }
+    alignToolPanels();
+    restoreToolbarHighlights();
+}
+
+void CameraFullScreenVC::alignToolPanels()
+{
+    for (int tag : {int(aiFunction), int(annotate), int(record), int(snipping), int(focus)}) {
+        if (ToolBarView* cell = toolbarCell(tag))
+            m_panelAnchors.insert(tag, cell);
+    }
+    layoutFloatingPanels();
+}
+
+void CameraFullScreenVC::restoreToolbarHighlights()
+{
+    const QVariantList saved = Utilize::shared().toolbarItems();
+    struct Row {
+        int position;
+        QWidget* mustBeVisible;
+        QWidget* hideWhenNotShown;
+    };
+    const Row rows[] = {
+        {aiFunction, visionSheetView, visionClickView},
+        {annotate, annotateClickView, annotateClickView},
+        {record, recordClickView, recordClickView},
+        {snipping, snippingClickView, snippingClickView},
+        {focus, autoFocusClickView, autoFocusClickView},
+    };
+    for (const Row& row : rows) {
+        // A saved list that is short counts its missing positions as not shown.
+        if (isShown(saved, row.position)) {
+            if (!row.mustBeVisible->isHidden())
+                setToolbarItem(row.position, true);
+        } else {
+            row.hideWhenNotShown->hide();
+            setToolbarItem(row.position, false);
+        }
+    }
+    setToolbarItem(freeze, freezeEnabled);
+}
+
+void CameraFullScreenVC::setToolbarItem(int tag, bool highlighted)
+{
+    for (int i = 0; i < toolbarArray.size(); ++i) {
+        ToolBarView* cell = toolbarArray.at(i);
+        if (!cell || !cell->itemImage || cell->itemImage->tag() != tag)
+            continue;
+        if (i < visibleArray.size())
+            if (auto name = text(visibleArray.at(i), highlighted ? kHighlightedImage : kToolbarImage))
+                cell->itemImage->setImageName(*name);
+        return;
+    }
+}
+
+void CameraFullScreenVC::selectToolbarItem(int tag)
+{
+    previousItem = selectedItem;
+    selectedItem = tag;
+    // Freeze combines with the AI function and with annotation.
+    if (((previousItem == aiFunction || previousItem == annotate) && tag == freeze)
+        || (previousItem == freeze && (tag == aiFunction || tag == annotate))) {
+        setToolbarItem(tag, true);
+        if (tag == aiFunction)
+            setToolbarItem(annotate, false);
+        if (tag == annotate)
+            setToolbarItem(aiFunction, false);
+        return;
+    }
+    for (int n = 0; n < saveTotalOfItems; ++n) {
+        if (n == selectedItem) {
+            setToolbarItem(n, true);
+            if (n == aiFunction)
+                setToolbarItem(annotate, false);
+            if (n == annotate)
+                setToolbarItem(aiFunction, false);
+        } else if (n == previousItem) {
+            setToolbarItem(n, false);
+        }
+    }
+}
+
+void CameraFullScreenVC::resetToolbarSelection()
+{
+    previousItem = selectedItem;
+    selectedItem = -1;
+    for (int n = 0; n < saveTotalOfItems; ++n)
+        if (n == previousItem)
+            setToolbarItem(n, false);
+}
+
+void CameraFullScreenVC::loadToolbarItems()
+{
+    const auto list = cover(Utilize::shared().toolbarItems(), rotateCovered, divideCovered);
+    if (!list)
+        return;
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kToolbarItems), *list);
+    Preferences::shared().synchronize();
+    updateToolbar();
+}
+
+void CameraFullScreenVC::reloadToolbarItems()
+{
+    const auto list = uncover(Utilize::shared().toolbarItems(), rotateCovered, divideCovered);
+    if (!list)
+        return;
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kToolbarItems), *list);
+    Preferences::shared().synchronize();
+    updateToolbar();
+}
+
+void CameraFullScreenVC::hideViewAnimated(QWidget* view)
+{
+    if (!view || view->isHidden())
+        return;
+    auto* effect = new QGraphicsOpacityEffect(view);
+    view->setGraphicsEffect(effect);
+    auto* animation = new QPropertyAnimation(effect, "opacity", view);
+    animation->setDuration(Timing::ms(0.5));
+    animation->setStartValue(1.0);
+    animation->setEndValue(0.0);
+    QPointer<QWidget> guard(view);
+    connect(animation, &QPropertyAnimation::finished, view, [guard] {
+        if (!guard)
+            return;
+        guard->hide();
+        guard->setGraphicsEffect(nullptr);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CameraFullScreenVC::toolbarItemAction(QObject* sender)
+{
+    auto& shared = GlobalObjects::shared();
+    shared.cameraViewLevelZoomInProgress = true;
+    shared.isAnnotationToolBarActive = false;
+    auto* cell = qobject_cast<ToolBarView*>(sender);
+    const int t = cell && cell->itemImage ? cell->itemImage->tag() : 0;
+
+    auto V = [this] { hideVisionTools(); };
+    auto A = [this] { hideAnnotationTools(); };
+    auto R = [this] { hideRecordTools(); };
+    auto S = [this] { hideSnippingTools(); };
+    auto ZP = [this] {
+        refreshZoomPad();
+        refreshPanPad();
+    };
+    auto F = [this] { autoFocusClickView->hide(); };
+    auto D = [] { GlobalVariables::isAnnotating() = false; };
+    auto H = [this] { hideViewAnimated(filesSelectionView); };
+    auto Reset = [this] { resetImageAction(); };
+
+    switch (t) {
+    case aiFunction:
+        selectToolbarItem(aiFunction);
+        resetVisionSelection(visionSheetView->isHidden() && visionEnabled);
+        A(), R(), S(), ZP();
+        visionScopeView->setHidden(isResetSnipping);
+        F(), D(), H();
+        break;
+    case freeze:
+        Reset();
+        selectToolbarItem(freeze);
+        setFreeze(freezeEnabled);
+        // The annotation panel stays open: a frozen picture can be annotated.
+        R(), S(), ZP(), F(), H();
+        break;
+    case annotate:
+        Reset();
+        selectToolbarItem(annotate);
+        V(), R(), S(), ZP(), F(), H();
+        if (annotateClickView->isHidden()) {
+            if (drawingView)
+                drawingView->show();
+            else
+                loadAnnotationView();
+            annotateClickView->show();
+            annotateClickView->raise();
+            GlobalVariables::isAnnotating() = true;
+            shared.cameraViewLevelZoomInProgress = false;
+            shared.isAnnotationToolBarActive = true;
+        } else {
+            annotateClickView->hide();
+            GlobalVariables::isAnnotating() = false;
+            shared.cameraViewLevelZoomInProgress = true;
+            if (drawingView && drawingView->lineCount() == 0)
+                drawingView->hide();
+            selectToolbarItem(-1);
+        }
+        break;
+    case screenshot:
+        Reset();
+        selectToolbarItem(screenshot);
+        V(), A(), R(), S(), ZP(), F(), D(), H();
+        takeScreenshot();
+        break;
+    case record: {
+        Reset();
+        selectToolbarItem(record);
+        const QString micKey = QLatin1String(PreferenceKeys::kMicStatus);
+        if (Preferences::shared().contains(micKey))
+            GlobalVariables::isMicrophoneOn() = Preferences::shared().integerForKey(micKey) != 0;
+        microphoneImgView->setImageName(GlobalVariables::isMicrophoneOn() ? QStringLiteral("Microphone")
+                                                                          : QStringLiteral("MuteDisabled"));
+        V(), A(), S(), ZP(), F(), D(), H();
+        if (recordButtonsEnabled) {
+            selectToolbarItem(-1);
+            recordButtonsEnabled = false;
+            recordClickView->hide();
+        } else {
+            recordButtonsEnabled = true;
+            recordClickView->show();
+            recordClickView->raise();
+        }
+        recordTimerView->setHidden(!recordEnabled);
+        recorderLbl->setText(recordEnabled ? tr("STOP") : tr("RECORD"));
+        break;
+    }
+    case snipping:
+        if (!panBtnView->isHidden())
+            showVisionScope(false);
+        selectToolbarItem(snipping);
+        snippingAction();
+        V(), A(), R(), ZP(), F(), D();
+        break;
+    case focus:
+        Reset();
+        if (freezeEnabled)
+            break; // the focus panel does not open on a frozen picture
+        selectToolbarItem(selectedItem == focus ? -1 : focus);
+        if (autoFocusClickView->isHidden()) {
+            openFocusPanel();
+            // Opening ends early when the main tile has no camera of the expected kind.
+            if (isUSBPath() && !mainUSBControl())
+                return;
+        } else {
+            closeFocusPanel();
+        }
+        V(), A(), R(), S(), ZP(), D();
+        break;
+    case splitscreen:
+        selectToolbarItem(splitscreen);
+        toggleFilesSelectionView();
+        V(), A(), R(), S(), ZP(), F(), D();
+        break;
+    case rotate:
+        Reset();
+        if (!freezeEnabled) {
+            selectToolbarItem(rotate);
+            rotateMainTile();
+        }
+        V(), A(), R(), S(), ZP(), F(), D();
+        break;
+    default:
+        break;
+    }
+    applyPanButton(t);
+}
+
+void CameraFullScreenVC::applyPanButton(int tag)
+{
+    if (freezeEnabled) {
+        panBtn->setEnabled(false);
+        return;
+    }
+    if (isUSBPath()) {
+        USBDeviceControl* control = mainUSBControl();
+        if (!control)
+            return;
+        if (LiveCameraFamilies::of(control->deviceInfo.productId) == LiveCameraFamily::other)
+            return;
+        if (tag == screenshot)
+            panBtnView->hide();
+        else
+            panBtn->setEnabled(true);
+        return;
+    }
+    panBtn->setEnabled(true);
+    if (tag != screenshot)
+        panBtnView->hide();
+}
+
+void CameraFullScreenVC::takeScreenshot()
+{
+    QPointer<CameraFullScreenVC> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->captureWindowScreenshot();
+    });
+}
+
+void CameraFullScreenVC::blink(QWidget* view)
+{
+    if (!view)
+        return;
+    // Opacity 1 to 0 in 0.3 s and back, for as long as the level stays critical.
+    auto* effect = new QGraphicsOpacityEffect(view);
+    view->setGraphicsEffect(effect);
+    auto* animation = new QPropertyAnimation(effect, "opacity", effect);
+    animation->setObjectName(QStringLiteral("opacity"));
+    animation->setDuration(Timing::ms(0.3));
+    animation->setKeyValueAt(0.0, 1.0);
+    animation->setKeyValueAt(0.5, 0.0);
+    animation->setKeyValueAt(1.0, 1.0);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setLoopCount(20000);
+    animation->start();
+}
+
+bool CameraFullScreenVC::isBlinking(QWidget* view) const
+{
+    auto* effect = view ? qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect()) : nullptr;
+    return effect && effect->findChild<QPropertyAnimation*>(QStringLiteral("opacity"));
+}

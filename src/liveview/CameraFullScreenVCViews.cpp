@@ -1,0 +1,396 @@
+// The window's views: built once, named after their outlets so tests and styles can find them.
+#include "CameraFullScreenVC.h"
+
+#include "ToolbarItemList.h"
+
+#include "widgets/DisableScrollView.h"
+#include "widgets/DisableSlider.h"
+#include "widgets/IconTable.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* panel(QWidget* parent, const char* name)
+{
+    auto* view = new QWidget(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setAttribute(Qt::WA_StyledBackground, true);
+    return view;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& image, const QString& toolTip)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    if (!image.isEmpty())
+        b->setIcon(QIcon(ToolBarImageView::tinted(image, Qt::white, 24)));
+    b->setIconSize(QSize(24, 24));
+    b->setFlat(true);
+    b->setToolTip(toolTip);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+ToolBarImageView* image(QWidget* parent, const char* name, const QString& imageName)
+{
+    auto* view = new ToolBarImageView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setAlignment(Qt::AlignCenter);
+    view->setImageName(imageName);
+    return view;
+}
+
+// A small pill that holds one image and reports clicks with its identifier.
+class PillButton : public QWidget {
+public:
+    PillButton(QWidget* parent, const char* name, const QString& identifier, std::function<void()> action)
+        : QWidget(parent)
+        , m_action(std::move(action))
+    {
+        setObjectName(QLatin1String(name));
+        setProperty("identifier", identifier);
+        setAttribute(Qt::WA_StyledBackground, true);
+        setCursor(Qt::PointingHandCursor);
+        setMinimumSize(40, 40);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
+            m_action();
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+void CameraFullScreenVC::buildViews()
+{
+    setObjectName(QStringLiteral("CameraFullScreenVC"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setMinimumSize(800, 560);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(12, 8, 12, 8);
+    root->setSpacing(6);
+
+    // Top row: battery, settings, close.
+    auto* top = new QHBoxLayout;
+    batteryBtn = button(this, "batteryBtn", QString(), tr("Battery"));
+    batteryBtn->hide();
+    profileBtn = button(this, "profileBtn", QStringLiteral("settings_select"), tr("Camera settings"));
+    closeBtn = button(this, "closeBtn", QStringLiteral("close"), tr("Close"));
+    top->addWidget(batteryBtn);
+    top->addStretch(1);
+    top->addWidget(profileBtn);
+    top->addWidget(closeBtn);
+    root->addLayout(top);
+    connect(profileBtn, &QPushButton::clicked, this, [this] { profileBtnAction(); });
+    connect(closeBtn, &QPushButton::clicked, this, [this] { closeBtnAction(); });
+
+    // The picture: the tiles' container, with the still view and the zoom scroll view behind it.
+    splitscreenContainer = panel(this, "splitscreenContainer");
+    auto* stack = new QGridLayout(splitscreenContainer);
+    stack->setContentsMargins(0, 0, 0, 0);
+    cameraZoomScrollView = new DisableScrollView(splitscreenContainer);
+    cameraZoomScrollView->setObjectName(QStringLiteral("cameraZoomScrollView"));
+    cameraZoomScrollView->hide();
+    videoViewImgView = new QLabel(splitscreenContainer);
+    videoViewImgView->setObjectName(QStringLiteral("videoViewImgView"));
+    videoViewImgView->setAlignment(Qt::AlignCenter);
+    videoViewImgView->hide();
+    cameraView = panel(splitscreenContainer, "cameraView");
+    cameraView->hide();
+    videoView = panel(splitscreenContainer, "videoView");
+    shadedView = panel(splitscreenContainer, "shadedView");
+    commonView = panel(splitscreenContainer, "commonView");
+    commonView->hide();
+    stack->addWidget(cameraView, 0, 0);
+    stack->addWidget(videoView, 0, 0);
+    stack->addWidget(shadedView, 0, 0);
+    root->addWidget(splitscreenContainer, 1);
+
+    // Bottom row: collapse control, toolbar, pan button.
+    auto* bottom = new QHBoxLayout;
+    expandBtnView = panel(this, "expandBtnView");
+    auto* expandLayout = new QHBoxLayout(expandBtnView);
+    expandLayout->setContentsMargins(6, 2, 6, 2);
+    expandBtn = button(expandBtnView, "expandBtn", QString(), tr("Hide or show the tools"));
+    expandImgView = new QLabel(expandBtnView);
+    expandImgView->setObjectName(QStringLiteral("expandImgView"));
+    expandImgView->setProperty("imageName", QStringLiteral("QxMinimize"));
+    expandBtn->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("QxMinimize"), Qt::white, 24)));
+    expandLayout->addWidget(expandBtn);
+    connect(expandBtn, &QPushButton::clicked, this, [this] { expandBtnAction(); });
+
+    toolbar = panel(this, "toolbar");
+    toolbar->setFixedHeight(56);
+    toolbar->setFixedWidth(0);
+
+    panBtnView = panel(this, "panBtnView");
+    auto* panLayout = new QHBoxLayout(panBtnView);
+    panLayout->setContentsMargins(6, 2, 6, 2);
+    panBtn = button(panBtnView, "panBtn", QString(), tr("Pan and zoom"));
+    panBtn->setMinimumSize(36, 36);
+    auto* panInner = new QHBoxLayout(panBtn);
+    panInner->setContentsMargins(0, 0, 0, 0);
+    panImgView = image(panBtn, "panImgView", QStringLiteral("QxZoom"));
+    panImgView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    panInner->addWidget(panImgView);
+    panLayout->addWidget(panBtn);
+    connect(panBtn, &QPushButton::clicked, this, [this] { panZoomHideBtnAction(); });
+
+    bottom->addWidget(expandBtnView);
+    bottom->addStretch(1);
+    bottom->addWidget(toolbar);
+    bottom->addStretch(1);
+    bottom->addWidget(panBtnView);
+    root->addLayout(bottom);
+
+    // Panels that float over the picture, centred on their toolbar cells.
+    visionClickView = panel(this, "visionClickView");
+    visionScopeView = panel(this, "visionScopeView");
+    visionSheetView = panel(this, "visionSheetView");
+    visionSheetImgView = new QLabel(this);
+    visionSheetImgView->setObjectName(QStringLiteral("visionSheetImgView"));
+    resolutionInfoView = panel(this, "resolutionInfoView");
+    correctionInfoView = panel(this, "correctionInfoView");
+
+    annotateClickView = panel(this, "annotateClickView");
+    {
+        auto* row = new QHBoxLayout(annotateClickView);
+        row->setContentsMargins(10, 4, 10, 4);
+        auto add = [&](QWidget*& holder, const char* name, const QString& identifier, ToolBarImageView** img,
+                       const char* imgName, const QString& imageName) {
+            holder = new PillButton(annotateClickView, name, identifier, [this, identifier, &holder] {
+                annotateBtnsAction(identifier, holder);
+            });
+            auto* l = new QHBoxLayout(holder);
+            l->setContentsMargins(0, 0, 0, 0);
+            if (img) {
+                *img = image(holder, imgName, imageName);
+                l->addWidget(*img);
+            } else {
+                auto* label = new QLabel(tr("Clear all"), holder);
+                label->setObjectName(QStringLiteral("clearLbl"));
+                l->addWidget(label);
+            }
+            row->addWidget(holder);
+        };
+        add(clearView, "clearView", QStringLiteral("AnnotateClear"), nullptr, nullptr, QString());
+        add(eraserView, "eraserView", QStringLiteral("AnnotateEraser"), &eraserImgView, "eraserImgView",
+            QStringLiteral("Eraser"));
+        add(penView, "penView", QStringLiteral("AnnotateHighlighter"), &penImgView, "penImgView", QStringLiteral("Pen"));
+        add(highlighterView, "highlighterView", QStringLiteral("AnnotatePen"), &highlighterImgView,
+            "highlighterImgView", QStringLiteral("Highlighter"));
+    }
+
+    recordClickView = panel(this, "recordClickView");
+    {
+        auto* row = new QHBoxLayout(recordClickView);
+        row->setContentsMargins(10, 4, 10, 4);
+        microphoneImgView = image(recordClickView, "microphoneImgView", QStringLiteral("Microphone"));
+        recorderLbl = new QLabel(tr("RECORD"), recordClickView);
+        recorderLbl->setObjectName(QStringLiteral("recorderLbl"));
+        auto* recorder = new PillButton(recordClickView, "recorderView", QStringLiteral("Record"),
+                                        [this] { recorderAction(); });
+        auto* l = new QHBoxLayout(recorder);
+        l->addWidget(recorderLbl);
+        row->addWidget(microphoneImgView);
+        row->addWidget(recorder);
+    }
+    recordTimerView = panel(this, "recordTimerView");
+    {
+        auto* l = new QHBoxLayout(recordTimerView);
+        recordTimerText = new QLabel(QStringLiteral("00:00:00"), recordTimerView);
+        recordTimerText->setObjectName(QStringLiteral("recordTimerText"));
+        l->addWidget(recordTimerText);
+    }
+
+    snippingClickView = panel(this, "snippingClickView");
+    screenshotImgView = panel(this, "screenshotImgView");
+
+    filesSelectionView = panel(this, "filesSelectionView");
+    {
+        auto* l = new QVBoxLayout(filesSelectionView);
+        splitscreenPositionView = panel(filesSelectionView, "splitscreenPositionView");
+        auto* previews = new QHBoxLayout(splitscreenPositionView);
+        subImageView1 = new QLabel(splitscreenPositionView);
+        subImageView2 = new QLabel(splitscreenPositionView);
+        subImageView3 = new QLabel(splitscreenPositionView);
+        subImageView1->setObjectName(QStringLiteral("subImageView1"));
+        subImageView2->setObjectName(QStringLiteral("subImageView2"));
+        subImageView3->setObjectName(QStringLiteral("subImageView3"));
+        previews->addWidget(subImageView1);
+        previews->addWidget(subImageView2);
+        previews->addWidget(subImageView3);
+        splitscreenCameraCollectionView = new QListWidget(filesSelectionView);
+        splitscreenCameraCollectionView->setObjectName(QStringLiteral("splitscreenCameraCollectionView"));
+        auto* badge = new QHBoxLayout;
+        addCameraImageView = new QLabel(filesSelectionView);
+        addCameraImageView->setObjectName(QStringLiteral("addCameraImageView"));
+        addCameraImageView->setPixmap(ToolBarImageView::tinted(QStringLiteral("camera_select"), Qt::white, 24));
+        addCameraCountLabelBackground = panel(filesSelectionView, "addCameraCountLabelBackground");
+        auto* bl = new QHBoxLayout(addCameraCountLabelBackground);
+        bl->setContentsMargins(4, 0, 4, 0);
+        addCameraCountLabel = new QLabel(QStringLiteral("0"), addCameraCountLabelBackground);
+        addCameraCountLabel->setObjectName(QStringLiteral("addCameraCountLabel"));
+        bl->addWidget(addCameraCountLabel);
+        doneBtn = button(filesSelectionView, "doneBtn", QStringLiteral("SplitDone"), tr("Done"));
+        connect(doneBtn, &QPushButton::clicked, this, [this] { doneBtnAction(); });
+        badge->addWidget(addCameraImageView);
+        badge->addWidget(addCameraCountLabelBackground);
+        badge->addStretch(1);
+        badge->addWidget(doneBtn);
+        l->addWidget(splitscreenPositionView);
+        l->addWidget(splitscreenCameraCollectionView);
+        l->addLayout(badge);
+    }
+    filesSelectionView->hide();
+
+    autoFocusClickView = panel(this, "autoFocusClickView");
+    {
+        auto* l = new QHBoxLayout(autoFocusClickView);
+        l->setContentsMargins(10, 4, 10, 4);
+        autoFocusView = panel(autoFocusClickView, "autoFocusView");
+        auto* al = new QHBoxLayout(autoFocusView);
+        al->setContentsMargins(8, 2, 8, 2);
+        autoFocusLbl = new QLabel(tr("Auto focus"), autoFocusView);
+        autoFocusLbl->setObjectName(QStringLiteral("autoFocusLbl"));
+        autoFocusSwitch = new QCheckBox(autoFocusView);
+        autoFocusSwitch->setObjectName(QStringLiteral("autoFocusSwitch"));
+        al->addWidget(autoFocusLbl);
+        al->addWidget(autoFocusSwitch);
+        manualFocusSlider = new DisableSlider(Qt::Horizontal, autoFocusClickView);
+        manualFocusSlider->setObjectName(QStringLiteral("manualFocusSlider"));
+        manualFocusSlider->setMinimumWidth(180);
+        l->addWidget(autoFocusView);
+        l->addWidget(manualFocusSlider);
+        // The user's flip only; code changes the switch with its signals blocked.
+        connect(autoFocusSwitch, &QCheckBox::clicked, this, [this] {
+            // The action decides the new state from the one before the click.
+            autoFocusSwitch->blockSignals(true);
+            autoFocusSwitch->setChecked(!autoFocusSwitch->isChecked());
+            autoFocusSwitch->blockSignals(false);
+            autoFocusSwitchBtnAction();
+        });
+        connect(manualFocusSlider, &QSlider::sliderReleased, this, [this] { manualFocusSliderAction(); });
+    }
+
+    zoomView = panel(this, "zoomView");
+    {
+        auto* l = new QVBoxLayout(zoomView);
+        l->setContentsMargins(4, 4, 4, 4);
+        plusView = new PillButton(zoomView, "plusView", QStringLiteral("ZoomIn"), [this] { zoomBtnAction(QStringLiteral("ZoomIn")); });
+        minusView = new PillButton(zoomView, "minusView", QStringLiteral("ZoomOut"), [this] { zoomBtnAction(QStringLiteral("ZoomOut")); });
+        for (auto* v : {plusView, minusView}) {
+            auto* il = new QHBoxLayout(v);
+            il->setContentsMargins(0, 0, 0, 0);
+            il->addWidget(image(v, "", v == plusView ? QStringLiteral("QxZoomIn") : QStringLiteral("QxZoomOut")));
+            l->addWidget(v);
+        }
+    }
+    panView = panel(this, "panView");
+    {
+        auto* g = new QGridLayout(panView);
+        g->setContentsMargins(4, 4, 4, 4);
+        auto make = [&](const char* name, const QString& identifier, const QString& imageName) {
+            auto* v = new PillButton(panView, name, identifier, [this, identifier] { panBtnAction(identifier); });
+            auto* il = new QHBoxLayout(v);
+            il->setContentsMargins(0, 0, 0, 0);
+            il->addWidget(image(v, "", imageName));
+            return v;
+        };
+        upView = make("upView", QStringLiteral("Up"), QStringLiteral("QxPanUp"));
+        downView = make("downView", QStringLiteral("Down"), QStringLiteral("QxPanDown"));
+        leftView = make("leftView", QStringLiteral("Left"), QStringLiteral("QxPanLeft"));
+        rightView = make("rightView", QStringLiteral("Right"), QStringLiteral("QxPanRight"));
+        g->addWidget(upView, 0, 1);
+        g->addWidget(leftView, 1, 0);
+        g->addWidget(rightView, 1, 2);
+        g->addWidget(downView, 2, 1);
+    }
+
+    classTimerText = new QLabel(this);
+    classTimerText->setObjectName(QStringLiteral("classTimerText"));
+    classTimerText->hide();
+    setClassTimerView = panel(this, "setClassTimerView");
+    disableControlLabel = new QLabel(this);
+    disableControlLabel->setObjectName(QStringLiteral("disableControlLabel"));
+    disableControlLabel->hide();
+
+    for (QWidget* floating : {visionClickView, visionScopeView, visionSheetView, static_cast<QWidget*>(visionSheetImgView),
+                              resolutionInfoView, correctionInfoView, annotateClickView, recordClickView,
+                              recordTimerView, snippingClickView, autoFocusClickView, zoomView, panView,
+                              filesSelectionView, setClassTimerView})
+        floating->adjustSize();
+    screenshotImgView->setGeometry(rect());
+
+    setStyleSheet(QStringLiteral(
+        "#CameraFullScreenVC { background-color: black; }"
+        "#videoView { background-color: white; }"
+        "#shadedView { background-color: black; }"
+        "#visionClickView, #annotateClickView, #snippingClickView, #recordClickView, #expandBtnView, #panBtnView,"
+        " #zoomView, #upView, #downView, #leftView, #rightView, #plusView, #minusView"
+        " { background-color: rgb(12, 0, 51); border-radius: 20px; }"
+        "#autoFocusClickView { background-color: rgba(12, 0, 51, 220); border-radius: 20px; }"
+        "#autoFocusView { background-color: rgb(12, 0, 51); border-radius: 14px; }"
+        "#autoFocusLbl, #recorderLbl, #clearLbl, #addCameraCountLabel, #recordTimerText { color: white; }"
+        "#panView { background-color: rgba(12, 0, 51, 120); border-radius: 20px; }"
+        "#recordTimerView { background-color: rgb(240, 69, 69); border-radius: 14px; }"
+        "#visionScopeView { background-color: rgba(26, 26, 26, 166); border-radius: 10px; }"
+        "#visionSheetView { background-color: rgba(255, 255, 255, 128); border-radius: 20px; }"
+        "#resolutionInfoView, #correctionInfoView { background-color: white; border-radius: 10px; }"
+        "#filesSelectionView, #splitscreenCameraCollectionView { background-color: rgb(13, 0, 51); }"
+        "#addCameraCountLabelBackground { background-color: rgb(5, 218, 185); border-radius: 9px; }"));
+}
+
+void CameraFullScreenVC::placePanel(QWidget* panelView, int tag)
+{
+    if (!panelView)
+        return;
+    panelView->adjustSize();
+    int centreX = width() / 2;
+    if (QWidget* anchor = m_panelAnchors.value(tag)) {
+        if (anchor->isVisibleTo(this) || !anchor->isHidden())
+            centreX = anchor->mapTo(this, QPoint(anchor->width() / 2, 0)).x();
+    }
+    const int y = (toolbar ? toolbar->mapTo(this, QPoint(0, 0)).y() : height() - 64) - panelView->height() - 8;
+    panelView->move(centreX - panelView->width() / 2, std::max(0, y));
+    panelView->raise();
+}
+
+void CameraFullScreenVC::layoutFloatingPanels()
+{
+    placePanel(visionClickView, ToolbarItemList::aiFunction);
+    placePanel(annotateClickView, ToolbarItemList::annotate);
+    placePanel(recordClickView, ToolbarItemList::record);
+    placePanel(snippingClickView, ToolbarItemList::snipping);
+    placePanel(autoFocusClickView, ToolbarItemList::focus);
+    recordTimerView->adjustSize();
+    recordTimerView->move(width() - recordTimerView->width() - 20, 50);
+    // The pads sit above the pan button.
+    const QPoint panCorner = panBtnView->mapTo(this, QPoint(panBtnView->width(), 0));
+    zoomView->adjustSize();
+    panView->adjustSize();
+    zoomView->move(panCorner.x() - zoomView->width(), panCorner.y() - zoomView->height() - 8);
+    panView->move(zoomView->x() - panView->width() - 8, panCorner.y() - panView->height() - 8);
+    zoomView->raise();
+    panView->raise();
+    filesSelectionView->setGeometry(width() / 6, height() / 6, width() * 2 / 3, height() * 2 / 3);
+    visionScopeView->adjustSize();
+    visionScopeView->move((width() - visionScopeView->width()) / 2, 50);
+    if (drawingView)
+        drawingView->raise();
+}

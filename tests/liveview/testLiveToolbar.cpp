@@ -1,0 +1,199 @@
+// The toolbar's rules on an offscreen live window: widths, tags, list choice, highlight sequence, cover and uncover.
+#include "LiveWindowFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace ToolbarItemList;
+
+namespace {
+
+QList<int> tagsOf(const CameraFullScreenVC* w)
+{
+    QList<int> tags;
+    for (const auto& c : w->toolbarArray)
+        tags << c->itemImage->tag();
+    return tags;
+}
+
+QList<int> viewTagsOf(const CameraFullScreenVC* w)
+{
+    QList<int> tags;
+    for (const auto& c : w->toolbarArray)
+        tags << c->viewTag;
+    return tags;
+}
+
+} // namespace
+
+TEST_F(LiveWindowTest, FreshWindowStartsAtRest)
+{
+    open();
+    EXPECT_EQ(window->selectedItem, -1);
+    EXPECT_TRUE(window->selectedFilesFromCameraSplitViewList.isEmpty());
+    EXPECT_TRUE(window->isSplitscreenNotEnabled);
+    EXPECT_FALSE(window->toolbarSelected);
+    EXPECT_FALSE(window->toolbar->isHidden());
+    EXPECT_TRUE(window->panView->isHidden());
+    EXPECT_TRUE(window->zoomView->isHidden());
+    EXPECT_EQ(window->visionType, QStringLiteral("Resolution"));
+    EXPECT_FALSE(window->visionEnabled);
+}
+
+TEST_F(LiveWindowTest, FiveShownItemsGiveFiveCellsWithListPositionsAsTags)
+{
+    setSaved(savedShowing({0, 1, 2, 6, 8}));
+    open();
+    EXPECT_EQ(window->toolbar->width(), 350);
+    EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2, 6, 8}));
+    EXPECT_EQ(viewTagsOf(window), (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(window->saveTotalOfItems, 9);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(window->toolbarArray.at(k)->geometry().x(), k * kCellWidth);
+}
+
+TEST_F(LiveWindowTest, EmptyOrShortSavedListDoesNotCrashAndCountsMissingPositionsAsNotShown)
+{
+    setSaved({});
+    open();
+    EXPECT_TRUE(window->toolbarArray.isEmpty());
+    EXPECT_EQ(window->toolbar->width(), 0);
+    window->annotateClickView->show();
+    window->autoFocusClickView->show();
+    setSaved(savedDefaults().mid(0, 3)); // AI, freeze, annotate
+    window->updateToolbar();
+    EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2}));
+    EXPECT_FALSE(window->annotateClickView->isHidden());
+    EXPECT_TRUE(window->autoFocusClickView->isHidden()); // position 6 is missing: not shown
+    // Entries that are not dictionaries or lack a Boolean "Value" get no cell.
+    setSaved({QStringLiteral("junk"), QVariantMap{{QStringLiteral("Value"), QStringLiteral("yes")}}});
+    window->updateToolbar();
+    EXPECT_TRUE(window->toolbarArray.isEmpty());
+    window->setToolbarItem(3, true); // no cell for the tag: nothing
+}
+
+TEST_F(LiveWindowTest, OneWiFiTileUsesTheSavedListAndAPlainTileTheSplitScreenList)
+{
+    setSaved(savedShowing({0, 1}));
+    open(offlineWiFiCamera());
+    EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 1);
+    EXPECT_EQ(tagsOf(window), (QList<int>{0, 1}));
+    // Two items in tiles: the fixed resource, whose shown entries are those with "Value" true.
+    SplitScreenState::countOfSelectedFiles() = 2;
+    window->updateToolbar();
+    QList<int> expected;
+    const QVariantList split = splitViewItems();
+    ASSERT_EQ(split.size(), 9);
+    for (int i = 0; i < split.size(); ++i)
+        if (isShown(split, i))
+            expected << i;
+    EXPECT_EQ(tagsOf(window), expected);
+}
+
+TEST_F(LiveWindowTest, HighlightSequenceCombinesFreezeWithAIAndAnnotation)
+{
+    open();
+    const auto highlighted = [this](int tag) {
+        return imageOf(tag) == text(savedDefaults().at(tag), QStringLiteral("toolbarHighlightedImage"));
+    };
+    window->selectToolbarItem(aiFunction);
+    EXPECT_TRUE(highlighted(aiFunction));
+    window->selectToolbarItem(freeze);
+    EXPECT_TRUE(highlighted(aiFunction));
+    EXPECT_TRUE(highlighted(freeze));
+    window->selectToolbarItem(annotate);
+    EXPECT_TRUE(highlighted(annotate));
+    EXPECT_FALSE(highlighted(aiFunction));
+    EXPECT_TRUE(highlighted(freeze));
+    // An ordinary change drops the previous tool's highlight.
+    window->selectToolbarItem(rotate);
+    EXPECT_TRUE(highlighted(rotate));
+    EXPECT_FALSE(highlighted(annotate));
+    window->resetToolbarSelection();
+    EXPECT_FALSE(highlighted(rotate));
+    EXPECT_EQ(window->selectedItem, -1);
+    // With no tool current, a reset changes no image.
+    const QString before = imageOf(freeze);
+    window->resetToolbarSelection();
+    EXPECT_EQ(imageOf(freeze), before);
+}
+
+TEST_F(LiveWindowTest, RebuildRestoresHighlightsFromOpenPanelsAndFreeze)
+{
+    open();
+    window->annotateClickView->show();
+    window->freezeEnabled = true;
+    window->updateToolbar();
+    EXPECT_EQ(imageOf(annotate), QStringLiteral("toolbar_annotate_highlighted"));
+    EXPECT_EQ(imageOf(freeze), QStringLiteral("FreezeSelected"));
+    EXPECT_EQ(imageOf(record), QStringLiteral("toolbar_record"));
+}
+
+TEST_F(LiveWindowTest, CoverHidesOnlyShownItemsAndUncoverRestoresThem)
+{
+    setSaved(savedShowing({0, 1, 2, 8})); // "Splitscreen" hidden by the user
+    open();
+    window->loadToolbarItems();
+    EXPECT_TRUE(window->rotateCovered);
+    EXPECT_FALSE(window->divideCovered);
+    EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2}));
+    EXPECT_FALSE(isShown(Preferences::shared().arrayForKey(QLatin1String(PreferenceKeys::kToolbarItems)), rotate));
+    window->reloadToolbarItems();
+    EXPECT_FALSE(window->rotateCovered);
+    EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2, 8}));
+    EXPECT_FALSE(isShown(Preferences::shared().arrayForKey(QLatin1String(PreferenceKeys::kToolbarItems)), splitscreen));
+}
+
+TEST_F(LiveWindowTest, CoverOfAListWithANonDictionaryEntrySavesNothing)
+{
+    QVariantList list = savedDefaults();
+    list.insert(3, QStringLiteral("not an item"));
+    bool rotateCovered = false, divideCovered = false;
+    EXPECT_FALSE(cover(list, rotateCovered, divideCovered).has_value());
+}
+
+TEST_F(LiveWindowTest, FocusCellTogglesItsPanelAndHighlight)
+{
+    open(offlineWiFiCamera());
+    window->toolbarItemAction(cell(focus));
+    EXPECT_FALSE(window->autoFocusClickView->isHidden());
+    EXPECT_EQ(imageOf(focus), QStringLiteral("FocusSelected"));
+    window->toolbarItemAction(cell(focus));
+    EXPECT_TRUE(window->autoFocusClickView->isHidden());
+    EXPECT_EQ(imageOf(focus), QStringLiteral("Focus"));
+}
+
+TEST_F(LiveWindowTest, WhileFrozenRotateAndFocusChangeNothingButDisableThePanButton)
+{
+    auto camera = offlineWiFiCamera();
+    open(camera);
+    window->freezeEnabled = true;
+    window->toolbarItemAction(cell(rotate));
+    window->toolbarItemAction(cell(focus));
+    EXPECT_EQ(window->mainTile()->rotate, 0);
+    EXPECT_TRUE(window->autoFocusClickView->isHidden());
+    EXPECT_FALSE(window->panBtn->isEnabled());
+}
+
+TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreNotThereYet)
+{
+    open();
+    window->toolbarItemAction(nullptr);
+    EXPECT_EQ(window->selectedItem, aiFunction);
+    EXPECT_TRUE(unavailableTools.contains(QStringLiteral("AI function")));
+    window->toolbarItemAction(cell(screenshot));
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return unavailableTools.contains(QStringLiteral("Screenshot")); }));
+    window->toolbarItemAction(cell(record));
+    EXPECT_FALSE(window->recordClickView->isHidden());
+    EXPECT_EQ(window->recorderLbl->text(), QStringLiteral("RECORD"));
+}
+
+TEST_F(LiveWindowTest, ToolPanelsAreCentredOnTheirCells)
+{
+    open();
+    window->toolbarItemAction(cell(record));
+    ToolBarView* recordCell = cell(record);
+    const int cellCentre = recordCell->mapTo(window, QPoint(recordCell->width() / 2, 0)).x();
+    const int panelCentre = window->recordClickView->geometry().center().x();
+    EXPECT_LE(std::abs(cellCentre - panelCentre), 1);
+}
