@@ -1,0 +1,208 @@
+// The live window against the camera simulator and the loopback RTSP server: the picture, the pad and toolbar
+// commands in the camera's log, battery and the keep-alive freeze bit, the reconnect cycle and the close back to
+// the home window. With VELMO_SCREENSHOT_DIR set, the window is saved there at each stage.
+#include "LiveWindowFixture.h"
+
+#include "camera/wifi/CameraConnectionKeys.h"
+#include "camera/wifi/CameraInstallKeys.h"
+#include "camera/wifi/FakeSecretStore.h"
+#include "camera/wifi/UPnPDiscovery.h"
+#include "core/InstallSettings.h"
+#include "peers/RtspTestServer.h"
+#include "sim/CameraSimulator.h"
+#include "sim/SimPacket.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+void screenshot(QWidget* window, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !window)
+        return;
+    QDir().mkpath(dir);
+    // Let the canvas draw the latest frame first.
+    TestEnvironment::waitFor([] { return false; }, 300);
+    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class LiveWindowLive : public LiveWindowTest {
+protected:
+    void SetUp() override
+    {
+        LiveWindowTest::SetUp();
+        Timing::setScale(0.05);
+        SecretStore::setShared(&store);
+        ASSERT_TRUE(sim.start());
+        commandPort = sim.commandPort();
+        InstallSettings::shared().set(QString(CameraConnectionKeys::kCommandPort), commandPort);
+        InstallSettings::shared().set(QString(CameraInstallKeys::kDescriptionPort), sim.httpPort());
+        ASSERT_TRUE(startStream());
+
+        connection.setUPnPDiscovery(&discovery);
+        connection.createSocket();
+        connection.macAddress = sim.state().macAddress;
+        connection.connectedIPAddress = QStringLiteral("127.0.0.1");
+        WiFiCamera listed;
+        listed.ipAddress = QStringLiteral("127.0.0.1");
+        listed.macAddress = sim.state().macAddress;
+        listed.udn = sim.state().udn;
+        listed.name = sim.state().name;
+        camera = std::make_shared<WiFiCamera>(listed, &connection, &player, nullptr);
+    }
+
+    void TearDown() override
+    {
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        camera.reset();
+        stream.reset();
+        sim.stop();
+        SecretStore::setShared(nullptr);
+        InstallSettings::shared().clearOverrides();
+        LiveWindowTest::TearDown();
+    }
+
+    bool startStream()
+    {
+        RtspTestServer::Options options;
+        options.width = 640;
+        options.height = 360;
+        options.port = streamPort;
+        stream = std::make_unique<RtspTestServer>(options);
+        if (!stream->start())
+            return false;
+        streamPort = stream->port();
+        InstallSettings::shared().set(QString(WiFiCameraKeys::kRtspPort), streamPort);
+        return true;
+    }
+
+    // The camera grid's part: connect, and open the window once the camera is ready.
+    void connectAndOpen()
+    {
+        isCameraFullScreenOpen() = true;
+        QStringList done;
+        QObject context;
+        NotificationCenter::shared().addObserver(QStringLiteral("tCPConnectionDone"), &context,
+                                                 [&](const Notification& n) { done << n.object.toString(); });
+        connection.makeTCPconnectionToDeviceWithIPAddress(QStringLiteral("127.0.0.1"));
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !done.isEmpty(); }, 10000));
+        open(camera);
+    }
+
+    quint64 framesShown() const
+    {
+        SplitView* tile = window ? window->mainTile() : nullptr;
+        return tile ? tile->statistics().received : 0;
+    }
+
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+    FakeSecretStore store;
+    CameraSimulator sim;
+    quint16 commandPort = 0;
+    std::unique_ptr<RtspTestServer> stream;
+    int streamPort = 0;
+    UPnPDiscovery discovery;
+    CamSocketConnection connection;
+    RTSPPlayer player;
+    std::shared_ptr<WiFiCamera> camera;
+};
+
+TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesToTheGrid)
+{
+    connectAndOpen();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return framesShown() >= 5; }, 10000));
+    screenshot(window, QStringLiteral("1-live"));
+
+    // Zoom and pan from the pads, the pan following the turned picture.
+    click(window->panBtn);
+    ASSERT_FALSE(window->zoomView->isHidden());
+    click(window->plusView);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().zoomLevel == 1; }));
+    click(window->minusView);
+    click(window->minusView);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().zoomLevel == -1; }));
+    screenshot(window, QStringLiteral("2-pads"));
+    click(window->leftView);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().pans.size() == 1; }));
+    EXPECT_EQ(sim.state().pans.last(), 2); // left
+
+    // Rotation turns the picture; the pad then asks for the direction as drawn.
+    click(window->toolbarCell(ToolbarItemList::rotate));
+    SplitView* tile = window->mainTile();
+    EXPECT_EQ(tile->rotate, 1);
+    ASSERT_TRUE(TestEnvironment::waitFor([tile] {
+        const QSizeF size = tile->chosenPicture().size();
+        return size.height() > size.width();
+    }));
+    screenshot(window, QStringLiteral("3-rotated"));
+    click(window->panBtn);
+    click(window->panBtn);
+    click(window->leftView);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().pans.size() == 2; }));
+    EXPECT_EQ(sim.state().pans.last(), 0); // up
+
+    // The simulator's keep-alive replies never carry its freeze state; they are left unanswered while the freeze
+    // state is checked, and the camera's blocks are handed to the connection below instead.
+    sim.setIgnoredCommands({0x80000411});
+
+    // Freeze from the toolbar: the camera holds its picture.
+    click(window->toolbarCell(ToolbarItemList::freeze));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().frozen; }));
+    EXPECT_TRUE(window->freezeEnabled);
+    EXPECT_FALSE(window->profileBtn->isEnabled());
+    click(window->toolbarCell(ToolbarItemList::freeze));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !sim.state().frozen; }));
+
+    // Battery levels from the camera's replies.
+    sim.state().battery = 4;
+    connection.batteryTimerSelectorWithTimer();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->batteryLevel == 4; }));
+    EXPECT_TRUE(window->isBlinking(window->batteryBtn));
+    sim.state().battery = 1;
+    connection.batteryTimerSelectorWithTimer();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->batteryLevel == 1; }));
+    EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QStringLiteral("Battery-Green"));
+    EXPECT_FALSE(window->isBlinking(window->batteryBtn));
+
+    // A keep-alive status block whose freeze bit is set, as the camera's own button sends it.
+    QByteArray block(44, '\0');
+    block[0] = char(0x20);
+    connection.socketDidRead(SimPacket::build(0x80000411, block));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->freezeEnabled; }));
+    EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
+    screenshot(window, QStringLiteral("4-frozen-by-camera"));
+    block[0] = 0;
+    connection.socketDidRead(SimPacket::build(0x80000411, block));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->freezeEnabled; }));
+
+    // The camera and its stream go away: the camera object starts its reconnect cycle; when they come back the
+    // picture returns in the same window.
+    QPointer<CameraFullScreenVC> same = window;
+    sim.setIgnoredCommands({});
+    sim.stop();
+    stream->stop();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return camera->isReconnectStart; }, 15000));
+    CameraSimulator::Config config;
+    config.commandPort = commandPort;
+    ASSERT_TRUE(sim.start(config));
+    ASSERT_TRUE(startStream());
+    const quint64 before = framesShown();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return framesShown() >= before + 5; }, 20000));
+    EXPECT_EQ(window, same);
+    EXPECT_EQ(connection.camSocketConnectionDelegate.get(), static_cast<CamSocketConnectionDelegate*>(window.data()));
+    screenshot(window, QStringLiteral("5-reconnected"));
+
+    // Closing hands the home window back its grid.
+    click(window->closeBtn);
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return home.calls.size() == 2; }));
+    EXPECT_EQ(home.calls, (QStringList{QStringLiteral("dismissCameraFullScreenViewAndUploadCapturedContents"),
+                                       QStringLiteral("buttonClickedFromCameraView")}));
+    EXPECT_FALSE(isCameraFullScreenOpen());
+}
