@@ -12,6 +12,7 @@
 #include "display/SplitCamera.h"
 #include "widgets/Alert.h"
 
+#include "LiveWindowFixture.h"
 #include "support/TestEnvironment.h"
 #include "widgets/FakeAlertDisplay.h"
 
@@ -32,14 +33,6 @@ public:
         deviceInfo.modelName = name;
         deviceInfo.uniqueID = uniqueID;
     }
-};
-
-class FakeCaptureDevices : public CaptureDeviceSource {
-public:
-    QList<CaptureDevice> devices;
-    QList<CaptureDevice> videoDevices() override { return devices; }
-    QList<CaptureFormat> formats(const CaptureDevice&) override { return {}; }
-    std::optional<CaptureFormat> activeFormat(const CaptureDevice&) override { return std::nullopt; }
 };
 
 class RecordingDelegate : public CameraListVCDelegate {
@@ -126,7 +119,7 @@ protected:
     }
     CameraListTableCellView* cell(int row) { return picker->cameraListTableview->cellView(row); }
 
-    FakeCaptureDevices captureDevices;
+    FakeDeviceSource captureDevices;
     FakeAlertDisplay alerts;
     RecordingDelegate delegate;
     std::unique_ptr<CameraListVC> picker;

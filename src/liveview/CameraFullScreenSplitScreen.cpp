@@ -1,0 +1,1033 @@
+#include "CameraFullScreenSplitScreen.h"
+
+#include "CameraFullScreenVC.h"
+#include "CameraListVC.h"
+#include "LiveWindowGlobals.h"
+
+#include "camera/usb/USBDeviceControl.h"
+#include "camera/usb/USBDevicePlayer.h"
+#include "camera/usb/VideoCaptureSource.h"
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/RTSPPlayer.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "core/GlobalVariables.h"
+#include "core/NotificationCenter.h"
+#include "core/Paths.h"
+#include "core/Singleton.h"
+#include "core/Timing.h"
+#include "display/CaptureDeviceEntry.h"
+#include "display/SplitCamera.h"
+#include "display/SplitIcons.h"
+#include "display/SplitScreenCamItem.h"
+#include "display/SplitScreenDisplay.h"
+#include "display/SplitScreenItem.h"
+#include "display/SplitScreenState.h"
+#include "display/SplitThumbnails.h"
+#include "display/SplitView.h"
+#include "store/GlobalObjects.h"
+#include "store/Utilize.h"
+#include "widgets/Alert.h"
+#include "widgets/IconTable.h"
+#include "widgets/NeedAddFileView.h"
+#include "widgets/NLSpinner.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+const QString kMyDrive = QStringLiteral("My Drive");
+const QString kGDrive = QStringLiteral("G Drive");
+const QString kOneDrive = QStringLiteral("One Drive");
+constexpr int kThumbnailSide = 160;
+
+// The dimmed backdrop of the camera picker: a press outside the picker closes it, as a popover does.
+class PickerBackdrop : public QWidget {
+public:
+    using QWidget::QWidget;
+    QPointer<QWidget> picker;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (picker && !picker->geometry().contains(event->position().toPoint())) {
+            hide();
+            deleteLater();
+        }
+    }
+    void paintEvent(QPaintEvent*) override {}
+};
+
+void setAlpha(QWidget* view, double alpha)
+{
+    if (!view)
+        return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(view);
+        view->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(alpha);
+}
+
+bool isVideoFile(const QUrl& url)
+{
+    return GlobalObjects::shared().videoFormates.contains(QLatin1Char('.') + QFileInfo(url.path()).suffix());
+}
+
+QString textOf(const QVariantMap& map, const char* key)
+{
+    const QVariant value = map.value(QString::fromLatin1(key));
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+QString describeEntries(const QVariantList& entries)
+{
+    QStringList described;
+    for (const QVariant& v : entries)
+        described.append(v.typeId() == QMetaType::QUrl ? v.toUrl().toString() : textOf(v.toMap(), "name"));
+    return described.join(QStringLiteral(", "));
+}
+
+bool isCameraTile(const SplitView* tile)
+{
+    return tile->wifiCamera() || (tile->usbCameraPlayer() && tile->usbCameraPlayer()->uvcCamera());
+}
+
+} // namespace
+
+CameraFullScreenSplitScreen::CameraFullScreenSplitScreen(CameraFullScreenVC& window) : m_window(window)
+{
+    installPanel();
+    m_window.videoView->installEventFilter(this);
+}
+
+bool CameraFullScreenSplitScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // The tiles follow the video view when the window changes size.
+    if (watched == m_window.videoView && event->type() == QEvent::Resize) {
+        const QList<SplitView*> shown = videoViewTiles();
+        SplitView* fullScreen = nullptr;
+        for (SplitView* tile : shown)
+            if (tile->isFullScreen && !tile->isHidden())
+                fullScreen = tile;
+        if (fullScreen) {
+            fullScreen->setGeometry(m_window.videoView->rect());
+        } else if (!shown.isEmpty()) {
+            const QList<QRect> frames =
+                SplitScreenDisplay::frames(int(shown.size()), m_window.videoView->rect(), m_window.isHorizontalDisplay);
+            for (int i = 0; i < frames.size() && i < shown.size(); ++i)
+                shown[i]->setGeometry(frames[i]);
+        }
+        for (QWidget* hint : m_window.videoView->findChildren<NeedAddFileView*>(QString(), Qt::FindDirectChildrenOnly))
+            hint->setGeometry(m_window.videoView->rect());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CameraFullScreenSplitScreen::install()
+{
+    LiveSplitScreen::setFactory(
+        [](CameraFullScreenVC& window) { return std::make_unique<CameraFullScreenSplitScreen>(window); });
+}
+
+CameraFullScreenSplitScreen::~CameraFullScreenSplitScreen()
+{
+    if (m_cameraList)
+        delete m_cameraList->parentWidget();
+}
+
+void CameraFullScreenSplitScreen::installPanel()
+{
+    QWidget* panel = m_window.filesSelectionView;
+    splitscreenCollectionView = new SplitScreenCollectionView(panel);
+    splitscreenCollectionView->setObjectName(QStringLiteral("splitscreenCollectionView"));
+    splitscreenCollectionView->setDataSource(this);
+    splitscreenCollectionView->setMinimumHeight(110);
+    splitscreenCameraCollectionView = new SplitScreenCollectionView(panel);
+    splitscreenCameraCollectionView->setObjectName(QStringLiteral("splitscreenCameraCollectionView"));
+    splitscreenCameraCollectionView->setDataSource(this);
+    splitscreenCameraCollectionView->setMinimumHeight(110);
+    splitscreenCameraCollectionView->setFixedWidth(0);
+
+    auto* controls = new QWidget(panel);
+    controls->setObjectName(QStringLiteral("splitScreenControls"));
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto button = [controls, row](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, controls);
+        b->setObjectName(QString::fromLatin1(name));
+        row->addWidget(b);
+        return b;
+    };
+    splitscreenPositionBtn = button("splitscreenPositionBtn", tr("Switch layout"));
+    accessDriveBtn = button("accessDriveBtn", tr("Add files"));
+    cameraListBtn = button("cameraListBtn", tr("Camera list"));
+    row->addStretch(1);
+    cancelBtn = button("cancelBtn", tr("Cancel"));
+    connect(splitscreenPositionBtn, &QPushButton::clicked, this, [this] { splitscreenPositionBtnAction(); });
+    connect(accessDriveBtn, &QPushButton::clicked, this, [this] { accessDriveBtnAction(); });
+    connect(cameraListBtn, &QPushButton::clicked, this, [this] {
+        LiveWindowGlobals::deviceToReplace() = QVariant();
+        presentCameraList();
+    });
+    connect(cancelBtn, &QPushButton::clicked, this, [this] { cancelBtnAction(); });
+
+    auto* lists = new QWidget(panel);
+    auto* listRow = new QHBoxLayout(lists);
+    listRow->setContentsMargins(0, 0, 0, 0);
+    listRow->addWidget(splitscreenCameraCollectionView);
+    listRow->addWidget(splitscreenCollectionView, 1);
+    if (auto* layout = qobject_cast<QBoxLayout*>(panel ? panel->layout() : nullptr)) {
+        // The window's plain camera list gives way to the picker lists.
+        int at = layout->count();
+        if (m_window.splitscreenCameraCollectionView) {
+            at = layout->indexOf(m_window.splitscreenCameraCollectionView);
+            m_window.splitscreenCameraCollectionView->hide();
+        }
+        layout->insertWidget(std::max(0, at), lists, 1);
+        layout->insertWidget(std::max(0, at), controls);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Lists
+
+int CameraFullScreenSplitScreen::numberOfItemsInSection(SplitScreenCollectionView* collectionView, int)
+{
+    if (collectionView == splitscreenCollectionView)
+        return int(m_window.splitScreenListDataSource.size());
+    if (collectionView == splitscreenCameraCollectionView) {
+        const int count = int(GlobalVariables::selectedDevicesList().size());
+        if (count <= 2)
+            splitscreenCameraCollectionView->setFixedWidth(count * SplitScreenCollectionView::kItemWidth);
+        return count;
+    }
+    return 0;
+}
+
+QWidget* CameraFullScreenSplitScreen::itemForRepresentedObjectAt(SplitScreenCollectionView* collectionView, int index)
+{
+    if (collectionView == splitscreenCollectionView)
+        return fileItem(index);
+    if (collectionView == splitscreenCameraCollectionView)
+        return cameraItem(index);
+    return nullptr;
+}
+
+QWidget* CameraFullScreenSplitScreen::fileItem(int index)
+{
+    auto* item = new SplitScreenItem;
+    GlobalObjects::shared().splitScreenCollectionView = splitscreenCollectionView;
+    item->highlightItem();
+    item->isChecked = false;
+    item->setDelegate(this);
+    const QString drive = GlobalObjects::shared().defaultSelectedDrive;
+    if (drive == kOneDrive || index < 0 || index >= m_window.splitScreenListDataSource.size())
+        return item;
+    const QVariant entry = m_window.splitScreenListDataSource.at(index);
+    const bool checked = m_window.selectedFilesFromCollectionViewList.contains(entry);
+    item->isChecked = checked;
+    if (checked)
+        item->highlightItem();
+    else
+        item->unhighlightItem();
+    item->setCheckBoxImage(checked ? QStringLiteral("splitIcon") : QStringLiteral("radio_off"));
+    if (drive == kGDrive) {
+        const QVariantMap dict = entry.toMap();
+        item->titleLbl->setText(textOf(dict, "name"));
+        VLOG_INFO(QStringLiteral("dictObj ") + QVariant(dict).toString());
+        return item;
+    }
+    const QUrl url = entry.toUrl();
+    item->titleLbl->setText(QFileInfo(url.path()).fileName());
+    auto* spinner = new NLSpinner(item->iconImageView);
+    spinner->setGeometry(0, 0, 32, 32);
+    spinner->startAnimation();
+    QPointer<SplitScreenItem> guarded(item);
+    auto show = [guarded, spinner](const QImage& image) {
+        if (!guarded)
+            return;
+        if (!image.isNull())
+            guarded->iconImageView->setPixmap(QPixmap::fromImage(image).scaled(
+                guarded->iconImageView->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        spinner->stopAnimation();
+        spinner->hide();
+    };
+    if (isVideoFile(url)) {
+        SplitThumbnails::loadVideoFrame(url, kThumbnailSide, item, show);
+    } else {
+        SplitThumbnails::loadImage(url, kThumbnailSide, item, [show](const QImage& image, const QString& error) {
+            if (image.isNull()) {
+                std::fprintf(stdout, "ERROR: loadThumbnailForLocalDriveImage with %s\n", qUtf8Printable(error));
+                std::fflush(stdout);
+            }
+            show(image);
+        });
+    }
+    return item;
+}
+
+QWidget* CameraFullScreenSplitScreen::cameraItem(int index)
+{
+    auto* item = new SplitScreenCamItem;
+    GlobalObjects::shared().splitscreenCameraCollectionView = splitscreenCameraCollectionView;
+    item->isChecked = false;
+    item->unhighlightItem();
+    item->setCheckBoxImage(QStringLiteral("radio_off"));
+    item->setDelegate(this);
+    const QVariantList& list = GlobalVariables::selectedDevicesList();
+    if (index < 0 || index >= list.size())
+        return item;
+    const std::shared_ptr<QObject> camera = SplitCamera::object(list.at(index));
+    item->titleLbl->setText(SplitCamera::listTitle(camera.get()));
+    item->iconImageView->setPixmap(IconTable::icon(QStringLiteral("camera_select")).pixmap(40, 40));
+    if (SplitCamera::sameSelection(GlobalVariables::selectedCamera().get(), camera.get())
+        || SplitCamera::sameSelection(LiveWindowGlobals::secondSelectedDevice().get(), camera.get())) {
+        item->highlightItem();
+        item->setCheckBoxImage(QStringLiteral("camera_select"));
+        item->isChecked = true;
+    }
+    return item;
+}
+
+void CameraFullScreenSplitScreen::reloadLists()
+{
+    splitscreenCollectionView->reloadData();
+    splitscreenCameraCollectionView->reloadData();
+}
+
+void CameraFullScreenSplitScreen::eraseAnnotations()
+{
+    if (m_window.drawingView) {
+        m_window.drawingView->clearLines();
+        m_window.drawingView->update();
+        m_window.drawingView->hide();
+        VLOG_DEBUG(QStringLiteral("Clear all annotations"));
+    }
+}
+
+void CameraFullScreenSplitScreen::selectedItem(int indexPathItem, int, bool isFileSelected)
+{
+    eraseAnnotations();
+    const QString drive = GlobalObjects::shared().defaultSelectedDrive;
+    if (drive == kGDrive) {
+        googleDriveSelectedFiles(indexPathItem, isFileSelected);
+    } else if (drive == kMyDrive || drive == kOneDrive) {
+        VLOG_INFO(QStringLiteral("drivename ") + drive);
+        localDriveSelectedFiles(indexPathItem, isFileSelected);
+    }
+    doneBtnAction();
+}
+
+void CameraFullScreenSplitScreen::localDriveSelectedFiles(int index, bool isFileSelected)
+{
+    if (index < 0 || index >= m_window.splitScreenListDataSource.size())
+        return;
+    const QVariant entry = m_window.splitScreenListDataSource.at(index);
+    if (isFileSelected) {
+        m_window.selectedFilesFromCollectionViewList.append(entry);
+        getLocalDriveImage(entry.toUrl());
+        return;
+    }
+    uncheckFile(entry, entry.toUrl().toString());
+}
+
+void CameraFullScreenSplitScreen::googleDriveSelectedFiles(int index, bool isFileSelected)
+{
+    if (index < 0 || index >= m_window.splitScreenListDataSource.size())
+        return;
+    const QVariant entry = m_window.splitScreenListDataSource.at(index);
+    if (isFileSelected) {
+        m_window.selectedFilesFromCollectionViewList.append(entry);
+        getGoogleDriveImage(entry.toMap());
+        VLOG_INFO(QStringLiteral("G DRIVE ") + describeEntries(m_window.selectedFilesFromCollectionViewList));
+        return;
+    }
+    uncheckFile(entry, textOf(entry.toMap(), "fileID"));
+}
+
+void CameraFullScreenSplitScreen::uncheckFile(const QVariant& entry, const QString& tileIdentity)
+{
+    QVariantList& checked = m_window.selectedFilesFromCollectionViewList;
+    if (checked.isEmpty())
+        return;
+    if (!checked.contains(entry)) {
+        VLOG_DEBUG(QStringLiteral("Not requried"));
+        return;
+    }
+    checked.removeOne(entry);
+    auto& tiles = m_window.selectedFilesFromVideoSplitViewList;
+    for (int i = 0; i < tiles.size(); ++i) {
+        if (tiles[i] && tiles[i]->uniqueID == tileIdentity) {
+            SplitView* tile = tiles.takeAt(i);
+            tile->removeFromSuperview();
+            tile->deleteLater();
+            break;
+        }
+    }
+    VLOG_INFO(QStringLiteral("Removed ") + describeEntries(checked));
+}
+
+void CameraFullScreenSplitScreen::selectedCameraItem(int indexPathItem, int, bool isFileSelected)
+{
+    eraseAnnotations();
+    GlobalVariables::selectedCamera().reset();
+    LiveWindowGlobals::secondSelectedDevice().reset();
+    const QVariantList& list = GlobalVariables::selectedDevicesList();
+    if (indexPathItem < 0 || indexPathItem >= list.size())
+        return;
+    const std::shared_ptr<QObject> camera = SplitCamera::object(list.at(indexPathItem));
+    if (isFileSelected) {
+        if (SplitView* tile = makeCameraTile(camera))
+            m_window.selectedFilesFromCameraSplitViewList.append(tile);
+        auto& tiles = m_window.selectedFilesFromCameraSplitViewList;
+        if (tiles.size() == 1) {
+            GlobalVariables::selectedCamera() = cameraOf(tiles.first());
+        } else if (tiles.size() == 2) {
+            GlobalVariables::selectedCamera() = cameraOf(tiles.first());
+            LiveWindowGlobals::secondSelectedDevice() = cameraOf(tiles.last());
+        }
+    } else {
+        removeSplitCamera(camera.get());
+    }
+    doneBtnAction();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tile reports
+
+QList<SplitView*> CameraFullScreenSplitScreen::tiles() const
+{
+    QList<SplitView*> result;
+    for (const auto& tile : std::as_const(m_window.selectedFilesFromCameraSplitViewList))
+        if (tile)
+            result.append(tile);
+    for (const auto& tile : std::as_const(m_window.selectedFilesFromVideoSplitViewList))
+        if (tile)
+            result.append(tile);
+    return result;
+}
+
+QList<SplitView*> CameraFullScreenSplitScreen::videoViewTiles() const
+{
+    return m_window.videoView->findChildren<SplitView*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void CameraFullScreenSplitScreen::selectSplitView(const QString& uniqueID)
+{
+    for (SplitView* tile : videoViewTiles()) {
+        if (tile->uniqueID != uniqueID || uniqueID.isEmpty() != tile->uniqueID.isEmpty())
+            tile->deselect();
+    }
+    const auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
+    if (!cameraTiles.isEmpty() && cameraTiles.first() && isCameraTile(cameraTiles.first())
+        && SplitScreenState::countOfSelectedFiles() < 2)
+        return;
+    if (!m_window.toolbar || m_window.toolbar->isHidden())
+        return;
+    m_window.expandBtnAction();
+    if (m_window.zoomView)
+        m_window.zoomView->hide();
+}
+
+void CameraFullScreenSplitScreen::fullScreenSplitView(const QString& uniqueID, bool isFullScreen)
+{
+    QTimer::singleShot(0, this, [this, uniqueID, isFullScreen] {
+        if (!isFullScreen) {
+            restoreSplitViews();
+            return;
+        }
+        for (SplitView* tile : videoViewTiles()) {
+            if (!tile->uniqueID.isEmpty() && tile->uniqueID == uniqueID) {
+                // Not raised: the subview order is the order the tiles are laid out in again.
+                tile->setGeometry(m_window.videoView->rect());
+                QPointer<SplitView> guarded(tile);
+                QTimer::singleShot(Timing::ms(0.1), this, [guarded] {
+                    if (guarded)
+                        guarded->refreshImage();
+                });
+            } else {
+                tile->hide();
+            }
+        }
+    });
+}
+
+void CameraFullScreenSplitScreen::restoreSplitViews()
+{
+    const QList<SplitView*> shown = videoViewTiles();
+    for (SplitView* tile : shown) {
+        tile->isFullScreen = false;
+        tile->show();
+    }
+    QList<QWidget*> views(shown.begin(), shown.end());
+    SplitScreenDisplay::shared().layout(SplitScreenState::countOfSelectedFiles(), views, m_window.videoView,
+                                        m_window.isHorizontalDisplay);
+}
+
+void CameraFullScreenSplitScreen::closeSplitViewFile(const QUrl& url)
+{
+    QTimer::singleShot(0, this, [this, url] { closeFileEntry(QVariant(url)); });
+}
+
+void CameraFullScreenSplitScreen::closeSplitViewFile(const QVariantMap& dict)
+{
+    QTimer::singleShot(0, this, [this, dict] { closeFileEntry(QVariant(dict)); });
+}
+
+void CameraFullScreenSplitScreen::closeFileEntry(const QVariant& entry)
+{
+    const int index = int(m_window.splitScreenListDataSource.indexOf(entry));
+    if (index < 0)
+        return;
+    selectedItem(index, 0, false);
+    if (auto* item = qobject_cast<SplitScreenItem*>(splitscreenCollectionView->item(index))) {
+        item->isChecked = false;
+        item->setCheckBoxImage(QStringLiteral("radio_off"));
+        item->unhighlightItem();
+    }
+    restoreSplitViews();
+}
+
+void CameraFullScreenSplitScreen::closeSplitViewCamera(const TileCamera& camera)
+{
+    QTimer::singleShot(0, this, [this, camera] {
+        std::shared_ptr<QObject> entry;
+        for (const auto& tile : std::as_const(m_window.selectedFilesFromCameraSplitViewList)) {
+            if (tile && tile->camera() == camera) {
+                entry = cameraOf(tile);
+                break;
+            }
+        }
+        const std::optional<int> index = cameraListIndex(entry.get());
+        if (!index)
+            return;
+        selectedCameraItem(*index, 0, false);
+        if (auto* item = qobject_cast<SplitScreenCamItem*>(splitscreenCameraCollectionView->item(*index))) {
+            item->isChecked = false;
+            item->setCheckBoxImage(QStringLiteral("camera_unselect"));
+            item->unhighlightItem();
+        }
+        restoreSplitViews();
+    });
+}
+
+void CameraFullScreenSplitScreen::openCameraList(const TileCamera& camera)
+{
+    QTimer::singleShot(0, this, [this, camera] {
+        for (const auto& tile : std::as_const(m_window.selectedFilesFromCameraSplitViewList)) {
+            if (tile && tile->camera() == camera) {
+                LiveWindowGlobals::deviceToReplace() = SplitCamera::entry(cameraOf(tile));
+                presentCameraList();
+                return;
+            }
+        }
+    });
+}
+
+void CameraFullScreenSplitScreen::passcodeCheckFailed(WiFiCamera* camera)
+{
+    QPointer<WiFiCamera> guarded(camera);
+    QTimer::singleShot(0, this, [this, guarded] {
+        if (guarded)
+            m_window.passcodeCheckFailed(guarded);
+    });
+}
+
+void CameraFullScreenSplitScreen::showAIErrorAlert() { m_window.showAIErrorAlert(); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Camera tiles
+
+SplitView* CameraFullScreenSplitScreen::makeCameraTile(const std::shared_ptr<QObject>& camera)
+{
+    if (!camera)
+        return nullptr;
+    auto* tile = new SplitView;
+    if (WiFiCamera* wifi = SplitCamera::wifi(camera.get())) {
+        tile->setUpCamera(*wifi);
+    } else if (CaptureDeviceEntry* device = SplitCamera::captureDevice(camera.get())) {
+        tile->setUpCamera(device->source());
+    } else if (std::shared_ptr<USBDeviceControl> control = SplitCamera::usb(camera)) {
+        tile->setUpCamera(control);
+        // The camera's own buttons act on the live window.
+        if (tile->usbCameraPlayer())
+            tile->usbCameraPlayer()->setPlayerDelegate(&m_window);
+    } else {
+        delete tile;
+        return nullptr;
+    }
+    tile->setDelegate(this);
+    m_tileCameras.insert(tile, camera);
+    connect(tile, &QObject::destroyed, this, [this, tile] { m_tileCameras.remove(tile); });
+    return tile;
+}
+
+bool CameraFullScreenSplitScreen::tileMatches(SplitView* tile, const QObject* camera)
+{
+    if (!tile || !camera)
+        return false;
+    if (WiFiCamera* wifi = SplitCamera::wifi(camera)) {
+        WiFiCamera* shown = tile->wifiCamera();
+        if (!shown)
+            return false;
+        if (!shown->macAddress || !wifi->macAddress)
+            return shown->macAddress.has_value() == wifi->macAddress.has_value();
+        return *shown->macAddress == *wifi->macAddress;
+    }
+    VideoCaptureSource* device = tile->usbCameraPlayer() ? tile->usbCameraPlayer()->captureDevice() : nullptr;
+    if (!device)
+        return false;
+    if (USBDeviceControl* control = SplitCamera::usb(camera))
+        return device->uniqueID() == control->deviceInfo.uniqueID;
+    if (CaptureDeviceEntry* entry = SplitCamera::captureDevice(camera))
+        return device->uniqueID() == entry->device.uniqueID;
+    return false;
+}
+
+std::shared_ptr<QObject> CameraFullScreenSplitScreen::cameraOf(SplitView* tile) const
+{
+    if (!tile)
+        return {};
+    if (auto found = m_tileCameras.find(tile); found != m_tileCameras.end())
+        return found.value();
+    // A tile the window made itself: its camera is the chosen camera it shows.
+    for (const QVariant& v : std::as_const(GlobalVariables::selectedDevicesList())) {
+        std::shared_ptr<QObject> camera = SplitCamera::object(v);
+        if (tileMatches(tile, camera.get()))
+            return camera;
+    }
+    if (tileMatches(tile, GlobalVariables::selectedCamera().get()))
+        return GlobalVariables::selectedCamera();
+    return {};
+}
+
+void CameraFullScreenSplitScreen::stopTileCamera(SplitView* tile, bool)
+{
+    if (WiFiCamera* camera = tile->wifiCamera()) {
+        QPointer<RTSPPlayer> player = camera->videoRTSPPlayer();
+        if (player)
+            player->stopVideo();
+        if (auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection())) {
+            if (connection->gcdSocket)
+                connection->disconnectSocket();
+            connection->camSocketConnectionDelegate = nullptr;
+        }
+        if (player) {
+            // The decoder lets go of the stream once its thread has seen the stop.
+            QTimer::singleShot(Timing::ms(3.0), player, [player] {
+                if (player)
+                    player->uninitialWithVideo();
+            });
+        }
+        NotificationCenter::shared().removeObserver(camera, QStringLiteral("tCPConnectionDone"));
+        return;
+    }
+    if (USBDevicePlayer* player = tile->usbCameraPlayer()) {
+        player->stop();
+        player->invalidateInfoUpdates();
+        if (player->uvcCamera())
+            player->setPlayerDelegate(nullptr);
+    }
+}
+
+void CameraFullScreenSplitScreen::recomputeMainCameras(bool withSecond)
+{
+    const auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
+    GlobalVariables::selectedCamera() = cameraTiles.isEmpty() ? nullptr : cameraOf(cameraTiles.first());
+    LiveWindowGlobals::secondSelectedDevice() =
+        withSecond && !cameraTiles.isEmpty() ? cameraOf(cameraTiles.last()) : nullptr;
+}
+
+void CameraFullScreenSplitScreen::removeSplitCamera(const QObject* camera)
+{
+    GlobalVariables::selectedCamera().reset();
+    LiveWindowGlobals::secondSelectedDevice().reset();
+    auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
+    for (int i = 0; i < cameraTiles.size(); ++i) {
+        SplitView* tile = cameraTiles[i];
+        if (!tileMatches(tile, camera))
+            continue;
+        stopTileCamera(tile, true);
+        cameraTiles.removeAt(i);
+        tile->removeFromSuperview();
+        tile->deleteLater();
+        break;
+    }
+    recomputeMainCameras(false);
+}
+
+void CameraFullScreenSplitScreen::replaceSplitCamera(const QObject* camera, const std::shared_ptr<QObject>& replacement)
+{
+    GlobalVariables::selectedCamera().reset();
+    LiveWindowGlobals::secondSelectedDevice().reset();
+    auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
+    for (int i = 0; i < cameraTiles.size(); ++i) {
+        SplitView* tile = cameraTiles[i];
+        if (!tileMatches(tile, camera))
+            continue;
+        SplitView* fresh = makeCameraTile(replacement);
+        if (!fresh)
+            break;
+        stopTileCamera(tile, false);
+        cameraTiles[i] = fresh;
+        tile->removeFromSuperview();
+        tile->deleteLater();
+        break;
+    }
+    recomputeMainCameras(true);
+}
+
+void CameraFullScreenSplitScreen::removeSplitCamera(SplitView* tile)
+{
+    if (!tile)
+        return;
+    if (const std::shared_ptr<QObject> camera = cameraOf(tile); camera && tileMatches(tile, camera.get())) {
+        removeSplitCamera(camera.get());
+        return;
+    }
+    // A tile whose camera is no chosen camera any more: stop and drop it directly.
+    stopTileCamera(tile, true);
+    m_window.selectedFilesFromCameraSplitViewList.removeAll(tile);
+    tile->removeFromSuperview();
+    tile->deleteLater();
+    recomputeMainCameras(false);
+}
+
+void CameraFullScreenSplitScreen::replaceSplitCamera(SplitView* tile, const QVariant& replacement)
+{
+    const std::shared_ptr<QObject> fresh = SplitCamera::object(replacement);
+    if (!tile || !fresh)
+        return removeSplitCamera(tile);
+    const int index = int(m_window.selectedFilesFromCameraSplitViewList.indexOf(tile));
+    if (index < 0)
+        return;
+    SplitView* made = makeCameraTile(fresh);
+    if (!made)
+        return;
+    GlobalVariables::selectedCamera().reset();
+    LiveWindowGlobals::secondSelectedDevice().reset();
+    stopTileCamera(tile, false);
+    m_window.selectedFilesFromCameraSplitViewList[index] = made;
+    tile->removeFromSuperview();
+    tile->deleteLater();
+    recomputeMainCameras(true);
+}
+
+std::optional<int> CameraFullScreenSplitScreen::cameraListIndex(const QObject* camera) const
+{
+    if (!camera)
+        return std::nullopt;
+    return SplitCamera::indexIn(GlobalVariables::selectedDevicesList(), camera);
+}
+
+void CameraFullScreenSplitScreen::clearWebPreviews()
+{
+    for (const auto& tile : std::as_const(m_window.selectedFilesFromVideoSplitViewList)) {
+        if (!tile || !tile->wkWebView)
+            continue;
+        // Blank the preview page so no cloud video keeps playing while the window closes.
+        for (QWidget* page : tile->wkWebView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            page->deleteLater();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Hand-off
+
+void CameraFullScreenSplitScreen::toggleFilesSelectionView()
+{
+    m_window.cameraScreenSelectedDrive = GlobalObjects::shared().defaultSelectedDrive;
+    if (!m_window.isDoneClicked)
+        m_window.updateSplitPositionViews();
+    QWidget* panel = m_window.filesSelectionView;
+    if (panel->isHidden()) {
+        reloadLists();
+        panel->show();
+        panel->raise();
+        return;
+    }
+    panel->hide();
+    m_window.previousItem = m_window.selectedItem;
+    m_window.selectedItem = -1;
+    if (m_window.previousItem >= 0)
+        m_window.setToolbarItem(m_window.previousItem, false);
+    setAlpha(m_window.splitscreenPositionView, 0.5);
+}
+
+void CameraFullScreenSplitScreen::getLocalDriveImage(const QUrl& item)
+{
+    VLOG_INFO(QStringLiteral("getLocalDriveImage ") + item.path());
+    auto* tile = new SplitView;
+    tile->setUpURL(item);
+    tile->setDelegate(this);
+    m_window.selectedFilesFromVideoSplitViewList.append(tile);
+}
+
+void CameraFullScreenSplitScreen::getGoogleDriveImage(const QVariantMap& item)
+{
+    auto* tile = new SplitView;
+    tile->setUpDict(item);
+    tile->setDelegate(this);
+    m_window.selectedFilesFromVideoSplitViewList.append(tile);
+}
+
+void CameraFullScreenSplitScreen::doneBtnAction()
+{
+    m_window.isDoneClicked = true;
+    setAlpha(m_window.splitscreenPositionView, 1.0);
+    arrangeSplitViews();
+    VLOG_DEBUG(QStringLiteral("Enable Split screen"));
+    m_window.isSplitscreenNotEnabled = false;
+    m_window.updateToolbar();
+}
+
+void CameraFullScreenSplitScreen::adopt(SplitView* tile)
+{
+    if (tile->delegate() != this)
+        tile->setDelegate(this);
+}
+
+void CameraFullScreenSplitScreen::arrangeSplitViews()
+{
+    const QList<SplitView*> all = tiles();
+    const int n = int(all.size());
+    SplitScreenState::countOfSelectedFiles() = n;
+    for (SplitView* tile : all)
+        adopt(tile);
+    if (n == 1) {
+        SplitView* tile = all.first();
+        tile->deselect();
+        if (isCameraTile(tile)) {
+            m_window.profileBtn->show();
+            tile->itemNameLabel->hide();
+            tile->openCameraListButton->hide();
+            if (tile->wifiCamera())
+                m_window.batteryBtn->show();
+        } else {
+            m_window.profileBtn->hide();
+            selectSplitView(QString());
+        }
+    } else if (n >= 2) {
+        m_window.profileBtn->hide();
+        selectSplitView(QString());
+        all.first()->itemNameLabel->show();
+        m_window.batteryBtn->hide();
+        for (SplitView* tile : all) {
+            if (!isCameraTile(tile))
+                continue;
+            tile->itemNameLabel->show();
+            tile->openCameraListButton->show();
+            if (m_window.freezeEnabled)
+                m_window.setFreeze(true);
+        }
+    } else {
+        if (m_window.filesSelectionView->isHidden())
+            toggleFilesSelectionView();
+        m_window.batteryBtn->hide();
+        m_window.profileBtn->hide();
+        selectSplitView(QString());
+    }
+    QList<QWidget*> views(all.begin(), all.end());
+    SplitScreenDisplay::shared().layout(n, views, m_window.videoView, m_window.isHorizontalDisplay);
+    restoreSplitViews();
+    m_window.update();
+}
+
+void CameraFullScreenSplitScreen::cancelBtnAction()
+{
+    const int count = SplitScreenState::countOfSelectedFiles();
+    if (count != 0) {
+        m_window.setToolbarItem(7, false);
+        m_window.filesSelectionView->hide();
+    } else {
+        QPointer<CameraFullScreenVC> window(&m_window);
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Exit the split mode"),
+                                  tr("You will leave this mode and return to camera dashboard."),
+                                  [window](bool) {
+                                      if (window)
+                                          window->closeVideo();
+                                  });
+    }
+    QStringList sources;
+    if (!GlobalVariables::selectedDevicesList().isEmpty())
+        sources.append(QStringLiteral("camera"));
+    bool images = false;
+    bool videos = false;
+    for (const QVariant& v : std::as_const(m_window.selectedFilesFromCollectionViewList)) {
+        const QString name = v.canConvert<QUrl>() && v.typeId() == QMetaType::QUrl ? v.toUrl().path()
+                                                                                   : textOf(v.toMap(), "name");
+        const QString extension = QLatin1Char('.') + QFileInfo(name).suffix();
+        images = images || GlobalObjects::shared().imageFormates.contains(extension);
+        videos = videos || GlobalObjects::shared().videoFormates.contains(extension);
+    }
+    if (images)
+        sources.append(QStringLiteral("image"));
+    if (videos)
+        sources.append(QStringLiteral("video"));
+    QTextStream(stdout) << "split screen: cameras " << GlobalVariables::selectedDevicesList().size() << ", files "
+                        << m_window.splitScreenListDataSource.size() << ", checked "
+                        << m_window.selectedFilesFromCollectionViewList.size() << ", tiles " << count
+                        << ", channels " << count << ", sources " << sources.join(QLatin1Char(',')) << Qt::endl;
+}
+
+void CameraFullScreenSplitScreen::splitscreenPositionBtnAction()
+{
+    if (!m_window.isDoneClicked || SplitScreenState::countOfSelectedFiles() < 2)
+        return;
+    restoreSplitViews();
+    toggleSplitOrientation();
+}
+
+void CameraFullScreenSplitScreen::toggleSplitOrientation()
+{
+    const QList<QWidget*> views = m_window.videoView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    SplitScreenDisplay::shared().layout(int(views.size()), views, m_window.videoView, !m_window.isHorizontalDisplay);
+    m_window.isHorizontalDisplay = !m_window.isHorizontalDisplay;
+    m_window.videoView->update();
+    m_window.update();
+}
+
+void CameraFullScreenSplitScreen::accessDriveBtnAction()
+{
+    const QString drive = GlobalObjects::shared().defaultSelectedDrive;
+    if (drive == kOneDrive)
+        return;
+    if (drive == kGDrive) {
+        VLOG_WARNING(QStringLiteral("Drive files reach the split screen through the cloud drive's browser"));
+        return;
+    }
+    // The local drive: the user picks images and movies of the library.
+    const QString folder = GlobalObjects::shared().qorxFolderPath ? GlobalObjects::shared().qorxFolderPath->toLocalFile()
+                                                                   : Paths::home();
+    QStringList patterns;
+    for (const QString& extension : GlobalObjects::shared().imageFormates + GlobalObjects::shared().videoFormates)
+        patterns.append(QLatin1Char('*') + extension);
+    auto* dialog = new QFileDialog(&m_window, tr("Choose files for split screen"), folder,
+                                   tr("Images and movies (%1)").arg(patterns.join(QLatin1Char(' '))));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    GlobalObjects::shared().isFromSplitScreen = true;
+    GlobalObjects::shared().filesFolderFromSplitScreen = dialog;
+    connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& urls) {
+        {
+            QMutexLocker lock(&GlobalObjects::shared().splitScreenFilesLock);
+            GlobalObjects::shared().splitScreenFilesDataSource.clear();
+            for (const QUrl& url : urls)
+                GlobalObjects::shared().splitScreenFilesDataSource.append(url);
+        }
+        dismissControler(true);
+    });
+    dialog->open();
+}
+
+void CameraFullScreenSplitScreen::dismissControler(bool isDone)
+{
+    GlobalObjects& shared = GlobalObjects::shared();
+    QVariantList picked;
+    {
+        QMutexLocker lock(&shared.splitScreenFilesLock);
+        picked = shared.splitScreenFilesDataSource;
+    }
+    if (!isDone || picked.isEmpty())
+        return;
+    for (const QVariant& item : std::as_const(picked)) {
+        const bool isFile = item.typeId() == QMetaType::QUrl && item.toUrl().isLocalFile();
+        const bool isDriveItem = item.typeId() == QMetaType::QVariantMap;
+        if (!isFile && !isDriveItem)
+            continue;
+        if (!containsSplitScreenItem(item, shared.splitScreenDataSource))
+            shared.splitScreenDataSource.append(item);
+    }
+    if (shared.splitScreenDataSource.isEmpty())
+        return;
+    m_window.splitScreenListDataSource = shared.splitScreenDataSource;
+    splitscreenCollectionView->reloadData();
+}
+
+bool CameraFullScreenSplitScreen::containsSplitScreenItem(const QVariant& item, const QVariantList& list)
+{
+    if (item.typeId() == QMetaType::QUrl) {
+        const QString path = QFileInfo(item.toUrl().toLocalFile()).absoluteFilePath();
+        return std::any_of(list.begin(), list.end(), [&](const QVariant& v) {
+            return v.typeId() == QMetaType::QUrl && QFileInfo(v.toUrl().toLocalFile()).absoluteFilePath() == path;
+        });
+    }
+    if (item.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap dict = item.toMap();
+        const QString fileID = textOf(dict, "fileID");
+        const QString name = textOf(dict, "name");
+        return std::any_of(list.begin(), list.end(), [&](const QVariant& v) {
+            if (v.typeId() != QMetaType::QVariantMap)
+                return false;
+            const QVariantMap other = v.toMap();
+            if (!fileID.isEmpty())
+                return textOf(other, "fileID") == fileID;
+            return textOf(other, "fileID").isEmpty() && textOf(other, "name") == name;
+        });
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Camera picker
+
+CameraListVC* CameraFullScreenSplitScreen::cameraList() const
+{
+    return m_cameraList && m_cameraList->isVisibleTo(&m_window) ? m_cameraList.data() : nullptr;
+}
+
+CameraListVC* CameraFullScreenSplitScreen::presentCameraList()
+{
+    if (CameraListVC* shown = cameraList())
+        return shown;
+    Utilize::shared().disableControls(&m_window);
+    // Made after the window's controls were disabled, so the picker's own stay usable.
+    auto* backdrop = new PickerBackdrop(&m_window);
+    backdrop->setObjectName(QStringLiteral("cameraListBackdrop"));
+    backdrop->setGeometry(m_window.rect());
+    auto* picker = new CameraListVC(backdrop);
+    backdrop->picker = picker;
+    picker->setDelegate(this);
+    const QSize size = picker->size();
+    picker->move((m_window.width() - size.width()) / 2, (m_window.height() - size.height()) / 2);
+    QPointer<PickerBackdrop> guardedBackdrop(backdrop);
+    picker->setDismissHandler([guardedBackdrop] {
+        if (guardedBackdrop) {
+            guardedBackdrop->hide();
+            guardedBackdrop->deleteLater();
+        }
+    });
+    QPointer<CameraFullScreenVC> window(&m_window);
+    connect(backdrop, &QObject::destroyed, this, [window] {
+        // However the picker closed, the window's controls come back.
+        if (window)
+            Utilize::shared().enableControls(window.data());
+    });
+    m_cameraList = picker;
+    backdrop->show();
+    backdrop->raise();
+    picker->show();
+    return picker;
+}
+
+void CameraFullScreenSplitScreen::refreshCameraList(bool isFromCameraList, const QVariant& deviceToReplace)
+{
+    m_window.refreshCameraList(isFromCameraList, deviceToReplace);
+    splitscreenCameraCollectionView->reloadData();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "CameraListVCDelegate.h"
+#include "LiveSplitScreen.h"
+
+#include "display/SplitScreenCollectionView.h"
+#include "display/SplitScreenItemDelegate.h"
+#include "display/SplitViewToolBarDelegate.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class CameraFullScreenVC;
+class CameraListVC;
+class QPushButton;
+class SplitView;
+
+// The live window's split screen: the two pick lists (files of the current drive, chosen cameras), the tiles they
+// make, the answers to the tiles' reports (select, full screen, close, camera list), the removal and replacement
+// of camera tiles, the Done step that lays the tiles out by count and orientation, and the camera picker. It works
+// on the window's own tile lists and panel. It is the delegate of every tile it lays out. The window owns it (LiveSplitScreen::make) and forwards its
+// split-screen operations to it. Main thread only.
+class CameraFullScreenSplitScreen : public QObject,
+                                    public LiveSplitScreen,
+                                    public SplitViewToolBarDelegate,
+                                    public SplitScreenItemDelegate,
+                                    public SplitScreenCollectionViewDataSource,
+                                    public CameraListVCDelegate {
+    Q_OBJECT
+public:
+    explicit CameraFullScreenSplitScreen(CameraFullScreenVC& window);
+    // Every live window made from now on gets its split screen.
+    static void install();
+    ~CameraFullScreenSplitScreen() override;
+
+    // The two lists and the panel's controls, put into the window's file-selection panel.
+    SplitScreenCollectionView* splitscreenCollectionView = nullptr;
+    SplitScreenCollectionView* splitscreenCameraCollectionView = nullptr;
+    QPushButton* cancelBtn = nullptr;
+    QPushButton* accessDriveBtn = nullptr;
+    QPushButton* cameraListBtn = nullptr;
+    QPushButton* splitscreenPositionBtn = nullptr;
+
+    // ---- Lists ----
+    int numberOfItemsInSection(SplitScreenCollectionView* collectionView, int section) override;
+    QWidget* itemForRepresentedObjectAt(SplitScreenCollectionView* collectionView, int index) override;
+    void selectedItem(int indexPathItem, int indexPathSection, bool isFileSelected) override;
+    void selectedCameraItem(int indexPathItem, int indexPathSection, bool isFileSelected) override;
+    void localDriveSelectedFiles(int index, bool isFileSelected);
+    void googleDriveSelectedFiles(int index, bool isFileSelected);
+    void reloadLists();
+
+    // ---- Tile reports ----
+    void selectSplitView(const QString& uniqueID) override;
+    void fullScreenSplitView(const QString& uniqueID, bool isFullScreen) override;
+    void closeSplitViewCamera(const TileCamera& camera) override;
+    void closeSplitViewFile(const QUrl& url) override;
+    void closeSplitViewFile(const QVariantMap& dict) override;
+    void openCameraList(const TileCamera& camera) override;
+    void passcodeCheckFailed(WiFiCamera* camera) override;
+    void showAIErrorAlert() override;
+    void restoreSplitViews();
+
+    // ---- Camera tiles ----
+    // A new tile for a camera entry (Wi-Fi, USB control or capture device); the caller places it.
+    SplitView* makeCameraTile(const std::shared_ptr<QObject>& camera);
+    void removeSplitCamera(const QObject* camera);
+    void replaceSplitCamera(const QObject* camera, const std::shared_ptr<QObject>& replacement);
+    // The window's tile-shaped forms.
+    void removeSplitCamera(SplitView* tile) override;
+    void replaceSplitCamera(SplitView* tile, const QVariant& replacement) override;
+    std::optional<int> cameraListIndex(const QObject* camera) const;
+    void clearWebPreviews() override;
+    // The camera entry a tile shows; null for file tiles.
+    std::shared_ptr<QObject> cameraOf(SplitView* tile) const;
+    static bool tileMatches(SplitView* tile, const QObject* camera);
+
+    // ---- Hand-off ----
+    void toggleFilesSelectionView() override;
+    void getLocalDriveImage(const QUrl& item);
+    void getGoogleDriveImage(const QVariantMap& item);
+    void doneBtnAction() override;
+    void arrangeSplitViews();
+    void cancelBtnAction();
+    void splitscreenPositionBtnAction();
+    void toggleSplitOrientation();
+    void accessDriveBtnAction();
+    void dismissControler(bool isDone);
+    // Same local file (by path) or same Drive item (by file id, else by name).
+    static bool containsSplitScreenItem(const QVariant& item, const QVariantList& list);
+
+    // ---- Camera picker ----
+    // Opens the picker over the window; in replace mode when LiveWindowGlobals::deviceToReplace() is set.
+    CameraListVC* presentCameraList();
+    // The picker on show, if any.
+    CameraListVC* cameraList() const;
+    void refreshCameraList(bool isFromCameraList, const QVariant& deviceToReplace) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void installPanel();
+    void uncheckFile(const QVariant& entry, const QString& tileIdentity);
+    void closeFileEntry(const QVariant& entry);
+    void eraseAnnotations();
+    void recomputeMainCameras(bool withSecond);
+    void stopTileCamera(SplitView* tile, bool takePasscodePrompt);
+    QList<SplitView*> tiles() const;
+    QList<SplitView*> videoViewTiles() const;
+    QWidget* fileItem(int index);
+    QWidget* cameraItem(int index);
+    void adopt(SplitView* tile);
+
+    CameraFullScreenVC& m_window;
+    QHash<const SplitView*, std::shared_ptr<QObject>> m_tileCameras;
+    QPointer<CameraListVC> m_cameraList;
+};

@@ -1,0 +1,316 @@
+#include "liveview/CameraFullScreenSplitScreen.h"
+#include "liveview/CameraFullScreenVC.h"
+#include "liveview/CameraListTableCellView.h"
+#include "liveview/CameraListVC.h"
+#include "liveview/LiveWindowGlobals.h"
+
+#include "camera/usb/CaptureDevice.h"
+#include "camera/usb/USBDevicePlayer.h"
+#include "camera/usb/VideoCaptureSource.h"
+#include "core/GlobalVariables.h"
+#include "display/CaptureDeviceEntry.h"
+#include "display/SplitCamera.h"
+#include "display/SplitScreenCamItem.h"
+#include "display/SplitScreenDisplay.h"
+#include "display/SplitScreenItem.h"
+#include "display/SplitScreenState.h"
+#include "display/SplitView.h"
+#include "store/GlobalObjects.h"
+#include "widgets/Alert.h"
+
+#include "LiveWindowFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// A capture device that streams a flat picture of its own colour.
+class StreamingSource : public VideoCaptureSource {
+public:
+    StreamingSource(QString uniqueID, QString name) : m_uniqueID(std::move(uniqueID)), m_name(std::move(name))
+    {
+        const FrameDuration d = frameDurationForRate(15);
+        m_format = VideoStreamFormat{kPixelFormatYUYV, 32, 24, {frameRateRange(d, d)}};
+        m_bytes.assign(std::size_t(32 * 24 * 2), 128);
+    }
+    QString uniqueID() const override { return m_uniqueID; }
+    QString modelID() const override { return QStringLiteral("Webcam"); }
+    QString localizedName() const override { return m_name; }
+    bool open(int*) override { return m_open = true; }
+    bool isOpen() const override { return m_open; }
+    void close() override { m_open = false; }
+    std::vector<VideoStreamFormat> formats() const override { return {m_format}; }
+    std::optional<VideoStreamFormat> activeFormat() const override { return m_format; }
+    bool setActiveFormat(const VideoStreamFormat&, int*) override { return true; }
+    std::optional<FrameDuration> activeFrameDuration() const override { return frameDurationForRate(15); }
+    bool setActiveFrameDuration(const FrameDuration&) override { return true; }
+    bool startStreaming(int*) override { return true; }
+    ReadStatus readFrame(int, RawFrame* frame, int* dropped, int*) override
+    {
+        *dropped = 0;
+        if (m_interrupted.exchange(false))
+            return ReadStatus::Interrupted;
+        QThread::msleep(5);
+        *frame = RawFrame{kPixelFormatYUYV, 32, 24, 64, m_bytes.data(), m_bytes.size()};
+        return ReadStatus::Frame;
+    }
+    void stopStreaming() override {}
+    void interrupt() override { m_interrupted = true; }
+
+private:
+    QString m_uniqueID;
+    QString m_name;
+    VideoStreamFormat m_format;
+    std::vector<uchar> m_bytes;
+    bool m_open = false;
+    std::atomic<bool> m_interrupted{false};
+};
+
+CaptureDevice device(const QString& name, const QString& uniqueID)
+{
+    return CaptureDevice{QStringLiteral("/dev/null"), QStringLiteral("Webcam"), uniqueID, name};
+}
+
+class SplitScreenWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VideoCaptureSource::setFactory([](const QString&, const QString&, const QString& uniqueID, const QString& name) {
+            return std::make_shared<StreamingSource>(uniqueID, name);
+        });
+        captureDevices.devices = {device(QStringLiteral("Cam A"), QStringLiteral("cam-a")),
+                                  device(QStringLiteral("Cam B"), QStringLiteral("cam-b")),
+                                  device(QStringLiteral("Cam C"), QStringLiteral("cam-c"))};
+        CaptureDeviceSource::setShared(&captureDevices);
+        GlobalObjects::shared().defaultSelectedDrive = QStringLiteral("My Drive");
+        GlobalVariables::selectedDevicesList().clear();
+        GlobalVariables::arrDevices().clear();
+        CameraFullScreenSplitScreen::install();
+        window = std::make_unique<CameraFullScreenVC>();
+        window->resize(1200, 800);
+        window->show();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return window->videoView->width() > 400; }, 3000))
+            << window->videoView->width();
+        split = dynamic_cast<CameraFullScreenSplitScreen*>(window->splitScreen());
+        ASSERT_NE(split, nullptr);
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Alert::resetShared();
+        LiveSplitScreen::setFactory({});
+        VideoCaptureSource::setFactory({});
+        CaptureDeviceSource::setShared(nullptr);
+        GlobalVariables::selectedDevicesList().clear();
+        GlobalVariables::selectedCamera().reset();
+        LiveWindowGlobals::secondSelectedDevice().reset();
+        LiveWindowGlobals::deviceToReplace() = QVariant();
+        SplitScreenState::countOfSelectedFiles() = 0;
+        GlobalObjects::shared().splitScreenDataSource.clear();
+        GlobalObjects::shared().splitScreenFilesDataSource.clear();
+    }
+    QUrl image(const QString& subfolder, const QString& name, QColor colour)
+    {
+        QDir(folder.path()).mkpath(subfolder);
+        const QString path = folder.path() + QLatin1Char('/') + subfolder + QLatin1Char('/') + name;
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(colour);
+        picture.save(path);
+        return QUrl::fromLocalFile(path);
+    }
+    void pickFiles(const QList<QUrl>& urls)
+    {
+        GlobalObjects::shared().splitScreenFilesDataSource.clear();
+        for (const QUrl& url : urls)
+            GlobalObjects::shared().splitScreenFilesDataSource.append(url);
+        split->dismissControler(true);
+    }
+    std::shared_ptr<QObject> camera(int index)
+    {
+        return std::make_shared<CaptureDeviceEntry>(captureDevices.devices[index]);
+    }
+    QList<QRect> tileFrames() const
+    {
+        QList<QRect> frames;
+        for (const auto& tile : window->selectedFilesFromCameraSplitViewList)
+            frames.append(tile->geometry());
+        for (const auto& tile : window->selectedFilesFromVideoSplitViewList)
+            frames.append(tile->geometry());
+        return frames;
+    }
+    SplitScreenCell* fileCell(int i) { return static_cast<SplitScreenCell*>(split->splitscreenCollectionView->item(i)); }
+
+    FakeDeviceSource captureDevices;
+    QTemporaryDir folder;
+    std::unique_ptr<CameraFullScreenVC> window;
+    CameraFullScreenSplitScreen* split = nullptr;
+};
+
+TEST_F(SplitScreenWindow, FilesOfTheSameNameFromTwoFoldersAreBothKept)
+{
+    const QUrl first = image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red);
+    const QUrl second = image(QStringLiteral("two"), QStringLiteral("page.png"), Qt::blue);
+    pickFiles({first, second, first});
+    EXPECT_EQ(window->splitScreenListDataSource, (QVariantList{first, second}));
+    ASSERT_EQ(split->splitscreenCollectionView->numberOfItems(), 2);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !fileCell(0)->iconImageView->pixmap().isNull(); }, 3000));
+    pickFiles({second});  // picked again: no new entry
+    EXPECT_EQ(window->splitScreenListDataSource.size(), 2);
+}
+
+TEST_F(SplitScreenWindow, CheckedFilesBecomeTilesAndClosingOneLaysOutTheRest)
+{
+    const QUrl first = image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red);
+    const QUrl second = image(QStringLiteral("two"), QStringLiteral("b.png"), Qt::blue);
+    pickFiles({first, second});
+    split->selectedItem(0, 0, true);
+    split->selectedItem(1, 0, true);
+    EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
+    const QRect area = window->videoView->rect();
+    EXPECT_EQ(tileFrames(), (QList<QRect>{QRect(0, 0, area.width(), area.height() / 2),
+                                          QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2)}));
+
+    split->closeSplitViewFile(first);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return SplitScreenState::countOfSelectedFiles() == 1; }, 2000));
+    ASSERT_EQ(window->selectedFilesFromVideoSplitViewList.size(), 1);
+    EXPECT_EQ(window->selectedFilesFromVideoSplitViewList.first()->uniqueID, second.toString());
+    EXPECT_EQ(tileFrames(), QList<QRect>{window->videoView->rect()});
+    EXPECT_EQ(window->selectedFilesFromCollectionViewList, QVariantList{second});
+
+    // The last one closed: the empty-state hint and the panel come back.
+    split->closeSplitViewFile(second);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return SplitScreenState::countOfSelectedFiles() == 0; }, 2000));
+    EXPECT_FALSE(window->filesSelectionView->isHidden());
+}
+
+TEST_F(SplitScreenWindow, TwoCamerasAndAFileShareTheVideoViewAndAFifthPickIsRefused)
+{
+    GlobalVariables::selectedDevicesList() = {SplitCamera::entry(camera(0)), SplitCamera::entry(camera(1))};
+    split->reloadLists();
+    split->selectedCameraItem(0, 0, true);
+    EXPECT_EQ(SplitCamera::displayName(GlobalVariables::selectedCamera().get()), QStringLiteral("Cam A"));
+    split->selectedCameraItem(1, 0, true);
+    EXPECT_EQ(SplitCamera::displayName(LiveWindowGlobals::secondSelectedDevice().get()), QStringLiteral("Cam B"));
+    const QUrl page = image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red);
+    const QUrl slide = image(QStringLiteral("one"), QStringLiteral("slide.png"), Qt::green);
+    const QUrl extra = image(QStringLiteral("one"), QStringLiteral("extra.png"), Qt::blue);
+    pickFiles({page, slide, extra});
+    split->selectedItem(0, 0, true);
+    ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 3);
+    const QRect area = window->videoView->rect();
+    const int midX = area.width() / 2;
+    const int midY = area.height() / 2;
+    EXPECT_EQ(tileFrames(), (QList<QRect>{QRect(0, 0, area.width(), midY), QRect(0, midY, midX, area.height() - midY),
+                                          QRect(midX, midY, area.width() - midX, area.height() - midY)}));
+    // Every camera tile shows its own live picture.
+    for (const auto& tile : window->selectedFilesFromCameraSplitViewList)
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return tile->statistics().received > 3; }, 5000));
+
+    // The camera list shows both cameras checked, 210 wide.
+    split->reloadLists();
+    EXPECT_EQ(split->splitscreenCameraCollectionView->width(), 210);
+    auto* camCell = static_cast<SplitScreenCell*>(split->splitscreenCameraCollectionView->item(1));
+    EXPECT_EQ(camCell->checkBoxImageName(), QStringLiteral("camera_select"));
+
+    QTest::mouseClick(fileCell(1)->btnClick, Qt::LeftButton);
+    ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 4);
+    QTest::mouseClick(fileCell(2)->btnClick, Qt::LeftButton);
+    EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 4);
+    EXPECT_FALSE(fileCell(2)->isChecked);
+    EXPECT_TRUE(TestEnvironment::waitFor([] { return Alert::shared().presentedCustomAlert() != nullptr; }, 2000));
+}
+
+TEST_F(SplitScreenWindow, RemovingTheFirstCameraMakesTheOtherTheMainCamera)
+{
+    GlobalVariables::selectedDevicesList() = {SplitCamera::entry(camera(0)), SplitCamera::entry(camera(1))};
+    split->selectedCameraItem(0, 0, true);
+    split->selectedCameraItem(1, 0, true);
+    SplitView* first = window->selectedFilesFromCameraSplitViewList.first();
+    first->closeSplitViewItemIBAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return window->selectedFilesFromCameraSplitViewList.size() == 1; }, 2000));
+    EXPECT_EQ(SplitCamera::displayName(GlobalVariables::selectedCamera().get()), QStringLiteral("Cam B"));
+    EXPECT_EQ(LiveWindowGlobals::secondSelectedDevice(), nullptr);
+    EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 1);
+    EXPECT_EQ(window->selectedFilesFromCameraSplitViewList.first()->geometry(), window->videoView->rect());
+}
+
+TEST_F(SplitScreenWindow, TheTilesCameraListButtonReplacesItsCameraThroughThePicker)
+{
+    GlobalVariables::selectedDevicesList() = {SplitCamera::entry(camera(0))};
+    split->selectedCameraItem(0, 0, true);
+    pickFiles({image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red)});
+    split->selectedItem(0, 0, true);
+    ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
+    SplitView* tileA = window->selectedFilesFromCameraSplitViewList.first();
+    tileA->openCameraListVC();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() != nullptr; }, 2000));
+    CameraListVC* picker = split->cameraList();
+    EXPECT_TRUE(picker->isReplaceMode());
+    EXPECT_TRUE(picker->doneBtn->isEnabled());
+    EXPECT_FALSE(window->doneBtn->isEnabled());
+    // The WebCam tab lists A, B, C in the system's order.
+    picker->selectFilter(picker->advanceBtn);
+    picker->tableView(picker->cameraListTableview, 2);
+    QTest::mouseClick(picker->doneBtn, Qt::LeftButton);
+
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() == nullptr; }, 2000));
+    ASSERT_EQ(window->selectedFilesFromCameraSplitViewList.size(), 1);
+    SplitView* replaced = window->selectedFilesFromCameraSplitViewList.first();
+    EXPECT_EQ(replaced->uniqueID, QStringLiteral("cam-c"));
+    EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return replaced->statistics().received > 3; }, 5000));
+    EXPECT_EQ(SplitCamera::displayName(GlobalVariables::selectedCamera().get()), QStringLiteral("Cam C"));
+    EXPECT_FALSE(LiveWindowGlobals::deviceToReplace().isValid());
+    EXPECT_TRUE(window->doneBtn->isEnabled());
+}
+
+TEST_F(SplitScreenWindow, FullScreenOfOneTileHidesTheOthersUntilItShrinks)
+{
+    const QUrl a = image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red);
+    const QUrl b = image(QStringLiteral("one"), QStringLiteral("b.png"), Qt::green);
+    const QUrl c = image(QStringLiteral("one"), QStringLiteral("c.png"), Qt::blue);
+    pickFiles({a, b, c});
+    for (int i = 0; i < 3; ++i)
+        split->selectedItem(i, 0, true);
+    EXPECT_EQ(tileFrames(), SplitScreenDisplay::frames(3, window->videoView->rect(), true));
+    SplitView* second = window->selectedFilesFromVideoSplitViewList[1];
+    second->toFullScreenIBAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return second->geometry() == window->videoView->rect(); }, 2000));
+    EXPECT_TRUE(window->selectedFilesFromVideoSplitViewList[0]->isHidden());
+    EXPECT_TRUE(window->selectedFilesFromVideoSplitViewList[2]->isHidden());
+    second->toFullScreenIBAction();
+    // The same layout as before, in the video view as it is now.
+    ASSERT_TRUE(TestEnvironment::waitFor(
+        [&] { return tileFrames() == SplitScreenDisplay::frames(3, window->videoView->rect(), true); }, 2000));
+    EXPECT_FALSE(window->selectedFilesFromVideoSplitViewList[0]->isHidden());
+}
+
+TEST_F(SplitScreenWindow, ThePositionButtonSwitchesTwoTilesBetweenStackedAndSideBySide)
+{
+    const QUrl a = image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red);
+    const QUrl b = image(QStringLiteral("one"), QStringLiteral("b.png"), Qt::green);
+    pickFiles({a, b});
+    split->selectedItem(0, 0, true);
+    const QList<QRect> single = tileFrames();
+    split->splitscreenPositionBtnAction();  // one tile: nothing
+    EXPECT_EQ(tileFrames(), single);
+    split->selectedItem(1, 0, true);
+    const QList<QRect> stacked = tileFrames();
+    split->splitscreenPositionBtnAction();
+    EXPECT_FALSE(window->isHorizontalDisplay);
+    EXPECT_LT(tileFrames()[0].x(), tileFrames()[1].x());
+    split->splitscreenPositionBtnAction();
+    EXPECT_EQ(tileFrames(), stacked);
+}
+
+} // namespace
