@@ -127,7 +127,9 @@ void SplitScreenCell::reportChange(bool flag)
     SplitScreenCollectionView* list = collectionView();
     if (!list)
         return;
-    const std::optional<int> index = list->indexPathForItem(btnClick->mapTo(list, QPoint(0, 0)));
+    // Found by the item that holds the button rather than by its position, which a list not yet laid out since
+    // its last reload would not tell apart.
+    const std::optional<int> index = list->indexPathForItem(btnClick);
     if (!index)
         return;
     if (SplitScreenItemDelegate* d = delegate())

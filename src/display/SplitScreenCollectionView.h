@@ -34,6 +34,8 @@ public:
     QWidget* item(int index) const;
     // The index of the item under a point given in this view's coordinates.
     std::optional<int> indexPathForItem(const QPoint& point) const;
+    // The index of an item widget, or of the item that holds a widget.
+    std::optional<int> indexPathForItem(const QWidget* itemOrChild) const;
 
 private:
     SplitScreenCollectionViewDataSource* m_dataSource = nullptr;

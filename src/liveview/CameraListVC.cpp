@@ -237,6 +237,7 @@ QLabel* CameraListVC::tabLabelOf(int tag) const
 void CameraListVC::highlightFilterTab(QPushButton* button)
 {
     const int tag = button ? button->property("tag").toInt() : -1;
+    m_highlightedTag = tag;
     QPointer<CameraListVC> self(this);
     // Queued twice, so a tab change reloads the table before the colours change.
     QTimer::singleShot(0, this, [self, tag] {
@@ -247,6 +248,9 @@ void CameraListVC::highlightFilterTab(QPushButton* button)
             applyPrimaryFillStyle(underline);
         }
         QTimer::singleShot(0, self, [self, tag] {
+            // A later tab change has its own highlight queued; only the last one shows.
+            if (tag != self->m_highlightedTag)
+                return;
             if (QLabel* label = self->tabLabelOf(tag))
                 setTextColor(label, kTabChosen);
             if (QWidget* underline = self->underlineOf(tag))

@@ -114,4 +114,5 @@ private:
     bool m_delegateTracked = false;
     std::function<void()> m_dismiss;
     bool m_disappeared = false;
+    int m_highlightedTag = 0;
 };
