@@ -7,6 +7,7 @@
 #include "LicenseAgreementVC.h"
 #include "TroubleShootVC.h"
 #include "VersionVC.h"
+#include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
 #include "widgets/Coordinator.h"
 
@@ -28,4 +29,5 @@ void Screens::registerAll()
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [] { return new CameraFullScreenVC; });
+    CameraFullScreenSplitScreen::install();
 }
