@@ -7,6 +7,8 @@
 #include "LicenseAgreementVC.h"
 #include "TroubleShootVC.h"
 #include "VersionVC.h"
+#include "cameras/AddCameraVC.h"
+#include "cameras/CameraInfoVC.h"
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
 #include "widgets/Coordinator.h"
@@ -29,5 +31,7 @@ void Screens::registerAll()
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [] { return new CameraFullScreenVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });
     CameraFullScreenSplitScreen::install();
 }

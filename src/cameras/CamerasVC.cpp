@@ -1,5 +1,9 @@
 #include "CamerasVC.h"
 
+#include "CameraConnectFlow.h"
+#include "CameraPasscodePanel.h"
+#include "CamerasConnectHost.h"
+
 #include "ui_CamerasVC.h"
 
 #include "CameraItem.h"
@@ -141,6 +145,8 @@ CamerasVC::CamerasVC(QWidget* parent)
 
 CamerasVC::~CamerasVC()
 {
+    // The flow leans on its host; it goes first.
+    delete m_connectFlow.data();
     removeObservers();
     NotificationCenter::shared().removeObserver(this);
     if (uPnPDiscovery.uPnPDiscoveryDelegate.get() == this)
@@ -629,6 +635,21 @@ void CamerasVC::updateCameraStatus(bool status, const QString& ipAddress)
     }
 }
 
+void CamerasVC::performParentSegue(const QString& identifier)
+{
+    if (hooks().segue)
+        hooks().segue(this, identifier);
+}
+
+CameraConnectFlow& CamerasVC::connectFlow()
+{
+    if (!m_connectFlow) {
+        m_connectHost = std::make_unique<CamerasConnectHost>(*this);
+        m_connectFlow = new CameraConnectFlow(*m_connectHost, this);
+    }
+    return *m_connectFlow;
+}
+
 void CamerasVC::openCameraFullSCreen()
 {
     GlobalVariables::isLiveViewOpen() = true;
@@ -651,24 +672,32 @@ void CamerasVC::showCameraInfo()
 void CamerasVC::loadList(const Notification& notification)
 {
     const int index = notification.object.toInt();
-    if (hooks().opener)
+    if (hooks().opener) {
         hooks().opener(this, index, QStringLiteral("updateCameraView"));
-    else
-        VLOG_DEBUG(QStringLiteral("loadList: no connect flow for item %1").arg(index));
+        return;
+    }
+    connectFlow().attach();
+    connectFlow().loadList(index);
 }
 
 void CamerasVC::openCameraInfo(const Notification& notification)
 {
     const int index = notification.object.toInt();
-    if (hooks().opener)
+    if (hooks().opener) {
         hooks().opener(this, index, QStringLiteral("openCameraInfo"));
-    else
-        VLOG_DEBUG(QStringLiteral("openCameraInfo: no connect flow for item %1").arg(index));
+        return;
+    }
+    connectFlow().attach();
+    connectFlow().openCameraInfo(index);
 }
 
 void CamerasVC::resumeAfterLiveView()
 {
-    camSocketConnection.camSocketConnectionDelegate = this;
+    // The flow drops a camera deleted meanwhile and takes the connection's callbacks back.
+    if (m_connectFlow)
+        m_connectFlow->resumeAfterLiveView();
+    else
+        camSocketConnection.camSocketConnectionDelegate = this;
     updateCameraView();
 }
 

@@ -39,6 +39,9 @@ class CamerasVC;
 // The Cameras tab of the home window: one grid of camera cards fed by Wi-Fi discovery, attached USB document
 // cameras and the stored favourites, with the count text, the favourites and filter buttons, the add and sync
 // buttons. The lists live in GlobalVariables and are written on the main thread only.
+class CameraConnectFlow;
+class CamerasConnectHost;
+
 class CamerasVC : public QWidget,
                   public UPnPDiscoveryDelegate,
                   public CamSocketConnectionDelegate,
@@ -162,6 +165,10 @@ public:
     void updateCameraStatus(bool status, const QString& ipAddress);
     void openCameraFullSCreen();
     void showCameraInfo();
+    // Performs a segue on the home window through the installed hook.
+    void performParentSegue(const QString& identifier);
+    // The road from a card to the live view or the information dialog; made on first use.
+    CameraConnectFlow& connectFlow();
     void loadList(const Notification& notification);
     void openCameraInfo(const Notification& notification);
 
@@ -198,6 +205,9 @@ private:
     void fillFavouritesFromStore();
     QVariantList restrictedFavourites() const;
     void setFavouriteButtonOpen(bool open);
+
+    std::unique_ptr<CamerasConnectHost> m_connectHost;
+    QPointer<CameraConnectFlow> m_connectFlow;
     void showPermissionAlert(const QString& message, const QString& title);
     void checkMediaPermissions();
     void screenProbe();

@@ -1,5 +1,7 @@
 #include "GlobalVariables.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 struct ModuleState {
@@ -54,6 +56,22 @@ struct ModuleState {
 ModuleState& state()
 {
     static ModuleState s;
+    // The camera objects in the lists talk to Qt and to the notification hub when they go: they go while the
+    // application object still exists, not in the static destruction at exit.
+    static const bool releasedWithTheApplication = [] {
+        qAddPostRoutine([] {
+            ModuleState& m = s;
+            m.arrDevices.clear();
+            m.selectedDevicesList.clear();
+            m.selectedCamera.reset();
+            m.selectedTileWiFiCamera.reset();
+            m.favouriteCameras.clear();
+            m.filteredFavouriteCameras.clear();
+            m.classroomCameras.clear();
+        });
+        return true;
+    }();
+    Q_UNUSED(releasedWithTheApplication);
     return s;
 }
 

@@ -6,9 +6,10 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<NotificationCenter>& instance()
+// Never destroyed at exit: objects that unregister in their destructors may go during static destruction.
+NotificationCenter*& instance()
 {
-    static std::unique_ptr<NotificationCenter> center;
+    static NotificationCenter* center = nullptr;
     return center;
 }
 }
@@ -19,13 +20,14 @@ NotificationCenter& NotificationCenter::shared()
     QMutexLocker lock(&creation);
     auto& center = instance();
     if (!center)
-        center = std::make_unique<NotificationCenter>();
+        center = new NotificationCenter;
     return *center;
 }
 
 void NotificationCenter::resetShared()
 {
-    instance().reset();
+    delete instance();
+    instance() = nullptr;
 }
 
 int NotificationCenter::addObserver(const QString& name, const QObject* context, Handler handler)

@@ -23,7 +23,7 @@ bool fetchOfUser(qint64 userId, QList<Files>* out, QString* error)
     return StoreQuery::select(
         QStringLiteral("SELECT id, createdDateTime, drivetype, identifier, isFavourite, modifiedDateTime, parentID, "
                        "url, fileExtension, isQuickAcess, name, user FROM Files WHERE user = ? "
-                       "ORDER BY modifiedDateTime IS NULL, modifiedDateTime DESC, id"),
+                       "ORDER BY modifiedDateTime IS NULL, modifiedDateTime DESC, id DESC"),
         {userId},
         [out](const QSqlQuery& q) {
             Files f;
