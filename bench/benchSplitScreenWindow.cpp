@@ -1,0 +1,201 @@
+// The four-tile case of the display tiles, inside the live window: four tiles laid out by the split screen's Done
+// step in the window's video view, each fed 1080p frames at 30 per second from a thread of its own (as a capture or
+// decode thread feeds it), with the window's toolbar, panels and pick lists around them. Reports frames fed, drawn
+// and dropped and the CPU per drawn frame for the raster painter, and for OpenGL where a context can be made (run
+// under xvfb-run for a display).
+// Target: every frame drawn for four 1080p30 tiles in the live window, with the renderer the window chooses by itself
+// (OpenGL on a graphics processor, the raster painter otherwise).
+#include "display/SplitScreenState.h"
+#include "display/SplitView.h"
+#include "display/TileCanvas.h"
+#include "liveview/CameraFullScreenSplitScreen.h"
+#include "liveview/CameraFullScreenVC.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kTiles = 4;
+constexpr int kFps = 30;
+constexpr double kWarmUpSeconds = 1.0;
+constexpr double kMeasureSeconds = 6.0;
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void spin(double seconds)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// One camera: a fresh 1080p frame every 1/30 s into its tile until stopped.
+class Camera {
+public:
+    Camera(SplitView* tile, int hue) : m_tile(tile)
+    {
+        m_frame = QImage(1920, 1080, QImage::Format_RGB888);
+        m_frame.fill(QColor::fromHsv(hue, 160, 200));
+        QPainter painter(&m_frame);
+        painter.fillRect(600, 300, 700, 480, Qt::white);
+    }
+    void start()
+    {
+        m_thread = std::thread([this] {
+            QElapsedTimer clock;
+            clock.start();
+            for (quint64 n = 0; !m_stop; ++n) {
+                while (clock.nsecsElapsed() < qint64(n) * 1000000000LL / kFps && !m_stop)
+                    QThread::usleep(500);
+                QImage frame = m_frame.copy();
+                frame.bits()[0] = uchar(n);
+                m_tile->didReceiveUSBBuffer(frame);
+                ++m_fed;
+            }
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            m_cpu = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+        });
+    }
+    void stop()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    quint64 fed() const { return m_fed; }
+    double cpu() const { return m_cpu; }
+
+private:
+    SplitView* m_tile;
+    QImage m_frame;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<quint64> m_fed{0};
+    double m_cpu = 0;
+};
+
+struct Result {
+    quint64 fed = 0;
+    quint64 drawn = 0;
+    quint64 dropped = 0;
+    double cpuMsPerFrame = 0;
+    bool laidOut = false;
+    TileCanvas::Backend used = TileCanvas::Backend::raster;
+};
+
+Result measure(TileCanvas::Backend backend)
+{
+    TileCanvas::setDefaultBackend(backend);
+    CameraFullScreenVC window;
+    window.setGeometry(0, 0, 1600, 900);
+    window.show();
+    spin(0.3);
+    auto* split = dynamic_cast<CameraFullScreenSplitScreen*>(window.splitScreen());
+    std::vector<std::unique_ptr<Camera>> cameras;
+    for (int i = 0; i < kTiles; ++i) {
+        auto* tile = new SplitView;
+        window.selectedFilesFromVideoSplitViewList.append(tile);
+        cameras.push_back(std::make_unique<Camera>(tile, i * 80));
+    }
+    if (split)
+        split->doneBtnAction();
+    else
+        window.doneBtnAction();
+    spin(0.3);
+    Result result;
+    result.laidOut = SplitScreenState::countOfSelectedFiles() == kTiles;
+    result.used = window.selectedFilesFromVideoSplitViewList.first()->videoImageView->backend();
+
+    for (auto& camera : cameras)
+        camera->start();
+    spin(kWarmUpSeconds);
+    std::vector<SplitView::Statistics> before;
+    quint64 fedBefore = 0;
+    for (int i = 0; i < kTiles; ++i) {
+        before.push_back(window.selectedFilesFromVideoSplitViewList[i]->statistics());
+        fedBefore += cameras[i]->fed();
+    }
+    const double cpuBefore = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    spin(kMeasureSeconds);
+    const double cpuAfter = processCpuSeconds();
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    for (int i = 0; i < kTiles; ++i) {
+        const SplitView::Statistics now = window.selectedFilesFromVideoSplitViewList[i]->statistics();
+        result.fed += cameras[i]->fed();
+        result.drawn += now.canvas.drawn - before[i].canvas.drawn;
+        result.dropped += (now.superseded - before[i].superseded) + (now.canvas.dropped - before[i].canvas.dropped);
+    }
+    result.fed -= fedBefore;
+    double feederCpu = 0;
+    for (auto& camera : cameras) {
+        camera->stop();
+        feederCpu += camera->cpu();
+    }
+    // The cameras' own work (making frames) is left out: their share of the measured window.
+    const double feederShare = feederCpu * seconds / (seconds + kWarmUpSeconds);
+    result.cpuMsPerFrame = result.drawn ? (cpuAfter - cpuBefore - feederShare) * 1000.0 / double(result.drawn) : 0;
+    window.closeVideo();
+    return result;
+}
+
+bool openGLUsable()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return false;
+    QOpenGLContext context;
+    return context.create();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CameraFullScreenSplitScreen::install();
+
+    std::printf("benchSplitScreenWindow: %d tiles of 1080p%d in the live window (platform %s), %.0f s per row\n",
+                kTiles, kFps, qPrintable(QGuiApplication::platformName()), kMeasureSeconds);
+    std::printf("%-13s %9s %10s %10s %9s %12s\n", "renderer", "laid out", "fed", "drawn", "dropped", "CPU ms/frame");
+    std::optional<bool> chosenMet;
+    for (const auto backend : {TileCanvas::Backend::automatic, TileCanvas::Backend::raster, TileCanvas::Backend::openGL}) {
+        if (backend == TileCanvas::Backend::openGL && !openGLUsable()) {
+            std::printf("%-13s skipped: no OpenGL context on this platform (run under xvfb-run for one)\n", "opengl");
+            continue;
+        }
+        const Result r = measure(backend);
+        const QString name = (backend == TileCanvas::Backend::automatic ? QStringLiteral("chosen:") : QString())
+            + (r.used == TileCanvas::Backend::openGL ? QStringLiteral("opengl") : QStringLiteral("raster"));
+        std::printf("%-13s %9s %10llu %10llu %9llu %12.2f\n", qPrintable(name), r.laidOut ? "yes" : "NO",
+                    (unsigned long long)r.fed, (unsigned long long)r.drawn, (unsigned long long)r.dropped,
+                    r.cpuMsPerFrame);
+        // A frame still waiting for its draw when the measurement ends is not a lost one.
+        if (backend == TileCanvas::Backend::automatic)
+            chosenMet = r.laidOut && r.dropped == 0 && r.drawn + kTiles >= r.fed;
+    }
+    std::printf("target: every frame drawn for four 1080p30 tiles in the live window: %s\n",
+                !chosenMet ? "not measured" : *chosenMet ? "met" : "NOT met");
+    return 0;
+}
