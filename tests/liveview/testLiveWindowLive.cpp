@@ -148,10 +148,6 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().pans.size() == 2; }));
     EXPECT_EQ(sim.state().pans.last(), 0); // up
 
-    // The simulator's keep-alive replies never carry its freeze state; they are left unanswered while the freeze
-    // state is checked, and the camera's blocks are handed to the connection below instead.
-    sim.setIgnoredCommands({0x80000411});
-
     // Freeze from the toolbar: the camera holds its picture.
     click(window->toolbarCell(ToolbarItemList::freeze));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().frozen; }));
@@ -171,21 +167,17 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QStringLiteral("Battery-Green"));
     EXPECT_FALSE(window->isBlinking(window->batteryBtn));
 
-    // A keep-alive status block whose freeze bit is set, as the camera's own button sends it.
-    QByteArray block(44, '\0');
-    block[0] = char(0x20);
-    connection.socketDidRead(SimPacket::build(0x80000411, block));
+    // The camera's own freeze button: its keep-alive status block carries the freeze bit.
+    sim.state().frozen = true;
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->freezeEnabled; }));
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
     screenshot(window, QStringLiteral("4-frozen-by-camera"));
-    block[0] = 0;
-    connection.socketDidRead(SimPacket::build(0x80000411, block));
+    sim.state().frozen = false;
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->freezeEnabled; }));
 
     // The camera and its stream go away: the camera object starts its reconnect cycle; when they come back the
     // picture returns in the same window.
     QPointer<CameraFullScreenVC> same = window;
-    sim.setIgnoredCommands({});
     sim.stop();
     stream->stop();
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return camera->isReconnectStart; }, 15000));

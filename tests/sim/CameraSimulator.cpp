@@ -262,6 +262,9 @@ QByteArray CameraSimulator::passcodeReply(const QByteArray& data)
 QByteArray CameraSimulator::aliveData() const
 {
     QByteArray data(44, '\0');
+    // Status byte 0, bit 5: the picture is frozen.
+    if (m_state.frozen)
+        data[0] = char(0x20);
     data[14] = char(m_state.exposure);
     data[15] = char(m_state.brightness);
     data[16] = char(m_state.contrast);

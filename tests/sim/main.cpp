@@ -32,7 +32,11 @@ int main(int argc, char** argv)
                                     QStringLiteral("address"));
     const QCommandLineOption battery(QStringLiteral("battery"), QStringLiteral("Battery level."),
                                      QStringLiteral("percent"), QStringLiteral("80"));
-    parser.addOptions({address, commandPort, httpPort, ssdpPort, name, passcode, heldBy, battery});
+    const QCommandLineOption mac(QStringLiteral("mac"), QStringLiteral("MAC address, 12 hex digits without colons."),
+                                 QStringLiteral("hex"));
+    const QCommandLineOption udn(QStringLiteral("udn"), QStringLiteral("Unique device name (uuid:…)."),
+                                 QStringLiteral("udn"));
+    parser.addOptions({address, commandPort, httpPort, ssdpPort, name, passcode, heldBy, battery, mac, udn});
     parser.process(app);
 
     const QHostAddress host(parser.value(address));
@@ -45,6 +49,10 @@ int main(int argc, char** argv)
     simulator.state().passcode = parser.value(passcode);
     simulator.state().heldBy = parser.value(heldBy);
     simulator.state().battery = parser.value(battery).toInt();
+    if (parser.isSet(mac))
+        simulator.state().macAddress = parser.value(mac);
+    if (parser.isSet(udn))
+        simulator.state().udn = parser.value(udn);
     CameraSimulator::Config config;
     config.address = host;
     config.commandPort = quint16(parser.value(commandPort).toUInt());
