@@ -10,6 +10,7 @@
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/RTSPPlayer.h"
 #include "camera/wifi/WiFiCamera.h"
+#include "cameras/PasscodeView.h"
 #include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
 #include "core/Paths.h"
@@ -113,10 +114,13 @@ CameraFullScreenSplitScreen::CameraFullScreenSplitScreen(CameraFullScreenVC& win
 {
     installPanel();
     m_window.videoView->installEventFilter(this);
+    m_window.installEventFilter(this);
 }
 
 bool CameraFullScreenSplitScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == &m_window && event->type() == QEvent::Resize)
+        placePasscodeView();
     // The tiles follow the video view when the window changes size.
     if (watched == m_window.videoView && event->type() == QEvent::Resize) {
         const QList<SplitView*> shown = videoViewTiles();
@@ -185,6 +189,12 @@ void CameraFullScreenSplitScreen::installPanel()
         presentCameraList();
     });
     connect(cancelBtn, &QPushButton::clicked, this, [this] { cancelBtnAction(); });
+
+    // The window rebuilds its own camera list after a camera-list refresh or a device change; ours follows.
+    if (QListWidget* windowList = m_window.splitscreenCameraCollectionView) {
+        connect(windowList->model(), &QAbstractItemModel::modelReset, this, [this] { scheduleCameraListReload(); });
+        connect(windowList->model(), &QAbstractItemModel::rowsInserted, this, [this] { scheduleCameraListReload(); });
+    }
 
     auto* lists = new QWidget(panel);
     auto* listRow = new QHBoxLayout(lists);
@@ -302,6 +312,17 @@ QWidget* CameraFullScreenSplitScreen::cameraItem(int index)
         item->isChecked = true;
     }
     return item;
+}
+
+void CameraFullScreenSplitScreen::scheduleCameraListReload()
+{
+    if (m_cameraListReloadQueued)
+        return;
+    m_cameraListReloadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_cameraListReloadQueued = false;
+        splitscreenCameraCollectionView->reloadData();
+    });
 }
 
 void CameraFullScreenSplitScreen::reloadLists()
@@ -543,9 +564,52 @@ void CameraFullScreenSplitScreen::passcodeCheckFailed(WiFiCamera* camera)
 {
     QPointer<WiFiCamera> guarded(camera);
     QTimer::singleShot(0, this, [this, guarded] {
-        if (guarded)
-            m_window.passcodeCheckFailed(guarded);
+        if (!guarded)
+            return;
+        if (m_window.disableControlLabel)
+            m_window.disableControlLabel->show();
+        // A second refusal before the first prompt is answered lays a newer prompt over it.
+        auto* prompt = new PasscodeView(&m_window);
+        // The camera belongs to its tile; the prompt leaves with the tile (removeSplitCamera).
+        prompt->wifiCamera = std::shared_ptr<WiFiCamera>(std::shared_ptr<WiFiCamera>(), guarded.data());
+        prompt->passcodeViewDelegate = this;
+        prompt->resize(prompt->sizeHint());
+        m_passcodeView = prompt;
+        placePasscodeView();
+        prompt->show();
+        prompt->raise();
     });
+}
+
+PasscodeView* CameraFullScreenSplitScreen::passcodeView() const { return m_passcodeView.data(); }
+
+void CameraFullScreenSplitScreen::placePasscodeView()
+{
+    if (!m_passcodeView)
+        return;
+    const QSize size = m_passcodeView->size();
+    m_passcodeView->move((m_window.width() - size.width()) / 2, (m_window.height() - size.height()) / 2);
+}
+
+void CameraFullScreenSplitScreen::dismissPasscodeView(WiFiCamera*)
+{
+    if (m_window.disableControlLabel)
+        m_window.disableControlLabel->hide();
+    if (m_passcodeView) {
+        m_passcodeView->hide();
+        m_passcodeView->deleteLater();
+        m_passcodeView.clear();
+    }
+}
+
+void CameraFullScreenSplitScreen::takePasscodePrompt(const WiFiCamera* camera)
+{
+    if (!m_passcodeView || !camera)
+        return;
+    const WiFiCamera* asked = m_passcodeView->wifiCamera.get();
+    const std::optional<QString> askedAddress = asked ? asked->ipAddress : std::nullopt;
+    if (askedAddress == camera->ipAddress)
+        dismissPasscodeView(nullptr);
 }
 
 void CameraFullScreenSplitScreen::showAIErrorAlert() { m_window.showAIErrorAlert(); }
@@ -616,9 +680,11 @@ std::shared_ptr<QObject> CameraFullScreenSplitScreen::cameraOf(SplitView* tile) 
     return {};
 }
 
-void CameraFullScreenSplitScreen::stopTileCamera(SplitView* tile, bool)
+void CameraFullScreenSplitScreen::stopTileCamera(SplitView* tile, bool takePasscodePrompt)
 {
     if (WiFiCamera* camera = tile->wifiCamera()) {
+        if (takePasscodePrompt)
+            this->takePasscodePrompt(camera);
         QPointer<RTSPPlayer> player = camera->videoRTSPPlayer();
         if (player)
             player->stopVideo();

@@ -3,6 +3,8 @@
 #include "CameraListVCDelegate.h"
 #include "LiveSplitScreen.h"
 
+#include "cameras/PasscodeViewDelegate.h"
+
 #include "display/SplitScreenCollectionView.h"
 #include "display/SplitScreenItemDelegate.h"
 #include "display/SplitViewToolBarDelegate.h"
@@ -20,6 +22,7 @@
 
 class CameraFullScreenVC;
 class CameraListVC;
+class PasscodeView;
 class QPushButton;
 class SplitView;
 
@@ -33,7 +36,8 @@ class CameraFullScreenSplitScreen : public QObject,
                                     public SplitViewToolBarDelegate,
                                     public SplitScreenItemDelegate,
                                     public SplitScreenCollectionViewDataSource,
-                                    public CameraListVCDelegate {
+                                    public CameraListVCDelegate,
+                                    public PasscodeViewDelegate {
     Q_OBJECT
 public:
     explicit CameraFullScreenSplitScreen(CameraFullScreenVC& window);
@@ -68,6 +72,9 @@ public:
     void passcodeCheckFailed(WiFiCamera* camera) override;
     void showAIErrorAlert() override;
     void restoreSplitViews();
+    // The passcode prompt on show for a tile's camera, if any.
+    PasscodeView* passcodeView() const;
+    void dismissPasscodeView(WiFiCamera* camera) override;
 
     // ---- Camera tiles ----
     // A new tile for a camera entry (Wi-Fi, USB control or capture device); the caller places it.
@@ -122,5 +129,11 @@ private:
 
     CameraFullScreenVC& m_window;
     QHash<const SplitView*, std::shared_ptr<QObject>> m_tileCameras;
+    void placePasscodeView();
+    void takePasscodePrompt(const WiFiCamera* camera);
+    void scheduleCameraListReload();
+
     QPointer<CameraListVC> m_cameraList;
+    QPointer<PasscodeView> m_passcodeView;
+    bool m_cameraListReloadQueued = false;
 };

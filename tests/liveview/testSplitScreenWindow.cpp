@@ -7,6 +7,8 @@
 #include "camera/usb/CaptureDevice.h"
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/usb/VideoCaptureSource.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "cameras/PasscodeView.h"
 #include "core/GlobalVariables.h"
 #include "display/CaptureDeviceEntry.h"
 #include "display/SplitCamera.h"
@@ -311,6 +313,36 @@ TEST_F(SplitScreenWindow, ThePositionButtonSwitchesTwoTilesBetweenStackedAndSide
     EXPECT_LT(tileFrames()[0].x(), tileFrames()[1].x());
     split->splitscreenPositionBtnAction();
     EXPECT_EQ(tileFrames(), stacked);
+}
+
+TEST_F(SplitScreenWindow, APasscodePromptLeavesWithItsCameraTileButStaysThroughAReplacement)
+{
+    auto wifi = std::make_shared<WiFiCamera>();
+    wifi->ipAddress = QStringLiteral("127.0.0.1");
+    wifi->macAddress = QStringLiteral("A0B1C2D3E4F5");
+    wifi->name = QStringLiteral("QorxView Desk");
+    GlobalVariables::selectedDevicesList() = {SplitCamera::entry(wifi), SplitCamera::entry(camera(0))};
+    split->selectedCameraItem(0, 0, true);
+    SplitView* tile = window->selectedFilesFromCameraSplitViewList.first();
+    ASSERT_NE(tile->wifiCamera(), nullptr);
+
+    split->passcodeCheckFailed(tile->wifiCamera());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->passcodeView() != nullptr; }, 2000));
+    QWidget* prompt = split->passcodeView();
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_FALSE(window->disableControlLabel->isHidden());
+    EXPECT_LE(std::abs(prompt->geometry().center().x() - window->rect().center().x()), 1);
+    EXPECT_LE(std::abs(prompt->geometry().center().y() - window->rect().center().y()), 1);
+
+    // Replaced by another camera: the prompt stays.
+    split->replaceSplitCamera(tile, SplitCamera::entry(camera(0)));
+    EXPECT_NE(split->passcodeView(), nullptr);
+    // Back to the Wi-Fi camera, then removed: the prompt goes with it.
+    split->replaceSplitCamera(window->selectedFilesFromCameraSplitViewList.first(), SplitCamera::entry(wifi));
+    split->removeSplitCamera(wifi.get());
+    EXPECT_TRUE(window->disableControlLabel->isHidden());
+    EXPECT_EQ(split->passcodeView(), nullptr);
+    EXPECT_FALSE(prompt->isVisible());
 }
 
 } // namespace
