@@ -203,6 +203,8 @@ void CameraConnectFlow::openCameraFullSCreen()
 {
     m_host.setCameraControlsHidden(true);
     GlobalVariables::isLiveViewOpen() = true;
+    // The Wi-Fi camera starts its stream on the connection's ready notice only while this is set.
+    isCameraFullScreenOpen() = true;
     if (m_connection.camSocketConnectionDelegate.get() == this)
         m_connection.camSocketConnectionDelegate = nullptr;
     GlobalVariables::isOpenedFromFavourites() = m_host.favouriteOpened();
@@ -412,6 +414,7 @@ void CameraConnectFlow::hideLoader()
     GlobalVariables::isVerifyingPasscodeProgress() = false;
     m_connection.aliveTimer.stop();
     GlobalVariables::isLiveViewOpen() = false;
+    isCameraFullScreenOpen() = false;
     m_panel->hidePanel();
     enableScreens();
     m_host.connectionBtnClicked() = 0;
