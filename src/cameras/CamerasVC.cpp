@@ -693,6 +693,7 @@ void CamerasVC::openCameraInfo(const Notification& notification)
 
 void CamerasVC::resumeAfterLiveView()
 {
+    GlobalVariables::isLiveWindowDismissed() = false;
     // The flow drops a camera deleted meanwhile and takes the connection's callbacks back.
     if (m_connectFlow)
         m_connectFlow->resumeAfterLiveView();

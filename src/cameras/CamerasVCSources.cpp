@@ -307,6 +307,8 @@ void CamerasVC::usbDeviceAdded()
         if (channel->vendorId != kMakerVendorID)
             continue;
         uSBDideviUniqueIDList.append(channel->uniqueID);
+        // A live window reloading this camera's picture waits for it to be enumerated again.
+        GlobalVariables::isUSBDeviceAdded() = true;
 
         USBDevice info;
         info.locationId = channel->locationId;
@@ -360,6 +362,7 @@ void CamerasVC::deviceWasConnected()
 void CamerasVC::deviceWasDisconnected(const CaptureDevice& device)
 {
     GlobalVariables::isUSBCameraAdding() = false;
+    GlobalVariables::isUSBDeviceAdded() = false;
     if (!uSBDideviUniqueIDList.contains(device.uniqueID))
         return;
     if (connectedDevice && connectedDevice->deviceInfo.uniqueID == device.uniqueID)

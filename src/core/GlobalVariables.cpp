@@ -50,6 +50,14 @@ struct ModuleState {
     QString provisionedAPCamera;
     int usbDefaultBrightness = 0;
     int usbDefaultContrast = 0;
+    bool isActionGuardSet = false;
+    bool isUSBDeviceAdded = false;
+    bool isResolutionChanged = false;
+    bool isCameraModeChanging = false;
+    bool isLiveWindowDismissed = false;
+    bool isAutoSwitchOn = false;
+    std::shared_ptr<QObject> secondSelectedDevice;
+    QVariant deviceToReplace;
 };
 
 // A function-local static: the first call creates the state, once, whichever thread makes it.
@@ -65,6 +73,8 @@ ModuleState& state()
             m.selectedDevicesList.clear();
             m.selectedCamera.reset();
             m.selectedTileWiFiCamera.reset();
+            m.secondSelectedDevice.reset();
+            m.deviceToReplace = QVariant();
             m.favouriteCameras.clear();
             m.filteredFavouriteCameras.clear();
             m.classroomCameras.clear();
@@ -125,5 +135,13 @@ std::optional<int>& batteryLevel() { return state().batteryLevel; }
 QString& provisionedAPCamera() { return state().provisionedAPCamera; }
 int& usbDefaultBrightness() { return state().usbDefaultBrightness; }
 int& usbDefaultContrast() { return state().usbDefaultContrast; }
+bool& isActionGuardSet() { return state().isActionGuardSet; }
+bool& isUSBDeviceAdded() { return state().isUSBDeviceAdded; }
+bool& isResolutionChanged() { return state().isResolutionChanged; }
+bool& isCameraModeChanging() { return state().isCameraModeChanging; }
+bool& isLiveWindowDismissed() { return state().isLiveWindowDismissed; }
+bool& isAutoSwitchOn() { return state().isAutoSwitchOn; }
+std::shared_ptr<QObject>& secondSelectedDevice() { return state().secondSelectedDevice; }
+QVariant& deviceToReplace() { return state().deviceToReplace; }
 
 } // namespace GlobalVariables

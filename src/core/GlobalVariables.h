@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 #include <memory>
@@ -81,6 +82,22 @@ std::optional<int>& batteryLevel();
 // The access-point camera the provisioning screens work on.
 QString& provisionedAPCamera();
 int& usbDefaultBrightness();
+// Live window state that the camera grid and the camera settings also write.
+// One-shot guard several live-window controls set while their action runs.
+bool& isActionGuardSet();
+// A maker USB camera has been enumerated (again); the live window's USB reload waits for it.
+bool& isUSBDeviceAdded();
+// The camera settings changed the USB camera's resolution.
+bool& isResolutionChanged();
+// The camera settings switched the USB camera's mode; its re-enumeration is expected.
+bool& isCameraModeChanging();
+// The live window's close sequence told the home window; the grid clears it when it takes the connection back.
+bool& isLiveWindowDismissed();
+bool& isAutoSwitchOn();
+// The camera of the live window's second camera tile.
+std::shared_ptr<QObject>& secondSelectedDevice();
+// The camera of the tile whose camera-list button was pressed.
+QVariant& deviceToReplace();
 int& usbDefaultContrast();
 
 inline constexpr double kInitialPenWidth = 6.0;

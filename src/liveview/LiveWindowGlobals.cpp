@@ -1,53 +1,17 @@
 #include "LiveWindowGlobals.h"
 
+#include "core/GlobalVariables.h"
+
+// The values live with the rest of the shared state, where the camera grid and the settings reach them too.
 namespace LiveWindowGlobals {
 
-bool& isActionGuardSet()
-{
-    static bool value = false;
-    return value;
-}
-
-bool& isUSBDeviceAdded()
-{
-    static bool value = false;
-    return value;
-}
-
-bool& isResolutionChanged()
-{
-    static bool value = false;
-    return value;
-}
-
-bool& isCameraModeChanging()
-{
-    static bool value = false;
-    return value;
-}
-
-bool& isLiveWindowDismissed()
-{
-    static bool value = false;
-    return value;
-}
-
-bool& isAutoSwitchOn()
-{
-    static bool value = false;
-    return value;
-}
-
-std::shared_ptr<QObject>& secondSelectedDevice()
-{
-    static std::shared_ptr<QObject> value;
-    return value;
-}
-
-QVariant& deviceToReplace()
-{
-    static QVariant value;
-    return value;
-}
+bool& isActionGuardSet() { return GlobalVariables::isActionGuardSet(); }
+bool& isUSBDeviceAdded() { return GlobalVariables::isUSBDeviceAdded(); }
+bool& isResolutionChanged() { return GlobalVariables::isResolutionChanged(); }
+bool& isCameraModeChanging() { return GlobalVariables::isCameraModeChanging(); }
+bool& isLiveWindowDismissed() { return GlobalVariables::isLiveWindowDismissed(); }
+bool& isAutoSwitchOn() { return GlobalVariables::isAutoSwitchOn(); }
+std::shared_ptr<QObject>& secondSelectedDevice() { return GlobalVariables::secondSelectedDevice(); }
+QVariant& deviceToReplace() { return GlobalVariables::deviceToReplace(); }
 
 } // namespace LiveWindowGlobals
