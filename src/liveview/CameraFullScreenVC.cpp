@@ -295,8 +295,7 @@ void CameraFullScreenVC::tileCameraStopped(SplitView* tile)
     if (!tile)
         return;
     if (WiFiCamera* camera = tile->wifiCamera()) {
-        // The camera object offers no way to stop only its stall watchdog; closing the window clears the live
-        // flag it checks before reconnecting.
+        camera->invalidateWatchdog();
         if (RTSPPlayer* player = camera->videoRTSPPlayer())
             player->stopVideo();
     } else if (USBDevicePlayer* player = tile->usbCameraPlayer()) {

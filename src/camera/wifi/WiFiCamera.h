@@ -65,6 +65,8 @@ public:
     QObject* imageView() const { return m_imageView; }
     bool isReconnectTimerValid() const { return m_reconnectTimer.isActive(); }
     bool isWatchdogValid() const { return m_socketDisconnectTimeoutTimer.isActive(); }
+    // Stops the stall watchdog alone (the window showing the camera went away); the connection stays.
+    void invalidateWatchdog() { m_socketDisconnectTimeoutTimer.stop(); }
 
     void doneTCPConnectionToCam(const Notification& notification);
     void forcedStartCamsocketDiconnectTimeout();
