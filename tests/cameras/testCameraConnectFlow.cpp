@@ -4,7 +4,7 @@
 #include "cameras/CameraConnectFlow.h"
 #include "cameras/CameraInfoVC.h"
 #include "cameras/CameraPasscodePanel.h"
-#include "cameras/CameraStreamWindow.h"
+
 #include "cameras/GridEntry.h"
 
 #include "camera/wifi/CamSocketConnection.h"
@@ -55,7 +55,7 @@ public:
         if (identifier == QLatin1String("CameraInfo"))
             info = new CameraInfoVC(&home);
         else if (identifier == QLatin1String("CameraFullScreen"))
-            live = new CameraStreamWindow(&home);
+            live = new QWidget(&home); // the live window itself is tested with its own screen
     }
 
     QWidget home;
@@ -64,7 +64,7 @@ public:
     int purpose = 0;
     QStringList segues;
     QPointer<CameraInfoVC> info;
-    QPointer<CameraStreamWindow> live;
+    QPointer<QWidget> live;
 };
 
 class CameraConnectFlowTest : public ::testing::Test {
