@@ -451,7 +451,7 @@ QList<SplitView*> CameraFullScreenSplitScreen::videoViewTiles() const
 void CameraFullScreenSplitScreen::selectSplitView(const QString& uniqueID)
 {
     for (SplitView* tile : videoViewTiles()) {
-        if (tile->uniqueID != uniqueID || uniqueID.isEmpty() != tile->uniqueID.isEmpty())
+        if (tile->uniqueID != uniqueID)
             tile->deselect();
     }
     const auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
@@ -990,12 +990,13 @@ void CameraFullScreenSplitScreen::accessDriveBtnAction()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     GlobalObjects::shared().isFromSplitScreen = true;
     GlobalObjects::shared().filesFolderFromSplitScreen = dialog;
-    connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl>& urls) {
+    // The widget dialog reports its choice as paths (its URL signals come only from platform dialogs).
+    connect(dialog, &QFileDialog::filesSelected, this, [this](const QStringList& paths) {
         {
             QMutexLocker lock(&GlobalObjects::shared().splitScreenFilesLock);
             GlobalObjects::shared().splitScreenFilesDataSource.clear();
-            for (const QUrl& url : urls)
-                GlobalObjects::shared().splitScreenFilesDataSource.append(url);
+            for (const QString& path : paths)
+                GlobalObjects::shared().splitScreenFilesDataSource.append(QUrl::fromLocalFile(path));
         }
         dismissControler(true);
     });

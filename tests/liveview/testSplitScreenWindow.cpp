@@ -24,6 +24,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -168,6 +171,26 @@ TEST_F(SplitScreenWindow, FilesOfTheSameNameFromTwoFoldersAreBothKept)
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !fileCell(0)->iconImageView->pixmap().isNull(); }, 3000));
     pickFiles({second});  // picked again: no new entry
     EXPECT_EQ(window->splitScreenListDataSource.size(), 2);
+}
+
+TEST_F(SplitScreenWindow, FilesChosenInTheFileDialogJoinTheList)
+{
+    const QUrl page = image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red);
+    split->accessDriveBtnAction();
+    auto* dialog = window->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(QFileInfo(page.toLocalFile()).absolutePath());
+    dialog->selectFile(page.toLocalFile());
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_EQ(window->splitScreenListDataSource, QVariantList{page});
+    EXPECT_EQ(split->splitscreenCollectionView->numberOfItems(), 1);
+    EXPECT_EQ(fileCell(0)->titleLbl->text(), QStringLiteral("page.png"));
+
+    // With the drive "One Drive" the button opens nothing.
+    GlobalObjects::shared().defaultSelectedDrive = QStringLiteral("One Drive");
+    delete dialog;
+    split->accessDriveBtnAction();
+    EXPECT_EQ(window->findChild<QFileDialog*>(), nullptr);
 }
 
 TEST_F(SplitScreenWindow, CheckedFilesBecomeTilesAndClosingOneLaysOutTheRest)
