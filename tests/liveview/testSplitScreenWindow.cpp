@@ -368,4 +368,84 @@ TEST_F(SplitScreenWindow, APasscodePromptLeavesWithItsCameraTileButStaysThroughA
     EXPECT_FALSE(prompt->isVisible());
 }
 
+TEST_F(SplitScreenWindow, CancelHidesThePanelWhileTilesShowAndOtherwiseAsksToLeave)
+{
+    FakeAlertDisplay alerts;
+    AlertDisplay::setShared(&alerts);
+    pickFiles({image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red)});
+    split->selectedItem(0, 0, true);
+    if (window->filesSelectionView->isHidden())
+        split->toggleFilesSelectionView();
+    split->cancelBtnAction();
+    EXPECT_TRUE(window->filesSelectionView->isHidden());
+    EXPECT_TRUE(alerts.shown.isEmpty());
+
+    split->selectedItem(0, 0, false);
+    ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 0);
+    split->cancelBtnAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return alerts.shown.size() == 1; }, 2000));
+    EXPECT_EQ(alerts.shown[0].panel.messageText, QStringLiteral("Exit the split mode"));
+    EXPECT_EQ(alerts.shown[0].panel.informativeText,
+              QStringLiteral("You will leave this mode and return to camera dashboard."));
+    EXPECT_TRUE(window->closeSteps.isEmpty());
+    alerts.answer(0);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !window->closeSteps.isEmpty(); }, 2000));
+    AlertDisplay::setShared(nullptr);
+}
+
+TEST_F(SplitScreenWindow, ThePickerClosedWithoutDoneGivesTheControlsBackAndChangesNothing)
+{
+    GlobalVariables::selectedDevicesList() = {SplitCamera::entry(camera(0))};
+    split->presentCameraList();
+    ASSERT_NE(split->cameraList(), nullptr);
+    EXPECT_FALSE(window->doneBtn->isEnabled());
+    split->cameraList()->tableView(split->cameraList()->cameraListTableview, 1);
+    QWidget* backdrop = split->cameraList()->parentWidget();
+    QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(split->cameraList(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->doneBtn->isEnabled());
+    EXPECT_EQ(GlobalVariables::selectedDevicesList().size(), 1);
+}
+
+struct ContainsCase {
+    const char* what;
+    QVariant item;
+    QVariantList list;
+    bool contained;
+};
+
+class SplitScreenDuplicates : public ::testing::TestWithParam<ContainsCase> {};
+
+TEST_P(SplitScreenDuplicates, SameFileBySameItemNotBySameName)
+{
+    EXPECT_EQ(CameraFullScreenSplitScreen::containsSplitScreenItem(GetParam().item, GetParam().list),
+              GetParam().contained)
+        << GetParam().what;
+}
+
+QVariantMap driveItem(const char* name, const char* fileID = nullptr)
+{
+    QVariantMap item{{QStringLiteral("name"), QString::fromLatin1(name)}};
+    if (fileID)
+        item.insert(QStringLiteral("fileID"), QString::fromLatin1(fileID));
+    return item;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, SplitScreenDuplicates,
+    ::testing::Values(
+        ContainsCase{"same path", QUrl::fromLocalFile(QStringLiteral("/lib/a/page.png")),
+                     {QUrl::fromLocalFile(QStringLiteral("/lib/a/page.png"))}, true},
+        ContainsCase{"same name, other folder", QUrl::fromLocalFile(QStringLiteral("/lib/b/page.png")),
+                     {QUrl::fromLocalFile(QStringLiteral("/lib/a/page.png"))}, false},
+        ContainsCase{"same Drive file", driveItem("page.png", "F1"), {driveItem("copy.png", "F1")}, true},
+        ContainsCase{"other Drive file of the same name", driveItem("page.png", "F2"), {driveItem("page.png", "F1")},
+                     false},
+        ContainsCase{"Drive items without ids by name", driveItem("page.png"), {driveItem("page.png")}, true},
+        ContainsCase{"a file never matches a Drive item", QUrl::fromLocalFile(QStringLiteral("/lib/page.png")),
+                     {driveItem("page.png")}, false},
+        ContainsCase{"empty list", driveItem("page.png", "F1"), {}, false}),
+    [](const ::testing::TestParamInfo<ContainsCase>& info) { return std::to_string(info.index); });
+
 } // namespace
