@@ -96,12 +96,16 @@ TEST(SplitLayout, OddSizesLeaveNoSeam)
     }
 }
 
-TEST(SplitLayout, NoTileShowsTheHintAndTheNextLayoutRemovesIt)
+class SplitLayoutEmpty : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SplitLayoutEmpty, NoTileShowsTheHintAndTheNextLayoutRemovesIt)
 {
+    const bool horizontal = GetParam();
     QWidget container;
     container.resize(640, 480);
     auto* stray = new QWidget(&container);
-    SplitScreenDisplay::shared().layout(0, {}, &container, true);
+    EXPECT_TRUE(SplitScreenDisplay::frames(0, container.rect(), horizontal).isEmpty());
+    SplitScreenDisplay::shared().layout(0, {}, &container, horizontal);
 
     auto children = container.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(children.size(), 1);
@@ -112,17 +116,20 @@ TEST(SplitLayout, NoTileShowsTheHintAndTheNextLayoutRemovesIt)
     delete stray;
 
     // A second empty layout keeps a single hint.
-    SplitScreenDisplay::shared().layout(0, {}, &container, true);
+    SplitScreenDisplay::shared().layout(0, {}, &container, horizontal);
     EXPECT_EQ(container.findChildren<NeedAddFileView*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 
     auto tile = std::make_unique<QWidget>();
-    SplitScreenDisplay::shared().layout(1, {tile.get()}, &container, true);
+    SplitScreenDisplay::shared().layout(1, {tile.get()}, &container, horizontal);
     children = container.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(children.size(), 1);
     EXPECT_EQ(children.first(), tile.get());
     EXPECT_EQ(tile->geometry(), container.rect());
     tile->setParent(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothOrientations, SplitLayoutEmpty, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Horizontal" : "Vertical"; });
 
 TEST(SplitLayout, SwitchingOrientationTwiceRestoresTheFrames)
 {
