@@ -683,6 +683,7 @@ std::shared_ptr<QObject> CameraFullScreenSplitScreen::cameraOf(SplitView* tile) 
 void CameraFullScreenSplitScreen::stopTileCamera(SplitView* tile, bool takePasscodePrompt)
 {
     if (WiFiCamera* camera = tile->wifiCamera()) {
+        camera->invalidateWatchdog();
         if (takePasscodePrompt)
             this->takePasscodePrompt(camera);
         QPointer<RTSPPlayer> player = camera->videoRTSPPlayer();
