@@ -107,6 +107,7 @@ public:
     // ---- Camera picker ----
     // Opens the picker over the window; in replace mode when LiveWindowGlobals::deviceToReplace() is set.
     CameraListVC* presentCameraList();
+    void showCameraList() override { presentCameraList(); }
     // The picker on show, if any.
     CameraListVC* cameraList() const;
     void refreshCameraList(bool isFromCameraList, const QVariant& deviceToReplace) override;

@@ -342,9 +342,13 @@ bool CameraFullScreenVC::performSegue(const QString& identifier)
         return true;
     }
     if (identifier == QLatin1String("CameraList")) {
-        Utilize::shared().disableControls(this);
-        unavailable(tr("The camera list"));
-        Utilize::shared().enableControls(this);
+        if (m_splitScreen) {
+            m_splitScreen->showCameraList();
+        } else {
+            Utilize::shared().disableControls(this);
+            unavailable(tr("The camera list"));
+            Utilize::shared().enableControls(this);
+        }
         return true;
     }
     return false;

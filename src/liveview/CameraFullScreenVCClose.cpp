@@ -1,6 +1,8 @@
 // The close sequence every way out of the window ends in, the notification handlers and the panel folding.
 #include "CameraFullScreenVC.h"
 
+#include "display/CaptureDeviceEntry.h"
+
 #include "LiveWindowGlobals.h"
 
 #include "camera/usb/USBDeviceControl.h"
@@ -30,6 +32,8 @@ QString identityOf(const std::shared_ptr<QObject>& camera)
         return QStringLiteral("wifi:") + wifi->macAddress.value_or(QString());
     if (auto* usb = dynamic_cast<USBDeviceControl*>(camera.get()))
         return QStringLiteral("usb:") + usb->deviceInfo.uniqueID;
+    if (auto* webcam = dynamic_cast<CaptureDeviceEntry*>(camera.get()))
+        return QStringLiteral("usb:") + webcam->device.uniqueID;
     return QString();
 }
 

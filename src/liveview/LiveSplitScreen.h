@@ -20,6 +20,8 @@ public:
     virtual void removeSplitCamera(SplitView* tile) = 0;
     virtual void replaceSplitCamera(SplitView* tile, const QVariant& replacement) = 0;
     virtual void toggleFilesSelectionView() = 0;
+    // The camera picker for the window's tiles (the "CameraList" segue).
+    virtual void showCameraList() = 0;
 
     // Made once per window while it loads.
     using Factory = std::function<std::unique_ptr<LiveSplitScreen>(CameraFullScreenVC& window)>;

@@ -31,6 +31,10 @@ void Alert::resetShared()
 
 QWidget* Alert::hostWindow()
 {
+    // The window the user works in (the live view over the main window, say) carries the alert.
+    if (QWidget* active = QApplication::activeWindow();
+        active && active->isVisible() && active->windowType() != Qt::Popup && active->windowType() != Qt::ToolTip)
+        return active;
     QWidget* fallback = nullptr;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
