@@ -130,6 +130,9 @@ void CameraFullScreenVC::buildViews()
     expandImgView = new QLabel(expandBtnView);
     expandImgView->setObjectName(QStringLiteral("expandImgView"));
     expandImgView->setProperty("imageName", QStringLiteral("QxMinimize"));
+    // Holds the image state only; the button shows the picture and takes the clicks.
+    expandImgView->hide();
+    expandImgView->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     expandBtn->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("QxMinimize"), Qt::white, 24)));
     expandLayout->addWidget(expandBtn);
     connect(expandBtn, &QPushButton::clicked, this, [this] { expandBtnAction(); });

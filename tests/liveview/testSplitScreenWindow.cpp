@@ -409,3 +409,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ContainsCase>& info) { return std::to_string(info.index); });
 
 } // namespace
+
+TEST_F(SplitScreenWindow, TheCollapseButtonTakesAClickAtItsPlaceAfterDone)
+{
+    pickFiles({image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red),
+               image(QStringLiteral("two"), QStringLiteral("b.png"), Qt::blue)});
+    split->selectedItem(0, 0, true);
+    split->selectedItem(1, 0, true);
+    split->doneBtnAction();
+    window->show();
+    QApplication::processEvents();
+    // What the pointer hits at the button's centre is the button itself, not a view lying over it.
+    const QPoint centre = window->expandBtn->mapTo(window.get(), window->expandBtn->rect().center());
+    EXPECT_EQ(window->childAt(centre), window->expandBtn);
+    const bool hidden = window->toolbar->isHidden();
+    QTest::mouseClick(window->expandBtn, Qt::LeftButton);
+    EXPECT_NE(window->toolbar->isHidden(), hidden);
+}
