@@ -730,7 +730,12 @@ bool HomeVC::performSegue(const QString& identifier, QObject* /*sender*/)
     }
     if (identifier != QLatin1String("LicenseAgreement") && identifier != QLatin1String("DidEviTour"))
         QMetaObject::invokeMethod(destination, "setDelegate", Q_ARG(QObject*, this));
-    Coordinator::presentAsSheet(this, destination);
+    // The live view and the tour cover the window; the dialogs keep their own size.
+    if (identifier == QLatin1String("CameraInfo") || identifier == QLatin1String("AddCamera") ||
+        identifier == QLatin1String("SearchView") || identifier == QLatin1String("LicenseAgreement"))
+        Coordinator::presentAsDialog(this, destination);
+    else
+        Coordinator::presentAsSheet(this, destination);
     return true;
 }
 

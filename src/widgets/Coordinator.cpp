@@ -71,3 +71,20 @@ void Coordinator::presentAsSheet(QWidget* presenter, QWidget* screen)
     else
         screen->show();
 }
+
+void Coordinator::presentAsDialog(QWidget* presenter, QWidget* screen)
+{
+    QWidget* window = presenter->window() ? presenter->window() : presenter;
+    screen->setParent(window, Qt::Dialog);
+    screen->setWindowModality(Qt::WindowModal);
+    screen->setAttribute(Qt::WA_DeleteOnClose, true);
+    const QSize room = window->size() * 9 / 10;
+    const QSize wanted = screen->sizeHint().expandedTo(QSize(480, 320)).expandedTo(screen->minimumSize());
+    screen->resize(wanted.boundedTo(room).expandedTo(screen->minimumSize()));
+    const QPoint centre = window->mapToGlobal(window->rect().center());
+    screen->move(centre - QPoint(screen->width() / 2, screen->height() / 2));
+    if (auto* dialog = qobject_cast<QDialog*>(screen))
+        dialog->open();
+    else
+        screen->show();
+}

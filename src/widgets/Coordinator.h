@@ -217,6 +217,8 @@ public:
     // Shows screen as a window-modal sheet over presenter's window, sized to that window (or to the presenter
     // when it has none).
     static void presentAsSheet(QWidget* presenter, QWidget* screen);
+    // Shows screen as a window-modal dialog at its own size, centred over presenter's window.
+    static void presentAsDialog(QWidget* presenter, QWidget* screen);
 
 private:
     void later(std::function<void()> work);
