@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QPalette>
 
 #include <memory>
 
@@ -79,7 +80,14 @@ void Coordinator::presentAsDialog(QWidget* presenter, QWidget* screen)
     screen->setWindowModality(Qt::WindowModal);
     screen->setAttribute(Qt::WA_DeleteOnClose, true);
     const QSize room = window->size() * 9 / 10;
-    const QSize wanted = screen->sizeHint().expandedTo(QSize(480, 320)).expandedTo(screen->minimumSize());
+    const QSize wanted = screen->sizeHint().expandedTo(QSize(480, 0)).expandedTo(screen->minimumSize());
+    // Dialogs sit on white like the rest of the application.
+    if (!screen->testAttribute(Qt::WA_StyledBackground)) {
+        QPalette palette = screen->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        screen->setPalette(palette);
+        screen->setAutoFillBackground(true);
+    }
     screen->resize(wanted.boundedTo(room).expandedTo(screen->minimumSize()));
     const QPoint centre = window->mapToGlobal(window->rect().center());
     screen->move(centre - QPoint(screen->width() / 2, screen->height() / 2));
