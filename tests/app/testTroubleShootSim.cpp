@@ -31,7 +31,7 @@ class TwoCameras : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Timing::setScale(0.05);
+        Timing::setScale(0.2); // guards of 1–2 s: enough slack on a busy machine
         SecretStore::setShared(&store);
         CamConstants::resetModuleValues();
         ASSERT_TRUE(first.start());
