@@ -315,16 +315,7 @@ void AddCameraVC::updateCameraNameMessage()
 void AddCameraVC::saveCamera()
 {
     dict.insert(QStringLiteral("deviceName"), cameraNameText->text());
-    const CamModel camera(dict);
-    CamModelRecord record;
-    record.cameraUdn = camera.cameraUdn;
-    record.cameraName = camera.cameraName;
-    record.cameraIPAddress = camera.cameraIPAddress;
-    record.cameraModelName = camera.cameraModelName;
-    record.cameraMacAddress = camera.cameraMacAddress;
-    record.cameraBSSID = camera.cameraBSSID;
-    record.cameraFwVer = camera.cameraFwVer;
-    CameraManagedObject::shared().addCameraDetails(record);
+    CameraManagedObject::shared().addCameraDetails(CamModel(dict).record());
     onMain(this, [this] { finishAddCamera(); });
 }
 

@@ -28,18 +28,6 @@ namespace {
 constexpr char kAccessPointCameraAddress[] = "192.168.1.10";
 constexpr quint16 kMakerVendorID = 3466;
 
-CamModelRecord recordOf(const CamModel& model)
-{
-    CamModelRecord record;
-    record.cameraUdn = model.cameraUdn;
-    record.cameraName = model.cameraName;
-    record.cameraIPAddress = model.cameraIPAddress;
-    record.cameraModelName = model.cameraModelName;
-    record.cameraMacAddress = model.cameraMacAddress;
-    record.cameraBSSID = model.cameraBSSID;
-    record.cameraFwVer = model.cameraFwVer;
-    return record;
-}
 
 QString occupiedTextOf(const QVariantMap& deviceInfo)
 {
@@ -127,7 +115,7 @@ void CamerasVC::wifiDeviceAdded(const QVariantMap& deviceInfo)
         GlobalVariables::preLiveCameras().append(udn);
 
     auto& store = CameraManagedObject::shared();
-    store.addCameraDetails(recordOf(model));
+    store.addCameraDetails(model.record());
     const std::optional<Camera> row = store.fetchTheCameraWithID(udn);
     if (!row) {
         VLOG_ERROR(QStringLiteral("wifiDeviceAdded: the camera could not be stored"));

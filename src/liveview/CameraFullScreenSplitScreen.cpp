@@ -524,16 +524,19 @@ void CameraFullScreenSplitScreen::closeFileEntry(const QVariant& entry)
     restoreSplitViews();
 }
 
+SplitView* CameraFullScreenSplitScreen::tileShowing(const TileCamera& camera) const
+{
+    for (const auto& tile : std::as_const(m_window.selectedFilesFromCameraSplitViewList))
+        if (tile && tile->camera() == camera)
+            return tile;
+    return nullptr;
+}
+
 void CameraFullScreenSplitScreen::closeSplitViewCamera(const TileCamera& camera)
 {
     QTimer::singleShot(0, this, [this, camera] {
-        std::shared_ptr<QObject> entry;
-        for (const auto& tile : std::as_const(m_window.selectedFilesFromCameraSplitViewList)) {
-            if (tile && tile->camera() == camera) {
-                entry = cameraOf(tile);
-                break;
-            }
-        }
+        SplitView* tile = tileShowing(camera);
+        const std::shared_ptr<QObject> entry = tile ? cameraOf(tile) : nullptr;
         const std::optional<int> index = cameraListIndex(entry.get());
         if (!index)
             return;
@@ -550,12 +553,9 @@ void CameraFullScreenSplitScreen::closeSplitViewCamera(const TileCamera& camera)
 void CameraFullScreenSplitScreen::openCameraList(const TileCamera& camera)
 {
     QTimer::singleShot(0, this, [this, camera] {
-        for (const auto& tile : std::as_const(m_window.selectedFilesFromCameraSplitViewList)) {
-            if (tile && tile->camera() == camera) {
-                LiveWindowGlobals::deviceToReplace() = SplitCamera::entry(cameraOf(tile));
-                presentCameraList();
-                return;
-            }
+        if (SplitView* tile = tileShowing(camera)) {
+            LiveWindowGlobals::deviceToReplace() = SplitCamera::entry(cameraOf(tile));
+            presentCameraList();
         }
     });
 }

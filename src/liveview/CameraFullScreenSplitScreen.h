@@ -116,6 +116,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The camera tile that shows camera, if any.
+    SplitView* tileShowing(const TileCamera& camera) const;
     void installPanel();
     void uncheckFile(const QVariant& entry, const QString& tileIdentity);
     void closeFileEntry(const QVariant& entry);

@@ -13,3 +13,16 @@ CamModel::CamModel(const QVariantMap& deviceInfo)
     , cameraFwVer(deviceInfo.value(QStringLiteral("deviceFirmwareVersion")).toString())
 {
 }
+
+CamModelRecord CamModel::record() const
+{
+    CamModelRecord r;
+    r.cameraUdn = cameraUdn;
+    r.cameraName = cameraName;
+    r.cameraIPAddress = cameraIPAddress;
+    r.cameraModelName = cameraModelName;
+    r.cameraMacAddress = cameraMacAddress;
+    r.cameraBSSID = cameraBSSID;
+    r.cameraFwVer = cameraFwVer;
+    return r;
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "store/CamModelRecord.h"
+
 // The record of one discovered camera, built from a device-description dictionary.
 struct CamModel {
     CamModel() = default;
@@ -19,6 +21,9 @@ struct CamModel {
     QString cameraBSSID;
     QString cameraMacAddress;
     QString cameraFwVer;
+
+    // The fields the camera store keeps.
+    CamModelRecord record() const;
 
     friend bool operator==(const CamModel&, const CamModel&) = default;
 };
