@@ -15,8 +15,17 @@ fi
 keyring_data=$(mktemp -d)
 # One newline unlocks a new login keyring with an empty password; zero bytes would not.
 echo | XDG_DATA_HOME="$keyring_data" gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+# The daemon forks away; our private bus knows which process it is, so only that one is ended.
+keyring_pid() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
+    awk '/uint32/ { print $2 }'
+}
+daemon=$(keyring_pid)
 status=0
 "$@" || status=$?
-pkill -u "$(id -u)" -f "gnome-keyring-daemon.*--components=secrets" >/dev/null 2>&1 || true
+if [[ -n "$daemon" ]]; then
+  kill "$daemon" >/dev/null 2>&1 || true
+fi
 rm -rf "$keyring_data"
 exit $status
