@@ -2,7 +2,10 @@
 
 #include <QUrl>
 
+#include "DriveTileSource.h"
 #include "camera/wifi/CameraAlertPresenter.h"
+#include "cloud/GoogleDriveProvider.h"
+#include "cloud/GoogleSignIn.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
 #include "store/FilesManagedObject.h"
@@ -152,4 +155,10 @@ void AppServices::install()
     BottomBarContext::setShared(&bottomBar);
     UtilizePresenter::setShared(&presenter);
     WiFiCamera::setHideLoaderAfterDelay([] { LoaderView::shared().hideLoaderAfterDelay(); });
+    GoogleDriveProvider::install();
+    static DriveTileSource driveTiles;
+    TileCloudSource::setShared(&driveTiles);
+    QObject::connect(&GoogleSignIn::shared(), &GoogleSignIn::userNotice, [](const QString& title, const QString& message) {
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, title, message);
+    });
 }

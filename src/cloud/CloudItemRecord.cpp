@@ -1,0 +1,98 @@
+#include "CloudItemRecord.h"
+
+#include <QDateTime>
+
+const QString CloudItemRecord::kNotPresent = QStringLiteral("NOT-PRESENT");
+const QString CloudItemRecord::kFolderMimeType = QStringLiteral("application/vnd.google-apps.folder");
+
+namespace {
+QString text(const QJsonObject& file, const char* key)
+{
+    return file.value(QLatin1String(key)).toString();
+}
+
+bool hasText(const QJsonObject& file, const char* key)
+{
+    return file.value(QLatin1String(key)).isString();
+}
+
+QDateTime date(const QJsonObject& file, const char* key)
+{
+    return QDateTime::fromString(text(file, key), Qt::ISODateWithMs);
+}
+
+bool hasMediaFields(const QJsonObject& file)
+{
+    return hasText(file, "thumbnailLink") && hasText(file, "webViewLink") && hasText(file, "fileExtension");
+}
+}
+
+bool CloudItemRecord::isMediaType(const QString& mimeType)
+{
+    static const QStringList types{QStringLiteral("image/jpeg"), QStringLiteral("image/png"),
+                                   QStringLiteral("video/mp4"), QStringLiteral("video/quicktime"),
+                                   QStringLiteral("video/x-m4v"), QStringLiteral("application/pdf")};
+    return types.contains(mimeType);
+}
+
+bool CloudItemRecord::isFolder(const QVariantMap& record)
+{
+    return record.value(QStringLiteral("fileExtension")).toString() == kNotPresent;
+}
+
+QVariantMap CloudItemRecord::mediaRecord(const QJsonObject& file)
+{
+    return {{QStringLiteral("name"), text(file, "name")},
+            {QStringLiteral("thumbnail"), text(file, "thumbnailLink")},
+            {QStringLiteral("fileID"), text(file, "id")},
+            {QStringLiteral("weblink"), text(file, "webViewLink")},
+            {QStringLiteral("fileExtension"), QLatin1Char('.') + text(file, "fileExtension")},
+            {QStringLiteral("createdTime"), date(file, "createdTime")},
+            {QStringLiteral("modifiedTime"), date(file, "modifiedTime")},
+            {QStringLiteral("starred"), file.value(QStringLiteral("starred")).toBool()}};
+}
+
+QVariantMap CloudItemRecord::folderRecord(const QJsonObject& file)
+{
+    return {{QStringLiteral("name"), text(file, "name")},
+            {QStringLiteral("thumbnail"), kNotPresent},
+            {QStringLiteral("fileID"), text(file, "id")},
+            {QStringLiteral("weblink"), kNotPresent},
+            {QStringLiteral("fileExtension"), kNotPresent},
+            {QStringLiteral("createdTime"), date(file, "createdTime")},
+            {QStringLiteral("modifiedTime"), date(file, "modifiedTime")},
+            {QStringLiteral("starred"), file.value(QStringLiteral("starred")).toBool()}};
+}
+
+QVariantList CloudItemRecord::fromFiles(const std::optional<QJsonArray>& files)
+{
+    QVariantList records;
+    if (!files)
+        return records;
+    for (const QJsonValue& value : *files) {
+        const QJsonObject file = value.toObject();
+        if (file.value(QStringLiteral("trashed")).toBool())
+            continue;
+        if (hasMediaFields(file)) {
+            if (isMediaType(text(file, "mimeType")))
+                records.append(mediaRecord(file));
+        } else if (text(file, "mimeType") == kFolderMimeType) {
+            records.append(folderRecord(file));
+        }
+    }
+    return records;
+}
+
+QVariantList CloudItemRecord::recentFromFiles(const std::optional<QJsonArray>& files)
+{
+    QVariantList records;
+    if (!files)
+        return records;
+    for (const QJsonValue& value : *files) {
+        const QJsonObject file = value.toObject();
+        if (!file.value(QStringLiteral("trashed")).toBool() && hasMediaFields(file)
+            && isMediaType(text(file, "mimeType")))
+            records.append(mediaRecord(file));
+    }
+    return records;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+// The cloud item record every screen reads: "name", "thumbnail", "fileID", "weblink", "fileExtension",
+// "createdTime", "modifiedTime" (date values) and "starred" (a boolean). A folder carries "NOT-PRESENT" as its
+// thumbnail, web link and extension.
+class CloudItemRecord {
+public:
+    static const QString kNotPresent;
+    static const QString kFolderMimeType;
+
+    static bool isMediaType(const QString& mimeType);
+    static bool isFolder(const QVariantMap& record);
+
+    // Records of the media files and folders among raw Drive files, in their order; trashed files, files of other
+    // types and media files without a thumbnail yet are left out.
+    static QVariantList fromFiles(const std::optional<QJsonArray>& files);
+    // The same walk without folders.
+    static QVariantList recentFromFiles(const std::optional<QJsonArray>& files);
+
+private:
+    static QVariantMap mediaRecord(const QJsonObject& file);
+    static QVariantMap folderRecord(const QJsonObject& file);
+};

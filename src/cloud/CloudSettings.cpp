@@ -1,0 +1,84 @@
+#include "CloudSettings.h"
+
+#include "core/InstallSettings.h"
+
+namespace {
+QString setting(const char* key, const char* fallback)
+{
+    return InstallSettings::shared().string(QLatin1String(key), QLatin1String(fallback));
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.isValid() && b.isValid() && !a.host().isEmpty() && a.scheme() == b.scheme()
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
+}
+}
+
+QString CloudSettings::clientId()
+{
+    return setting("google/clientId", "");
+}
+
+QString CloudSettings::clientSecret()
+{
+    return setting("google/clientSecret", "");
+}
+
+QUrl CloudSettings::authorizationEndpoint()
+{
+    return QUrl(setting("google/authorizationEndpoint", "https://accounts.google.com/o/oauth2/v2/auth"));
+}
+
+QUrl CloudSettings::tokenEndpoint()
+{
+    return QUrl(setting("google/tokenEndpoint", "https://oauth2.googleapis.com/token"));
+}
+
+QUrl CloudSettings::successPage()
+{
+    return QUrl(setting("google/successPage", ""));
+}
+
+QString CloudSettings::keychainItem()
+{
+    return setting("google/keychainItem", "velmoGoogleDriveAuthorization");
+}
+
+QUrl CloudSettings::driveApi()
+{
+    return QUrl(setting("google/driveApi", "https://www.googleapis.com/drive/v3"));
+}
+
+QUrl CloudSettings::driveUpload()
+{
+    return QUrl(setting("google/driveUpload", "https://www.googleapis.com/upload/drive/v3"));
+}
+
+QUrl CloudSettings::youTubeUpload()
+{
+    return QUrl(setting("google/youTubeUpload", "https://www.googleapis.com/upload/youtube/v3/videos"));
+}
+
+QUrl CloudSettings::developerConsole()
+{
+    return QUrl(setting("google/developerConsole", "https://console.cloud.google.com/apis/credentials"));
+}
+
+QString CloudSettings::youTubePrivacyStatus()
+{
+    const QString status = setting("youtube/privacyStatus", "private");
+    if (status == QLatin1String("public") || status == QLatin1String("unlisted"))
+        return status;
+    return QStringLiteral("private");
+}
+
+int CloudSettings::signInTimeoutSeconds()
+{
+    return InstallSettings::shared().integer(QStringLiteral("google/signInTimeoutSeconds"), 300);
+}
+
+bool CloudSettings::isServiceOrigin(const QUrl& url)
+{
+    return sameOrigin(url, driveApi()) || sameOrigin(url, driveUpload()) || sameOrigin(url, youTubeUpload());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The installation settings of the Google sign-in and services. Every endpoint is a setting, so a test (or an
+// installation behind a proxy) points the client somewhere else; the README lists the keys.
+class CloudSettings {
+public:
+    static QString clientId();
+    static QString clientSecret();
+    static QUrl authorizationEndpoint();
+    static QUrl tokenEndpoint();
+    // Page the browser is sent to once the redirect has reached the application.
+    static QUrl successPage();
+    static QString keychainItem();
+    static QUrl driveApi();
+    static QUrl driveUpload();
+    static QUrl youTubeUpload();
+    static QUrl developerConsole();
+    // "private", "unlisted" or "public"; anything else reads as "private".
+    static QString youTubePrivacyStatus();
+    // How long a sign-in waits for the browser before it counts as abandoned.
+    static int signInTimeoutSeconds();
+
+    // True when url has the scheme, host and port of one of the configured service endpoints: the only places
+    // the access token is ever sent.
+    static bool isServiceOrigin(const QUrl& url);
+};

@@ -1,0 +1,366 @@
+#include "GoogleAPI.h"
+
+#include "CloudFileWriter.h"
+#include "CloudItemRecord.h"
+#include "CloudSettings.h"
+#include "DriveQuery.h"
+#include "FormEncoding.h"
+#include "GoogleService.h"
+#include "core/MainThread.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "store/LibraryTexts.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace {
+QUrl fileUrl(const QString& fileID, const QString& suffix = {}, const FormEncoding::Items& query = {})
+{
+    // The identifier is one path segment whatever it holds.
+    QUrl url(CloudSettings::driveApi().toString() + QStringLiteral("/files/")
+                 + QString::fromLatin1(QUrl::toPercentEncoding(fileID)) + suffix,
+             QUrl::StrictMode);
+    if (!query.isEmpty())
+        url.setQuery(QString::fromLatin1(FormEncoding::encode(query)), QUrl::StrictMode);
+    return url;
+}
+
+QByteArray jsonBody(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+const GoogleRequest::Headers kJson{{"Content-Type", "application/json; charset=UTF-8"}};
+
+QString nowRfc3339()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+QThreadPool& downloadQueue()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool(QCoreApplication::instance());
+        p->setObjectName(QStringLiteral("DriveDownloadQueue"));
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+QMutex thumbnailAddressLock;
+std::optional<QString> lastThumbnailAddress;
+}
+
+// --- The app folder ----------------------------------------------------------------------------------------
+
+void GoogleAPI::getFoldersFromUploadClicked(bool isUploadClicked, BoolDone completion)
+{
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, isUploadClicked, completion = std::move(completion)] {
+        if (!self)
+            return;
+        if (!self->m_folderIdentifier.isEmpty()) {
+            self->getFilesFromSubFolder(false, false, false, QStringLiteral("root"));
+            return;
+        }
+        // This listing leaves fileList alone: only its files matter.
+        const std::optional<QJsonObject> keptList = self->m_fileList;
+        const QString keptError = self->m_fileListFetchError;
+        self->listFiles(DriveQuery::appFolder(), DriveQuery::allPagesWithKind(),
+                        [self, isUploadClicked, completion, keptList, keptError](const std::optional<QJsonArray>& files) {
+                            if (!self)
+                                return;
+                            self->m_fileList = keptList;
+                            self->m_fileListFetchError = keptError;
+                            if (!files) {
+                                if (completion)
+                                    completion(false);
+                                return;
+                            }
+                            self->findFileFolderNames(files, isUploadClicked, completion);
+                        });
+    });
+}
+
+void GoogleAPI::findFileFolderNames(const std::optional<QJsonArray>& files, bool isUploadClicked, BoolDone completion)
+{
+    Q_UNUSED(isUploadClicked);
+    const QString found = appFolderIn(files);
+    if (!found.isEmpty()) {
+        keepAppFolder(found, std::move(completion));
+        return;
+    }
+    // The listing holds every folder of the drive: a stored identifier that is not among them names a folder that
+    // was deleted or renamed, so it is forgotten and the folder is made again.
+    Preferences& preferences = Preferences::shared();
+    if (!preferences.stringForKey(LibraryTexts::kPreferenceName).isEmpty()) {
+        VLOG_INFO(QStringLiteral("The stored app folder is gone from the drive; making a new one"));
+        preferences.setValue(LibraryTexts::kPreferenceName, QString());
+        preferences.synchronize();
+    }
+    VLOG_INFO(QStringLiteral("FOLDER IS ABOUT CREATED"));
+    QPointer<GoogleAPI> self(this);
+    createFolder(kAppFolderName, [self, completion](bool created) {
+        // createFolder keeps the new identifier itself.
+        if (completion)
+            completion(created && self && !self->m_folderIdentifier.isEmpty());
+    });
+}
+
+void GoogleAPI::keepAppFolder(const QString& identifier, BoolDone completion)
+{
+    m_folderIdentifier = identifier;
+    Preferences::shared().setValue(LibraryTexts::kPreferenceName, identifier);
+    Preferences::shared().synchronize();
+    if (completion)
+        completion(true);
+}
+
+void GoogleAPI::getFilesFromUploadClicked(bool isUploadClicked, BoolDone completion)
+{
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, isUploadClicked, completion = std::move(completion)]() mutable {
+        if (!self)
+            return;
+        self->m_folderIdentifier.clear();
+        auto check = [self, isUploadClicked, completion] {
+            if (self)
+                self->getFoldersFromUploadClicked(isUploadClicked, completion);
+        };
+        if (self->isSignedIn()) {
+            check();
+            return;
+        }
+        self->runSigninDrive([check](bool success) {
+            if (success)
+                check();
+        });
+    });
+}
+
+void GoogleAPI::createFolder(const QString& name, BoolDone completion)
+{
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, name, completion = std::move(completion)] {
+        if (!self)
+            return;
+        const QJsonObject folder{{QStringLiteral("name"), name},
+                                 {QStringLiteral("mimeType"), CloudItemRecord::kFolderMimeType}};
+        QUrl url(CloudSettings::driveApi().toString() + QStringLiteral("/files"));
+        url.setQuery(QStringLiteral("fields=id"));
+        // No parents: the folder lands in the root of the drive. It stays private.
+        self->m_editFileListTicket =
+            driveService().send("POST", url, jsonBody(folder), kJson, [self, name, completion](const GoogleReply& reply) {
+                if (!self)
+                    return;
+                self->m_editFileListTicket = nullptr;
+                const QString identifier = reply.json().value(QStringLiteral("id")).toString();
+                if (!reply.ok() || identifier.isEmpty()) {
+                    VLOG_ERROR(QStringLiteral("Creating the folder failed: ") + reply.errorText);
+                    if (completion)
+                        completion(false);
+                    return;
+                }
+                VLOG_INFO(QStringLiteral(" Folder Created"));
+                if (name == kAppFolderName)
+                    self->keepAppFolder(identifier, {});
+                if (completion)
+                    completion(true);
+            });
+    });
+}
+
+// --- Rename, move, delete ----------------------------------------------------------------------------------
+
+void GoogleAPI::editFileID(const QString& fileID, const QString& fileName, BoolDone completion)
+{
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, fileID, fileName, completion = std::move(completion)] {
+        if (!self)
+            return;
+        driveService().send("GET", fileUrl(fileID), {}, {}, [fileID, fileName, completion](const GoogleReply& found) {
+            if (!found.ok()) {
+                if (completion)
+                    completion(false);
+                return;
+            }
+            const QJsonObject change{{QStringLiteral("name"), fileName}, {QStringLiteral("modifiedTime"), nowRfc3339()}};
+            driveService().send("PATCH", fileUrl(fileID), jsonBody(change), kJson,
+                                [completion](const GoogleReply& updated) {
+                                    if (completion)
+                                        completion(updated.ok());
+                                });
+        });
+    });
+}
+
+void GoogleAPI::moveFileID(const QString& fileID, const QString& folderID, MoveDone completion)
+{
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, fileID, folderID, completion = std::move(completion)] {
+        if (!self)
+            return;
+        driveService().send(
+            "GET", fileUrl(fileID, {}, {{QStringLiteral("fields"), QStringLiteral("parents")}}), {}, {},
+            [fileID, folderID, completion](const GoogleReply& found) {
+                if (!found.ok()) {
+                    if (completion)
+                        completion(false, found.errorText);
+                    return;
+                }
+                QStringList parents;
+                for (const QJsonValue& parent : found.json().value(QStringLiteral("parents")).toArray())
+                    parents.append(parent.toString());
+                const QUrl url = fileUrl(fileID, {},
+                                         {{QStringLiteral("addParents"), folderID},
+                                          {QStringLiteral("removeParents"), parents.join(QStringLiteral(", "))},
+                                          {QStringLiteral("fields"), QStringLiteral("id, parents")}});
+                const QJsonObject change{{QStringLiteral("modifiedTime"), nowRfc3339()}};
+                driveService().send("PATCH", url, jsonBody(change), kJson, [completion](const GoogleReply& moved) {
+                    if (completion)
+                        completion(moved.ok(), moved.ok() ? QStringLiteral("(null)") : moved.errorText);
+                });
+            });
+    });
+}
+
+void GoogleAPI::deleteFileID(const QString& fileID, BoolDone completion)
+{
+    if (fileID.isEmpty())
+        return;
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, fileID, completion = std::move(completion)] {
+        if (!self)
+            return;
+        self->m_editFileListTicket = driveService().send("DELETE", fileUrl(fileID), {}, {},
+                                                         [self, completion](const GoogleReply& reply) {
+                                                             if (self)
+                                                                 self->m_editFileListTicket = nullptr;
+                                                             if (completion)
+                                                                 completion(reply.ok());
+                                                         });
+    });
+}
+
+// --- Downloads and thumbnails ------------------------------------------------------------------------------
+
+void GoogleAPI::fetchBytes(const QUrl& url, std::function<void(std::optional<QByteArray>, const QString&)> done)
+{
+    driveService().send("GET", url, {}, {}, [done](const GoogleReply& reply) {
+        if (reply.ok())
+            done(reply.body, {});
+        else
+            done(std::nullopt, reply.errorText);
+    });
+}
+
+void GoogleAPI::downloadContent(const QString& fileID, std::function<void(std::optional<QByteArray>)> completion)
+{
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, fileID, completion = std::move(completion)] {
+        if (!self)
+            return;
+        self->fetchBytes(fileUrl(fileID, {}, {{QStringLiteral("alt"), QStringLiteral("media")}}),
+                         [completion](std::optional<QByteArray> bytes, const QString& error) {
+                             if (!bytes)
+                                 VLOG_ERROR(QStringLiteral("Downloading a Drive file failed: ") + error);
+                             if (completion)
+                                 completion(std::move(bytes));
+                         });
+    });
+}
+
+namespace {
+void writeDownload(const QString& folder, const QString& name, std::optional<QByteArray> bytes,
+                   const GoogleAPI::FileDone& completion)
+{
+    const QString intended = QDir(folder).filePath(CloudFileWriter::safeComponent(name));
+    if (!bytes) {
+        if (completion)
+            completion(intended, false);
+        return;
+    }
+    (void)QtConcurrent::run(&downloadQueue(), [folder, name, intended, bytes = std::move(*bytes), completion] {
+        const QString written = CloudFileWriter::writeUnique(folder, name, bytes);
+        onMain([written, intended, completion] {
+            if (completion)
+                completion(written.isEmpty() ? intended : written, !written.isEmpty());
+        });
+    });
+}
+}
+
+void GoogleAPI::downloadFile(const QJsonObject& file, bool isExportingToPDF, const QString& destinationFolder,
+                             FileDone completion)
+{
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, file, isExportingToPDF, destinationFolder, completion = std::move(completion)] {
+        if (!self)
+            return;
+        const QString original = file.value(QStringLiteral("originalFilename")).toString();
+        const QString name = original.isEmpty() ? file.value(QStringLiteral("name")).toString() : original;
+        const QString fileID = file.value(QStringLiteral("id")).toString();
+        const QUrl url = isExportingToPDF
+            ? fileUrl(fileID, QStringLiteral("/export"), {{QStringLiteral("mimeType"), QStringLiteral("application/pdf")}})
+            : fileUrl(fileID, {}, {{QStringLiteral("alt"), QStringLiteral("media")}});
+        self->fetchBytes(url, [destinationFolder, name, completion](std::optional<QByteArray> bytes, const QString&) {
+            writeDownload(destinationFolder, name, std::move(bytes), completion);
+        });
+    });
+}
+
+void GoogleAPI::downloadImageWithFileID(const QString& fileID, const QString& fileName,
+                                        const QString& destinationFolder, FileDone completion)
+{
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, fileID, fileName, destinationFolder, completion = std::move(completion)] {
+        if (!self)
+            return;
+        self->fetchBytes(fileUrl(fileID, {}, {{QStringLiteral("alt"), QStringLiteral("media")}}),
+                         [destinationFolder, fileName, completion](std::optional<QByteArray> bytes, const QString&) {
+                             writeDownload(destinationFolder, fileName, std::move(bytes), completion);
+                         });
+    });
+}
+
+void GoogleAPI::updateThumbnailImage(const QString& thumbnailLink, const QString& fileName, ThumbnailDone completion)
+{
+    {
+        // One step, whatever thread asks: compare with the last address and replace it.
+        QMutexLocker lock(&thumbnailAddressLock);
+        const std::optional<QString> address =
+            thumbnailLink.isNull() ? std::nullopt : std::optional<QString>(thumbnailLink);
+        if (address == lastThumbnailAddress)
+            return;
+        lastThumbnailAddress = address;
+        if (!address)
+            return;
+    }
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, thumbnailLink, fileName, completion = std::move(completion)] {
+        if (!self)
+            return;
+        VLOG_DEBUG(QStringLiteral("Thumbnail for \"%1\"").arg(fileName));
+        // The access token goes along only when the link is on a configured service host.
+        self->fetchBytes(QUrl(thumbnailLink), [self, completion](std::optional<QByteArray> bytes, const QString&) {
+            if (!self)
+                return;
+            if (!bytes) {
+                if (completion)
+                    completion(self->m_image, QStringLiteral("Failed to fetch thumbnail"));
+                return;
+            }
+            const QImage image = QImage::fromData(*bytes);
+            self->m_image = image;
+            if (completion)
+                completion(self->m_image, image.isNull() ? QStringLiteral("Failed to make image") : QStringLiteral("Success"));
+        });
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "store/DriveProvider.h"
+
+#include <memory>
+
+class GoogleAPI;
+
+// The shared state's way to Google Drive: sign-in state and the two uploads into the app folder, on a Drive
+// client of its own. Main thread.
+class GoogleDriveProvider : public DriveProvider {
+public:
+    GoogleDriveProvider();
+    ~GoogleDriveProvider() override;
+
+    bool isSignedIn() const override;
+    void runSigninDrive(std::function<void()> done) override;
+    void uploadFilesToGoogleDrive(bool flag, Completion completion) override;
+    void uploadFilesToGoogleDriveFolder(const QString& path, Completion completion) override;
+    void signOut() override;
+    QString getUserEmail() const override;
+
+    // Registers this provider as the one the shared state creates.
+    static void install();
+
+private:
+    void withAppFolder(std::function<void(bool found)> next);
+    void uploadNext(QStringList paths, bool allUploaded, Completion completion);
+
+    std::unique_ptr<GoogleAPI> m_client;
+};

@@ -1,0 +1,184 @@
+#include "GoogleSignIn.h"
+
+#include "CloudSettings.h"
+#include "GoogleService.h"
+#include "OAuthLoopbackFlow.h"
+#include "core/MainThread.h"
+#include "core/Singleton.h"
+#include "platform/SecretStore.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtConcurrent>
+
+namespace {
+void raiseApplicationWindows()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible()) {
+            window->raise();
+            window->requestActivate();
+        }
+    }
+}
+}
+
+GoogleSignIn::GoogleSignIn()
+{
+    m_keychainQueue.setMaxThreadCount(1);
+    m_keychainQueue.setObjectName(QStringLiteral("KeychainQueue"));
+}
+
+GoogleSignIn& GoogleSignIn::shared()
+{
+    static QPointer<GoogleSignIn> instance;
+    if (!instance) {
+        instance = new GoogleSignIn;
+        instance->setParent(QCoreApplication::instance());
+    }
+    return *instance;
+}
+
+QStringList GoogleSignIn::scopes(Service service)
+{
+    if (service == Service::drive)
+        return {QStringLiteral("https://www.googleapis.com/auth/drive"), QStringLiteral("email")};
+    return {QStringLiteral("https://www.googleapis.com/auth/youtube"), QStringLiteral("email")};
+}
+
+void GoogleSignIn::signIn(Service service, Done done)
+{
+    Flight& f = flight(service);
+    if (done)
+        f.waiters.push_back(std::move(done));
+    if (f.flow)
+        return;
+    auto* flow = new OAuthLoopbackFlow(
+        scopes(service),
+        [this, service](std::optional<GoogleAuthorization> authorization, const QString& error) {
+            flowEnded(service, std::move(authorization), error);
+        },
+        this);
+    f.flow = flow;
+    QString error;
+    if (!flow->start(&error)) {
+        VLOG_ERROR(QStringLiteral("Unexpected error starting redirect handler %1").arg(error));
+        f.flow = nullptr;
+        flow->deleteLater();
+        f.lastError = error;
+        answer(service, false);
+    }
+}
+
+bool GoogleSignIn::isSigningIn(Service service) const
+{
+    return !flight(service).flow.isNull();
+}
+
+void GoogleSignIn::abandon(Service service)
+{
+    if (OAuthLoopbackFlow* flow = flight(service).flow)
+        flow->abandon(QStringLiteral("The sign-in was abandoned"));
+}
+
+QString GoogleSignIn::lastError(Service service) const
+{
+    return flight(service).lastError;
+}
+
+void GoogleSignIn::flowEnded(Service service, std::optional<GoogleAuthorization> authorization, const QString& error)
+{
+    Flight& f = flight(service);
+    if (f.flow)
+        f.flow->deleteLater();
+    f.flow = nullptr;
+    raiseApplicationWindows();
+    if (!authorization) {
+        f.lastError = error;
+        VLOG_ERROR(QStringLiteral("Google sign-in failed: ") + error);
+        answer(service, false);
+        return;
+    }
+    f.lastError.clear();
+    if (service == Service::youtube) {
+        GoogleService::youtubeService().setAuthorizer(*authorization);
+        answer(service, true);
+        return;
+    }
+    keep(*authorization);
+}
+
+void GoogleSignIn::keep(const GoogleAuthorization& authorization)
+{
+    const QString item = CloudSettings::keychainItem();
+    const QByteArray data = authorization.toKeychainData();
+    QPointer<GoogleSignIn> self(this);
+    (void)QtConcurrent::run(&m_keychainQueue, [self, item, data, authorization] {
+        const bool written = SecretStore::shared().write(item, data);
+        onMain([self, written, authorization] {
+            if (!self)
+                return;
+            if (!written) {
+                // No plain-file fallback: without the keyring the sign-in is not kept at all.
+                self->m_drive.lastError = QStringLiteral("The system keyring is not available");
+                VLOG_ERROR(QStringLiteral("The Google sign-in could not be stored in the system keyring"));
+                emit self->userNotice(tr("Google Drive sign-in not kept"),
+                                      tr("Velmo keeps the Google sign-in only in the system keyring, which is not "
+                                         "available. Unlock or install a keyring and sign in again."));
+                self->answer(Service::drive, false);
+                return;
+            }
+            GoogleService::driveService().setAuthorizer(authorization);
+            self->answer(Service::drive, true);
+        });
+    });
+}
+
+void GoogleSignIn::answer(Service service, bool success)
+{
+    auto waiters = std::move(flight(service).waiters);
+    flight(service).waiters.clear();
+    for (auto& waiter : waiters)
+        waiter(success);
+}
+
+void GoogleSignIn::loadStoredAuthorization(std::function<void()> done)
+{
+    const QString item = CloudSettings::keychainItem();
+    const quint64 generation = GoogleService::driveService().authorizerGeneration();
+    QPointer<GoogleSignIn> self(this);
+    (void)QtConcurrent::run(&m_keychainQueue, [self, item, generation, done] {
+        const std::optional<QByteArray> data = SecretStore::shared().read(item);
+        onMain([self, data, generation, done] {
+            GoogleService& drive = GoogleService::driveService();
+            if (self && drive.authorizerGeneration() == generation) {
+                std::optional<GoogleAuthorization> stored;
+                if (data)
+                    stored = GoogleAuthorization::fromKeychainData(*data);
+                // The same sign-in already installed keeps its fresh access token.
+                const auto& current = drive.authorizer();
+                const bool same = stored && current && current->refreshToken == stored->refreshToken;
+                if (!same)
+                    drive.setAuthorizer(stored);
+            }
+            if (done)
+                done();
+        });
+    });
+}
+
+void GoogleSignIn::removeStoredAuthorization(std::function<void()> done)
+{
+    const QString item = CloudSettings::keychainItem();
+    (void)QtConcurrent::run(&m_keychainQueue, [item, done] {
+        if (!SecretStore::shared().remove(item))
+            VLOG_ERROR(QStringLiteral("The stored Google sign-in could not be removed from the keyring"));
+        onMain([done] {
+            if (done)
+                done();
+        });
+    });
+}

@@ -1,0 +1,157 @@
+#include "CloudTestFixture.h"
+
+#include "cloud/CloudSettings.h"
+#include "cloud/OAuthLoopbackFlow.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+class GoogleSignInTest : public CloudTest {};
+
+TEST_F(GoogleSignInTest, BrowserSignInWithPkceIsKeptInTheKeychainOffTheMainThread)
+{
+    auto client = makeClient();
+    EXPECT_FALSE(client->isSignedIn());
+    ASSERT_TRUE(signIn(*client));
+
+    EXPECT_TRUE(client->isSignedIn());
+    EXPECT_EQ(client->getUserEmail(), server->email);
+    ASSERT_EQ(browser.opened.size(), 1);
+    const QUrlQuery consent(browser.opened.first());
+    EXPECT_EQ(consent.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
+    EXPECT_EQ(consent.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded),
+              QStringLiteral("https://www.googleapis.com/auth/drive email"));
+    const QUrl redirect(consent.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    EXPECT_EQ(redirect.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_GT(redirect.port(), 0);
+    EXPECT_EQ(browser.redirectStatus, 200);
+
+    // Only the refresh token and the e-mail reach the keychain, never an access token.
+    const QByteArray stored = keychain.item(CloudSettings::keychainItem());
+    EXPECT_TRUE(stored.contains("refresh"));
+    EXPECT_FALSE(stored.contains("access"));
+    EXPECT_NE(keychain.lastThread(), QCoreApplication::instance()->thread());
+
+    // The listener is gone once the flow is over.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+    EXPECT_FALSE(probe.waitForConnected(500));
+}
+
+TEST_F(GoogleSignInTest, SecondClientSharesTheSignInAndSignOutDropsBothServices)
+{
+    auto first = makeClient();
+    ASSERT_TRUE(signIn(*first));
+    GoogleService::youtubeService().setAuthorizer(GoogleService::driveService().authorizer());
+
+    auto second = makeClient();
+    EXPECT_TRUE(second->isSignedIn());
+    EXPECT_TRUE(first->isSignedIn());
+
+    second->signOut();
+    EXPECT_FALSE(first->isSignedIn());
+    EXPECT_FALSE(GoogleService::youtubeService().authorizer().has_value());
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return !keychain.contains(CloudSettings::keychainItem()); }));
+    // A client made now finds nothing stored.
+    auto third = makeClient();
+    EXPECT_FALSE(third->isSignedIn());
+}
+
+TEST_F(GoogleSignInTest, OneSignInServesEveryWaiterAndAnAbandonedOneAnswersFalse)
+{
+    browser.follow = false;
+    auto a = makeClient();
+    auto b = makeClient();
+    std::optional<bool> first;
+    std::optional<bool> second;
+    a->runSigninDrive([&first](bool ok) { first = ok; });
+    b->runSigninDrive([&second](bool ok) { second = ok; });
+    TestEnvironment::waitFor([this] { return !browser.opened.isEmpty(); });
+    EXPECT_EQ(browser.opened.size(), 1);
+    EXPECT_TRUE(GoogleSignIn::shared().isSigningIn(GoogleSignIn::Service::drive));
+
+    GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
+    EXPECT_FALSE(waitForValue(first));
+    EXPECT_FALSE(waitForValue(second));
+    EXPECT_FALSE(a->isSignedIn());
+    EXPECT_FALSE(a->fileListFetchError().isEmpty());
+
+    // A later attempt works normally.
+    browser.follow = true;
+    EXPECT_TRUE(signIn(*a));
+    EXPECT_EQ(browser.opened.size(), 2);
+}
+
+TEST_F(GoogleSignInTest, UnansweredConsentTimesOut)
+{
+    InstallSettings::shared().set(QStringLiteral("google/signInTimeoutSeconds"), 1);
+    browser.follow = false;
+    auto client = makeClient();
+    std::optional<bool> result;
+    client->runSigninDrive([&result](bool ok) { result = ok; });
+    EXPECT_FALSE(waitForValue(result, 8000));
+}
+
+TEST_F(GoogleSignInTest, RefusedConsentAndMissingKeyringLeaveTheUserSignedOut)
+{
+    server->consent = FakeGoogleServer::Consent::deny;
+    auto client = makeClient();
+    EXPECT_FALSE(signIn(*client));
+    EXPECT_FALSE(client->isSignedIn());
+
+    server->consent = FakeGoogleServer::Consent::approve;
+    keychain.available = false;
+    QSignalSpy notices(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
+    EXPECT_FALSE(signIn(*client));
+    EXPECT_FALSE(client->isSignedIn());
+    EXPECT_EQ(notices.count(), 1);
+}
+
+TEST_F(GoogleSignInTest, RedirectWithAnotherStateIsIgnored)
+{
+    browser.follow = false;
+    auto client = makeClient();
+    std::optional<bool> result;
+    client->runSigninDrive([&result](bool ok) { result = ok; });
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !browser.opened.isEmpty(); }));
+    const QUrlQuery consent(browser.opened.first());
+    QUrl forged(consent.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    forged.setQuery(QStringLiteral("code=stolen&state=guess"));
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(forged));
+    ASSERT_TRUE(TestEnvironment::waitFor([reply] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);
+    reply->deleteLater();
+    EXPECT_FALSE(result.has_value());
+    EXPECT_TRUE(GoogleSignIn::shared().isSigningIn(GoogleSignIn::Service::drive));
+
+    // The real consent still completes the same sign-in.
+    browser.follow = true;
+    browser.openUrl(browser.opened.first());
+    EXPECT_TRUE(waitForValue(result));
+}
+
+TEST_F(GoogleSignInTest, ExpiredAccessTokenIsRenewedFromTheRefreshToken)
+{
+    server->accessTokenSeconds = 30; // inside the renewal margin: every request renews first
+    auto client = makeClient();
+    ASSERT_TRUE(signIn(*client));
+    server->clearRequests();
+    std::optional<QVariantList> records;
+    client->getFolders([&records](const QVariantList& r) { records = r; });
+    waitForValue(records);
+    EXPECT_EQ(server->requestsTo("POST", QStringLiteral("/token")).size(), 1);
+    ASSERT_EQ(server->requestsTo("GET", QStringLiteral("/drive/v3/files")).size(), 1);
+    EXPECT_FALSE(server->requestsTo("GET", QStringLiteral("/drive/v3/files")).first().bearer.isEmpty());
+}
+
+TEST(OAuthLoopbackFlow, ChallengeIsTheS256OfTheVerifier)
+{
+    // RFC 7636, appendix B.
+    EXPECT_EQ(OAuthLoopbackFlow::codeChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+              QByteArray("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
+}
