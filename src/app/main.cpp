@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
+#include "app/DriveTileSource.h"
 #include "app/Screens.h"
 #include "app/SingleInstanceGuard.h"
 #include "store/CoreDataManager.h"
@@ -9,9 +10,13 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QVBoxLayout>
+#include <QWebEngineView>
 
 int main(int argc, char* argv[])
 {
+    // The web engine's views share the application's GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmo"));
     QApplication::setOrganizationName(QStringLiteral("Velmo"));
@@ -30,6 +35,19 @@ int main(int argc, char* argv[])
     }
 
     AppServices::install();
+    // The web preview of a Drive video inside its tile; only the executable links the web engine.
+    DriveTileSource::setPreviewMaker([](QWidget* host, const QUrl& webLink) {
+        for (QWidget* old : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            old->deleteLater();
+        if (!host->layout()) {
+            auto* layout = new QVBoxLayout(host);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        auto* page = new QWebEngineView(host);
+        host->layout()->addWidget(page);
+        page->load(webLink);
+        return true;
+    });
     Screens::registerAll();
     AppDelegate delegate;
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {

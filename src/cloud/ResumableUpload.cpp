@@ -93,10 +93,18 @@ void ResumableUpload::chunkAnswered(const GoogleReply& reply)
 {
     if (reply.status == 308) {
         // "Range: bytes=0-N" names what the service holds; without it nothing arrived.
-        const QByteArray held = reply.range.mid(reply.range.indexOf('-') + 1);
         bool ok = false;
-        const qint64 last = held.toLongLong(&ok);
-        m_offset = (reply.range.isEmpty() || !ok) ? 0 : last + 1;
+        const qint64 last = reply.range.mid(reply.range.indexOf('-') + 1).toLongLong(&ok);
+        const qint64 held = (reply.range.isEmpty() || !ok) ? 0 : last + 1;
+        // A service that keeps taking chunks without holding more would otherwise be fed forever.
+        m_stalls = held > m_offset ? 0 : m_stalls + 1;
+        m_offset = held;
+        if (m_stalls >= kMaxStalls) {
+            GoogleReply stalled = reply;
+            stalled.errorText = QStringLiteral("The upload made no progress");
+            finish(stalled);
+            return;
+        }
         emit progress(m_offset, m_total);
         sendNextChunk();
         return;

@@ -22,6 +22,7 @@ class ResumableUpload : public QObject {
 public:
     using Done = std::function<void(const GoogleReply&)>;
     static constexpr qint64 kChunkBytes = 4 * 1024 * 1024;
+    static constexpr int kMaxStalls = 3;
 
     ResumableUpload(GoogleService& service, QUrl initiation, QJsonObject metadata, QString path, QString contentType,
                     Done done, QObject* parent = nullptr);
@@ -48,6 +49,7 @@ private:
     QUrl m_session;
     qint64 m_total = 0;
     qint64 m_offset = 0;
+    int m_stalls = 0;
     bool m_paused = false;
     bool m_waitingToSend = false;
     bool m_finished = false;

@@ -401,7 +401,7 @@ void SplitView::setUpDict(const QVariantMap& item)
             });
         });
     } else if (videoExtentions.contains(extension)) {
-        if (TileCloudSource::shared().showPreview(wkWebView, fileID)) {
+        if (TileCloudSource::shared().showPreview(wkWebView, fileID, textEntry(item, "weblink"))) {
             playerView->hide();
             videoImageView->hide();
             wkWebView->show();

@@ -25,6 +25,7 @@
 #include "display/SplitScreenState.h"
 #include "display/SplitThumbnails.h"
 #include "display/SplitView.h"
+#include "display/TileCloudSource.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 #include "widgets/Alert.h"
@@ -260,6 +261,12 @@ QWidget* CameraFullScreenSplitScreen::fileItem(int index)
         const QVariantMap dict = entry.toMap();
         item->titleLbl->setText(textOf(dict, "name"));
         VLOG_INFO(QStringLiteral("dictObj ") + QVariant(dict).toString());
+        QPointer<SplitScreenItem> guarded(item);
+        TileCloudSource::shared().thumbnail(dict, [guarded](const QImage& image) {
+            if (guarded && !image.isNull())
+                guarded->iconImageView->setPixmap(QPixmap::fromImage(image).scaled(
+                    guarded->iconImageView->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        });
         return item;
     }
     const QUrl url = entry.toUrl();
