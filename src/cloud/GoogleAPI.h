@@ -36,7 +36,7 @@ public:
     using ThumbnailDone = std::function<void(const QImage& image, const QString& message)>;
     // (on the drive, 100 after an upload else 0, the same, "NO" / "ITEM IS DUPLICATED" / "Error")
     using UploadDone = std::function<void(bool success, int, int, const QString& message)>;
-    // Empty after success, otherwise the error's description.
+    // Empty after success, otherwise the error's description ("HTTP <status>: …" for a service's refusal).
     using TextDone = std::function<void(const QString& message)>;
 
     static const QString kAppFolderName;

@@ -160,8 +160,14 @@ void GoogleAPI::uploadVideoFile(const QString& path, TextDone completion)
 {
     QPointer<GoogleAPI> self(this);
     runSigninYoutube([self, path, completion](bool success) {
-        if (!self || !success)
+        if (!self)
             return;
+        // The caller hears of a sign-in that failed or was abandoned instead of waiting for ever.
+        if (!success) {
+            if (completion)
+                completion(QStringLiteral("The YouTube sign-in did not complete: ") + self->m_channelListFetchError);
+            return;
+        }
         const QJsonObject video{
             {QStringLiteral("snippet"), QJsonObject{{QStringLiteral("title"), QFileInfo(path).fileName()},
                                                     {QStringLiteral("description"), kVideoDescription}}},

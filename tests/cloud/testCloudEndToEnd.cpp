@@ -177,3 +177,36 @@ TEST_F(CloudEndToEnd, TeacherSessionLeavesNoSecretInTheLogsAndSharesNothing)
     EXPECT_FALSE(all.contains(QLatin1String("Bearer")));
     DriveProvider::setFactory({});
 }
+
+// The manual upload of the library's selection through the shared state: every chosen file lands in the app
+// folder, and one that cannot be read makes the run report failure.
+TEST_F(CloudEndToEnd, SelectedFilesUploadIntoTheAppFolder)
+{
+    GoogleDriveProvider::install();
+    GlobalObjects& objects = GlobalObjects::shared();
+    QTemporaryDir library;
+    QStringList paths;
+    for (const QString& name : {QStringLiteral("Screen_a.png"), QStringLiteral("Video_b.mp4")}) {
+        QFile f(library.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name.toUtf8());
+        paths.append(f.fileName());
+    }
+    objects.uploadDriveDataSource = {paths.at(0), paths.at(1)};
+    std::optional<bool> result;
+    objects.uploadFilesToGoogleDrive([&result](bool ok) { result = ok; }); // signs in first
+    EXPECT_TRUE(waitForValue(result));
+    ASSERT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
+    const QString appFolder = server->filesNamed(QStringLiteral("Qorx")).first().id;
+    for (const QString& name : {QStringLiteral("Screen_a.png"), QStringLiteral("Video_b.mp4")}) {
+        ASSERT_EQ(server->filesNamed(name).size(), 1) << qPrintable(name);
+        EXPECT_EQ(server->filesNamed(name).first().parents, QStringList{appFolder});
+    }
+
+    objects.uploadDriveDataSource = {library.filePath(QStringLiteral("missing.png"))};
+    result.reset();
+    objects.uploadFilesToGoogleDrive([&result](bool ok) { result = ok; });
+    EXPECT_FALSE(waitForValue(result));
+    EXPECT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
+    DriveProvider::setFactory({});
+}

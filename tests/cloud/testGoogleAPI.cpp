@@ -393,6 +393,13 @@ TEST_F(GoogleAPITest, YouTubeUploadSignsInEachTimeAndIsPrivateByDefault)
     text.reset();
     client->uploadVideoFile(dir.filePath(QStringLiteral("none.mov")), [&text](const QString& t) { text = t; });
     EXPECT_EQ(waitForValue(text), QStringLiteral("No Upload File Found"));
+
+    // A refused YouTube consent answers too, and nothing is sent.
+    server->consent = FakeGoogleServer::Consent::deny;
+    text.reset();
+    client->uploadVideoFile(movie, [&text](const QString& t) { text = t; });
+    EXPECT_TRUE(waitForValue(text).startsWith(QStringLiteral("The YouTube sign-in did not complete")));
+    EXPECT_EQ(server->videos().size(), 2);
 }
 
 TEST_F(GoogleAPITest, YouTubeErrorsAreToldByStatusAndA401EndsTheStoredSignIn)
