@@ -155,3 +155,21 @@ TEST(OAuthLoopbackFlow, ChallengeIsTheS256OfTheVerifier)
     EXPECT_EQ(OAuthLoopbackFlow::codeChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
               QByteArray("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
 }
+
+// The Secret Service itself, reached from the keychain thread: the sign-in is kept and a new client finds it.
+TEST_F(GoogleSignInTest, TheSystemKeyringKeepsTheSignInForTheNextClient)
+{
+    SecretStore::setShared(nullptr);
+    InstallSettings::shared().set(QStringLiteral("google/keychainItem"), QStringLiteral("velmoTestDriveAuthorization"));
+    auto client = makeClient();
+    ASSERT_TRUE(signIn(*client));
+    GoogleService::driveService().setAuthorizer(std::nullopt);
+    auto next = makeClient();
+    EXPECT_TRUE(next->isSignedIn());
+    EXPECT_EQ(next->getUserEmail(), server->email);
+    next->signOut();
+    EXPECT_TRUE(TestEnvironment::waitFor([this] {
+        auto probe = makeClient();
+        return !probe->isSignedIn();
+    }));
+}
