@@ -1,5 +1,6 @@
 #include "AppServices.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 #include "DriveTileSource.h"
@@ -8,10 +9,12 @@
 #include "cloud/GoogleSignIn.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
+#include "display/VisionEngine.h"
 #include "store/FilesManagedObject.h"
 #include "store/GlobalObjects.h"
 #include "store/LocalDriveService.h"
 #include "store/UtilizePresenter.h"
+#include "vision/OpenCV.h"
 #include "widgets/Alert.h"
 #include "widgets/BottomBarContext.h"
 #include "widgets/ProgressHUD.h"
@@ -134,6 +137,16 @@ public:
     }
 };
 
+// The tile's frames go to the document-vision engines of the vision subsystem.
+class OpenCVVisionEngine : public VisionEngine {
+public:
+    void makeIncreasesResolution(const QImage& image) override { OpenCV::makeIncreasesResolution(image); }
+    void makeAutomaticCorrection(const QImage& image, bool unlock) override
+    {
+        OpenCV::makeAutomaticCorrection(image, unlock);
+    }
+};
+
 class WidgetCameraAlertPresenter : public CameraAlertPresenter {
 public:
     void showWarningAlert(const QString& title, const QString& message) override
@@ -150,6 +163,17 @@ void AppServices::install()
     static GlobalBottomBarContext bottomBar;
     static WidgetUtilizePresenter presenter;
     static WidgetCameraAlertPresenter cameraAlerts;
+    static OpenCVVisionEngine visionEngine;
+    VisionEngine::setShared(&visionEngine);
+    // Engine workers end before the application's objects go away.
+    static bool releaseConnected = false;
+    if (auto* app = QCoreApplication::instance(); app && !releaseConnected) {
+        releaseConnected = true;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
+            OpenCV::freeAutomaticCorrection();
+            OpenCV::freeIncreasesResolution();
+        });
+    }
     CameraAlertPresenter::setShared(&cameraAlerts);
     SharedFlags::setShared(&flags);
     BottomBarContext::setShared(&bottomBar);

@@ -1,0 +1,145 @@
+#include "OpenCV.h"
+
+#include "VisionEntryPoints.h"
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "core/Preferences.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <opencv2/imgproc.hpp>
+
+#include <vector>
+
+const QString OpenCV::kCaffemodelPathKey = QStringLiteral("EdgeNetworkModelPath");
+const QString OpenCV::kRefreshFetchDidDetectNotification = QStringLiteral("RefreshFetchDidDetectNotification");
+
+namespace {
+
+const QString kPrototxt = QStringLiteral("deploy.prototxt");
+const QString kCaffemodel = QStringLiteral("hed_pretrained_bsds.caffemodel");
+
+void postResult(std::uint8_t* pixels, std::int32_t rows, std::int32_t cols)
+{
+    QImage image;
+    if (pixels && rows > 0 && cols > 0)
+        image = OpenCV::matToImage(cv::Mat(rows, cols, CV_8UC3, pixels));
+    onMain([image] {
+        NotificationCenter::shared().post(OpenCV::kRefreshFetchDidDetectNotification, QVariant::fromValue(image));
+    });
+}
+
+void submit(const QImage& image, const std::function<void(const cv::Mat&)>& entry)
+{
+    const cv::Mat matrix = OpenCV::imageToMat(image);
+    if (!matrix.empty())
+        entry(matrix);
+}
+
+}
+
+QString OpenCV::initAutomaticCorrection()
+{
+    const QString prototxt = resourcePath(kPrototxt);
+    const QString caffemodel = caffemodelPath();
+    if (prototxt.isEmpty() || caffemodel.isEmpty())
+        return QCoreApplication::translate("OpenCV", "Curve-flatten correction is unavailable: the edge network "
+                                                     "model (%1) is not installed.")
+            .arg(kCaffemodel);
+    const std::int32_t status = ExpInitAutomaticCorrectionWithPaths(
+        1, &OpenCV::postAutomaticCorrectionResult, prototxt.toUtf8().constData(), caffemodel.toUtf8().constData());
+    if (status == -1)
+        return QCoreApplication::translate("OpenCV", "Curve-flatten correction is unavailable: the edge network "
+                                                     "model could not be loaded.");
+    return {};
+}
+
+void OpenCV::freeAutomaticCorrection()
+{
+    ExpReleaseAutomaticCorrection();
+}
+
+void OpenCV::makeAutomaticCorrection(const QImage& image, bool unlock)
+{
+    submit(image, [unlock](const cv::Mat& m) { ExpAutomaticCorrection(m.data, m.rows, m.cols, unlock ? 1 : 0); });
+}
+
+QString OpenCV::initIncreasesResolution()
+{
+    const QString x2 = resourcePath(QStringLiteral("ESPCN_x2.pb"));
+    const QString x3 = resourcePath(QStringLiteral("ESPCN_x3.pb"));
+    const QString x4 = resourcePath(QStringLiteral("ESPCN_x4.pb"));
+    const QString unavailable =
+        QCoreApplication::translate("OpenCV", "Super resolution is unavailable: its model files are missing or "
+                                              "damaged.");
+    if (x2.isEmpty() || x3.isEmpty() || x4.isEmpty())
+        return unavailable;
+    const std::int32_t status =
+        ExpInitSuperResolutionWithPaths(1, &OpenCV::postSuperResolutionResult, x2.toUtf8().constData(),
+                                        x3.toUtf8().constData(), x4.toUtf8().constData());
+    return status == -1 ? unavailable : QString();
+}
+
+void OpenCV::freeIncreasesResolution()
+{
+    ExpReleaseSuperResolution();
+}
+
+void OpenCV::makeIncreasesResolution(const QImage& image)
+{
+    submit(image, [](const cv::Mat& m) { ExpSuperResolution(m.data, m.rows, m.cols, 4); });
+}
+
+cv::Mat OpenCV::imageToMat(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
+                       std::size_t(rgb.bytesPerLine()));
+    cv::Mat bgr;
+    cv::cvtColor(view, bgr, cv::COLOR_RGB2BGR);
+    return bgr;
+}
+
+QImage OpenCV::matToImage(const cv::Mat& matrix)
+{
+    if (matrix.empty() || matrix.depth() != CV_8U || (matrix.elemSize() != 1 && matrix.elemSize() != 3))
+        return {};
+    cv::Mat rgb;
+    cv::cvtColor(matrix, rgb, matrix.elemSize() == 3 ? cv::COLOR_BGR2RGB : cv::COLOR_GRAY2RGB);
+    return QImage(rgb.data, rgb.cols, rgb.rows, int(rgb.step), QImage::Format_RGB888).copy();
+}
+
+void OpenCV::postAutomaticCorrectionResult(std::uint8_t* pixels, std::int32_t rows, std::int32_t cols)
+{
+    postResult(pixels, rows, cols);
+}
+
+void OpenCV::postSuperResolutionResult(std::uint8_t* pixels, std::int32_t rows, std::int32_t cols)
+{
+    postResult(pixels, rows, cols);
+}
+
+QString OpenCV::resourcePath(const QString& fileName)
+{
+    std::vector<QString> folders;
+    if (QCoreApplication::instance())
+        folders.push_back(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/velmo/AIFunction"));
+    for (const QString& folder : folders) {
+        const QFileInfo file(QDir(folder).filePath(fileName));
+        if (file.isFile())
+            return file.absoluteFilePath();
+    }
+    return {};
+}
+
+QString OpenCV::caffemodelPath()
+{
+    const QString chosen = Preferences::shared().stringForKey(kCaffemodelPathKey);
+    if (!chosen.isEmpty())
+        return QFileInfo(chosen).isFile() ? chosen : QString();
+    return resourcePath(kCaffemodel);
+}
