@@ -96,7 +96,8 @@ void SuperResolution::processThread()
                 break;
             default:
                 visionLog("Stop..");
-                if (m_stillCount < 2) {
+                // The cache answers only for the size it was made at: a new scale needs the network again.
+                if (m_stillCount < 2 || m_cache.size() != cv::Size(frame.cols * frame.kind, frame.rows * frame.kind)) {
                     image = superResolution(input, frame.kind);
                     m_cache = image;
                     ++m_stillCount;
