@@ -149,10 +149,6 @@ int SuperResolution::checkMotion(const cv::Mat& frame)
 cv::Mat SuperResolution::superResolution(const cv::Mat& image, int kind)
 {
     visionLog("Super Resolution");
-    // A copy, never a view: the cache outlives the frame's pixels.
-    cv::Mat result = image.clone();
-    if (image.empty())
-        return result;
     cv::dnn_superres::DnnSuperResImpl* model = nullptr;
     if (kind == 4)
         model = &m_modelX4;
@@ -160,9 +156,11 @@ cv::Mat SuperResolution::superResolution(const cv::Mat& image, int kind)
         model = &m_modelX3;
     else if (kind == 2)
         model = &m_modelX2;
-    if (!model)
-        return result;
+    // A copy, never a view: the cache outlives the frame's pixels.
+    if (image.empty() || !model)
+        return image.clone();
     ++m_networkRuns;
+    cv::Mat result;
     model->upsample(image, result);
     return result;
 }

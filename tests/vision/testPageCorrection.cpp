@@ -82,3 +82,35 @@ TEST(CurveAdjustment, ZeroHeightEdgesOrEmptyListsLeaveTheImageAlone)
     EXPECT_TRUE(sameImage(PageCorrection::curveAdjustment(image, unset, unset), image));
     EXPECT_TRUE(sameImage(PageCorrection::curveAdjustment(image, {}, {}), image));
 }
+
+// correctFrame warps the frame once; the result must be the three steps' chain, up to interpolation.
+TEST(CorrectFrame, TheComposedWarpMatchesTheChainOfSteps)
+{
+    cv::Mat frame(1080, 1920, CV_8UC3);
+    for (int y = 0; y < frame.rows; ++y)
+        for (int x = 0; x < frame.cols; ++x)
+            frame.at<cv::Vec3b>(y, x) = cv::Vec3b(std::uint8_t(x / 8), std::uint8_t(y / 5), std::uint8_t((x + y) / 12));
+    struct Case { std::vector<cv::Point2f> top, bottom; };
+    const std::vector<Case> cases = {
+        {{cv::Point2f(31, 30), cv::Point2f(1180, 28)}, {cv::Point2f(31, 832), cv::Point2f(1180, 835)}},
+        {{cv::Point2f(31, 30), cv::Point2f(600, 20), cv::Point2f(1180, 28)},
+         {cv::Point2f(31, 832), cv::Point2f(600, 840), cv::Point2f(1180, 835)}}};
+    for (const Case& c : cases) {
+        DocumentGeometry geometry;
+        geometry.rect = cv::RotatedRect(cv::Point2f(960, 540), cv::Size2f(1201, 861), 6);
+        geometry.keystoneCorners = {cv::Point2f(14, 0), cv::Point2f(1200, 0), cv::Point2f(1200, 860),
+                                    cv::Point2f(0, 860)};
+        geometry.topEdgePoints = c.top;
+        geometry.bottomEdgePoints = c.bottom;
+        const cv::Mat chained = PageCorrection::curveAdjustment(
+            PageCorrection::objectKeystoneAdjustment(PageCorrection::cropRotateObject(frame, geometry.rect),
+                                                     geometry.keystoneCorners),
+            c.top, c.bottom);
+        const cv::Mat composed = PageCorrection::correctFrame(geometry, frame);
+        ASSERT_EQ(composed.size(), chained.size()) << c.top.size() << " points";
+        const cv::Rect inner(4, 4, composed.cols - 8, composed.rows - 8);
+        cv::Mat difference;
+        cv::absdiff(composed(inner), chained(inner), difference);
+        EXPECT_LT(cv::mean(difference)[0], 1.5) << c.top.size() << " points";
+    }
+}
