@@ -15,6 +15,15 @@
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+// OpenCV's parallel loops hand their work to TBB threads whose synchronisation ThreadSanitizer cannot see; run them
+// serially under it, so that what it reports is the engines' own threading.
+const bool serialOpenCV = [] {
+    cv::setNumThreads(0);
+    return true;
+}();
+#endif
+
 // Just enough of the protocol buffer wire format to write a Caffe NetParameter with named layers and blobs.
 class Proto {
 public:
