@@ -51,16 +51,19 @@ void waitForResults(std::size_t count)
     results.arrived.wait(lock, [&] { return results.count >= count; });
 }
 
+// Y as super-resolution papers measure it: ITU-R BT.601 studio range (16-235), in floating point.
+cv::Mat studioY(const cv::Mat& bgr)
+{
+    cv::Mat y;
+    cv::transform(bgr, y, cv::Matx13f(24.966f / 255.0f, 128.553f / 255.0f, 65.481f / 255.0f));
+    y.convertTo(y, CV_64F);
+    return y + 16.0;
+}
+
 double yPsnr(const cv::Mat& a, const cv::Mat& b, int shave)
 {
-    cv::Mat ya;
-    cv::Mat yb;
-    cv::cvtColor(a, ya, cv::COLOR_BGR2YCrCb);
-    cv::cvtColor(b, yb, cv::COLOR_BGR2YCrCb);
-    cv::extractChannel(ya, ya, 0);
-    cv::extractChannel(yb, yb, 0);
     const cv::Rect inner(shave, shave, a.cols - 2 * shave, a.rows - 2 * shave);
-    return cv::PSNR(ya(inner), yb(inner), 255);
+    return cv::PSNR(studioY(a(inner)), studioY(b(inner)), 255);
 }
 
 std::string model(const std::string& folder, int scale)
@@ -84,7 +87,8 @@ int main(int argc, char** argv)
     std::cout.setstate(std::ios::failbit); // the engine's diagnostics
     SuperResolution engine(1, &collect, model(models, 2), model(models, 3), model(models, 4));
 
-    std::printf("Super resolution, Y-PSNR on %zu Set5 images (bicubic-downscaled, border shaved by the scale)\n",
+    std::printf("Super resolution, Y-PSNR (BT.601 studio range) on %zu Set5 images (bicubic-downscaled, border "
+                "shaved by the scale)\n",
                 set5.size());
     std::printf("%-6s %12s %16s %10s\n", "scale", "engine dB", "DnnSuperRes dB", "diff dB");
     bool agree = true;
