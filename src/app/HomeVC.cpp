@@ -190,6 +190,12 @@ void HomeVC::viewDidLoad()
             .arg(kAccentColour.name()));
     GlobalVariables::isPopupShown() = false;
     GlobalVariables::isHomeShown() = true;
+    // The Library tab's search keeps its room while hidden, so the tabs stay put when it comes and goes.
+    for (QWidget* search : {static_cast<QWidget*>(m_ui->searchBtn), static_cast<QWidget*>(m_ui->searchImg)}) {
+        QSizePolicy policy = search->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        search->setSizePolicy(policy);
+    }
     m_ui->searchBtn->hide();
     m_ui->searchImg->hide();
     VLOG_INFO(QStringLiteral("Email NAME ") + GlobalObjects::shared().emailString);
@@ -730,13 +736,37 @@ bool HomeVC::performSegue(const QString& identifier, QObject* /*sender*/)
     }
     if (identifier != QLatin1String("LicenseAgreement") && identifier != QLatin1String("DidEviTour"))
         QMetaObject::invokeMethod(destination, "setDelegate", Q_ARG(QObject*, this));
+    m_awaitingHandBack.insert(identifier);
+    QPointer<HomeVC> self(this);
+    auto handBack = [self, identifier] {
+        if (self)
+            self->handBackOnce(identifier);
+    };
     // The live view and the tour cover the window; the dialogs keep their own size.
     if (identifier == QLatin1String("CameraInfo") || identifier == QLatin1String("AddCamera") ||
         identifier == QLatin1String("SearchView") || identifier == QLatin1String("LicenseAgreement"))
-        Coordinator::presentAsDialog(this, destination);
+        Coordinator::presentAsDialog(this, destination, handBack);
     else
-        Coordinator::presentAsSheet(this, destination);
+        Coordinator::presentAsSheet(this, destination, handBack);
     return true;
+}
+
+void HomeVC::handBackOnce(const QString& identifier)
+{
+    if (!m_awaitingHandBack.contains(identifier))
+        return;
+    VLOG_DEBUG(QStringLiteral("Handing back after a closed sheet: ") + identifier);
+    if (identifier == QLatin1String("CameraInfo"))
+        dismissViewFromInfo();
+    else if (identifier == QLatin1String("AddCamera"))
+        closeViewFromAddCamera();
+    else if (identifier == QLatin1String("CameraFullScreen"))
+        dismissCameraFullScreenViewAndUploadCapturedContents(false);
+    else if (identifier == QLatin1String("DidEviTour"))
+        enableViewFromDidEviTour();
+    else
+        enableHome();
+    m_awaitingHandBack.remove(identifier);
 }
 
 void HomeVC::startAutomaticUploadStatusTimer()
@@ -768,6 +798,7 @@ void HomeVC::buttonClickedFromCameraView()
 
 void HomeVC::dismissCameraFullScreenViewAndUploadCapturedContents(bool)
 {
+    m_awaitingHandBack.remove(QStringLiteral("CameraFullScreen"));
     VLOG_DEBUG(QStringLiteral("Camera full screen dismissed"));
     if (!GlobalObjects::shared().camearaCapturedFiles().isEmpty())
         Utilize::shared().offerDeletionAfterUpload();
@@ -833,6 +864,7 @@ void HomeVC::dismissBottomBar()
 
 void HomeVC::dismissViewFromInfo()
 {
+    m_awaitingHandBack.remove(QStringLiteral("CameraInfo"));
     enableHome();
     if (QWidget* grid = tabScreen(0)) {
         callIfPresent(grid, "resumeAfterLiveView");
@@ -850,6 +882,7 @@ void HomeVC::dismissErrorPopup()
 
 void HomeVC::dismissViewFromAddCamera(const QVariantMap& deviceInfo)
 {
+    m_awaitingHandBack.remove(QStringLiteral("AddCamera"));
     GlobalVariables::isPopupShown() = false;
     enableHome();
     if (QWidget* grid = tabScreen(0); grid && grid->metaObject()->indexOfMethod("updateOccupiedCamera(QVariantMap)") >= 0)
@@ -858,6 +891,7 @@ void HomeVC::dismissViewFromAddCamera(const QVariantMap& deviceInfo)
 
 void HomeVC::closeViewFromAddCamera()
 {
+    m_awaitingHandBack.remove(QStringLiteral("AddCamera"));
     GlobalVariables::isPopupShown() = false;
     enableHome();
     callIfPresent(tabScreen(0), "resumeAfterLiveView");
@@ -884,6 +918,7 @@ void HomeVC::enableViewFromManageAccounts()
 
 void HomeVC::enableViewFromDidEviTour()
 {
+    m_awaitingHandBack.remove(QStringLiteral("DidEviTour"));
     enableHome();
     if (QWidget* hub = tabScreen(2)) {
         Utilize::shared().enableControls(hub);
@@ -967,6 +1002,7 @@ void HomeVC::returnToLogIn()
         VLOG_INFO(QStringLiteral("No sign-in screen: continuing as guest"));
         GlobalObjects::shared().startGuestSession();
         viewWillAppear();
+        callIfPresent(tabScreen(0), "listAttachedCameras");
         return;
     }
     QPointer<HomeVC> self(this);

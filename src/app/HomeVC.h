@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -134,6 +135,10 @@ private:
     QPointer<QWidget> m_editFileFolderVC;
     QPointer<QFrame> m_profilePopover;
     QPointer<QWidget> m_bottomBarView;
+    // Sheets presented and not yet handed back; a sheet closed by any other route than its own buttons is
+    // handed back when it goes.
+    QSet<QString> m_awaitingHandBack;
+    void handBackOnce(const QString& identifier);
     bool m_observing = false;
     bool m_miniaturized = false;
 };

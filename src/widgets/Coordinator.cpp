@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPalette>
+#include <QShortcut>
 
 #include <memory>
 
@@ -59,7 +60,20 @@ void Coordinator::later(std::function<void()> work)
     onMain(this, std::move(work));
 }
 
-void Coordinator::presentAsSheet(QWidget* presenter, QWidget* screen)
+void Coordinator::closeOnEscapeAndHandBack(QWidget* screen, std::function<void()> handBack)
+{
+    // A plain widget shown as a window does not close on Escape by itself; a dialog rejects, which only hides it.
+    if (auto* dialog = qobject_cast<QDialog*>(screen))
+        QObject::connect(dialog, &QDialog::finished, dialog, &QWidget::close);
+    else
+        QObject::connect(new QShortcut(QKeySequence::Cancel, screen, nullptr, nullptr, Qt::WindowShortcut),
+                         &QShortcut::activated, screen, &QWidget::close);
+    // Every screen shown here goes when it closes (WA_DeleteOnClose), whatever closed it.
+    if (handBack)
+        QObject::connect(screen, &QObject::destroyed, QCoreApplication::instance(), [handBack = std::move(handBack)] { handBack(); });
+}
+
+void Coordinator::presentAsSheet(QWidget* presenter, QWidget* screen, std::function<void()> handBack)
 {
     QWidget* window = presenter->window() ? presenter->window() : presenter;
     const QSize size = window->size();
@@ -67,13 +81,14 @@ void Coordinator::presentAsSheet(QWidget* presenter, QWidget* screen)
     screen->setWindowModality(Qt::WindowModal);
     screen->setAttribute(Qt::WA_DeleteOnClose, true);
     screen->resize(size);
+    closeOnEscapeAndHandBack(screen, std::move(handBack));
     if (auto* dialog = qobject_cast<QDialog*>(screen))
         dialog->open();
     else
         screen->show();
 }
 
-void Coordinator::presentAsDialog(QWidget* presenter, QWidget* screen)
+void Coordinator::presentAsDialog(QWidget* presenter, QWidget* screen, std::function<void()> handBack)
 {
     QWidget* window = presenter->window() ? presenter->window() : presenter;
     screen->setParent(window, Qt::Dialog);
@@ -91,6 +106,7 @@ void Coordinator::presentAsDialog(QWidget* presenter, QWidget* screen)
     screen->resize(wanted.boundedTo(room).expandedTo(screen->minimumSize()));
     const QPoint centre = window->mapToGlobal(window->rect().center());
     screen->move(centre - QPoint(screen->width() / 2, screen->height() / 2));
+    closeOnEscapeAndHandBack(screen, std::move(handBack));
     if (auto* dialog = qobject_cast<QDialog*>(screen))
         dialog->open();
     else

@@ -215,13 +215,15 @@ public:
     }
 
     // Shows screen as a window-modal sheet over presenter's window, sized to that window (or to the presenter
-    // when it has none).
-    static void presentAsSheet(QWidget* presenter, QWidget* screen);
-    // Shows screen as a window-modal dialog at its own size, centred over presenter's window.
-    static void presentAsDialog(QWidget* presenter, QWidget* screen);
+    // when it has none). handBack runs once when the screen goes, however it is closed: its own buttons, the
+    // title bar's close button, the window manager's close key or Escape.
+    static void presentAsSheet(QWidget* presenter, QWidget* screen, std::function<void()> handBack = {});
+    // Shows screen as a window-modal dialog at its own size, centred over presenter's window; handBack as above.
+    static void presentAsDialog(QWidget* presenter, QWidget* screen, std::function<void()> handBack = {});
 
 private:
     void later(std::function<void()> work);
+    static void closeOnEscapeAndHandBack(QWidget* screen, std::function<void()> handBack);
 
     template <class T> static std::function<void(T*)> layerBacked()
     {

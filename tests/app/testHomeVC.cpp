@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +21,18 @@ namespace {
 // Stand-in for the agreement sheet.
 class LicenseAgreementVC : public QWidget {
     Q_OBJECT
+};
+
+// Stand-ins for the dialogs the Cameras tab opens: they close only through the window (no buttons of their own).
+class AddCameraVC : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void setDelegate(QObject*) {}
+};
+class CameraInfoVC : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void setDelegate(QObject*) {}
 };
 
 struct HomeFixture : ::testing::Test {
@@ -180,6 +193,62 @@ TEST_F(HomeFixture, SignOutWithoutSignInScreenContinuesAsGuest)
     settle();
     EXPECT_TRUE(GlobalVariables::arrDevices().isEmpty());
     EXPECT_EQ(Preferences::shared().integerForKey(PreferenceKeys::kLoginType), 4);
+}
+
+// However a dialog of the Cameras tab closes, the home window gets its controls back (and the grid, which the
+// information dialog hides), and the add button works again.
+TEST_F(HomeFixture, ADialogClosedByTheWindowOrEscapeHandsTheHomeWindowBack)
+{
+    Coordinator::shared().registerScreen("Main", "AddCameraVC", [] { return new AddCameraVC; });
+    Coordinator::shared().registerScreen("Main", "CameraInfoVC", [] { return new CameraInfoVC; });
+    struct Route {
+        const char* segue;
+        bool escape;
+    };
+    for (const Route route : {Route{"AddCamera", true}, Route{"AddCamera", false}, Route{"CameraInfo", true},
+                              Route{"CameraInfo", false}}) {
+        SCOPED_TRACE(std::string(route.segue) + (route.escape ? " escape" : " close"));
+        HomeVC home;
+        home.resize(1200, 800);
+        home.show();
+        settle();
+        auto* cameraCV = new QWidget(home.tabContainer(0));
+        cameraCV->setObjectName("cameraCV");
+        GlobalVariables::isPopupShown() = true; // as the grid's add button leaves it
+        ASSERT_TRUE(home.performSegue(route.segue));
+        auto dialog = home.findChild<QWidget*>(HomeVC::destinationOfSegue(route.segue));
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(home.ui()->libraryBtn->isEnabled());
+        QPointer<QWidget> watched(dialog);
+        if (route.escape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !watched; }));
+        settle();
+        EXPECT_TRUE(home.ui()->libraryBtn->isEnabled());
+        if (QLatin1String(route.segue) == QLatin1String("AddCamera"))
+            EXPECT_FALSE(GlobalVariables::isPopupShown());
+        else
+            EXPECT_FALSE(cameraCV->isHidden());
+    }
+}
+
+TEST_F(HomeFixture, TabsStayPutWhenTheLibrarySearchComesAndGoes)
+{
+    HomeVC home;
+    home.resize(1200, 800);
+    home.show();
+    settle();
+    auto* ui = home.ui();
+    const int x = ui->camerasBtn->mapTo(&home, QPoint()).x();
+    QTest::mouseClick(ui->libraryBtn, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(ui->searchBtn->isVisible());
+    EXPECT_EQ(ui->camerasBtn->mapTo(&home, QPoint()).x(), x);
+    QTest::mouseClick(ui->settingsBtn, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(ui->camerasBtn->mapTo(&home, QPoint()).x(), x);
 }
 
 #include "testHomeVC.moc"
