@@ -56,6 +56,10 @@ void Utilize::uploadCameraCapturedFilesToGoogleDrive(const QUrl& forFile,
             onMain([path, completionHandler, uploaded]() {
                 if (!uploaded) {
                     VLOG_ERROR(QStringLiteral("The capture was not uploaded and stays only on this computer: ") + path);
+                    // Nothing of the camera screen's uploads waits for the deletion offer: the flag ends with them.
+                    GlobalObjects& shared = GlobalObjects::shared();
+                    if (shared.camearaCapturedFiles().isEmpty())
+                        shared.uploadFilesToGDriveFromCameraScreen = false;
                     return;
                 }
                 if (completionHandler)

@@ -359,6 +359,19 @@ TEST_F(UtilizeTest, OnlyUploadedCapturesAreListedAndOfferedForDeletion)
     DriveProvider::setFactory({});
 }
 
+TEST_F(UtilizeTest, AFailedUploadAloneLeavesNoCameraScreenUploadBehind)
+{
+    DriveProvider::setFactory([] { return std::make_unique<FakeDrive>(); });
+    QTemporaryDir dir;
+    writeFile(dir.filePath("Screen_3.png"), QDateTime::currentDateTime());
+    g().defaultSelectedDrive = QStringLiteral("G Drive");
+    FakeDrive::result = false;
+    u().uploadCameraCapturedFilesToGoogleDrive(QUrl::fromLocalFile(dir.filePath("Screen_3.png")), [](const QString&) {});
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !g().uploadFilesToGDriveFromCameraScreen; }));
+    EXPECT_TRUE(g().camearaCapturedFiles().isEmpty());
+    DriveProvider::setFactory({});
+}
+
 TEST_F(UtilizeTest, DriveHostReachabilityAgainstALoopbackListener)
 {
     QTcpServer server;
