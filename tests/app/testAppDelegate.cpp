@@ -124,6 +124,10 @@ TEST(SecondCopy, ChangesNothingOfTheFirstCopysState)
     ASSERT_TRUE(second.waitForStarted());
     // It waits on its alert; nothing of ours may have changed meanwhile.
     QTest::qWait(1500);
+    // A second copy that crashed, or quit without being answered, did not tell the user anything.
+    EXPECT_EQ(second.state(), QProcess::Running)
+        << "exit status " << int(second.exitStatus()) << ", code " << second.exitCode() << ": "
+        << second.readAllStandardError().right(400).toStdString();
     second.kill();
     second.waitForFinished();
     QFile after(prefsFile);
