@@ -1,5 +1,8 @@
 #include "AddCameraVC.h"
 
+#include "CameraPasscodePanel.h"
+#include "TypedPasscode.h"
+
 #include "camera/wifi/CamModel.h"
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CameraConnectionKeys.h"
@@ -16,7 +19,7 @@
 #include "store/Utilize.h"
 #include "widgets/Alert.h"
 #include "widgets/LoaderView.h"
-#include "widgets/ViewStyleExtensions.h"
+#include "widgets/DialogLook.h"
 
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -30,6 +33,7 @@ namespace {
 constexpr double kProbeSeconds = 5.0;
 constexpr double kRenameSeconds = 10.0;
 constexpr int kPasscodeMaxLength = 4;
+constexpr int kMaximumTries = 4;
 
 QFrame* card(QWidget* parent, const char* name)
 {
@@ -38,15 +42,29 @@ QFrame* card(QWidget* parent, const char* name)
     return frame;
 }
 
-QLineEdit* field(QFrame* frame, const char* name, const QString& placeholder)
+// One row of the sheet: a caption in the caption column, then the field.
+QLineEdit* field(QFrame* frame, const char* name, const QString& caption, const QString& placeholder)
 {
     auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    auto* label = new QLabel(caption, frame);
+    DialogLook::applyCaption(label);
+    layout->addWidget(label);
     auto* edit = new QLineEdit(frame);
     edit->setObjectName(QLatin1String(name));
     edit->setPlaceholderText(placeholder);
-    edit->setFrame(false);
-    layout->addWidget(edit);
+    DialogLook::applyField(edit);
+    layout->addWidget(edit, 1);
     return edit;
+}
+
+QHBoxLayout* buttonRow()
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addStretch();
+    return row;
 }
 }
 
@@ -55,52 +73,76 @@ AddCameraVC::AddCameraVC(QWidget* parent)
     , camSocketConnection(CamSocketConnection::shared())
 {
     setObjectName(QStringLiteral("AddCameraVC"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("AddCameraVC { background: white; }"));
+    setMinimumWidth(520);
     auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(32, 24, 32, 24);
+    root->setSpacing(16);
     auto* title = new QLabel(tr("Add Camera"), this);
+    title->setObjectName(QStringLiteral("addCameraTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    DialogLook::applyTitle(title);
     root->addWidget(title);
 
     addCameraView = card(this, "addCameraView");
     auto* addLayout = new QVBoxLayout(addCameraView);
-    addLayout->addWidget(new QLabel(tr("Enter the camera's IP address"), addCameraView));
+    addLayout->setContentsMargins(0, 0, 0, 0);
+    addLayout->setSpacing(12);
+    auto* hint = new QLabel(tr("Enter the IP address of a camera on this network."), addCameraView);
+    hint->setAlignment(Qt::AlignHCenter);
+    DialogLook::applyNote(hint);
+    addLayout->addWidget(hint);
     ipAddressView = card(addCameraView, "ipAddressView");
-    ipAddressTextField = field(ipAddressView, "ipAddressTextField", tr("IP address"));
+    ipAddressTextField = field(ipAddressView, "ipAddressTextField", tr("IP address"), tr("e.g. 192.168.1.20"));
+    ipAddressTextField->setClearButtonEnabled(true);
     auto* clearBtn = new QPushButton(tr("Clear"), ipAddressView);
     clearBtn->setObjectName(QStringLiteral("clearBtn"));
-    ipAddressView->layout()->addWidget(clearBtn);
+    clearBtn->hide(); // the field's own clear button does this
     addLayout->addWidget(ipAddressView);
-    nextBtn = new QPushButton(tr("Next"), addCameraView);
-    nextBtn->setObjectName(QStringLiteral("nextBtn"));
-    addLayout->addWidget(nextBtn);
+    progressText = new QLabel(addCameraView);
+    progressText->setObjectName(QStringLiteral("progressText"));
+    progressText->setAlignment(Qt::AlignHCenter);
+    DialogLook::applyNote(progressText);
+    progressText->hide();
+    addLayout->addWidget(progressText);
     root->addWidget(addCameraView);
 
     saveCameraView = card(this, "saveCameraView");
     auto* saveLayout = new QVBoxLayout(saveCameraView);
-    saveLayout->addWidget(new QLabel(tr("Camera name"), saveCameraView));
+    saveLayout->setContentsMargins(0, 0, 0, 0);
+    saveLayout->setSpacing(12);
     cameraNameView = card(saveCameraView, "cameraNameView");
-    cameraNameText = field(cameraNameView, "cameraNameText", tr("Camera name"));
+    cameraNameText = field(cameraNameView, "cameraNameText", tr("Camera name"), tr("Camera name"));
     saveLayout->addWidget(cameraNameView);
-    saveLayout->addWidget(new QLabel(tr("Passcode (optional)"), saveCameraView));
     passwordView = card(saveCameraView, "passwordView");
-    secureText = field(passwordView, "secureText", tr("Passcode"));
+    secureText = field(passwordView, "secureText", tr("New passcode"), tr("Optional, up to 4 digits"));
     secureText->setEchoMode(QLineEdit::Password);
-    secureText->setStyleSheet(QStringLiteral("background: rgb(240, 240, 240);"));
     saveLayout->addWidget(passwordView);
-    connectBtn = new QPushButton(tr("Connect"), saveCameraView);
-    connectBtn->setObjectName(QStringLiteral("connectBtn"));
-    saveLayout->addWidget(connectBtn);
     saveCameraView->hide();
     root->addWidget(saveCameraView);
-
-    cancelBtn = new QPushButton(tr("Cancel"), this);
-    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
-    cancelBtn->setStyleSheet(QStringLiteral("border: 1px solid rgb(61, 38, 140); border-radius: 15px; padding: 6px 18px;"));
-    root->addWidget(cancelBtn);
     root->addStretch();
 
-    for (QWidget* view : {static_cast<QWidget*>(addCameraView), static_cast<QWidget*>(saveCameraView)})
-        applyRoundedWhiteStyle(view);
-    for (QWidget* view : {ipAddressView, cameraNameView, passwordView})
-        applyCardStyle(view);
+    auto* buttons = buttonRow();
+    cancelBtn = new QPushButton(tr("Cancel"), this);
+    cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
+    DialogLook::applySecondaryButton(cancelBtn);
+    nextBtn = new QPushButton(tr("Next"), this);
+    nextBtn->setObjectName(QStringLiteral("nextBtn"));
+    DialogLook::applyPrimaryButton(nextBtn);
+    connectBtn = new QPushButton(tr("Connect"), this);
+    connectBtn->setObjectName(QStringLiteral("connectBtn"));
+    DialogLook::applyPrimaryButton(connectBtn);
+    connectBtn->hide();
+    buttons->addWidget(cancelBtn);
+    buttons->addWidget(nextBtn);
+    buttons->addWidget(connectBtn);
+    root->addLayout(buttons);
+
+    m_panel = new CameraPasscodePanel(this);
+    connect(m_panel->passcodeConnectBtn, &QPushButton::clicked, this, &AddCameraVC::passcodeConnectAction);
+    connect(m_panel->passwordTextField, &QLineEdit::returnPressed, this, &AddCameraVC::passcodeConnectAction);
+    connect(m_panel->passcodeCancelBtn, &QPushButton::clicked, this, &AddCameraVC::passcodeCancelAction);
 
     connect(nextBtn, &QPushButton::clicked, this, &AddCameraVC::nextBtnAction);
     connect(ipAddressTextField, &QLineEdit::returnPressed, this, &AddCameraVC::nextBtnAction);
@@ -110,11 +152,13 @@ AddCameraVC::AddCameraVC(QWidget* parent)
 
     m_renameTimeout.setSingleShot(true);
     connect(&m_renameTimeout, &QTimer::timeout, this, &AddCameraVC::renameTimedOut);
+    m_probeTimeout.setSingleShot(true);
     camSocketConnection.camSocketConnectionDelegate = this;
 }
 
 AddCameraVC::~AddCameraVC()
 {
+    TypedPasscode::drop(camSocketConnection);
     if (camSocketConnection.camSocketConnectionDelegate.get() == this)
         camSocketConnection.camSocketConnectionDelegate = nullptr;
 }
@@ -136,6 +180,14 @@ void AddCameraVC::warn(const QString& title, const QString& message)
     });
 }
 
+void AddCameraVC::showWaiting(bool waiting)
+{
+    progressText->setText(waiting ? tr("Looking for a camera at %1…").arg(ipAddressTextField->text()) : QString());
+    progressText->setVisible(waiting);
+    nextBtn->setEnabled(!waiting);
+    ipAddressTextField->setEnabled(!waiting);
+}
+
 void AddCameraVC::nextBtnAction()
 {
     if (nextBtnclicked)
@@ -147,48 +199,84 @@ void AddCameraVC::nextBtnAction()
         warn(tr("Invalid IP address"), tr("Please enter valid Camera IP address"));
         return;
     }
-    QTcpSocket probe;
-    const int port = InstallSettings::shared().integer(QString(CameraConnectionKeys::kCommandPort),
-                                                       CameraConnectionKeys::kCommandPortDefault);
-    probe.connectToHost(QHostAddress(ipAddress), quint16(port));
-    if (!probe.waitForConnected(Timing::ms(kProbeSeconds))) {
-        VLOG_ERROR(QStringLiteral("error = ") + probe.errorString());
-        warn(tr("Invalid IP address"), tr("Please enter valid Camera IP address"));
-        return;
-    }
     for (const CamModel& camera : camSocketConnection.uPnPDiscovery().arrDevices) {
         if (camera.cameraIPAddress == ipAddress) {
             exsitingStatus = true;
-            probe.abort();
             warn(tr("IP address exists"), tr("Entered IP address already in list"));
             return;
         }
     }
-    probe.abort();
+    // Does a camera answer there? Asked without waiting; the sheet says what it is doing meanwhile.
+    showWaiting(true);
+    delete m_probe;
+    auto* probe = new QTcpSocket(this);
+    m_probe = probe;
+    const int port = InstallSettings::shared().integer(QString(CameraConnectionKeys::kCommandPort),
+                                                       CameraConnectionKeys::kCommandPortDefault);
+    connect(probe, &QTcpSocket::connected, this, [this, probe, ipAddress] {
+        m_probeTimeout.disconnect(this);
+        m_probeTimeout.stop();
+        probe->abort();
+        probe->deleteLater();
+        probeAnswered(ipAddress);
+    });
+    connect(probe, &QTcpSocket::errorOccurred, this, [this, probe, ipAddress] {
+        m_probeTimeout.disconnect(this);
+        m_probeTimeout.stop();
+        VLOG_ERROR(QStringLiteral("error = ") + probe->errorString());
+        probe->deleteLater();
+        probeFailed(ipAddress, QString());
+    });
+    m_probeTimeout.disconnect(this);
+    connect(&m_probeTimeout, &QTimer::timeout, this, [this, probe, ipAddress] {
+        probe->abort();
+        probe->deleteLater();
+        probeFailed(ipAddress, QString());
+    });
+    m_probeTimeout.start(Timing::ms(kProbeSeconds));
+    probe->connectToHost(QHostAddress(ipAddress), quint16(port));
+}
+
+void AddCameraVC::probeAnswered(const QString& ipAddress)
+{
     getCameraInfo(ipAddress);
+}
+
+void AddCameraVC::probeFailed(const QString& ipAddress, const QString& reason)
+{
+    showWaiting(false);
+    if (reason.isEmpty())
+        warn(tr("No camera found"),
+             tr("No camera answers at %1. Check the address, and that the camera is switched on and on this network.")
+                 .arg(ipAddress));
+    else
+        warn(tr("Not a usable camera"), reason);
 }
 
 void AddCameraVC::getCameraInfo(const QString& ipAddress)
 {
     QPointer<AddCameraVC> self(this);
     camSocketConnection.dataProvider().requestCameraInfo(
-        ipAddress, [self](bool success, const QVariantMap& info, const DeviceRequestError& error) {
-        onMain([self, success, info, error] {
+        ipAddress, [self, ipAddress](bool success, const QVariantMap& info, const DeviceRequestError& error) {
+        onMain([self, ipAddress, success, info, error] {
             if (!self)
                 return;
             if (success && !info.isEmpty()) {
+                self->showWaiting(false);
                 self->dict = info;
                 self->cameraNameText->setText(info.value(QStringLiteral("deviceName")).toString());
                 self->addCameraView->hide();
+                self->nextBtn->hide();
                 self->saveCameraView->show();
+                self->connectBtn->show();
                 return;
             }
             VLOG_ERROR(QStringLiteral("error = ") + (error.isError() ? error.message : QStringLiteral("nil")));
-            Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Connection Failed"),
-                                      tr("Camera failed to connect"), [self](bool) {
-                if (self)
-                    self->closeBtnAction();
-            });
+            if (error.kind == DeviceRequestError::Kind::NoResponse)
+                self->probeFailed(ipAddress, QString());
+            else
+                self->probeFailed(ipAddress, tr("A device answered at %1, but not with camera information Velmo can "
+                                                "use.").arg(ipAddress));
         });
     });
 }
@@ -232,6 +320,7 @@ void AddCameraVC::reconnectCommandConnection()
         camSocketConnection.createSocket();
     camSocketConnection.disconnectSocket();
     camSocketConnection.step = 0;
+    camSocketConnection.cameraPassCodeFailCount = 0;
     camSocketConnection.aliveTimer.stop();
     camSocketConnection.connectedIPAddress = ipAddress;
     camSocketConnection.macAddress = dict.value(QStringLiteral("deviceMacAddress")).toString();
@@ -255,10 +344,58 @@ void AddCameraVC::updateCameraStatusWithStatus(bool status, const QString& ipAdd
     Q_UNUSED(ipAddress);
     if (!status || !m_nameWaiting)
         return;
+    // A passcode the user typed for this camera is kept now that the camera took it.
+    TypedPasscode::accepted(camSocketConnection);
     m_nameWaiting = false;
     if (!camSocketConnection.startCameraChange(true, UUEncodeLogic().encodeString(cameraNameText->text()), false,
                                                QString()))
         VLOG_ERROR(QStringLiteral("The camera name could not be sent"));
+}
+
+void AddCameraVC::cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress)
+{
+    if (!m_nameWaiting || ipAddress != camSocketConnection.connectedIPAddress)
+        return;
+    // The camera is protected by a passcode we do not have: ask for it, as the grid does.
+    const bool typedRefused = TypedPasscode::pending(camSocketConnection) != nullptr;
+    TypedPasscode::drop(camSocketConnection);
+    m_renameTimeout.stop();
+    LoaderView::shared().hideLoader();
+    if (camSocketConnection.cameraPassCodeFailCount >= kMaximumTries) {
+        VLOG_DEBUG(QStringLiteral("camSocketConnection.cameraPassCodeFailCount == 4"));
+        m_panel->hidePanel();
+        camSocketConnection.cameraPassCodeFailCount = 0;
+        camSocketConnection.disconnectSocket();
+        m_nameWaiting = false;
+        warn(QString(), tr("Reached maximum tries. Please try again."));
+        return;
+    }
+    if (typedRefused)
+        m_panel->showRefused(kMaximumTries - camSocketConnection.cameraPassCodeFailCount);
+    else
+        m_panel->showAsking();
+    m_panel->passwordTextField->clear();
+    m_panel->showOver(this);
+    m_panel->passwordTextField->setFocus();
+}
+
+void AddCameraVC::passcodeConnectAction()
+{
+    const std::optional<QString> passcode = m_panel->takeEntry();
+    if (!passcode)
+        return;
+    TypedPasscode::send(camSocketConnection, dict.value(QStringLiteral("deviceMacAddress")).toString(), *passcode, false);
+    startRenameTimeout();
+}
+
+void AddCameraVC::passcodeCancelAction()
+{
+    m_panel->hidePanel();
+    TypedPasscode::drop(camSocketConnection);
+    camSocketConnection.cameraPassCodeFailCount = 0;
+    camSocketConnection.disconnectSocket();
+    m_nameWaiting = false;
+    connectBtnClicked = false;
 }
 
 void AddCameraVC::startRenameTimeout()

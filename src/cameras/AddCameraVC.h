@@ -2,6 +2,7 @@
 
 #include "camera/wifi/CamSocketConnectionDelegate.h"
 #include "camera/wifi/RegisteredSecret.h"
+#include "CameraPasscodePanel.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -9,7 +10,10 @@
 #include <QWidget>
 
 class CamSocketConnection;
+
 class QFrame;
+class QLabel;
+class QTcpSocket;
 class QLineEdit;
 class QPushButton;
 
@@ -35,6 +39,14 @@ public:
     // CamSocketConnectionDelegate.
     void updateCameraStatusWithStatus(bool status, const QString& ipAddress) override;
     void updateCameraNameMessage() override;
+    void cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress) override;
+
+    // Asks for the camera's current passcode when it refuses the connection (at most four tries).
+    CameraPasscodePanel* passcodePanel() const { return m_panel; }
+    void passcodeConnectAction();
+    void passcodeCancelAction();
+    // "Looking for the camera" while the address step waits.
+    QLabel* progressText = nullptr;
 
     QFrame* addCameraView = nullptr;
     QFrame* ipAddressView = nullptr;
@@ -66,6 +78,9 @@ private:
     void saveCamera();
     void finishAddCamera();
     void closeSheet();
+    void probeAnswered(const QString& ipAddress);
+    void probeFailed(const QString& ipAddress, const QString& reason);
+    void showWaiting(bool waiting);
 
     QPointer<QObject> m_delegate;
     QTimer m_renameTimeout;
@@ -73,4 +88,7 @@ private:
     bool m_nameWaiting = false;
     bool m_passcodeWaiting = false;
     RegisteredSecret m_passcode;
+    QPointer<QTcpSocket> m_probe;
+    QTimer m_probeTimeout;
+    QPointer<CameraPasscodePanel> m_panel;
 };

@@ -83,6 +83,18 @@ void CameraConnectFlow::chooseItem(int index)
     previousSelected = field;
     field = index;
     cameraBtnClicked = true;
+    // The card names its camera now; the lists may be refreshed and reordered before it opens.
+    const QVariantList& list = m_host.shownList();
+    m_chosen = index >= 0 && index < list.size() ? GridEntry::identity(list.at(index)) : QString();
+    GlobalVariables::openedCameraIdentity() = m_chosen;
+}
+
+QVariant CameraConnectFlow::chosenEntry() const
+{
+    for (const QVariantList* list : {static_cast<const QVariantList*>(&GlobalVariables::arrDevices()), &m_host.shownList()})
+        if (const qsizetype at = GridEntry::indexOf(*list, m_chosen); at >= 0)
+            return list->at(at);
+    return {};
 }
 
 void CameraConnectFlow::loadList(int index)
@@ -93,10 +105,9 @@ void CameraConnectFlow::loadList(int index)
     m_connection.isPasscodeChange = false;
     m_connection.cameraPassCodeFailCount = 0;
     chooseItem(index);
-    const QVariantList& list = m_host.shownList();
-    if (index < 0 || index >= list.size())
+    const QVariant entry = chosenEntry();
+    if (!entry.isValid())
         return;
-    const QVariant& entry = list.at(index);
     const bool fullList = m_host.shownListFlag().isEmpty();
     if (GridEntry::isPlaceholder(entry)) {
         if (fullList)
@@ -115,12 +126,11 @@ void CameraConnectFlow::openCameraInfo(int index)
     m_connection.isNameChange = false;
     m_connection.isPasscodeChange = false;
     m_connection.cameraPassCodeFailCount = 0;
-    m_host.shownIndex() = index;
+    chooseItem(index);
     GlobalVariables::openedItemIndex() = index;
-    const QVariantList& list = m_host.shownList();
-    if (index < 0 || index >= list.size())
+    const QVariant entry = chosenEntry();
+    if (!entry.isValid())
         return;
-    const QVariant& entry = list.at(index);
     if (GridEntry::usbCamera(entry)) {
         GlobalVariables::selectedCamera() = GridEntry::object(entry);
         presentCameraInfo();
@@ -131,9 +141,7 @@ void CameraConnectFlow::openCameraInfo(int index)
 
 void CameraConnectFlow::startWiFiRoad()
 {
-    const QVariantList& list = m_host.shownList();
-    const int index = m_host.shownIndex();
-    const auto camera = index >= 0 && index < list.size() ? GridEntry::wifiCamera(list.at(index)) : nullptr;
+    const auto camera = GridEntry::wifiCamera(chosenEntry());
     if (!camera)
         return;
     m_connection.setUpdatedCameraPasscode(m_connection.cameraUdnPassCode.value(camera->udn.value_or(QString())));
@@ -145,13 +153,9 @@ void CameraConnectFlow::startWiFiRoad()
 void CameraConnectFlow::loadWifiCameraPlayer()
 {
     VLOG_DEBUG(QStringLiteral("loadWifiCameraPlayer ()"));
-    const int index = m_host.shownIndex();
     if (m_host.shownListFlag().isEmpty())
         m_host.sortCameraList(GlobalVariables::arrDevices());
-    const QVariantList& list = m_host.shownList();
-    if (index < 0 || index >= list.size())
-        return;
-    const auto listed = GridEntry::wifiCamera(list.at(index));
+    const auto listed = GridEntry::wifiCamera(chosenEntry());
     if (!listed || !listed->ipAddress || listed->ipAddress->isEmpty())
         return;
     // The camera owns its player and view; it sets the stream address once its command connection is done.
@@ -201,6 +205,20 @@ void CameraConnectFlow::hideProgressOverlays()
 
 void CameraConnectFlow::openCameraFullSCreen()
 {
+    const QVariant entry = chosenEntry();
+    const auto usb = GridEntry::usbCamera(entry);
+    // A camera that went (unplugged, or gone from the lists) opens nothing and leaves the grid as it was.
+    if ((!usb && !GridEntry::wifiCamera(entry)) || (usb && !loadUSBPlayer())) {
+        VLOG_INFO(QStringLiteral("The chosen camera is no longer connected"));
+        endAttempt();
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Camera not available"),
+                                  tr("The camera is no longer connected."));
+        return;
+    }
+    if (usb && !UVCUtils::shared().collectArrayOfVIDPID().contains(qint64(usb->deviceInfo.productId))) {
+        onMain(this, [this] { m_host.performSegue(QStringLiteral("ErrorPopup")); });
+        return;
+    }
     m_host.setCameraControlsHidden(true);
     GlobalVariables::isLiveViewOpen() = true;
     // The Wi-Fi camera starts its stream on the connection's ready notice only while this is set.
@@ -208,33 +226,26 @@ void CameraConnectFlow::openCameraFullSCreen()
     if (m_connection.camSocketConnectionDelegate.get() == this)
         m_connection.camSocketConnectionDelegate = nullptr;
     GlobalVariables::isOpenedFromFavourites() = m_host.favouriteOpened();
-    const QString flag = m_host.shownListFlag();
-    if (!flag.isEmpty()) {
-        VLOG_DEBUG(flag);
-        disableScreens();
-        onMain(this, [this] { m_host.performSegue(QStringLiteral("CameraFullScreen")); });
-        return;
-    }
-    const QVariantList& list = GlobalVariables::arrDevices();
-    const int index = m_host.shownIndex();
-    if (index < 0 || index >= list.size())
-        return;
-    const QVariant entry = list.at(index);
-    if (const auto usb = GridEntry::usbCamera(entry)) {
+    disableScreens();
+    if (usb) {
         VLOG_DEBUG(QStringLiteral("USBDeviceControl"));
-        if (UVCUtils::shared().collectArrayOfVIDPID().contains(qint64(usb->deviceInfo.productId))) {
-            disableScreens();
-            GlobalVariables::batteryLevel().reset();
-            loadUSBPlayer(index);
-            onMain(this, [this] { m_host.performSegue(QStringLiteral("CameraFullScreen")); });
-        } else {
-            onMain(this, [this] { m_host.performSegue(QStringLiteral("ErrorPopup")); });
-        }
-    } else if (GridEntry::wifiCamera(entry)) {
+        GlobalVariables::batteryLevel().reset();
+        onMain(this, [this] { m_host.performSegue(QStringLiteral("CameraFullScreen")); });
+    } else {
         VLOG_DEBUG(QStringLiteral("wifi"));
-        disableScreens();
         onMain(this, [this] { presentLiveView(); });
     }
+}
+
+void CameraConnectFlow::endAttempt()
+{
+    GlobalVariables::isLiveViewOpen() = false;
+    isCameraFullScreenOpen() = false;
+    GlobalVariables::isConnectingProgress() = false;
+    GlobalVariables::isVerifyingPasscodeProgress() = false;
+    m_host.connectionBtnClicked() = 0;
+    m_host.setCameraControlsHidden(false);
+    enableScreens();
 }
 
 void CameraConnectFlow::presentLiveView()
@@ -249,14 +260,12 @@ void CameraConnectFlow::presentCameraInfo()
     onMain(this, [this] { m_host.performSegue(QStringLiteral("CameraInfo")); });
 }
 
-void CameraConnectFlow::loadUSBPlayer(int tag)
+bool CameraConnectFlow::loadUSBPlayer()
 {
-    const QVariantList& list = GlobalVariables::arrDevices();
-    if (tag < 0 || tag >= list.size())
-        return;
-    const auto usb = GridEntry::usbCamera(list.at(tag));
+    const QVariant entry = chosenEntry();
+    const auto usb = GridEntry::usbCamera(entry);
     if (!usb)
-        return;
+        return false;
     for (const CaptureDevice& device : UVCUtils::shared().collectVideoDevices()) {
         CameraNameError error;
         const auto ids = parseUVCCameraName(device.modelID, &error);
@@ -264,17 +273,18 @@ void CameraConnectFlow::loadUSBPlayer(int tag)
             VLOG_DEBUG(QStringLiteral("Skipped a capture device whose model cannot be read: ") + device.modelID);
             continue;
         }
-        if (ids->productID == usb->deviceInfo.productId && device.uniqueID == usb->deviceInfo.uniqueID)
-            GlobalVariables::selectedCamera() = GridEntry::object(list.at(tag));
+        if (ids->productID == usb->deviceInfo.productId && device.uniqueID == usb->deviceInfo.uniqueID) {
+            GlobalVariables::selectedCamera() = GridEntry::object(entry);
+            return true;
+        }
     }
+    return false;
 }
 
 void CameraConnectFlow::openAccessPointSetup()
 {
-    const QVariantList& list = GlobalVariables::arrDevices();
-    const int index = m_host.shownIndex();
-    if (index >= 0 && index < list.size())
-        GlobalVariables::provisionedAPCamera() = GridEntry::placeholderText(list.at(index));
+    if (const QVariant entry = chosenEntry(); GridEntry::isPlaceholder(entry))
+        GlobalVariables::provisionedAPCamera() = GridEntry::placeholderText(entry);
     GlobalVariables::arrDevices().clear();
     if (Preferences::shared().boolForKey(QString::fromLatin1(PreferenceKeys::kIsLoggingEnabled))) {
         printLog({QStringLiteral("=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=")}, LogLevel::Qorx);
@@ -320,9 +330,14 @@ void CameraConnectFlow::resumeAfterLiveView()
 void CameraConnectFlow::updateCameraStatusWithStatus(bool status, const QString& ipAddress)
 {
     Q_UNUSED(ipAddress);
-    if (!status)
+    VLOG_DEBUG(QStringLiteral("~~~~~~~~CamerasVC updateCameraStatus"));
+    const std::shared_ptr<QObject>& selected = GlobalVariables::selectedCamera();
+    if ((selected && !qobject_cast<WiFiCamera*>(selected.get())) || !status)
         return;
     hideProgressOverlays();
+    // A connection made while the troubleshooting log is on opens nothing.
+    if (Preferences::shared().boolForKey(QString::fromLatin1(PreferenceKeys::kIsLoggingEnabled)))
+        return;
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
     LoaderView::shared().hideLoaderAfterDelay();
     // The camera took the passcode: a typed one is kept now, and remembered for the camera's reconnects.
@@ -342,25 +357,20 @@ void CameraConnectFlow::updateCameraStatusWithStatus(bool status, const QString&
 
 void CameraConnectFlow::passcodeConnectAction()
 {
-    const QString passcode = m_panel->passwordTextField->text();
-    if (passcode.isEmpty()) {
-        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Invalid password"),
-                                  tr("Invalid password"));
+    const std::optional<QString> passcode = m_panel->takeEntry();
+    if (!passcode)
         return;
-    }
     const auto* camera = qobject_cast<WiFiCamera*>(GlobalVariables::selectedCamera().get());
-    m_panel->hidePanel();
-    m_panel->passwordTextField->clear();
     GlobalVariables::isVerifyingPasscodeProgress() = true;
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
-    TypedPasscode::send(m_connection, camera ? camera->macAddress.value_or(QString()) : QString(), passcode, false);
+    TypedPasscode::send(m_connection, camera ? camera->macAddress.value_or(QString()) : QString(), *passcode, false);
 }
 
 void CameraConnectFlow::passcodeCancelAction()
 {
     m_panel->hidePanel();
     TypedPasscode::drop(m_connection);
-    enableScreens();
+    endAttempt();
     m_connection.disconnectSocket();
 }
 
@@ -368,9 +378,16 @@ void CameraConnectFlow::cameraPasscodeCheckFailWithIpAddress(const QString& ipAd
 {
     if (ipAddress != m_connection.connectedIPAddress)
         return;
+    // The automatic attempt (stored or no passcode) only asks for one; a refusal of what the user typed says so.
+    const bool typedRefused = TypedPasscode::pending(m_connection) != nullptr;
     TypedPasscode::drop(m_connection);
+    GlobalVariables::isVerifyingPasscodeProgress() = false;
+    GlobalVariables::isConnectingProgress() = false;
     m_panel->passwordTextField->show();
-    m_panel->wrongPasscodeText->show();
+    if (typedRefused)
+        m_panel->showRefused(std::max(0, kMaximumTries - m_connection.cameraPassCodeFailCount));
+    else
+        m_panel->showAsking();
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
     LoaderView::shared().hideLoaderAfterDelay();
     disableScreens();
@@ -389,7 +406,7 @@ void CameraConnectFlow::cameraPasscodeCheckFailWithIpAddress(const QString& ipAd
         m_connection.disconnectSocket();
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, QString(),
                                   tr("Reached maximum tries. Please try again."));
-        enableScreens();
+        endAttempt();
     }
 }
 

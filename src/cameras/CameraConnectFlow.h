@@ -30,7 +30,10 @@ public:
     void loadList(int index);
     void openCameraInfo(int index);
     void loadWifiCameraPlayer();
-    void loadUSBPlayer(int tag);
+    // Makes the chosen USB camera the selected one; false when its capture device is not attached.
+    bool loadUSBPlayer();
+    // Gives the grid back after an attempt that opens nothing: controls, flags and the connection's purpose.
+    void endAttempt();
     void openCameraFullSCreen();
     void presentLiveView();
     void presentCameraInfo();
@@ -56,6 +59,8 @@ public:
 
 private:
     void chooseItem(int index);
+    // The chosen card's camera as the lists hold it now; invalid once it has gone from them.
+    QVariant chosenEntry() const;
     void startWiFiRoad();
     void disableScreens();
     void enableScreens();
@@ -65,4 +70,5 @@ private:
     CamSocketConnection& m_connection;
     QPointer<CameraPasscodePanel> m_panel;
     bool m_attached = false;
+    QString m_chosen;
 };

@@ -20,9 +20,13 @@
 #include "core/Timing.h"
 #include "store/CameraManagedObject.h"
 #include "widgets/Alert.h"
+#include "widgets/DialogLook.h"
 #include "widgets/ViewStyleExtensions.h"
+#include "core/Notification.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +110,7 @@ CameraInfoVC::CameraInfoVC(QWidget* parent)
 
 CameraInfoVC::~CameraInfoVC()
 {
+    NotificationCenter::shared().removeObserver(this);
     if (camSocketConnection.camSocketConnectionDelegate.get() == this)
         camSocketConnection.camSocketConnectionDelegate = nullptr;
 }
@@ -127,12 +132,7 @@ void CameraInfoVC::viewDidLoad()
     GlobalVariables::isDiscoveringProgress() = false;
     GlobalVariables::isVerifyingPasscodeProgress() = false;
 
-    bgdView->setStyleSheet(QStringLiteral("#bgdView { background: rgba(25, 25, 25, 128); }"));
-    cameraInfoView->setStyleSheet(QStringLiteral("#cameraInfoView { background: white; border-radius: 10px; }"));
-    for (QWidget* view : {static_cast<QWidget*>(bandWidthPopupbutton), m_ui->cameraNameView, m_ui->modelView,
-                          static_cast<QWidget*>(m_ui->subheaderView), wifiView, static_cast<QWidget*>(m_ui->macAddresView),
-                          m_ui->firmwareView, static_cast<QWidget*>(m_ui->enterPasscodeView)})
-        applyCardStyle(view);
+    applyLook();
 
     auto* formatter = new MyFormatter(passwordTextField);
     formatter->setMaxLength(kPasscodeMaxLength);
@@ -141,6 +141,69 @@ void CameraInfoVC::viewDidLoad()
 
     camSocketConnection.camSocketConnectionDelegate = this;
     loadValues();
+    NotificationCenter::shared().addObserver(QString::fromLatin1(kCaptureDeviceWasDisconnected), this,
+                                             [this](const Notification& n) {
+        deviceWasDisconnected(quint16(n.object.toMap().value(QStringLiteral("productId")).toUInt()));
+    });
+}
+
+void CameraInfoVC::applyLook()
+{
+    // Shown as a dialog of its own: the card is the whole window, on white, with its rows in one column.
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("CameraInfoVC { background: white; }"));
+    bgdView->setStyleSheet(QStringLiteral("#bgdView { background: white; border: none; }"));
+    bgdView->layout()->setContentsMargins(0, 0, 0, 0);
+    if (auto* area = qobject_cast<QScrollArea*>(scrollView)) {
+        area->setFrameShape(QFrame::NoFrame);
+        area->setStyleSheet(QStringLiteral("QScrollArea { background: white; border: none; }"));
+    }
+    cameraInfoView->setStyleSheet(QStringLiteral("#cameraInfoView { background: white; border: none; }"));
+    cameraInfoView->layout()->setContentsMargins(32, 24, 32, 24);
+    cameraInfoView->layout()->setSpacing(12);
+    DialogLook::applyTitle(cameraNameTitle);
+    cameraNameTitle->setTextFormat(Qt::PlainText);
+    cameraNameTitle->setAlignment(Qt::AlignHCenter);
+    m_ui->subheaderView->setStyleSheet(QStringLiteral("#subheaderView { background: transparent; border: none; }"));
+    m_ui->subheaderLabel->setAlignment(Qt::AlignHCenter);
+    DialogLook::applyNote(m_ui->subheaderLabel);
+
+    for (QLabel* caption : {m_ui->cameraNameViewLabel, m_ui->modelViewLabel, m_ui->ipAddressStackViewLabel,
+                            wiFiSSIDTitle, m_ui->macAddressStackviewLabel, m_ui->firmwareViewLabel,
+                            m_ui->bandWidthStackViewLabel, m_ui->passcodeStackViewLabel})
+        DialogLook::applyCaption(caption);
+    // Every row the same: caption, then a field of the full remaining width; the frames that held some fields
+    // take no room of their own.
+    for (QWidget* row : {m_ui->cameraNameView, m_ui->modelView, ipAddressStackView, wifiView, macAddressStackview,
+                         m_ui->firmwareView, bandWidthStackView, passcodeStackView}) {
+        row->setStyleSheet(QString());
+        row->layout()->setContentsMargins(0, 0, 0, 0);
+        row->layout()->setSpacing(14);
+    }
+    for (QFrame* holder : {m_ui->macAddresView, m_ui->enterPasscodeView}) {
+        holder->setFrameShape(QFrame::NoFrame);
+        holder->setStyleSheet(QString());
+        holder->layout()->setContentsMargins(0, 0, 0, 0);
+    }
+    for (QLineEdit* field : {cameraNameText, modelNameText, ipAddressText, ssidText, macAddressText,
+                             firmwareVersionText, passwordTextField})
+        DialogLook::applyField(field);
+    for (QComboBox* field : {bandWidthPopupbutton, ipAddressPopupButton})
+        DialogLook::applyField(field);
+    // The name's clear button sits inside its field, so the name field is as wide as the others.
+    auto* inside = new QHBoxLayout(cameraNameText);
+    inside->setContentsMargins(0, 0, 6, 0);
+    inside->addStretch();
+    inside->addWidget(deleteCameraNameimageView);
+    deleteCameraNameimageView->setAutoRaise(true);
+    deleteCameraNameimageView->setCursor(Qt::PointingHandCursor);
+    deleteCameraNameimageView->setStyleSheet(QStringLiteral("QToolButton { border: none; color: #6b6880; font-size: 16px; }"));
+    cameraNameText->setTextMargins(0, 0, 24, 0);
+
+    DialogLook::applyPrimaryButton(doneBtn);
+    DialogLook::applySecondaryButton(cancelBtn);
+    DialogLook::applyDestructiveButton(deleteBtn);
+    setMinimumWidth(560);
 }
 
 WiFiCamera* CameraInfoVC::wifiDevice() const
@@ -256,10 +319,14 @@ void CameraInfoVC::loadCameraObject()
     else if (GlobalVariables::isClassroomFilterOn())
         list = &GlobalVariables::classroomCameras();
 
-    const int index = GlobalVariables::openedItemIndex();
+    // The camera of the card that was used, by identity: the lists may have been refreshed and reordered since.
     deviceInfo.reset();
-    if (index >= 0 && index < list->size())
-        deviceInfo = GridEntry::wifiCamera(list->at(index));
+    for (const QVariantList* in : {list, static_cast<const QVariantList*>(&GlobalVariables::arrDevices())}) {
+        if (const qsizetype at = GridEntry::indexOf(*in, GlobalVariables::openedCameraIdentity()); at >= 0) {
+            deviceInfo = GridEntry::wifiCamera(in->at(at));
+            break;
+        }
+    }
 
     camObject = CamModel();
     if (const WiFiCamera* camera = wifiDevice()) {
@@ -379,13 +446,43 @@ void CameraInfoVC::dismissCameraInfo()
     if (m_dismissed)
         return;
     m_dismissed = true;
-    // A change still under way reports to no closed dialog: its time-out goes with the dialog.
-    m_changeTimeout->stop();
+    endChangeUnderWay();
     onMain(this, [this] {
-        if (m_delegate && m_delegate->metaObject()->indexOfMethod("dismissViewFromInfo()") >= 0)
-            QMetaObject::invokeMethod(m_delegate, "dismissViewFromInfo");
+        tellDelegateDismissed();
         close();
     });
+}
+
+void CameraInfoVC::tellDelegateDismissed()
+{
+    if (m_delegate && m_delegate->metaObject()->indexOfMethod("dismissViewFromInfo()") >= 0)
+        QMetaObject::invokeMethod(m_delegate, "dismissViewFromInfo");
+    m_delegate = nullptr;
+}
+
+void CameraInfoVC::endChangeUnderWay()
+{
+    // A change still under way reports to no closed dialog: its time-out and its progress go with the dialog.
+    m_changeTimeout->stop();
+    if (GlobalVariables::isChangingCameraInfoProgress()) {
+        GlobalVariables::isChangingCameraInfoProgress() = false;
+        postNotice("dismissProgress");
+    }
+    m_newPasscode.set(QString());
+    passCodeChange = false;
+}
+
+void CameraInfoVC::closeEvent(QCloseEvent* event)
+{
+    // Closed by the window's own close button, the window manager or Escape: as Cancel.
+    if (!m_dismissed) {
+        m_dismissed = true;
+        bandWidthPopupbutton->hidePopup();
+        ipAddressPopupButton->hidePopup();
+        endChangeUnderWay();
+        tellDelegateDismissed();
+    }
+    QWidget::closeEvent(event);
 }
 
 void CameraInfoVC::doneBtnAction()

@@ -100,11 +100,18 @@ public:
     QString cameraInfoName;
     QTimer* changeTimeout() const { return m_changeTimeout; }
 
+    // Posted by the camera grid when a capture device goes; the object is a map with "productId" and "uniqueID".
+    static constexpr const char* kCaptureDeviceWasDisconnected = "CaptureDeviceWasDisconnected";
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void viewDidLoad();
+    void applyLook();
+    void endChangeUnderWay();
+    void tellDelegateDismissed();
     void loadUSBValues(USBDeviceControl& camera);
     void loadWiFiValues();
     void changeTimedOut();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QString>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -24,4 +27,10 @@ public:
 
     void showOver(QWidget* view);
     void hidePanel();
+    // The first view asks for the passcode; after a refusal of a typed one the panel says so, with the tries left.
+    void showAsking();
+    void showRefused(int triesLeft);
+    // The typed passcode, with the field emptied and the panel hidden; an empty entry is refused with an alert.
+    std::optional<QString> takeEntry();
+    QLabel* promptText = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "CamerasVC.h"
+#include "CameraInfoVC.h"
 
 #include "CameraConnectFlow.h"
 #include "CameraPasscodePanel.h"
@@ -50,17 +51,11 @@ QString loc(const char* text)
 }
 
 const char* const kCameraPermissionText = QT_TRANSLATE_NOOP(
-    "Localizable", "To grant Velmo permission to access your camera, go to Mac System Preferences > Security & "
-                   "Privacy > Privacy Tab, and grant access to camera.");
-const char* const kMicrophonePermissionText = QT_TRANSLATE_NOOP(
-    "Localizable", "To grant Velmo permission to access your microphone, go to Mac System Preferences > Security & "
-                   "Privacy > Privacy Tab, and grant access to microphone.");
-const char* const kScreenRecordingPermissionText = QT_TRANSLATE_NOOP(
-    "Localizable", "To grant Velmo permission to access your screen recording, go to Mac System Preferences > "
-                   "Security & Privacy > Privacy Tab, and grant access to screen recording.");
+    "Localizable", "Velmo cannot open the camera's video device. Give your user access to video devices (on most "
+                   "systems by joining the \"video\" group), sign in again and plug the camera in again.");
 const char* const kLocationPermissionText = QT_TRANSLATE_NOOP(
-    "Localizable", "To grant Velmo permission to access your location service, go to Mac System Preferences > "
-                   "Security & Privacy > Privacy Tab, and grant access to location service.");
+    "Localizable", "Velmo cannot read which Wi-Fi network this computer is on. Make sure NetworkManager manages "
+                   "the Wi-Fi connection.");
 
 struct Hooks {
     CamerasVC::ParentSegue segue;
@@ -349,50 +344,25 @@ void CamerasVC::viewDidAppear()
 
 void CamerasVC::checkMediaPermissions()
 {
+    // The grid itself only uses cameras: it asks about the camera devices, once a run. Sound and screen capture are
+    // asked for by the tools that use them, when they are first used.
     using Media = MediaCaptureAuthorization::Media;
     using Status = MediaCaptureAuthorization::Status;
+    static bool cameraAlertShown = false;
     auto& media = MediaCaptureAuthorization::shared();
-    QPointer<CamerasVC> self(this);
-    auto afterAudioAnswer = [self](bool) {
-        if (self)
-            self->screenProbe();
-    };
-
     switch (media.authorizationStatus(Media::video)) {
     case Status::denied:
-        showPermissionAlert(loc(kCameraPermissionText), appName());
+        if (!cameraAlertShown) {
+            cameraAlertShown = true;
+            showPermissionAlert(loc(kCameraPermissionText), appName());
+        }
         break;
     case Status::notDetermined:
-        media.requestAccess(Media::video, [self, afterAudioAnswer](bool granted) {
-            if (self && granted)
-                MediaCaptureAuthorization::shared().requestAccess(Media::audio, afterAudioAnswer);
-        });
+        media.requestAccess(Media::video, [](bool) {});
         break;
     default:
         break;
     }
-
-    switch (media.authorizationStatus(Media::audio)) {
-    case Status::notDetermined:
-        media.requestAccess(Media::audio, afterAudioAnswer);
-        break;
-    case Status::denied:
-        showPermissionAlert(loc(kMicrophonePermissionText), appName());
-        if (!canRecordScreen())
-            showPermissionAlert(loc(kScreenRecordingPermissionText), appName());
-        break;
-    case Status::authorized:
-        if (!canRecordScreen())
-            showPermissionAlert(loc(kScreenRecordingPermissionText), appName());
-        break;
-    case Status::restricted:
-        break;
-    }
-}
-
-void CamerasVC::screenProbe()
-{
-    ScreenCapturePermission::shared().requestAccess();
 }
 
 void CamerasVC::showPermissionAlert(const QString& message, const QString& title)
@@ -447,10 +417,21 @@ void CamerasVC::startUpdatingLocation()
 void CamerasVC::fitWindowToScreen()
 {
     QWidget* top = window();
-    if (top == this || !top->isWindow())
+    if (top == this || !top->isWindow() || top->isMaximized() || top->isFullScreen())
         return;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        top->setGeometry(screen->availableGeometry());
+    QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The window controller sizes the window; the grid only brings a window that does not fit back into the
+    // usable area, title bar included (the frame is the client area plus the window manager's decoration).
+    const QRect available = screen->availableGeometry();
+    const QRect frame = top->frameGeometry();
+    if (available.contains(frame))
+        return;
+    const QMargins decoration(top->geometry().left() - frame.left(), top->geometry().top() - frame.top(),
+                              frame.right() - top->geometry().right(), frame.bottom() - top->geometry().bottom());
+    const QRect client = available.marginsRemoved(decoration);
+    top->setGeometry(QRect(client.topLeft(), top->size().boundedTo(client.size())));
 }
 
 bool CamerasVC::windowBelongsToOtherApp(const ScreenCapturePermission::OnScreenWindow& window, qint64 ownPID)
@@ -694,12 +675,29 @@ void CamerasVC::openCameraInfo(const Notification& notification)
 void CamerasVC::resumeAfterLiveView()
 {
     GlobalVariables::isLiveWindowDismissed() = false;
+    // A camera deleted from its information dialog leaves whichever list is on screen.
+    if (GlobalVariables::isCameraDeleted()) {
+        const QString udn = CameraInfoVC::deletedCameraUdn();
+        for (QVariantList* list : {&favouriteCameraArray, &favouriteCameraTempArray, &arrClassroomDevices})
+            list->removeIf([&udn](const QVariant& entry) {
+                const auto camera = GridEntry::wifiCamera(entry);
+                return camera && camera->udn && *camera->udn == udn;
+            });
+        GlobalVariables::favouriteCameras() = favouriteCameraArray;
+        GlobalVariables::filteredFavouriteCameras() = favouriteCameraTempArray;
+        GlobalVariables::classroomCameras() = arrClassroomDevices;
+    }
     // The flow drops a camera deleted meanwhile and takes the connection's callbacks back.
     if (m_connectFlow)
         m_connectFlow->resumeAfterLiveView();
     else
         camSocketConnection.camSocketConnectionDelegate = this;
     updateCameraView();
+}
+
+void CamerasVC::listAttachedCameras()
+{
+    usbDeviceAdded();
 }
 
 void CamerasVC::setCameraControlsHidden(bool hidden)

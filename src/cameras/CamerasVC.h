@@ -175,6 +175,8 @@ public:
     // --- Hand-backs of the home window ---------------------------------------------------------------------------
     Q_INVOKABLE void resumeAfterLiveView();
     Q_INVOKABLE void setCameraControlsHidden(bool hidden);
+    // The lists were emptied (signing out): the attached USB cameras are listed again.
+    Q_INVOKABLE void listAttachedCameras();
 
     // --- Data source ---------------------------------------------------------------------------------------------
     int numberOfItemsInSection(int section) override;
@@ -210,7 +212,6 @@ private:
     QPointer<CameraConnectFlow> m_connectFlow;
     void showPermissionAlert(const QString& message, const QString& title);
     void checkMediaPermissions();
-    void screenProbe();
     void ensureWatcher();
 
     std::unique_ptr<Ui::CamerasVC> m_ui;

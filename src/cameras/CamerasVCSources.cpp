@@ -2,6 +2,7 @@
 // placeholders, the status pass after each discovery cycle, and the fixed order.
 
 #include "CamerasVC.h"
+#include "CameraInfoVC.h"
 
 #include "GridEntry.h"
 #include "camera/usb/DeviceError.h"
@@ -270,6 +271,8 @@ void CamerasVC::usbDeviceAdded()
 {
     VLOG_DEBUG(QStringLiteral("usbDeviceAdded () start"));
     QVariantList& list = GlobalVariables::arrDevices();
+    // Listed is what the list holds now: a list emptied meanwhile (signing out) takes the cameras in again.
+    uSBDideviUniqueIDList.clear();
     for (const QVariant& entry : std::as_const(list)) {
         if (const auto usb = GridEntry::usbCamera(entry))
             uSBDideviUniqueIDList.append(usb->deviceInfo.uniqueID);
@@ -376,6 +379,10 @@ void CamerasVC::deviceAdded(const WatchedDevice&)
 void CamerasVC::deviceRemoved(const WatchedDevice& device)
 {
     const QString uniqueID = m_uniqueIDByNode.take(device.devicePath);
+    // Screens showing a USB camera (the information dialog) close when theirs goes.
+    NotificationCenter::shared().post(QString::fromLatin1(CameraInfoVC::kCaptureDeviceWasDisconnected),
+                                      QVariantMap{{QStringLiteral("productId"), device.productId},
+                                                  {QStringLiteral("uniqueID"), uniqueID}});
     if (uniqueID.isEmpty())
         return;
     CaptureDevice removed;

@@ -81,3 +81,28 @@ QString describe(const QVariantList& entries)
 }
 
 } // namespace GridEntry
+
+namespace GridEntry {
+
+QString identity(const QVariant& entry)
+{
+    if (const auto wifi = wifiCamera(entry))
+        return wifi->udn && !wifi->udn->isEmpty() ? QStringLiteral("wifi:") + *wifi->udn : QString();
+    if (const auto usb = usbCamera(entry))
+        return usb->deviceInfo.uniqueID.isEmpty() ? QString() : QStringLiteral("usb:") + usb->deviceInfo.uniqueID;
+    if (isPlaceholder(entry))
+        return QStringLiteral("ap:") + placeholderText(entry);
+    return {};
+}
+
+qsizetype indexOf(const QVariantList& list, const QString& identity)
+{
+    if (identity.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (GridEntry::identity(list.at(i)) == identity)
+            return i;
+    return -1;
+}
+
+} // namespace GridEntry

@@ -35,6 +35,12 @@ std::shared_ptr<USBDeviceControl> usbCamera(const QVariant& entry);
 bool isPlaceholder(const QVariant& entry);
 QString placeholderText(const QVariant& entry);
 
+// What names an entry whatever its position: a Wi-Fi camera's unique device name, a USB camera's device
+// identity, a placeholder's text, each with its kind; empty for an entry without one.
+QString identity(const QVariant& entry);
+// The position of the entry with that identity in list; -1 when it is not there.
+qsizetype indexOf(const QVariantList& list, const QString& identity);
+
 // Same kinds, same objects, same texts, in the same order.
 bool sameEntries(const QVariantList& a, const QVariantList& b);
 // One line per entry for the log.

@@ -27,7 +27,10 @@ TypedPasscode* TypedPasscode::pending(CamSocketConnection& connection)
 
 void TypedPasscode::drop(CamSocketConnection& connection)
 {
-    delete pending(connection);
+    if (TypedPasscode* typed = pending(connection)) {
+        connection.userEntertedPasscode = false;
+        delete typed;
+    }
 }
 
 TypedPasscode* TypedPasscode::send(CamSocketConnection& connection, const QString& macAddress,
@@ -35,10 +38,6 @@ TypedPasscode* TypedPasscode::send(CamSocketConnection& connection, const QStrin
 {
     drop(connection);
     auto* typed = new TypedPasscode(connection, macAddress, passcode);
-    // The connection's check sends the stored passcode when there is one, and the stored one was just refused:
-    // take it out of the way so the typed one is checked.
-    if (!macAddress.isEmpty() && PasscodeStore::read(macAddress))
-        PasscodeStore::remove(macAddress);
     if (keepOnConnectionDone) {
         QPointer<TypedPasscode> self(typed);
         NotificationCenter::shared().addObserver(CamConstants::tCPConnectionDone, typed,
@@ -47,6 +46,7 @@ TypedPasscode* TypedPasscode::send(CamSocketConnection& connection, const QStrin
                 self->keep();
         });
     }
+    // The check sends the typed passcode, not the stored one, which stays until the camera accepts the new one.
     connection.userEntertedPasscode = true;
     connection.isPasscodeChange = false;
     connection.setUpdatedCameraPasscode(passcode);
@@ -69,6 +69,8 @@ void TypedPasscode::keep()
     if (!m_macAddress.isEmpty() && !m_passcode.isEmpty() && !PasscodeStore::write(m_macAddress, m_passcode.value()))
         VLOG_ERROR(QStringLiteral("The camera's passcode could not be kept in the keychain"));
     NotificationCenter::shared().removeObserver(this);
+    if (m_connection)
+        m_connection->userEntertedPasscode = false;
     deleteLater();
     setObjectName(QString());
 }

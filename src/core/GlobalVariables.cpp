@@ -46,6 +46,7 @@ struct ModuleState {
     bool isErrorPopupDismissed = false;
     bool isOpenNetwork = false;
     int openedItemIndex = 0;
+    QString openedCameraIdentity;
     std::optional<int> batteryLevel;
     QString provisionedAPCamera;
     int usbDefaultBrightness = 0;
@@ -131,6 +132,7 @@ bool& isCameraDeleted() { return state().isCameraDeleted; }
 bool& isErrorPopupDismissed() { return state().isErrorPopupDismissed; }
 bool& isOpenNetwork() { return state().isOpenNetwork; }
 int& openedItemIndex() { return state().openedItemIndex; }
+QString& openedCameraIdentity() { return state().openedCameraIdentity; }
 std::optional<int>& batteryLevel() { return state().batteryLevel; }
 QString& provisionedAPCamera() { return state().provisionedAPCamera; }
 int& usbDefaultBrightness() { return state().usbDefaultBrightness; }

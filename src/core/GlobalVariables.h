@@ -77,6 +77,8 @@ bool& isErrorPopupDismissed();
 bool& isOpenNetwork();
 // Index of the grid item whose information or play button was pressed last.
 int& openedItemIndex();
+// The camera whose card was used last, by identity (its position may change before it is opened).
+QString& openedCameraIdentity();
 // Battery level of the connected Wi-Fi camera, when known.
 std::optional<int>& batteryLevel();
 // The access-point camera the provisioning screens work on.

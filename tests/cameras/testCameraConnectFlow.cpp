@@ -21,10 +21,17 @@
 #include "support/TestEnvironment.h"
 #include "widgets/Alert.h"
 #include "widgets/FakeAlertDisplay.h"
+#include "core/NotificationCenter.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "store/Utilize.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 const QString kMac = QStringLiteral("A0B1C2D3E4F5");
@@ -109,6 +116,17 @@ protected:
         GlobalVariables::arrDevices() = {GridEntry::fromCamera(camera)};
     }
 
+    // A second listed camera that nothing answers for.
+    QVariant silentCamera() const
+    {
+        auto camera = std::make_shared<WiFiCamera>();
+        camera->udn = QStringLiteral("5b1e0000-0000-4000-8000-0000000000ff");
+        camera->name = QStringLiteral("Silent");
+        camera->ipAddress = QStringLiteral("127.0.0.9");
+        camera->macAddress = QStringLiteral("A0B1C2D3E4FF");
+        return GridEntry::fromCamera(camera);
+    }
+
     // The unique device name as the description reader gives it.
     QString udn() const { return sim.state().udn.section(u':', 1); }
 
@@ -158,6 +176,7 @@ TEST_F(CameraConnectFlowTest, SecondTypedPasscodeOpensTheLiveViewAndIsKeptOnlyTh
     typePasscode(QStringLiteral("1111"));
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return panel->isVisible(); }));
     EXPECT_FALSE(keychain.items.value(kKey) == "1111") << "a refused passcode was kept";
+    EXPECT_EQ(keychain.items.value(kKey), QByteArray("0000")) << "the stored passcode went before a new one was accepted";
 
     typePasscode(QStringLiteral("4321"));
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.segues.contains(QStringLiteral("CameraFullScreen")); }));
@@ -180,6 +199,10 @@ TEST_F(CameraConnectFlowTest, FourRefusedPasscodesEndTheAttempt)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(CamSocketConnection::shared().cameraPassCodeFailCount, 0);
     EXPECT_TRUE(grid.segues.isEmpty());
+    // Nothing of the attempt is left to make the next progress popup read "Connecting to Camera".
+    EXPECT_FALSE(GlobalVariables::isConnectingProgress());
+    EXPECT_FALSE(GlobalVariables::isVerifyingPasscodeProgress());
+    EXPECT_EQ(grid.purpose, 0);
     EXPECT_FALSE(keychain.items.contains(kKey) && keychain.items.value(kKey) != "0000");
 
     // An empty entry is refused before anything is sent.
@@ -271,4 +294,159 @@ TEST_F(CameraConnectFlowTest, AddressMustBeIPv4)
         EXPECT_FALSE(sheet.saveCameraView->isVisibleTo(&sheet)) << text;
         alerts.answer(0);
     }
+}
+
+TEST_F(CameraConnectFlowTest, PanelAsksFirstAndSaysSoWhenATypedPasscodeIsRefused)
+{
+    sim.state().passcode = QStringLiteral("4321");
+    listCamera();
+    flow->loadList(0);
+    CameraPasscodePanel* panel = flow->passcodePanel();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return panel->isVisible(); }));
+    // Nothing was typed yet: the panel asks, it does not report a wrong passcode.
+    EXPECT_FALSE(panel->wrongPasscodeText->isVisible());
+    const QString asking = panel->promptText->text();
+
+    typePasscode(QStringLiteral("1111"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return panel->isVisible(); }));
+    EXPECT_TRUE(panel->wrongPasscodeText->isVisible());
+    EXPECT_NE(panel->promptText->text(), asking);
+
+    QTest::mouseClick(panel->passcodeCancelBtn, Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(GlobalVariables::isConnectingProgress());
+    EXPECT_FALSE(GlobalVariables::isVerifyingPasscodeProgress());
+    EXPECT_TRUE(grid.home.isEnabled() && grid.grid->isEnabled());
+}
+
+// The card names its camera when it is used: a discovery refresh that reorders the list meanwhile changes nothing.
+TEST_F(CameraConnectFlowTest, TheUsedCardsCameraOpensEvenWhenTheListIsReordered)
+{
+    listCamera();
+    GlobalVariables::arrDevices().append(silentCamera());
+    GlobalVariables::openedItemIndex() = 0;
+    flow->openCameraInfo(0);
+    std::reverse(GlobalVariables::arrDevices().begin(), GlobalVariables::arrDevices().end());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.info && grid.info->camObject; }));
+    EXPECT_EQ(grid.info->camObject->cameraUdn, udn());
+    EXPECT_EQ(grid.info->cameraNameText->text(), sim.state().name);
+}
+
+// The grid's connected report opens nothing for a USB camera or while the troubleshooting log is on.
+TEST_F(CameraConnectFlowTest, ConnectedReportOpensNothingForUSBOrWhileLogging)
+{
+    listCamera();
+    grid.purpose = 1;
+    GlobalVariables::selectedCamera() = std::make_shared<USBCameraEntry>(USBDevice{});
+    flow->updateCameraStatusWithStatus(true, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(grid.purpose, 1);
+
+    GlobalVariables::selectedCamera().reset();
+    Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kIsLoggingEnabled), true);
+    flow->updateCameraStatusWithStatus(true, QStringLiteral("127.0.0.1"));
+    Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kIsLoggingEnabled), false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.purpose, 1);
+    EXPECT_TRUE(grid.segues.isEmpty());
+}
+
+// Done, then Cancel before the camera answers: the "Changing Camera Information" progress goes with the dialog.
+TEST_F(CameraConnectFlowTest, ClosingTheInformationDialogDuringAChangeEndsItsProgress)
+{
+    listCamera();
+    GlobalVariables::openedItemIndex() = 0;
+    flow->openCameraInfo(0);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.info && grid.info->camObject; }));
+    CameraInfoVC* info = grid.info;
+    int dismissed = 0;
+    NotificationCenter::shared().addObserver(QStringLiteral("dismissProgress"), &grid.home,
+                                             [&](const Notification&) { ++dismissed; });
+    sim.setIgnoredCommands({0x80000014});
+    for (const bool byWindow : {false, true}) {
+        SCOPED_TRACE(byWindow ? "closed by the window" : "Cancel");
+        if (!grid.info) {
+            flow->openCameraInfo(0);
+            ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.info && grid.info->camObject; }));
+            info = grid.info;
+        }
+        info->show();
+        dismissed = 0;
+        info->cameraNameText->clear();
+        QTest::keyClicks(info->cameraNameText, QStringLiteral("Room 9"));
+        QTest::mouseClick(info->doneBtn, Qt::LeftButton);
+        ASSERT_TRUE(GlobalVariables::isChangingCameraInfoProgress());
+        if (byWindow)
+            info->close();
+        else
+            QTest::mouseClick(info->cancelBtn, Qt::LeftButton);
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return dismissed > 0; }));
+        EXPECT_FALSE(GlobalVariables::isChangingCameraInfoProgress());
+        EXPECT_FALSE(info->changeTimeout()->isActive());
+        delete info;
+        flow->resumeAfterLiveView();
+    }
+    NotificationCenter::shared().removeObserver(&grid.home);
+}
+
+struct AddressCase {
+    const char* address;
+    bool describeGarbage;
+    const char* message; // the start of what the user is told
+};
+class AddCameraAddress : public CameraConnectFlowTest, public ::testing::WithParamInterface<AddressCase> {};
+
+// "Not a valid address", "no camera answers there" and "the camera answered with something unusable" differ.
+TEST_P(AddCameraAddress, TellsWhatWentWrong)
+{
+    if (GetParam().describeGarbage)
+        sim.setDescriptionResponse(200, "<html>router</html>", "text/html");
+    auto* sheet = new AddCameraVC(&grid.home);
+    sheet->show();
+    QTest::keyClicks(sheet->ipAddressTextField, QString::fromLatin1(GetParam().address));
+    QTest::mouseClick(sheet->nextBtn, Qt::LeftButton);
+    if (Utilize::shared().isValidIPAddress(QString::fromLatin1(GetParam().address))) {
+        EXPECT_TRUE(sheet->progressText->isVisible()) << "nothing shows while the sheet waits";
+    }
+    ASSERT_TRUE(TestEnvironment::waitFor([&] {
+        return std::any_of(alerts.shown.cbegin(), alerts.shown.cend(), [](const auto& shown) {
+            return shown.panel.informativeText.startsWith(QString::fromLatin1(GetParam().message));
+        });
+    }, 10000));
+    EXPECT_FALSE(sheet->progressText->isVisible());
+    EXPECT_FALSE(sheet->saveCameraView->isVisible());
+    alerts.answer(0);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return sheet->nextBtn->isEnabled(); }));
+}
+INSTANTIATE_TEST_SUITE_P(Addresses, AddCameraAddress, ::testing::Values(
+    AddressCase{"1.2.3", false, "Please enter valid Camera IP address"},
+    AddressCase{"127.0.0.9", false, "No camera answers at 127.0.0.9"},
+    AddressCase{"127.0.0.1", true, "A device answered at 127.0.0.1"}));
+
+// A camera protected by a passcode that is not stored: the sheet asks for it and keeps it once accepted.
+TEST_F(CameraConnectFlowTest, AddingAPasscodeProtectedCameraAsksForItsPasscode)
+{
+    sim.state().passcode = QStringLiteral("4321");
+    alerts.script({0, 0, 0, 0});
+    auto* sheet = new AddCameraVC(&grid.home);
+    sheet->resize(520, 420);
+    sheet->show();
+    QTest::keyClicks(sheet->ipAddressTextField, QStringLiteral("127.0.0.1"));
+    QTest::mouseClick(sheet->nextBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return sheet->saveCameraView->isVisible(); }));
+    QTest::mouseClick(sheet->connectBtn, Qt::LeftButton);
+    CameraPasscodePanel* panel = sheet->passcodePanel();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return panel->isVisible(); }, 10000));
+    EXPECT_FALSE(panel->wrongPasscodeText->isVisible());
+    QTest::keyClicks(panel->passwordTextField, QStringLiteral("1111"));
+    QTest::mouseClick(panel->passcodeConnectBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return panel->isVisible() && panel->wrongPasscodeText->isVisible(); }));
+    EXPECT_FALSE(keychain.items.contains(kKey));
+    QTest::keyClicks(panel->passwordTextField, QStringLiteral("4321"));
+    QPointer<AddCameraVC> watched(sheet);
+    QTest::mouseClick(panel->passcodeConnectBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !watched || !watched->isVisible(); }, 10000));
+    EXPECT_TRUE(alertShown(QStringLiteral("Camera name updated successfully")));
+    EXPECT_FALSE(alertShown(QStringLiteral("Failed to change camera details.")));
+    EXPECT_EQ(keychain.items.value(kKey), QByteArray("4321"));
+    EXPECT_TRUE(CameraManagedObject::shared().fetchTheCameraWithID(udn()));
 }

@@ -1,3 +1,4 @@
+#include "cameras/CameraInfoVC.h"
 #include "cameras/CameraItem.h"
 #include "cameras/CameraOptionController.h"
 #include "cameras/CamerasVC.h"
@@ -21,6 +22,7 @@
 #include "store/CoreDataManager.h"
 #include "widgets/Alert.h"
 #include "widgets/Coordinator.h"
+#include "widgets/AlertMessageViewController.h"
 
 #include <QFile>
 #include <QFrame>
@@ -28,6 +30,10 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -398,4 +404,111 @@ TEST_F(CamerasTab, SyncShowsProgressAndEndsWithTheNextCycle)
     ASSERT_TRUE(waitFor([&] { return grid.syncBtn()->isEnabled(); }, 10000));
     EXPECT_GE(dismissed, 1);
     EXPECT_FALSE(grid.syncButtonEnabled);
+}
+
+// Choosing a USB camera whose device went without a report opens nothing and leaves the grid's controls.
+TEST_F(CamerasTab, AnUnpluggedUSBCameraOpensNothingAndKeepsTheControls)
+{
+    CamerasVC& grid = showGrid();
+    ASSERT_TRUE(waitForCards(3));
+    m_capture.devices.clear();
+    NotificationCenter::shared().post(QStringLiteral("updateCameraView"), 2);
+    ASSERT_TRUE(waitFor([&] { return !m_alerts.shown.isEmpty(); })) << m_segues.join(u',').toStdString() << GlobalVariables::isLiveViewOpen();
+    EXPECT_EQ(m_alerts.shown.last().panel.informativeText, QStringLiteral("The camera is no longer connected."));
+    QTest::qWait(50);
+    EXPECT_FALSE(m_segues.contains(QStringLiteral("CameraFullScreen")));
+    EXPECT_FALSE(GlobalVariables::isLiveViewOpen());
+    for (QWidget* control : {static_cast<QWidget*>(grid.addCameraBtn()), static_cast<QWidget*>(grid.favouriteBtn()),
+                             static_cast<QWidget*>(grid.filterBtn())})
+        EXPECT_TRUE(control->isVisible() && control->isEnabled()) << control->objectName().toStdString();
+}
+
+// Signing out empties the lists while the tab stays on screen; the attached USB camera is listed again.
+TEST_F(CamerasTab, AttachedUSBCamerasComeBackAfterTheListsWereEmptied)
+{
+    CamerasVC& grid = showGrid();
+    ASSERT_TRUE(waitForCards(3));
+    GlobalVariables::arrDevices().clear();
+    grid.listAttachedCameras();
+    EXPECT_TRUE(waitFor([] {
+        const QVariantList& list = GlobalVariables::arrDevices();
+        return std::any_of(list.cbegin(), list.cend(), [](const QVariant& e) { return bool(GridEntry::usbCamera(e)); });
+    }));
+}
+
+// A camera deleted from its information dialog while the favourites are shown leaves the grid.
+TEST_F(CamerasTab, ACameraDeletedWhileFavouritesShowLeavesTheGrid)
+{
+    CamerasVC& grid = showGrid();
+    ASSERT_TRUE(waitForCards(3));
+    const qsizetype at = GridEntry::indexOf(GlobalVariables::arrDevices(), QStringLiteral("wifi:") + kStoredA);
+    ASSERT_GE(at, 0);
+    grid.favouriteCameraArray = {GlobalVariables::arrDevices().at(at)};
+    grid.favouriteOpened = true;
+    ASSERT_EQ(grid.numberOfItemsInSection(0), 1);
+    CameraInfoVC::deletedCameraUdn() = kStoredA;
+    GlobalVariables::isCameraDeleted() = true;
+    grid.resumeAfterLiveView();
+    EXPECT_EQ(grid.numberOfItemsInSection(0), 0);
+    EXPECT_TRUE(grid.favouriteCameraArray.isEmpty());
+}
+
+// On Linux the grid asks only about the camera devices, once, in Linux terms; screen capture is not its business.
+TEST_F(CamerasTab, PermissionAlertsSpeakLinuxAndOnlyForCameras)
+{
+    m_screen.access = ScreenCapturePermission::SessionAccess::perWindow; // Wayland: no window list
+    m_screen.windows.reset();
+    CamerasVC& grid = showGrid();
+    QTest::qWait(50);
+    EXPECT_EQ(Alert::shared().presentedCustomAlert(), nullptr) << "an alert about screen recording at appearance";
+    EXPECT_EQ(m_screen.requests, 0);
+    grid.hide();
+
+    m_media.video = MediaCaptureAuthorization::Status::denied;
+    grid.show();
+    ASSERT_TRUE(waitFor([] { return Alert::shared().presentedCustomAlert() != nullptr; }));
+    const QString text = Alert::shared().presentedCustomAlert()->informativeLabel()->text()
+        + Alert::shared().presentedCustomAlert()->messageLabel()->text();
+    EXPECT_FALSE(text.contains(QStringLiteral("Mac"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("video"))) << text.toStdString();
+}
+
+// The information dialog of a USB camera closes when the camera is unplugged.
+TEST_F(CamerasTab, InformationDialogClosesWhenItsUSBCameraIsUnplugged)
+{
+    CamerasVC& grid = showGrid();
+    ASSERT_TRUE(waitForCards(3));
+    GlobalVariables::selectedCamera() = GridEntry::object(GlobalVariables::arrDevices().at(2));
+    auto* info = new CameraInfoVC(&grid);
+    info->setWindowFlag(Qt::Window);
+    info->show();
+    grid.deviceRemoved(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
+    EXPECT_TRUE(waitFor([&] { return !info->isVisible(); }));
+    delete info;
+    GlobalVariables::selectedCamera().reset();
+}
+
+// The grid leaves the window controller's size alone and only brings a window that does not fit back into the
+// usable area, title bar included.
+TEST_F(CamerasTab, GridKeepsTheWindowsSizeAndOnlyFitsAWindowThatDoesNotFit)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    struct WindowCase {
+        QRect start;
+        bool keeps;
+    };
+    for (const WindowCase c : {WindowCase{QRect(available.topLeft() + QPoint(20, 20), available.size() / 2), true},
+                               WindowCase{QRect(available.topLeft() - QPoint(40, 40), available.size() + QSize(80, 80)),
+                                          false}}) {
+        QWidget top;
+        top.setGeometry(c.start);
+        auto* grid = new CamerasVC(&top);
+        (void)grid;
+        top.show();
+        QTest::qWait(20);
+        if (c.keeps)
+            EXPECT_EQ(top.geometry(), c.start);
+        else
+            EXPECT_TRUE(available.contains(top.frameGeometry())) << top.frameGeometry().x() << "," << top.frameGeometry().y();
+    }
 }

@@ -336,6 +336,9 @@ void CamSocketConnection::handlePacket(const QByteArray& packet)
 
 void CamSocketConnection::loadStoredPasscode(bool logFound)
 {
+    // A passcode the user typed is checked as typed.
+    if (userEntertedPasscode)
+        return;
     if (const auto stored = PasscodeStore::read(macAddress)) {
         setUpdatedCameraPasscode(*stored);
         if (logFound)
