@@ -85,6 +85,7 @@ HomeVC::HomeVC(QWidget* parent)
 
 HomeVC::~HomeVC()
 {
+    *m_alive = false;
     NotificationCenter::shared().removeObserver(this);
 }
 
@@ -737,10 +738,10 @@ bool HomeVC::performSegue(const QString& identifier, QObject* /*sender*/)
     if (identifier != QLatin1String("LicenseAgreement") && identifier != QLatin1String("DidEviTour"))
         QMetaObject::invokeMethod(destination, "setDelegate", Q_ARG(QObject*, this));
     m_awaitingHandBack.insert(identifier);
-    QPointer<HomeVC> self(this);
-    auto handBack = [self, identifier] {
-        if (self)
-            self->handBackOnce(identifier);
+    // A sheet still open when the home window goes is deleted with it: then there is nobody to hand back to.
+    auto handBack = [this, alive = m_alive, identifier] {
+        if (*alive)
+            handBackOnce(identifier);
     };
     // The live view and the tour cover the window; the dialogs keep their own size.
     if (identifier == QLatin1String("CameraInfo") || identifier == QLatin1String("AddCamera") ||

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "core/TextEnumerations.h"
 #include "widgets/CircularProgressController.h"
@@ -138,6 +139,7 @@ private:
     // Sheets presented and not yet handed back; a sheet closed by any other route than its own buttons is
     // handed back when it goes.
     QSet<QString> m_awaitingHandBack;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     void handBackOnce(const QString& identifier);
     bool m_observing = false;
     bool m_miniaturized = false;

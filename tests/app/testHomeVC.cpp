@@ -212,16 +212,19 @@ TEST_F(HomeFixture, ADialogClosedByTheWindowOrEscapeHandsTheHomeWindowBack)
         home.resize(1200, 800);
         home.show();
         settle();
-        auto* cameraCV = new QWidget(home.tabContainer(0));
+        auto* cameraCV = new QWidget(home.tabScreen(0));
         cameraCV->setObjectName("cameraCV");
+        cameraCV->show();
         GlobalVariables::isPopupShown() = true; // as the grid's add button leaves it
         ASSERT_TRUE(home.performSegue(route.segue));
         auto dialog = home.findChild<QWidget*>(HomeVC::destinationOfSegue(route.segue));
         ASSERT_TRUE(dialog);
         EXPECT_FALSE(home.ui()->libraryBtn->isEnabled());
         QPointer<QWidget> watched(dialog);
-        if (route.escape)
+        if (route.escape) {
+            QApplication::setActiveWindow(dialog);
             QTest::keyClick(dialog, Qt::Key_Escape);
+        }
         else
             dialog->close();
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return !watched; }));
