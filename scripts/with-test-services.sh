@@ -19,7 +19,7 @@ echo | XDG_DATA_HOME="$keyring_data" gnome-keyring-daemon --unlock --components=
 keyring_pid() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
-    awk '/uint32/ { print $2 }'
+    awk '/uint32/ { print $2 }' || true
 }
 daemon=$(keyring_pid)
 status=0
