@@ -11,8 +11,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libswscale/swscale.h>
 }
+
+#include <QTransform>
+
+#include <cmath>
 
 #include <memory>
 
@@ -139,6 +144,13 @@ QImage videoFrame(const QString& path, double seconds)
     uint8_t* destination[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
     sws_scale(scaler.get(), best->data, best->linesize, 0, best->height, destination, strides);
+    // Phones record sideways and note the turn in the stream; the thumbnail comes out upright.
+    if (const uint8_t* matrix =
+            av_stream_get_side_data(format->streams[stream], AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+        const double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+        if (std::isfinite(counterClockwise) && std::lround(counterClockwise) % 360 != 0)
+            return image.transformed(QTransform().rotate(-counterClockwise));
+    }
     return image;
 }
 

@@ -14,7 +14,7 @@ namespace SplitThumbnails {
 // An image file, scaled down to fit maxSide; a null image and the reason when it cannot be read.
 void loadImage(const QUrl& url, int maxSide, const QObject* context,
                std::function<void(const QImage& image, const QString& error)> done);
-// The frame of a movie at 0.1 s; a null image when none can be made.
+// The frame of a movie at 0.1 s, turned upright as the stream asks; a null image when none can be made.
 void loadVideoFrame(const QUrl& url, int maxSide, const QObject* context, std::function<void(const QImage& image)> done);
 // The same frame, synchronously on the caller's thread.
 QImage videoFrame(const QString& path, double seconds = 0.1);
