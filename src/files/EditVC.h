@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class GoogleDriveFiles;
+class QPushButton;
+
+// The small popover a library grid opens on one item: Rename, Move and Delete. Rename and move are asked of the
+// home window by notification; delete is done here after a confirmation, on the drive the library shows. The item
+// is the one the grid recorded in the shared state before opening the popover.
+class EditVC : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditVC(QWidget* parent = nullptr);
+
+    // Makes an EditVC through the Coordinator and shows it in GlobalObjects::editPopover under anchor.
+    static void showPopover(QWidget* anchor);
+
+    void editBtnAction();
+    void moveBtnAction();
+    void deleteBtnAction();
+    void closeNestedPopOverForEditOperation();
+
+    void postEditRequest(const QString& notificationName);
+    void deleteFileOrFolder();
+
+    QPushButton* editNameBtn = nullptr;
+    QPushButton* moveBtn = nullptr;
+    QPushButton* deleteBtn = nullptr;
+
+private:
+    void deleteLocalItem();
+    void deleteGoogleDriveItem();
+    // Runs work at once on "My Drive", else only when the drive host answers (else the alert).
+    void whenDriveReachable(std::function<void()> work);
+
+    std::shared_ptr<GoogleDriveFiles> m_dataProvider;
+};

@@ -1,0 +1,124 @@
+#include "RenameForm.h"
+
+#include "DriveAccess.h"
+#include "FileFormAlerts.h"
+#include "FileOperationNames.h"
+#include "GoogleDriveFiles.h"
+
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "store/GlobalObjects.h"
+#include "store/LibraryItem.h"
+#include "store/LibraryTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+
+RenameForm::RenameForm(QLineEdit* nameField, QWidget* parent)
+    : QWidget(parent)
+    , m_nameField(nameField)
+{
+}
+
+QString RenameForm::nameWithoutExtension(const QString& name)
+{
+    QStringList parts = name.split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return name;
+    parts.removeLast();
+    return parts.join(QLatin1Char('.'));
+}
+
+void RenameForm::loadInitialName()
+{
+    const GlobalObjects& objects = GlobalObjects::shared();
+    if (objects.userSelectedDrive == LibraryTexts::kGoogleDrive) {
+        m_nameField->setText(objects.gDriveSelectedFileFolderNameForEdit);
+        return;
+    }
+    if (objects.userSelectedDrive == LibraryTexts::kOneDrive || !objects.moveFilesorFolderPath)
+        return;
+    m_nameField->setText(nameWithoutExtension(LibraryItem::lastPathComponent(*objects.moveFilesorFolderPath)));
+}
+
+void RenameForm::confirmRename()
+{
+    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    if (drive == LibraryTexts::kOneDrive)
+        return;
+    if (drive != LibraryTexts::kGoogleDrive) {
+        renameLocalItem();
+        return;
+    }
+    FileFormAlerts::checkDriveHost(this, [this](bool reachable) { renameGoogleDriveItem(reachable); });
+}
+
+void RenameForm::renameLocalItem()
+{
+    GlobalObjects& objects = GlobalObjects::shared();
+    if (!objects.moveFilesorFolderPath)
+        return;
+    const QString typed = m_nameField->text();
+    if (const std::optional<QString> refusal = DriveAccess::refusalForName(typed)) {
+        FileFormAlerts::showFailure(tr("Rename"), *refusal);
+        return;
+    }
+    const QString oldPath = objects.moveFilesorFolderPath->toLocalFile();
+    const QString extension = LibraryItem::pathExtension(QFileInfo(oldPath).fileName());
+    const QString newName = extension.isEmpty() ? typed : typed + QLatin1Char('.') + extension;
+    const QString newPath = QFileInfo(oldPath).dir().filePath(newName);
+    const QUrl newUrl = QUrl::fromLocalFile(newPath);
+    objects.localDriveEditedPath = newUrl;
+
+    const FileOperationResult result =
+        DriveAccess::shared().renamingtheFileFolder(*objects.moveFilesorFolderPath, newUrl);
+    if (!result.ok) {
+        FileFormAlerts::showFailure(tr("Could not rename"), result.message);
+        return;
+    }
+    for (QVariant& entry : objects.uploadDriveDataSource)
+        if (entry.typeId() == QMetaType::QString && entry.toString() == oldPath)
+            entry = newPath;
+    QPointer<RenameForm> self(this);
+    onMain([self] {
+        NotificationCenter::shared().post(FileOperationNames::kEditReload);
+        if (self)
+            self->finish();
+    });
+}
+
+void RenameForm::renameGoogleDriveItem(bool reachable)
+{
+    QPointer<RenameForm> self(this);
+    if (!reachable) {
+        driveHostUnreachable();
+        FileFormAlerts::showNoInternetConnection([self] {
+            if (self)
+                self->finish();
+        });
+        return;
+    }
+    if (!m_dataProvider)
+        m_dataProvider = GoogleDriveFiles::create();
+    // The provider rides along with the request, so a form closed meanwhile does not cut it short.
+    const std::shared_ptr<GoogleDriveFiles> drive = m_dataProvider;
+    const QString fileID = GlobalObjects::shared().googleDriveMoveFileFolderID;
+    const QString name = m_nameField->text();
+    drive->whenSignedIn([self, drive, fileID, name] {
+        drive->editFileForGoogleDrive(fileID, name, [self, drive, name](bool ok) {
+            onMain([self, name, ok] {
+                if (ok) {
+                    GlobalObjects::shared().googleDriveEidtName = name;
+                    NotificationCenter::shared().post(FileOperationNames::kEditReload);
+                } else {
+                    FileFormAlerts::showFailure(tr("Could not rename"),
+                                                tr("Google Drive did not rename the item. Please try again."));
+                }
+                if (self)
+                    self->finish();
+            });
+        });
+    });
+}
