@@ -606,12 +606,14 @@ void HomeVC::openFileSheet(const QString& storyboard, const QString& identifier,
         Coordinator::shared().instantiate<QWidget>(
             storyboard, identifier,
             [this, size](QWidget* s) {
+                // The stated size, as a window-modal dialog over the home window.
                 s->setGeometry(QRect(QPoint(0, 0), size));
+                s->setMinimumSize(size.expandedTo(s->minimumSize()));
                 QMetaObject::invokeMethod(s, "setDelegate", Q_ARG(QObject*, this));
             },
             [this, presented](QWidget* s) {
                 *presented = s;
-                Coordinator::presentAsSheet(this, s);
+                Coordinator::presentAsDialog(this, s);
             });
     };
     // The local drive needs no network; a cloud drive's host must answer first.
@@ -637,6 +639,20 @@ void HomeVC::showFileFolderEditNamePopUp()
 {
     openFileSheet(QStringLiteral("EditFileFolder"), QStringLiteral("EditFileFolderController"),
                   QSize(width() / 2, height() / 2), &m_editFileFolderVC);
+}
+
+void HomeVC::dismissMoveFileFolderController()
+{
+    if (QWidget* browser = m_moveFileFolderVC)
+        browser->close();
+    m_moveFileFolderVC = nullptr;
+}
+
+void HomeVC::dismissEditFileFolderController()
+{
+    if (QWidget* sheet = m_editFileFolderVC)
+        sheet->close();
+    m_editFileFolderVC = nullptr;
 }
 
 void HomeVC::displayProgress()

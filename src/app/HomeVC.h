@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "core/TextEnumerations.h"
+#include "files/EditFileFolderControllerDelegate.h"
+#include "files/MoveFileFolderControllerDelegate.h"
 #include "widgets/CircularProgressController.h"
 #include "widgets/ErrorPopupVCDelegate.h"
 
@@ -20,7 +22,10 @@ class HomeVC;
 // The main window's content: a header with the profile button and the Cameras, Library and Settings tabs, the
 // three embedded tab screens, the library search, the upload-destination box and the profile popover. It is
 // the source of the dialogs the tabs open (segues) and the delegate they hand control back to.
-class HomeVC : public QWidget, public ErrorPopupVCDelegate {
+class HomeVC : public QWidget,
+               public ErrorPopupVCDelegate,
+               public MoveFileFolderControllerDelegate,
+               public EditFileFolderControllerDelegate {
     Q_OBJECT
 public:
     explicit HomeVC(QWidget* parent = nullptr);
@@ -61,6 +66,8 @@ public:
     Q_INVOKABLE void dismissUploadBar();
     Q_INVOKABLE void dismissViewFromInfo();
     void dismissErrorPopup() override;
+    void dismissMoveFileFolderController() override;
+    void dismissEditFileFolderController() override;
     Q_INVOKABLE void dismissViewFromAddCamera(const QVariantMap& deviceInfo);
     Q_INVOKABLE void closeViewFromAddCamera();
     Q_INVOKABLE void enableViewFromProfile();
@@ -96,6 +103,8 @@ public:
     QTimer* automaticUploadStatusTimer() const { return m_automaticUploadStatusTimer; }
     CircularProgressController* cameraProgress() const { return m_cameraProgress; }
     QWidget* uploadBar() const { return m_uploadBar; }
+    QWidget* moveFileFolderVC() const { return m_moveFileFolderVC; }
+    QWidget* editFileFolderVC() const { return m_editFileFolderVC; }
     QWidget* uploadViewBox() const;
     QWidget* profilePopover() const { return m_profilePopover; }
     UploadType uploadDestination = UploadType::gdrive;

@@ -9,6 +9,11 @@
 #include "VersionVC.h"
 #include "cameras/AddCameraVC.h"
 #include "cameras/CameraInfoVC.h"
+#include "files/EditFileFolderController.h"
+#include "files/EditNameVC.h"
+#include "files/EditVC.h"
+#include "files/ListingFoldersVC.h"
+#include "files/MoveFileFolderController.h"
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
 #include "widgets/Coordinator.h"
@@ -33,5 +38,12 @@ void Screens::registerAll()
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [] { return new CameraFullScreenVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [] { return new EditVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditNameVC"), [] { return new EditNameVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ListingFoldersVC"), [] { return new ListingFoldersVC; });
+    c.registerScreen(QStringLiteral("EditFileFolder"), QStringLiteral("EditFileFolderController"),
+                     [] { return new EditFileFolderController; });
+    c.registerScreen(QStringLiteral("MoveFileFolder"), QStringLiteral("MoveFileFolderController"),
+                     [] { return new MoveFileFolderController; });
     CameraFullScreenSplitScreen::install();
 }
