@@ -15,6 +15,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <dirent.h>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -89,6 +91,11 @@ FileOperationResult renameNoReplace(const QString& source, const QString& target
     return {false, describeErrno(error, source, target)};
 }
 
+bool isSupportedExtension(const QString& dotted, const QStringList& imageFormats, const QStringList& videoFormats)
+{
+    return imageFormats.contains(dotted) || dotted == QLatin1String(".pdf") || videoFormats.contains(dotted);
+}
+
 // True when folder is path itself or lies somewhere below it, both taken with links resolved.
 bool isSameOrInside(const QString& folder, const QString& path)
 {
@@ -124,10 +131,8 @@ bool DriveAccess::isSupportedItem(const QString& path, const QStringList& imageF
                                   const QStringList& videoFormats)
 {
     const QString extension = LibraryItem::pathExtension(QFileInfo(path).fileName());
-    if (!extension.isEmpty()) {
-        const QString dotted = QLatin1Char('.') + extension;
-        return imageFormats.contains(dotted) || dotted == QLatin1String(".pdf") || videoFormats.contains(dotted);
-    }
+    if (!extension.isEmpty())
+        return isSupportedExtension(QLatin1Char('.') + extension, imageFormats, videoFormats);
     // Without an extension only a plain file is left out; folders, links and anything unreadable pass.
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
@@ -147,18 +152,32 @@ QList<QUrl> DriveAccess::filterSupportedItems(const QList<QUrl>& items, const QS
 
 QList<QUrl> DriveAccess::fetchLocalFolderContents(const QUrl& url) const
 {
-    const QDir folder(url.toLocalFile());
-    if (url.toLocalFile().isEmpty() || !folder.exists())
+    const QString path = url.toLocalFile();
+    if (path.isEmpty())
         return {};
-    // System keeps links whose target is gone; hidden names stay out.
-    const QStringList names =
-        folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QList<QUrl> entries;
-    entries.reserve(names.size());
-    for (const QString& name : names)
-        entries.append(QUrl::fromLocalFile(folder.filePath(name)));
+    // readdir() gives each entry's type without a stat, so only odd entries cost a system call.
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(QFile::encodeName(path).constData()), &::closedir);
+    if (!folder)
+        return {};
+    const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
     const GlobalObjects& objects = GlobalObjects::shared();
-    return filterSupportedItems(entries, objects.imageFormates, objects.videoFormates);
+    QList<QUrl> entries;
+    while (const dirent* entry = ::readdir(folder.get())) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        const QString extension = LibraryItem::pathExtension(name);
+        bool kept = false;
+        if (!extension.isEmpty())
+            kept = isSupportedExtension(QLatin1Char('.') + extension, objects.imageFormates, objects.videoFormates);
+        else if (entry->d_type != DT_UNKNOWN)
+            kept = entry->d_type != DT_REG;
+        else
+            kept = isSupportedItem(prefix + name, objects.imageFormates, objects.videoFormates);
+        if (kept)
+            entries.append(QUrl::fromLocalFile(prefix + name));
+    }
+    return entries;
 }
 
 bool DriveAccess::getLocalFilesCreatedAndModifiedData(

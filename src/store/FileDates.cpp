@@ -1,6 +1,10 @@
 #include "FileDates.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace FileDates {
 
@@ -17,6 +21,17 @@ std::optional<Dates> read(const QString& path)
     if (!dates.modified.isValid())
         return std::nullopt;
     return dates;
+}
+
+std::optional<qint64> createdMSecs(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    struct statx st {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BTIME | STATX_MTIME, &st) != 0)
+        return std::nullopt;
+    const statx_timestamp& t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 }

@@ -14,4 +14,7 @@ struct Dates {
 };
 // None when the file does not exist or cannot be read.
 std::optional<Dates> read(const QString& path);
+// The creation time of read() in milliseconds since the epoch, from one system call and no time-zone work, for
+// sorting many files.
+std::optional<qint64> createdMSecs(const QString& path);
 }

@@ -46,12 +46,11 @@ QVariantList sortedByKey(const QVariantList& items, const std::vector<std::optio
     return out;
 }
 
-std::optional<QDateTime> urlCreationDate(const QUrl& url)
+std::optional<qint64> urlCreationMSecs(const QUrl& url)
 {
     if (!url.isLocalFile())
         return std::nullopt;
-    const std::optional<FileDates::Dates> dates = FileDates::read(url.toLocalFile());
-    return dates ? std::optional<QDateTime>(dates->created) : std::nullopt;
+    return FileDates::createdMSecs(url.toLocalFile());
 }
 
 // The name that the file-name rule compares: a text is read as a URL string, never as a path.
@@ -232,14 +231,15 @@ QVariantList Utilize::sortElementsOnDateAdded(const QVariantList& items) const
     const QString drive = GlobalObjects::shared().userSelectedDrive;
     if (drive == LibraryTexts::kOneDrive)
         return {};
-    std::vector<std::optional<QDateTime>> keys(items.size());
+    // Compared as instants: local date-times convert at every comparison, which dominated large folders.
+    std::vector<std::optional<qint64>> keys(items.size());
     if (drive == LibraryTexts::kGoogleDrive) {
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (LibraryItem::kindOf(items[i]) != Kind::cloudEntry)
                 continue;
             const QVariant created = items[i].toMap().value(QStringLiteral("createdTime"));
             if (created.typeId() == QMetaType::QDateTime && created.toDateTime().isValid())
-                keys[i] = created.toDateTime();
+                keys[i] = created.toDateTime().toMSecsSinceEpoch();
         }
     } else {
         // Two path texts that are compared must both be readable, or the listing is stale and the sort gives up.
@@ -249,15 +249,13 @@ QVariantList Utilize::sortElementsOnDateAdded(const QVariantList& items) const
             switch (LibraryItem::kindOf(items[i])) {
             case Kind::path: {
                 ++paths;
-                const std::optional<FileDates::Dates> dates = FileDates::read(items[i].toString());
-                if (dates)
-                    keys[i] = dates->created;
-                else
+                keys[i] = FileDates::createdMSecs(items[i].toString());
+                if (!keys[i])
                     unreadablePath = true;
                 break;
             }
             case Kind::url:
-                keys[i] = urlCreationDate(items[i].toUrl());
+                keys[i] = urlCreationMSecs(items[i].toUrl());
                 break;
             default:
                 break;
@@ -269,7 +267,7 @@ QVariantList Utilize::sortElementsOnDateAdded(const QVariantList& items) const
             return {};
         }
     }
-    return sortedByKey(items, keys, [](const QDateTime& a, const QDateTime& b) { return a > b; });
+    return sortedByKey(items, keys, [](qint64 a, qint64 b) { return a > b; });
 }
 
 QVariantList Utilize::sortElementsOnAlphabetic(const QVariantList& items) const
@@ -298,7 +296,13 @@ QVariantList Utilize::sortElementsOnAlphabetic(const QVariantList& items) const
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
-    return sortedByKey(items, keys, [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    // One sort key per name, compared as bytes: far cheaper than collating each pair of names again.
+    std::vector<std::optional<QCollatorSortKey>> sortKeys(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i])
+            sortKeys[i].emplace(collator.sortKey(*keys[i]));
+    return sortedByKey(items, sortKeys,
+                       [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
 }
 
 int Utilize::librarySortMethod() const
