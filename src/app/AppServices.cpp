@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include "DriveFilesClient.h"
 #include "DriveTileSource.h"
 #include "camera/wifi/CameraAlertPresenter.h"
 #include "cloud/GoogleDriveProvider.h"
@@ -180,6 +181,7 @@ void AppServices::install()
     UtilizePresenter::setShared(&presenter);
     WiFiCamera::setHideLoaderAfterDelay([] { LoaderView::shared().hideLoaderAfterDelay(); });
     GoogleDriveProvider::install();
+    DriveFilesClient::install();
     static DriveTileSource driveTiles;
     TileCloudSource::setShared(&driveTiles);
     QObject::connect(&GoogleSignIn::shared(), &GoogleSignIn::userNotice, [](const QString& title, const QString& message) {
