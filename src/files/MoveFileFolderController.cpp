@@ -54,7 +54,9 @@ QIcon cellIcon(const QListWidgetItem* item)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QImage image = item->data(kImageRole).value<QImage>();
     if (image.isNull()) {
-        IconTable::icon(QStringLiteral("folder")).paint(&painter, QRect(8, 8, kCellImageSide - 16, kCellImageSide - 16));
+        // The theme's large folder picture, asked for at its size (painting into a rectangle may pick a small one).
+        const int side = kCellImageSide - 24;
+        painter.drawPixmap(QRect(12, 12, side, side), IconTable::icon(QStringLiteral("folder")).pixmap(QSize(side, side)));
     } else {
         const QImage fitted = image.scaled(kCellImageSide, kCellImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         painter.drawImage((kCellImageSide - fitted.width()) / 2, (kCellImageSide - fitted.height()) / 2, fitted);
