@@ -315,16 +315,8 @@ void AddCameraVC::connectBtnAction()
 
 void AddCameraVC::reconnectCommandConnection()
 {
-    const QString ipAddress = ipAddressTextField->text();
-    if (!camSocketConnection.gcdSocket)
-        camSocketConnection.createSocket();
-    camSocketConnection.disconnectSocket();
-    camSocketConnection.step = 0;
     camSocketConnection.cameraPassCodeFailCount = 0;
-    camSocketConnection.aliveTimer.stop();
-    camSocketConnection.connectedIPAddress = ipAddress;
-    camSocketConnection.macAddress = dict.value(QStringLiteral("deviceMacAddress")).toString();
-    camSocketConnection.makeTCPconnectionToDeviceWithIPAddress(ipAddress);
+    camSocketConnection.connectTo(ipAddressTextField->text(), dict.value(QStringLiteral("deviceMacAddress")).toString());
 }
 
 void AddCameraVC::sendCameraName()
@@ -438,7 +430,7 @@ void AddCameraVC::updateCameraNameMessage()
     }
     Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),
                               tr("Camera name updated successfully"));
-    camSocketConnection.isNameChange = false;
+    camSocketConnection.cancelCameraChange();
     if (!m_passcode.isEmpty()) {
         m_passcodeWaiting = true;
         camNameUpdatedToCam = false;

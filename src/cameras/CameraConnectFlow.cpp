@@ -101,8 +101,7 @@ void CameraConnectFlow::loadList(int index)
 {
     VLOG_DEBUG(QStringLiteral("~~~~~~~~CamerasVC loadList"));
     m_host.connectionBtnClicked() = 1;
-    m_connection.isNameChange = false;
-    m_connection.isPasscodeChange = false;
+    m_connection.cancelCameraChange();
     m_connection.cameraPassCodeFailCount = 0;
     chooseItem(index);
     const QVariant entry = chosenEntry();
@@ -123,8 +122,7 @@ void CameraConnectFlow::loadList(int index)
 void CameraConnectFlow::openCameraInfo(int index)
 {
     m_host.connectionBtnClicked() = 2;
-    m_connection.isNameChange = false;
-    m_connection.isPasscodeChange = false;
+    m_connection.cancelCameraChange();
     m_connection.cameraPassCodeFailCount = 0;
     chooseItem(index);
     GlobalVariables::openedItemIndex() = index;
@@ -165,17 +163,9 @@ void CameraConnectFlow::loadWifiCameraPlayer()
     player->setParent(live.get());
     imageView->setParent(live.get());
     GlobalVariables::selectedCamera() = live;
-    m_connection.macAddress = listed->macAddress.value_or(QString());
+    const QString macAddress = listed->macAddress.value_or(QString());
     const QString ipAddress = *listed->ipAddress;
-    onMain(this, [this, ipAddress] {
-        if (!m_connection.gcdSocket)
-            m_connection.createSocket();
-        m_connection.disconnectSocket();
-        m_connection.step = 0;
-        m_connection.aliveTimer.stop();
-        m_connection.connectedIPAddress = ipAddress;
-        m_connection.makeTCPconnectionToDeviceWithIPAddress(ipAddress);
-    });
+    onMain(this, [this, ipAddress, macAddress] { m_connection.connectTo(ipAddress, macAddress); });
 }
 
 void CameraConnectFlow::showConnectingProgress()
@@ -376,7 +366,7 @@ void CameraConnectFlow::passcodeCancelAction()
 
 void CameraConnectFlow::cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress)
 {
-    if (ipAddress != m_connection.connectedIPAddress)
+    if (ipAddress != m_connection.connectedIPAddress())
         return;
     // The automatic attempt (stored or no passcode) only asks for one; a refusal of what the user typed says so.
     const bool typedRefused = TypedPasscode::pending(m_connection) != nullptr;
@@ -429,7 +419,7 @@ void CameraConnectFlow::hideLoader()
         GlobalVariables::isConnectingProgress() = false;
     }
     GlobalVariables::isVerifyingPasscodeProgress() = false;
-    m_connection.aliveTimer.stop();
+    m_connection.stopAliveTimer();
     GlobalVariables::isLiveViewOpen() = false;
     isCameraFullScreenOpen() = false;
     m_panel->hidePanel();

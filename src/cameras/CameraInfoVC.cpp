@@ -286,7 +286,7 @@ void CameraInfoVC::loadWiFiValues()
 
     const CommandWords words = CamConstants::shared().fixedCommandWords(QStringLiteral("GetFirmwareVersion"));
     for (quint32 word : words) {
-        camSocketConnection.aliveTimer.stop();
+        camSocketConnection.stopAliveTimer();
         camSocketConnection.sendCommandWords({word});
     }
     if (firmwareVersionText->text().isEmpty() && record)
@@ -538,7 +538,7 @@ void CameraInfoVC::updateCameraNameMessage()
     m_changeTimeout->stop();
     GlobalVariables::isChangingCameraInfoProgress() = false;
     if (changes) {
-        camSocketConnection.isNameChange = false;
+        camSocketConnection.cancelCameraChange();
     } else if (!passCodeChange) {
         postNotice("dismissProgress");
         QPointer<CameraInfoVC> self(this);

@@ -70,8 +70,7 @@ void CamerasVC::fillFavouritesFromStore()
 
 void CamerasVC::disconnectCommandSocket()
 {
-    if (camSocketConnection.gcdSocket)
-        camSocketConnection.disconnectSocket();
+    camSocketConnection.disconnectSocket();
 }
 
 void CamerasVC::setFavouriteButtonOpen(bool open)

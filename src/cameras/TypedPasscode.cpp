@@ -28,7 +28,7 @@ TypedPasscode* TypedPasscode::pending(CamSocketConnection& connection)
 void TypedPasscode::drop(CamSocketConnection& connection)
 {
     if (TypedPasscode* typed = pending(connection)) {
-        connection.userEntertedPasscode = false;
+        connection.clearUserEntertedPasscode();
         delete typed;
     }
 }
@@ -42,16 +42,12 @@ TypedPasscode* TypedPasscode::send(CamSocketConnection& connection, const QStrin
         QPointer<TypedPasscode> self(typed);
         NotificationCenter::shared().addObserver(CamConstants::tCPConnectionDone, typed,
                                                  [self](const Notification& n) {
-            if (self && self->m_connection && n.object.toString() == self->m_connection->recentConnectedIPAddress)
+            if (self && self->m_connection && n.object.toString() == self->m_connection->recentConnectedIPAddress())
                 self->keep();
         });
     }
     // The check sends the typed passcode, not the stored one, which stays until the camera accepts the new one.
-    connection.userEntertedPasscode = true;
-    connection.isPasscodeChange = false;
-    connection.setUpdatedCameraPasscode(passcode);
-    connection.step = 2;
-    connection.triggerPasswordCheckCommand();
+    connection.retryPasscode(passcode);
     return typed;
 }
 
@@ -66,11 +62,15 @@ bool TypedPasscode::accepted(CamSocketConnection& connection)
 
 void TypedPasscode::keep()
 {
-    if (!m_macAddress.isEmpty() && !m_passcode.isEmpty() && !PasscodeStore::write(m_macAddress, m_passcode.value()))
-        VLOG_ERROR(QStringLiteral("The camera's passcode could not be kept in the keychain"));
+    if (!m_macAddress.isEmpty() && !m_passcode.isEmpty()) {
+        PasscodeStore::writeAsync(m_macAddress, m_passcode.value(), [](bool ok) {
+            if (!ok)
+                VLOG_ERROR(QStringLiteral("The camera's passcode could not be kept in the keychain"));
+        });
+    }
     NotificationCenter::shared().removeObserver(this);
     if (m_connection)
-        m_connection->userEntertedPasscode = false;
+        m_connection->clearUserEntertedPasscode();
     deleteLater();
     setObjectName(QString());
 }

@@ -238,11 +238,8 @@ void SplitView::setUpCamera(const WiFiCamera& item)
 
     CamSocketConnection* connection = m_ownedConnection.get();
     const QString ipAddress = item.ipAddress.value_or(QString());
-    connection->macAddress = item.macAddress.value_or(QString());
     connection->splitViewConnectionDelegate = this;
-    connection->connectedIPAddress = ipAddress;
-    connection->createSocket();
-    connection->makeTCPconnectionToDeviceWithIPAddress(ipAddress);
+    connection->connectTo(ipAddress, item.macAddress.value_or(QString()));
     m_ownedPlayer->setBufferDelegate(this);
     onMain(this, [this] { configureCanvas(); });
 
@@ -857,7 +854,7 @@ void SplitView::cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress)
 {
     qInfo("cameraPasscodeCheckFail");
     CamSocketConnection* connection = wifiConnection();
-    if (!connection || connection->connectedIPAddress != ipAddress)
+    if (!connection || connection->connectedIPAddress() != ipAddress)
         return;
     if (connection->cameraPassCodeFailCount > 3) {
         Singleton::shared().addLogger(QStringLiteral("camSocketConnection.cameraPassCodeFailCount == 4"),
@@ -867,7 +864,7 @@ void SplitView::cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress)
         connection->disconnectSocket();
         const QString message = tr("Reached maximum tries. Please try again.");
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, QString(), message);
-        displayCameraStatusWithIpAddress(connection->connectedIPAddress, message);
+        displayCameraStatusWithIpAddress(connection->connectedIPAddress(), message);
         return;
     }
     if (auto* delegate = m_delegate.get())

@@ -697,8 +697,7 @@ void CameraFullScreenSplitScreen::stopTileCamera(SplitView* tile, bool takePassc
         if (player)
             player->stopVideo();
         if (auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection())) {
-            if (connection->gcdSocket)
-                connection->disconnectSocket();
+            connection->disconnectSocket();
             connection->camSocketConnectionDelegate = nullptr;
         }
         if (player) {

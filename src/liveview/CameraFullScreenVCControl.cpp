@@ -52,7 +52,7 @@ void CameraFullScreenVC::sendToMainConnection(const QString& commandType)
     if (!connection)
         return;
     // The send arms the keep-alive timer again.
-    connection->aliveTimer.stop();
+    connection->stopAliveTimer();
     connection->commandCallFor(commandType);
 }
 
@@ -63,7 +63,7 @@ void CameraFullScreenVC::sendWordsOneByOne(const QString& commandType)
     if (!connection)
         return;
     for (quint32 word : words) {
-        connection->aliveTimer.stop();
+        connection->stopAliveTimer();
         connection->sendCommandWords(CommandWords{word});
     }
 }

@@ -117,7 +117,7 @@ void CameraFullScreenVC::manualFocusSliderAction()
     camUtils.currentFocusValue = v;
     const CommandWords words = camUtils.commandWords(QStringLiteral("SetFocus"), quint32(std::max(v, 0)));
     if (CamSocketConnection* connection = mainConnection()) {
-        connection->aliveTimer.stop();
+        connection->stopAliveTimer();
         connection->sendCommandWords(words);
     }
 }

@@ -116,6 +116,6 @@ TEST_F(TwoCameras, NextCameraNeverInheritsThePreviousPasscode)
     link.connectToCamera(QStringLiteral("127.0.0.2"), second.state().macAddress);
     ASSERT_TRUE(waitFor([&] { return second.acceptedPasscodeChecks() == 1; }));
     EXPECT_TRUE(CamSocketConnection::shared().updatedCameraPasscode().isEmpty());
-    EXPECT_EQ(CamSocketConnection::shared().macAddress, second.state().macAddress);
+    EXPECT_EQ(CamSocketConnection::shared().macAddress(), second.state().macAddress);
     link.disconnectCamera();
 }

@@ -116,7 +116,7 @@ protected:
         base.ipAddress = QStringLiteral("127.0.0.1");
         base.name = QStringLiteral("Desk camera");
         camera = std::make_unique<WiFiCamera>(base, &connection, &player, nullptr);
-        connection.connectedIPAddress = QStringLiteral("127.0.0.1");
+        connection.setConnectedIPAddress(QStringLiteral("127.0.0.1"));
         tile.attachCamera(camera.get());
     }
 

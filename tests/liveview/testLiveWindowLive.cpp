@@ -45,9 +45,6 @@ protected:
         ASSERT_TRUE(startStream());
 
         connection.setUPnPDiscovery(&discovery);
-        connection.createSocket();
-        connection.macAddress = sim.state().macAddress;
-        connection.connectedIPAddress = QStringLiteral("127.0.0.1");
         WiFiCamera listed;
         listed.ipAddress = QStringLiteral("127.0.0.1");
         listed.macAddress = sim.state().macAddress;
@@ -90,7 +87,7 @@ protected:
         QObject context;
         NotificationCenter::shared().addObserver(QStringLiteral("tCPConnectionDone"), &context,
                                                  [&](const Notification& n) { done << n.object.toString(); });
-        connection.makeTCPconnectionToDeviceWithIPAddress(QStringLiteral("127.0.0.1"));
+        connection.connectTo(QStringLiteral("127.0.0.1"), sim.state().macAddress);
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return !done.isEmpty(); }, 10000));
         open(camera);
     }

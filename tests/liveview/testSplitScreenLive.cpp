@@ -150,15 +150,12 @@ protected:
     void connectAndOpen()
     {
         connection.setUPnPDiscovery(&discovery);
-        connection.createSocket();
-        connection.macAddress = cameras[0].mac;
-        connection.connectedIPAddress = cameras[0].address;
         isCameraFullScreenOpen() = true;
         QStringList done;
         QObject context;
         NotificationCenter::shared().addObserver(QStringLiteral("tCPConnectionDone"), &context,
                                                  [&](const Notification& n) { done << n.object.toString(); });
-        connection.makeTCPconnectionToDeviceWithIPAddress(cameras[0].address);
+        connection.connectTo(cameras[0].address, cameras[0].mac);
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return !done.isEmpty(); }, 10000));
         open(cameras[0].listed);  // the window adds its camera to the chosen ones
         split = dynamic_cast<CameraFullScreenSplitScreen*>(window->splitScreen());

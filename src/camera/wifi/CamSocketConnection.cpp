@@ -20,7 +20,6 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QThread>
 
 namespace {
 constexpr double kAliveSeconds = 2.0;
@@ -30,8 +29,6 @@ constexpr double kPasscodeGuardSeconds = 5.0;
 constexpr double kReconnectSeconds = 1.0;
 constexpr double kConnectionDoneSeconds = 2.0;
 constexpr double kWriteTimeoutSeconds = 10.0;
-// The cameras drop queries that follow each other too closely.
-constexpr unsigned long kQueryPauseMicroseconds = 200;
 // Header to data size in hex text: what a line may show of a packet whose data is not for the log.
 constexpr int kHeaderHexChars = 40;
 const QString kPasscodeCommand = QStringLiteral("8000000c");
@@ -68,7 +65,15 @@ CamSocketConnection::CamSocketConnection(QObject* parent)
     reconnectTimer.setSingleShot(true);
     connect(&reconnectTimer, &QTimer::timeout, this, [this] {
         if (connectionTimer.isActive())
-            makeTCPconnectionToDeviceWithIPAddress(recentConnectedIPAddress);
+            makeTCPconnectionToDeviceWithIPAddress(m_recentConnectedIPAddress);
+    });
+    m_queueTimer.setSingleShot(true);
+    m_queueTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_queueTimer, &QTimer::timeout, this, &CamSocketConnection::writeNextPacket);
+    m_changeGuard.setSingleShot(true);
+    connect(&m_changeGuard, &QTimer::timeout, this, [this] {
+        if (m_changeRunning || m_isNameChange || m_isPasscodeChange)
+            failChange(QStringLiteral("the camera did not answer"));
     });
     m_writeGuard.setSingleShot(true);
     connect(&m_writeGuard, &QTimer::timeout, this, [this] {
@@ -100,6 +105,11 @@ void CamSocketConnection::resetShared()
     otherDeviceAlertShown = false;
 }
 
+QTcpSocket* CamSocketConnection::socket() const
+{
+    return gcdSocket;
+}
+
 QTcpSocket* CamSocketConnection::createSocket()
 {
     auto* socket = new QTcpSocket(this);
@@ -114,8 +124,11 @@ void CamSocketConnection::setSocket(QTcpSocket* socket)
     gcdSocket = socket;
     m_stream.clear();
     m_socketError.clear();
+    clearQueue();
     if (!socket)
         return;
+    // Each packet leaves in its own segment.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_lastSocketState = int(socket->state());
     connect(socket, &QTcpSocket::connected, this, &CamSocketConnection::socketDidConnectToHost);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
@@ -156,6 +169,42 @@ void CamSocketConnection::onSocketStateChanged()
 void CamSocketConnection::setUpdatedCameraPasscode(const QString& passcode)
 {
     m_passcode.set(passcode);
+}
+
+void CamSocketConnection::connectTo(const QString& ipAddress, const QString& macAddress, SocketChoice socket)
+{
+    QPointer<QTcpSocket> previous = gcdSocket;
+    if (!previous || socket == SocketChoice::Fresh) {
+        createSocket();
+        // The old socket closes on its own: its late disconnect cannot touch this attempt.
+        if (previous) {
+            previous->abort();
+            previous->deleteLater();
+        }
+    }
+    disconnectSocket();
+    m_step = HandshakeStep::Idle;
+    aliveTimer.stop();
+    m_connectedIPAddress = ipAddress;
+    m_macAddress = macAddress;
+    makeTCPconnectionToDeviceWithIPAddress(ipAddress);
+}
+
+void CamSocketConnection::retryPasscode(const QString& passcode)
+{
+    m_userEntertedPasscode = !passcode.isEmpty();
+    m_isPasscodeChange = false;
+    setUpdatedCameraPasscode(passcode);
+    m_step = HandshakeStep::PasscodeCheck;
+    triggerPasswordCheckCommand();
+}
+
+void CamSocketConnection::cancelCameraChange()
+{
+    if (m_changeRunning)
+        return;
+    m_newPasscode.set(QString());
+    clearChangeState();
 }
 
 UPnPDiscovery& CamSocketConnection::uPnPDiscovery()
@@ -208,7 +257,7 @@ void CamSocketConnection::disconnectSocket()
 
 void CamSocketConnection::resetForHandshake(const std::optional<QString>& udn)
 {
-    step = 0;
+    m_step = HandshakeStep::Idle;
     aliveTimer.stop();
     m_newPasscode.set(QString());
     clearChangeState();
@@ -217,7 +266,7 @@ void CamSocketConnection::resetForHandshake(const std::optional<QString>& udn)
 
 void CamSocketConnection::setConnectedIPAddress(const QString& ipAddress)
 {
-    connectedIPAddress = ipAddress;
+    m_connectedIPAddress = ipAddress;
 }
 
 void CamSocketConnection::displayCameraStatusWithIpAddress(const QString& ipAddress, const QString& statusString)
@@ -254,7 +303,7 @@ void CamSocketConnection::makeTCPconnectionToDeviceWithIPAddress(const QString& 
 {
     if (!gcdSocket)
         return;
-    recentConnectedIPAddress = ipAddress;
+    m_recentConnectedIPAddress = ipAddress;
     resetCameraCache();
     aliveTimer.stop();
     batteryTimer.stop();
@@ -276,6 +325,31 @@ void CamSocketConnection::makeTCPconnectionToDeviceWithIPAddress(const QString& 
 
     m_stream.clear();
     m_socketError.clear();
+    clearQueue();
+    protocolCommandSuccess = false;
+    // A repeated request does not push the deadline of the attempt under way; the keychain's time counts in it.
+    if (!connectionTimer.isActive())
+        connectionTimer.start(Timing::ms(kConnectGuardSeconds));
+    // The stored passcode is known before the camera is reached; a later request supersedes this one.
+    const quint64 attempt = ++m_attempt;
+    QPointer<CamSocketConnection> self(this);
+    PasscodeStore::readAsync(m_macAddress, [self, attempt, ipAddress](const std::optional<QString>& stored) {
+        if (!self || attempt != self->m_attempt)
+            return;
+        // A passcode the user typed is checked as typed.
+        if (stored && !self->m_userEntertedPasscode) {
+            self->setUpdatedCameraPasscode(*stored);
+            VLOG_DEBUG(QStringLiteral("Stored passcode found for the camera"));
+        }
+        self->openSocket(ipAddress);
+    });
+}
+
+void CamSocketConnection::openSocket(const QString& ipAddress)
+{
+    if (!gcdSocket || gcdSocket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    const QHostAddress address(ipAddress);
     const int port = InstallSettings::shared().integer(QString(CameraConnectionKeys::kCommandPort),
                                                        CameraConnectionKeys::kCommandPortDefault);
     if (!NetworkGuard::allows(address)) {
@@ -285,17 +359,13 @@ void CamSocketConnection::makeTCPconnectionToDeviceWithIPAddress(const QString& 
         gcdSocket->connectToHost(address, quint16(port));
     }
     VLOG_DEBUG(QStringLiteral("try gcdSocket.connect finish"));
-    protocolCommandSuccess = false;
-    // A repeated request does not push the deadline of the attempt under way.
-    if (!connectionTimer.isActive())
-        connectionTimer.start(Timing::ms(kConnectGuardSeconds));
 }
 
 void CamSocketConnection::socketDidConnectToHost()
 {
     VLOG_DEBUG(QStringLiteral("CamSocketConnection didConnectToHost!"));
     isSocketConnected = false;
-    step = 1;
+    m_step = HandshakeStep::Negotiating;
     if (probeMode())
         debugLine(QStringLiteral("Protocol negotitation sending"));
     commandCallFor(QStringLiteral("ProtocolNegotiationCommand"));
@@ -312,45 +382,36 @@ void CamSocketConnection::socketDidRead(const QByteArray& data)
 void CamSocketConnection::handlePacket(const QByteArray& packet)
 {
     const QString hex = hexString(packet);
-    switch (step) {
-    case 1:
+    switch (m_step) {
+    case HandshakeStep::Negotiating:
         // The negotiation reply is not examined: any answer lets the passcode check follow.
         VLOG_INFO(QStringLiteral("response string Protocol Neg == ") + hex);
-        step = 2;
+        m_step = HandshakeStep::PasscodeCheck;
         if (probeMode()) {
             debugLine(QStringLiteral("Protocol negotitation successful"));
             debugLine(QStringLiteral("Password check sending"));
         }
         triggerPasswordCheckCommand();
         break;
-    case 2:
+    case HandshakeStep::PasscodeCheck:
         handlePasscodeReply(hex, CamUtils::parseResponse(hex));
         break;
-    case 3:
+    case HandshakeStep::Ready:
         handleReplyChunk(hex);
         break;
-    default:
+    case HandshakeStep::Idle:
+    case HandshakeStep::Refused:
+        // Nothing is expected: a late or unasked packet changes nothing.
         break;
-    }
-}
-
-void CamSocketConnection::loadStoredPasscode(bool logFound)
-{
-    // A passcode the user typed is checked as typed.
-    if (userEntertedPasscode)
-        return;
-    if (const auto stored = PasscodeStore::read(macAddress)) {
-        setUpdatedCameraPasscode(*stored);
-        if (logFound)
-            VLOG_DEBUG(QStringLiteral("Stored passcode found for the camera"));
     }
 }
 
 void CamSocketConnection::triggerPasswordCheckCommand()
 {
-    loadStoredPasscode(true);
     if (updatedCameraPasscode().isEmpty()) {
-        commandCallFor(QStringLiteral("PasswordCommand"));
+        const CommandWords words = CamConstants::shared().fixedCommandWords(QStringLiteral("PasswordCommand"));
+        if (!connectedHost().isEmpty())
+            writeBytes(CamUtils::bytesFromWords(words), 0, true);
         return;
     }
     VLOG_DEBUG(QStringLiteral("response string Protocol triggerPasswordCheckCommand =="));
@@ -362,7 +423,6 @@ void CamSocketConnection::triggerPasswordCheckCommand()
 
 void CamSocketConnection::passwordCheckWithPassword()
 {
-    loadStoredPasscode(false);
     const QByteArray payload = rc4Logic.doRC4EncodingForString1(updatedCameraPasscode());
     VLOG_INFO(QStringLiteral("passwordCheckWithPassword()~~~~~~"));
     if (payload.size() != RC4Logic::kPayloadSize) {
@@ -375,7 +435,7 @@ void CamSocketConnection::passwordCheckWithPassword()
     const QByteArray packet = CamUtils::packetFromHexBody(body);
     // The payload derives from the passcode: only header to data size reach the log.
     VLOG_INFO(QStringLiteral("passcode check command~~~~~~~~~~~~~") + hexString(packet.left(20)));
-    writeBytes(packet, kWriteTimeoutSeconds);
+    writeBytes(packet, kWriteTimeoutSeconds, true);
 }
 
 void CamSocketConnection::handlePasscodeReply(const QString& hex, const QVariantMap& reply)
@@ -389,12 +449,12 @@ void CamSocketConnection::handlePasscodeReply(const QString& hex, const QVariant
     }
     VLOG_INFO(QStringLiteral("response string Password checl == ") + hex);
     isSocketConnected = true;
-    step = 3;
     protocolCommandSuccess = true;
     connectionTimer.stop();
 
     const bool accepted = hex.mid(40, 8) != QLatin1String("00000000");
-    if (isNameChange || isPasscodeChange) {
+    m_step = accepted ? HandshakeStep::Ready : HandshakeStep::Refused;
+    if (m_isNameChange || m_isPasscodeChange) {
         if (accepted) {
             m_changeRunning = true;
             changeUserMode();
@@ -412,13 +472,17 @@ void CamSocketConnection::handlePasscodeReply(const QString& hex, const QVariant
 void CamSocketConnection::rejectPasscode()
 {
     if (const QString host = connectedHost(); !host.isEmpty())
-        recentConnectedIPAddress = host;
+        m_recentConnectedIPAddress = host;
     ++cameraPassCodeFailCount;
-    armAliveTimer();
+    // The connection stays open for a retry, but a camera that refused the passcode is not polled: nothing
+    // but the negotiation and the passcode check goes to it until it accepts one.
+    aliveTimer.stop();
+    batteryTimer.stop();
+    clearQueue();
     if (auto* delegate = camSocketConnectionDelegate.get())
-        delegate->cameraPasscodeCheckFailWithIpAddress(connectedIPAddress);
+        delegate->cameraPasscodeCheckFailWithIpAddress(m_connectedIPAddress);
     if (auto* delegate = splitViewConnectionDelegate.get())
-        delegate->cameraPasscodeCheckFailWithIpAddress(connectedIPAddress);
+        delegate->cameraPasscodeCheckFailWithIpAddress(m_connectedIPAddress);
 }
 
 void CamSocketConnection::acceptPasscode()
@@ -429,8 +493,8 @@ void CamSocketConnection::acceptPasscode()
         VLOG_INFO(QStringLiteral("Before:") + describe(record));
         if (!host.isEmpty() && record.cameraIPAddress == host) {
             record.cameraIsConnected = QStringLiteral("1");
-            connectedIPAddress = record.cameraIPAddress;
-            macAddress = record.cameraMacAddress;
+            m_connectedIPAddress = record.cameraIPAddress;
+            m_macAddress = record.cameraMacAddress;
         } else {
             record.cameraIsConnected = QStringLiteral("0");
         }
@@ -450,14 +514,13 @@ void CamSocketConnection::acceptPasscode()
     armAliveTimer();
     armBatteryTimer();
     if (auto* delegate = camSocketConnectionDelegate.get())
-        delegate->updateCameraStatusWithStatus(true, recentConnectedIPAddress);
+        delegate->updateCameraStatusWithStatus(true, m_recentConnectedIPAddress);
     QTimer::singleShot(Timing::ms(kConnectionDoneSeconds), this, &CamSocketConnection::connectionDone);
 
+    // The queue spaces the queries out.
     for (const char* query : {"GetResolutionList", "GetBrightnessRange", "GetBrightness", "GetResolution", "GetCamFreq",
-                              "GetBitRate"}) {
-        QThread::usleep(kQueryPauseMicroseconds);
+                              "GetBitRate"})
         sendQuery(QString::fromLatin1(query));
-    }
 }
 
 void CamSocketConnection::connectionDone()
@@ -466,20 +529,50 @@ void CamSocketConnection::connectionDone()
     sendStatusQuery(QStringLiteral("GetBatteryStatus"));
     VLOG_DEBUG(QStringLiteral("tCPConnectionDone"));
     if (auto* delegate = splitViewConnectionDelegate.get())
-        delegate->displayCameraStatusWithIpAddress(connectedIPAddress, QString());
-    NotificationCenter::shared().post(CamConstants::tCPConnectionDone, recentConnectedIPAddress);
+        delegate->displayCameraStatusWithIpAddress(m_connectedIPAddress, QString());
+    NotificationCenter::shared().post(CamConstants::tCPConnectionDone, m_recentConnectedIPAddress);
 }
 
-bool CamSocketConnection::writeBytes(const QByteArray& bytes, double timeoutSeconds)
+bool CamSocketConnection::writeBytes(const QByteArray& bytes, double timeoutSeconds, bool handshake)
 {
     if (!gcdSocket || gcdSocket->state() != QAbstractSocket::ConnectedState) {
         aliveTimer.stop();
         return false;
     }
-    gcdSocket->write(bytes);
-    if (timeoutSeconds > 0 && !m_writeGuard.isActive())
-        m_writeGuard.start(Timing::ms(timeoutSeconds));
+    if (m_step == HandshakeStep::Refused && !handshake) {
+        VLOG_DEBUG(QStringLiteral("Command held back: the camera refused the passcode"));
+        return false;
+    }
+    m_queue.push_back({bytes, timeoutSeconds, handshake});
+    if (!m_queueTimer.isActive()) {
+        const bool spaced = !m_sinceLastWrite.isValid() || m_sinceLastWrite.elapsed() >= kPacketSpacingMs;
+        m_queueTimer.start(spaced ? 0 : kPacketSpacingMs);
+    }
     return true;
+}
+
+void CamSocketConnection::writeNextPacket()
+{
+    if (m_queue.empty())
+        return;
+    const QueuedPacket packet = std::move(m_queue.front());
+    m_queue.pop_front();
+    const bool held = m_step == HandshakeStep::Refused && !packet.handshake;
+    if (gcdSocket && gcdSocket->state() == QAbstractSocket::ConnectedState && !held) {
+        gcdSocket->write(packet.bytes);
+        gcdSocket->flush();
+        m_sinceLastWrite.start();
+        if (packet.writeTimeoutSeconds > 0 && !m_writeGuard.isActive())
+            m_writeGuard.start(Timing::ms(packet.writeTimeoutSeconds));
+    }
+    if (!m_queue.empty())
+        m_queueTimer.start(kPacketSpacingMs);
+}
+
+void CamSocketConnection::clearQueue()
+{
+    m_queue.clear();
+    m_queueTimer.stop();
 }
 
 void CamSocketConnection::commandCallFor(const QString& commandType)
@@ -515,6 +608,8 @@ void CamSocketConnection::sendQuery(const QString& commandType, quint32 value)
 
 void CamSocketConnection::sendStatusQuery(const QString& commandType)
 {
+    if (m_step == HandshakeStep::Refused)
+        return;
     if (CamConstants::isBatteryQuerySent) {
         commandCallFor(QStringLiteral("AliveCommand"));
     } else {
@@ -553,10 +648,8 @@ void CamSocketConnection::timerSelectorWithTimer()
         {!isProfile3, "GetProfile3"},
     };
     for (const Missing& q : queries) {
-        if (!q.missing)
-            continue;
-        QThread::usleep(kQueryPauseMicroseconds);
-        sendQuery(QString::fromLatin1(q.query));
+        if (q.missing)
+            sendQuery(QString::fromLatin1(q.query));
     }
     sendStatusQuery(QStringLiteral("AliveCommand"));
 }
@@ -577,6 +670,13 @@ void CamSocketConnection::connectionTimerSelector()
         return;
     VLOG_DEBUG(QStringLiteral("testng protocolCommandSuccess after"));
     VLOG_DEBUG(QStringLiteral("entering to camera socket connection"));
+    // The attempt has ended and the screen hears so: a reply that comes later must not revive it.
+    ++m_attempt;
+    m_step = HandshakeStep::Idle;
+    reconnectTimer.stop();
+    clearQueue();
+    if (gcdSocket)
+        gcdSocket->abort();
     if (auto* delegate = camSocketConnectionDelegate.get())
         delegate->hideLoader();
 }
@@ -588,12 +688,13 @@ void CamSocketConnection::socketDidDisconnect(const QString& error)
     connectedCamResolutions.clear();
     m_stream.clear();
     m_writeGuard.stop();
+    clearQueue();
     // A change waiting for its passcode check must not start on the next connection's check.
-    if (m_changeRunning || isNameChange || isPasscodeChange)
+    if (m_changeRunning || m_isNameChange || m_isPasscodeChange)
         failChange(QStringLiteral("the connection dropped"));
     if (!error.isEmpty()) {
         QPointer<CamSocketConnection> self(this);
-        dataProvider().requestReconnect(recentConnectedIPAddress,
+        dataProvider().requestReconnect(m_recentConnectedIPAddress,
                                         [self](bool success, bool allowed, const DeviceRequestError& e) {
             if (self)
                 self->handleReconnectCheck(success, allowed, e.isError() ? e.message : QStringLiteral("nil"));
@@ -613,7 +714,7 @@ void CamSocketConnection::handleReconnectCheck(bool success, bool allowed, const
     if (!allowed) {
         const QString message = CamUtils::localizedString(kOtherDeviceMessage);
         if (auto* delegate = splitViewConnectionDelegate.get())
-            delegate->displayCameraStatusWithIpAddress(connectedIPAddress, message);
+            delegate->displayCameraStatusWithIpAddress(m_connectedIPAddress, message);
         const bool attemptRunning = connectionTimer.isActive();
         if (attemptRunning)
             otherDeviceAlertShown = true;

@@ -10,6 +10,8 @@
 #include "WeakDelegate.h"
 #include "WiFiCameraConnection.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <deque>
 #include <memory>
 
 class CameraDataProvider;
@@ -29,32 +32,58 @@ class UPnPDiscovery;
 // the framed packets. It negotiates, checks the passcode, keeps the connection alive, polls the battery, guards
 // each connection attempt, keeps the camera's settings current from its replies and runs the name and passcode
 // change through the camera's configuration file. One shared connection serves the camera grid, the live view,
-// the settings and the troubleshooting page; each display tile makes one of its own. Main thread only.
+// the settings and the troubleshooting page; each display tile makes one of its own. Main thread only; nothing
+// here waits: the stored passcode is fetched from the keychain before the socket connects, and commands leave
+// through a paced queue, one packet per write.
 class CamSocketConnection : public QObject, public WiFiCameraConnection {
     Q_OBJECT
 public:
+    // The phase of the connection. Refused: the camera turned the passcode down; until a check passes only the
+    // negotiation and the passcode check go to it.
+    enum class HandshakeStep { Idle, Negotiating, PasscodeCheck, Ready, Refused };
+    // Whether connectTo keeps the connection's socket or gives the camera a new one (the old one is closed).
+    enum class SocketChoice { Reuse, Fresh };
+
     explicit CamSocketConnection(QObject* parent = nullptr);
     ~CamSocketConnection() override;
 
     static CamSocketConnection& shared();
     static void resetShared();
 
-    // The socket. Whoever first opens a camera on this connection makes it with createSocket() (or hands in one
-    // of its own with setSocket()), then sets connectedIPAddress and macAddress and calls
-    // makeTCPconnectionToDeviceWithIPAddress().
-    QPointer<QTcpSocket> gcdSocket;
+    // Opens a camera: makes the socket when there is none (or a new one), closes whatever the socket had open,
+    // takes the camera's address and MAC address and starts a connection attempt.
+    void connectTo(const QString& ipAddress, const QString& macAddress, SocketChoice socket = SocketChoice::Reuse);
+    // Sends the passcode the user typed in a new check on the open connection.
+    void retryPasscode(const QString& passcode);
+    // Ends a name or passcode change that has not started on the camera yet, and forgets its values.
+    void cancelCameraChange();
+    void stopAliveTimer() { aliveTimer.stop(); }
+
+    QTcpSocket* socket() const;
     QTcpSocket* createSocket();
     void setSocket(QTcpSocket* socket);
 
+    HandshakeStep handshakeStep() const { return m_step; }
+    // The passcode was accepted and the connection has not dropped since.
+    bool isCameraConnected() const { return cameraConnected; }
+    // The passcode reply of the current attempt arrived (either result).
+    bool passcodeReplyArrived() const { return protocolCommandSuccess; }
+    bool isAliveTimerActive() const { return aliveTimer.isActive(); }
+    bool isBatteryTimerActive() const { return batteryTimer.isActive(); }
+    bool isAttemptGuardActive() const { return connectionTimer.isActive(); }
+    bool isNameChange() const { return m_isNameChange; }
+    bool isPasscodeChange() const { return m_isPasscodeChange; }
+    bool userEntertedPasscode() const { return m_userEntertedPasscode; }
+    // The typed passcode was kept: later connections check the stored one again.
+    void clearUserEntertedPasscode() { m_userEntertedPasscode = false; }
+    // The camera's address as the screens know it; replaced when the passcode is accepted.
+    QString connectedIPAddress() const { return m_connectedIPAddress; }
+    // Names the stored passcode; replaced when the passcode is accepted.
+    QString macAddress() const { return m_macAddress; }
+    // Address of the latest attempt: reconnects go to it, "tCPConnectionDone" carries it.
+    QString recentConnectedIPAddress() const { return m_recentConnectedIPAddress; }
+
     QList<CamModel> arrDevices;
-    // 0 idle, 1 negotiating, 2 passcode check, 3 ready.
-    int step = 0;
-    QTimer aliveTimer;      // 2 s, repeating
-    QTimer batteryTimer;    // 60 s, repeating
-    QTimer connectionTimer; // one-shot guard of an attempt: 10 s, then 5 s from the passcode check
-    QTimer reconnectTimer;  // one-shot 1 s
-    QString connectedIPAddress;
-    QString macAddress;
 
     // Cached camera state, filled from the replies.
     int connectedCamBrighness = -1;
@@ -71,32 +100,18 @@ public:
     bool isProfile2 = false;
     bool isProfile3 = false;
 
-    bool cameraConnected = false;
     // Kept for camera management.
     bool cameraPressed = false;
-    bool protocolCommandSuccess = false;
     WeakDelegate<CamSocketConnectionDelegate> camSocketConnectionDelegate;
     WeakDelegate<CamSocketConnectionDelegate> splitViewConnectionDelegate;
     // "isLoggingEnabled" at creation; the operations read the preference itself each time.
     bool isLoggingEnabled = false;
     RC4Logic rc4Logic;
-    // Address of the latest attempt: reconnects go to it, "tCPConnectionDone" carries it.
-    QString recentConnectedIPAddress;
-
-    bool isNameChange = false;
-    // The new name, already in the camera's text form.
-    QString updatedCameraName;
-    bool isPasscodeChange = false;
-    // Set by the passcode screens: the user typed a non-empty passcode.
-    bool userEntertedPasscode = false;
-    // Handle of the configuration file as the camera sent it; empty when none is open.
-    QString filePath;
-    bool isReadPermission = false;
-    // Passcodes entered per camera unique device name, for the reconnect cycle of the camera object.
+    // Passcodes entered per camera unique device name, for the reconnect cycle of the camera object; kept by
+    // camera management.
     QHash<QString, QString> cameraUdnPassCode;
+    // Passcodes refused since camera management last reset it.
     int cameraPassCodeFailCount = 0;
-    // The passcode reply has arrived on the current connection.
-    bool isSocketConnected = false;
 
     // Set when this process told the user that another device holds the camera; camera management clears it.
     static inline bool otherDeviceAlertShown = false;
@@ -117,12 +132,10 @@ public:
     void setConnectedIPAddress(const QString& ipAddress) override;
     void displayCameraStatusWithIpAddress(const QString& ipAddress, const QString& statusString) override;
 
-    // Connecting and the passcode check.
+    // A connection attempt: the stored passcode of macAddress is fetched first, then the socket connects.
     void makeTCPconnectionToDeviceWithIPAddress(const QString& ipAddress) override;
-    void triggerPasswordCheckCommand();
-    void passwordCheckWithPassword();
 
-    // Writing commands.
+    // Writing commands. Every packet goes through the paced queue.
     void commandCallFor(const QString& commandType);
     void sendCommandWords(const CommandWords& words);
     void sendStatusQuery(const QString& commandType);
@@ -133,12 +146,8 @@ public:
     void batteryTimerSelectorWithTimer();
     void connectionTimerSelector();
 
-    // Socket callbacks.
-    void socketDidConnectToHost();
     // Bytes as they arrive; whole packets are taken from them as they complete.
     void socketDidRead(const QByteArray& data);
-    // error: empty for a disconnect without an error.
-    void socketDidDisconnect(const QString& error);
 
     // Replies once the passcode check is over.
     void splitReplyPackets(const QString& hexText);
@@ -152,10 +161,35 @@ public:
     // The name and passcode change. Starts the sequence on the open connection: negotiation, the passcode
     // check with the passcode the camera has now, and, once that is accepted, the configuration-file commands.
     // Refused (false, nothing sent) when neither is changed, a text does not fit the configuration record, or
-    // the connection has no camera.
+    // the connection has no camera. The end is told through updateCameraNameMessage or
+    // cameraChangeFailedWithReason.
     bool startCameraChange(bool changeName, const QString& encodedName, bool changePasscode,
                            const QString& newPasscode);
     bool isChangeRunning() const { return m_changeRunning; }
+
+    // The least time between two packets: a camera may read one packet per segment.
+    static constexpr int kPacketSpacingMs = 1;
+
+private:
+    // Tests reach the private state through it.
+    friend struct CamSocketConnectionTestAccess;
+
+    struct QueuedPacket {
+        QByteArray bytes;
+        double writeTimeoutSeconds = 0;
+        bool handshake = false;
+    };
+
+    // Connecting and the passcode check.
+    void openSocket(const QString& ipAddress);
+    void triggerPasswordCheckCommand();
+    void passwordCheckWithPassword();
+
+    // Socket callbacks.
+    void socketDidConnectToHost();
+    // error: empty for a disconnect without an error.
+    void socketDidDisconnect(const QString& error);
+
     void changeUserMode();
     void adminPasswordCheck();
     void fOpenCommand(bool isReadOnly);
@@ -165,15 +199,16 @@ public:
     void setAdminPassCode();
     void updateUPnPDiscovery();
 
-private:
     QString connectedHost() const;
     bool probeMode() const;
     void resetCameraCache();
     void armAliveTimer();
     void armBatteryTimer();
-    bool writeBytes(const QByteArray& bytes, double timeoutSeconds);
+    // Queues a packet; false when there is no connected camera to take it.
+    bool writeBytes(const QByteArray& bytes, double timeoutSeconds, bool handshake = false);
+    void writeNextPacket();
+    void clearQueue();
     void sendQuery(const QString& commandType, quint32 value = 0);
-    void loadStoredPasscode(bool logFound);
     void handlePacket(const QByteArray& packet);
     void handlePasscodeReply(const QString& hex, const QVariantMap& reply);
     void acceptPasscode();
@@ -188,6 +223,30 @@ private:
     void clearChangeState();
     void onSocketStateChanged();
 
+    QPointer<QTcpSocket> gcdSocket;
+    HandshakeStep m_step = HandshakeStep::Idle;
+    QTimer aliveTimer;      // 2 s, repeating
+    QTimer batteryTimer;    // 60 s, repeating
+    QTimer connectionTimer; // one-shot guard of an attempt: 10 s, then 5 s from the passcode check
+    QTimer reconnectTimer;  // one-shot 1 s
+    QTimer m_changeGuard;   // one-shot: a change step the camera does not answer ends the change
+    QString m_connectedIPAddress;
+    QString m_macAddress;
+    QString m_recentConnectedIPAddress;
+    bool protocolCommandSuccess = false;
+    bool cameraConnected = false;
+    bool isSocketConnected = false;
+    bool m_isNameChange = false;
+    bool m_isPasscodeChange = false;
+    bool m_userEntertedPasscode = false;
+    // The new name, already in the camera's text form.
+    QString updatedCameraName;
+    // Handle of the configuration file as the camera sent it; empty when none is open.
+    QString filePath;
+    bool isReadPermission = false;
+    // Counts connection attempts; a keychain answer for an earlier one is dropped.
+    quint64 m_attempt = 0;
+
     RegisteredSecret m_passcode;
     RegisteredSecret m_newPasscode;
     bool m_changeRunning = false;
@@ -195,6 +254,9 @@ private:
     QString m_socketError;
     int m_lastSocketState = 0;
     QTimer m_writeGuard;
+    std::deque<QueuedPacket> m_queue;
+    QTimer m_queueTimer;
+    QElapsedTimer m_sinceLastWrite;
     QPointer<UPnPDiscovery> m_discovery;
     std::unique_ptr<CameraDataProvider> m_dataProvider;
 };

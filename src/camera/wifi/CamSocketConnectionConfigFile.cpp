@@ -17,6 +17,8 @@ namespace {
 constexpr double kWriteTimeoutSeconds = 10.0;
 // The camera needs a moment after closing the file it has read before it opens it for writing.
 constexpr double kReopenPauseSeconds = 4.0;
+// A step of the change the camera leaves unanswered this long ends the change (longer than the reopen pause).
+constexpr double kChangeStepSeconds = 10.0;
 const QString kClosedWithoutData = QStringLiteral("0506008004060080");
 
 QString loggable(const QString& hex)
@@ -40,22 +42,24 @@ bool CamSocketConnection::startCameraChange(bool changeName, const QString& enco
         VLOG_ERROR(QStringLiteral("The camera name or passcode is too long for the camera's record"));
         return false;
     }
-    isNameChange = changeName;
+    m_isNameChange = changeName;
     updatedCameraName = name;
-    isPasscodeChange = changePasscode;
+    m_isPasscodeChange = changePasscode;
     m_newPasscode.set(changePasscode ? newPasscode : QString());
     m_changeRunning = false;
     isReadPermission = false;
     filePath.clear();
-    step = 1;
+    m_step = HandshakeStep::Negotiating;
+    m_changeGuard.start(Timing::ms(kChangeStepSeconds));
     commandCallFor(QStringLiteral("ProtocolNegotiationCommand"));
     return true;
 }
 
 void CamSocketConnection::writeChangePacket(const QByteArray& packet, const QString& label, bool carriesSecret)
 {
-    step = 3;
+    m_step = HandshakeStep::Ready;
     aliveTimer.stop();
+    m_changeGuard.start(Timing::ms(kChangeStepSeconds));
     const QString hex = hexString(packet);
     VLOG_INFO(label + (carriesSecret ? loggable(hex) : hex));
     if (!writeBytes(packet, kWriteTimeoutSeconds))
@@ -90,7 +94,7 @@ void CamSocketConnection::fReadCommandWith(const QString& fPath)
 void CamSocketConnection::fWriteCommandWith(const QString& fPath)
 {
     isReadPermission = false;
-    const QString passcode = isPasscodeChange ? m_newPasscode.value() : updatedCameraPasscode();
+    const QString passcode = m_isPasscodeChange ? m_newPasscode.value() : updatedCameraPasscode();
     const auto record = CamConfigFilePackets::nameAndPasscodeRecord(updatedCameraName, passcode);
     if (!record) {
         failChange(QStringLiteral("the camera name or passcode does not fit the record"));
@@ -190,11 +194,12 @@ bool CamSocketConnection::handleChangeReply(const QString& hex, const QVariantMa
         VLOG_INFO(QStringLiteral("fClose response command~~~~~~~~~~~~~: ") + hex);
         filePath.clear();
         if (isReadPermission) {
+            m_changeGuard.start(Timing::ms(kChangeStepSeconds));
             QTimer::singleShot(Timing::ms(kReopenPauseSeconds), this, [this] {
                 if (m_changeRunning)
                     fOpenCommand(false);
             });
-        } else if (isPasscodeChange) {
+        } else if (m_isPasscodeChange) {
             setAdminPassCode();
         } else {
             updateUPnPDiscovery();
@@ -215,8 +220,9 @@ bool CamSocketConnection::handleChangeReply(const QString& hex, const QVariantMa
 
 void CamSocketConnection::clearChangeState()
 {
-    isNameChange = false;
-    isPasscodeChange = false;
+    m_changeGuard.stop();
+    m_isNameChange = false;
+    m_isPasscodeChange = false;
     isReadPermission = false;
     filePath.clear();
     m_changeRunning = false;
@@ -225,7 +231,7 @@ void CamSocketConnection::clearChangeState()
 void CamSocketConnection::finishChange()
 {
     // The camera has the new passcode now; later checks on this connection use it.
-    if (isPasscodeChange)
+    if (m_isPasscodeChange)
         setUpdatedCameraPasscode(m_newPasscode.value());
     m_newPasscode.set(QString());
     clearChangeState();
@@ -236,4 +242,6 @@ void CamSocketConnection::failChange(const QString& reason)
     VLOG_ERROR(QStringLiteral("Camera name or passcode change ended: ") + reason);
     m_newPasscode.set(QString());
     clearChangeState();
+    if (auto* delegate = camSocketConnectionDelegate.get())
+        delegate->cameraChangeFailedWithReason(reason);
 }

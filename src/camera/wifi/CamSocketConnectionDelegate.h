@@ -28,4 +28,7 @@ public:
     virtual void updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo) { Q_UNUSED(commandInfo); }
     // Main delegate: the camera acknowledged the end of a name or passcode change.
     virtual void updateCameraNameMessage() {}
+    // Main delegate: a name or passcode change ended without the camera's acknowledgement (refused, dropped or
+    // unanswered); reason says which, in words for the log.
+    virtual void cameraChangeFailedWithReason(const QString& reason) { Q_UNUSED(reason); }
 };

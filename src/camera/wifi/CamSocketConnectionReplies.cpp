@@ -60,9 +60,12 @@ std::optional<int> hexPair(const QString& text, qsizetype from)
     return value;
 }
 
-// Byte k of the data field, from the packet's hex text.
-std::optional<int> dataByte(const QString& responseString, int k)
+// Byte k of the data field, from the packet's hex text; none beyond the data size the packet announces (the
+// bytes after it are the packet's end marker).
+std::optional<int> dataByte(const QString& responseString, qint64 dataSize, int k)
 {
+    if (k < 0 || k >= dataSize)
+        return std::nullopt;
     return hexPair(responseString, 40 + 2 * k);
 }
 
@@ -209,21 +212,22 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
     const bool hasValue = commandInfo.contains(QStringLiteral("Value0"));
     const QString value0 = commandInfo.value(QStringLiteral("Value0")).toString();
     const qint64 value = hasValue ? CamUtils::converHexToDecFor(value0) : 0;
+    const qint64 dataSize = CamUtils::converHexToDecFor(commandInfo.value(QStringLiteral("DataSize")).toString());
+    const auto byteAt = [&](int k) { return dataByte(response, dataSize, k); };
 
     if (command == QLatin1String("80000400")) {
         // The camera is told the brightness it reported.
         if (hasValue)
             sendQuery(QStringLiteral("SetBrightness"), quint32(value));
     } else if (command == QLatin1String("80000411")) {
-        const qint64 dataSize = CamUtils::converHexToDecFor(commandInfo.value(QStringLiteral("DataSize")).toString());
         if (dataSize < 1)
             return;
         VLOG_INFO(QStringLiteral("122333Keep alive response:") + response);
-        const auto exposure = dataByte(response, 14);
-        const auto brightness = dataByte(response, 15);
-        const auto contrast = dataByte(response, 16);
-        const auto mode = dataByte(response, 36);
-        const auto frequency = dataByte(response, 41);
+        const auto exposure = byteAt(14);
+        const auto brightness = byteAt(15);
+        const auto contrast = byteAt(16);
+        const auto mode = byteAt(36);
+        const auto frequency = byteAt(41);
         // A short alive reply carries no settings block.
         if (dataSize < 42 || !exposure || !brightness || !contrast || !mode || !frequency)
             return;
@@ -281,7 +285,7 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
             connectedCamImageFreqSupport = (*lead & 0x80) != 0;
         VLOG_INFO(QStringLiteral("Profile1 ") + printed(commandInfo));
         isProfile1 = true;
-        if (dataByte(response, 3).value_or(0) & 0x40) {
+        if (byteAt(3).value_or(0) & 0x40) {
             VLOG_DEBUG(QStringLiteral("Text / Graphics enabled"));
             connectedCamModes << modeName(0) << modeName(1);
         } else {
@@ -291,14 +295,14 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
     } else if (command == QLatin1String("80000417")) {
         VLOG_INFO(QStringLiteral("Profile2 ") + printed(commandInfo));
         isProfile2 = true;
-        if (dataByte(response, 1).value_or(0) & 0x80) {
+        if (byteAt(1).value_or(0) & 0x80) {
             VLOG_DEBUG(QStringLiteral("Motion enabled"));
             connectedCamModes << modeName(2);
         } else {
             VLOG_DEBUG(QStringLiteral("Motion disabled"));
         }
         // A set bit here means Macro / Infinite is not available.
-        if (dataByte(response, 2).value_or(0x20) & 0x20) {
+        if (byteAt(2).value_or(0x20) & 0x20) {
             VLOG_DEBUG(QStringLiteral("Macro / Infinite disabled"));
         } else {
             VLOG_DEBUG(QStringLiteral("Macro / Infinite enabled"));
@@ -308,7 +312,7 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
     } else if (command == QLatin1String("80000419")) {
         VLOG_DEBUG(QStringLiteral("Profile3 ") + printed(commandInfo));
         isProfile3 = true;
-        const auto features = dataByte(response, 1);
+        const auto features = byteAt(1);
         if (features.value_or(0) & 0x04) {
             VLOG_DEBUG(QStringLiteral("High Quality enabled"));
             connectedCamModes << modeName(7);

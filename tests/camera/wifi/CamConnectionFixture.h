@@ -19,6 +19,11 @@
 
 #include "FakeSecretStore.h"
 
+// The connection's private state, for tests that drive it without a camera.
+struct CamSocketConnectionTestAccess {
+    static void setStep(CamSocketConnection& c, CamSocketConnection::HandshakeStep step) { c.m_step = step; }
+};
+
 // Records every delegate callback as a line, in order.
 struct ConnectionRecorder : CamSocketConnectionDelegate {
     void updateCameraStatusWithStatus(bool status, const QString& ip) override
@@ -37,6 +42,7 @@ struct ConnectionRecorder : CamSocketConnectionDelegate {
         events << QStringLiteral("settings ") + info.value(QStringLiteral("Command")).toString();
     }
     void updateCameraNameMessage() override { events << QStringLiteral("nameMessage"); }
+    void cameraChangeFailedWithReason(const QString& reason) override { events << QStringLiteral("changeFailed ") + reason; }
 
     bool has(const QString& event) const { return events.contains(event); }
     QString name = QStringLiteral("main");
@@ -59,11 +65,8 @@ protected:
         InstallSettings::shared().set(QString(CameraInstallKeys::kDescriptionPort), sim.httpPort());
         connection = std::make_unique<CamSocketConnection>();
         connection->setUPnPDiscovery(&discovery);
-        connection->createSocket();
         connection->camSocketConnectionDelegate = &main;
         connection->splitViewConnectionDelegate = &tile;
-        connection->macAddress = sim.state().macAddress;
-        connection->connectedIPAddress = QString::fromLatin1(kHost);
         tile.name = QStringLiteral("tile");
         NotificationCenter::shared().addObserver(CamConstants::tCPConnectionDone, &observerContext,
                                                  [this](const Notification& n) { done << n.object.toString(); });
@@ -86,7 +89,7 @@ protected:
         store.items.insert(sim.state().macAddress + QStringLiteral("_Passcode"), passcode.toUtf8());
     }
 
-    void connect() { connection->makeTCPconnectionToDeviceWithIPAddress(QString::fromLatin1(kHost)); }
+    void connect() { connection->connectTo(QString::fromLatin1(kHost), sim.state().macAddress); }
 
     // Connects with the camera's passcode stored and waits for "tCPConnectionDone".
     void connectAccepted(const QString& passcode = QStringLiteral("8642"))

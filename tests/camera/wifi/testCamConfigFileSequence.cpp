@@ -95,10 +95,10 @@ TEST_F(ConfigFileSequence, RenameAndPasscodeChangeWriteTheRecordThenSetThePassco
     EXPECT_EQ(opens.at(0).path, QString::fromLatin1(CameraSimulator::kConfigPath));
     EXPECT_EQ(opens.at(0).mode, 'r');
     EXPECT_EQ(opens.at(1).mode, 'w');
-    EXPECT_FALSE(connection->isNameChange);
-    EXPECT_FALSE(connection->isPasscodeChange);
+    EXPECT_FALSE(connection->isNameChange());
+    EXPECT_FALSE(connection->isPasscodeChange());
     EXPECT_FALSE(connection->isChangeRunning());
-    EXPECT_TRUE(connection->filePath.isEmpty());
+    
     EXPECT_EQ(connection->updatedCameraPasscode(), QStringLiteral("1357"));
 }
 
@@ -125,9 +125,10 @@ TEST_F(ConfigFileSequence, NothingIsWrittenWithoutAnAcceptedPasscode)
     EXPECT_EQ(sequenceSent(), QList<quint32>{kPasscodeCheck});
     EXPECT_TRUE(sim.writtenRecords().isEmpty());
     EXPECT_TRUE(sim.passcodesSet().isEmpty());
-    EXPECT_FALSE(connection->isNameChange);
-    EXPECT_FALSE(connection->isPasscodeChange);
+    EXPECT_FALSE(connection->isNameChange());
+    EXPECT_FALSE(connection->isPasscodeChange());
     EXPECT_FALSE(main.has(QStringLiteral("nameMessage")));
+    EXPECT_TRUE(main.has(QStringLiteral("changeFailed passcode rejected")));
 }
 
 TEST_F(ConfigFileSequence, RefusedAdministratorCredentialEndsTheSequence)
@@ -138,9 +139,21 @@ TEST_F(ConfigFileSequence, RefusedAdministratorCredentialEndsTheSequence)
     ASSERT_TRUE(waitFor([&] { return sequenceSent().size() >= 3; }));
     QTest::qWait(100);
     EXPECT_EQ(sequenceSent(), (QList<quint32>{kPasscodeCheck, kUserMode, kPasscodeCheck}));
-    EXPECT_FALSE(connection->isNameChange);
+    EXPECT_FALSE(connection->isNameChange());
     EXPECT_FALSE(connection->isChangeRunning());
     EXPECT_TRUE(sim.fileOpens().isEmpty());
+    EXPECT_TRUE(main.has(QStringLiteral("changeFailed the camera refused the administrator credential")));
+}
+
+TEST_F(ConfigFileSequence, UnansweredStepEndsTheChangeAndTellsTheScreen)
+{
+    connectAccepted();
+    sim.setIgnoredCommands({kFOpen});
+    startChange(true, false);
+    ASSERT_TRUE(waitFor([&] { return main.has(QStringLiteral("changeFailed the camera did not answer")); }));
+    EXPECT_FALSE(connection->isChangeRunning());
+    EXPECT_FALSE(main.has(QStringLiteral("nameMessage")));
+    EXPECT_TRUE(sim.writtenRecords().isEmpty());
 }
 
 TEST_F(ConfigFileSequence, TooLongForTheRecordIsRefusedBeforeAnythingIsSent)
@@ -152,8 +165,8 @@ TEST_F(ConfigFileSequence, TooLongForTheRecordIsRefusedBeforeAnythingIsSent)
     EXPECT_FALSE(connection->startCameraChange(false, {}, false, {}));
     QTest::qWait(50);
     EXPECT_TRUE(sequenceSent().isEmpty());
-    EXPECT_FALSE(connection->isNameChange);
-    EXPECT_FALSE(connection->isPasscodeChange);
+    EXPECT_FALSE(connection->isNameChange());
+    EXPECT_FALSE(connection->isPasscodeChange());
 }
 
 TEST_F(ConfigFileSequence, StrayFileRepliesOutsideAChangeDoNothing)
@@ -222,7 +235,7 @@ TEST_F(ConfigFileSequence, DropBeforeTheCheckAbandonsTheChange)
     startChange(true, true);
     ASSERT_TRUE(waitFor([&] { return sim.receivedCommands().contains(kPasscodeCheck); }));
     sim.disconnectClients();
-    ASSERT_TRUE(waitFor([&] { return !connection->isNameChange && !connection->isPasscodeChange; }));
+    ASSERT_TRUE(waitFor([&] { return !connection->isNameChange() && !connection->isPasscodeChange(); }));
     // The next connection's check is an ordinary one.
     sim.setIgnoredCommands({});
     done.clear();

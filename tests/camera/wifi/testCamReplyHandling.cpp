@@ -18,7 +18,7 @@ struct ReadyConnection {
     ReadyConnection()
     {
         CamConstants::resetModuleValues();
-        connection.step = 3;
+        CamSocketConnectionTestAccess::setStep(connection, CamSocketConnection::HandshakeStep::Ready);
         connection.camSocketConnectionDelegate = &recorder;
     }
     ~ReadyConnection() { CamConstants::resetModuleValues(); }
@@ -222,4 +222,19 @@ TEST(CamReplyHandling, RangeTextGivesMaximumThenMinimum)
 TEST(CamReplyHandling, HexByteStringsAreTwoDigitsEach)
 {
     EXPECT_EQ(CamSocketConnection::hexByteStrings(bytes("000aff")), (QStringList{"00", "0a", "ff"}));
+}
+
+TEST(CamReplyHandling, ProfileRepliesShorterThanAWordOfferNoModes)
+{
+    // Without a bound on the announced size, the feature bits would be read from the packet's end marker.
+    for (const quint32 command : {0x80000416u, 0x80000417u, 0x80000419u}) {
+        SCOPED_TRACE(command);
+        ReadyConnection ready;
+        QByteArray packet = SimPacket::build(command, QByteArray(1, '\0'));
+        packet.remove(21, 3);
+        packet.replace(16, 4, SimPacket::word(1));
+        ready.connection.socketDidRead(packet);
+        EXPECT_EQ(ready.recorder.settings.size(), 1);
+        EXPECT_TRUE(ready.connection.connectedCamModes.isEmpty()) << ready.connection.connectedCamModes.join(',').toStdString();
+    }
 }

@@ -4,6 +4,7 @@
 #include "CamConnectionFixture.h"
 
 #include "camera/wifi/CameraAlertPresenter.h"
+#include "camera/wifi/CamUtils.h"
 #include "camera/wifi/CameraDataProvider.h"
 #include "sim/SimPacket.h"
 
@@ -43,10 +44,10 @@ TEST_F(CamConnectionTest, AcceptedPasscodeAsksForTheListAndSettingsThenAnnounces
     // Acceptance reaches the main delegate first; the tile hears of the ready connection when it is announced.
     EXPECT_EQ(main.events.value(0), QStringLiteral("status 1 127.0.0.1"));
     EXPECT_TRUE(tile.has(QStringLiteral("display 127.0.0.1 []")));
-    EXPECT_EQ(connection->step, 3);
-    EXPECT_TRUE(connection->cameraConnected);
-    EXPECT_TRUE(connection->aliveTimer.isActive());
-    EXPECT_TRUE(connection->batteryTimer.isActive());
+    EXPECT_EQ(connection->handshakeStep(), CamSocketConnection::HandshakeStep::Ready);
+    EXPECT_TRUE(connection->isCameraConnected());
+    EXPECT_TRUE(connection->isAliveTimerActive());
+    EXPECT_TRUE(connection->isBatteryTimerActive());
     EXPECT_EQ(discovery.arrDevices.value(0).cameraIsConnected, QStringLiteral("0"));
     EXPECT_EQ(discovery.arrDevices.value(1).cameraIsConnected, QStringLiteral("1"));
 
@@ -78,7 +79,7 @@ TEST_F(CamConnectionTest, RepliesSplitIntoSmallPiecesStillComplete)
     EXPECT_EQ(connection->connectedCamResolution, QStringLiteral("1920x1080"));
 }
 
-TEST_F(CamConnectionTest, WrongPasscodeKeepsTheConnectionOpenAndReportsTheFailure)
+TEST_F(CamConnectionTest, WrongPasscodeKeepsTheConnectionOpenQuietUntilTheRetry)
 {
     sim.state().passcode = QStringLiteral("1111");
     storePasscode(QStringLiteral("2222"));
@@ -86,24 +87,28 @@ TEST_F(CamConnectionTest, WrongPasscodeKeepsTheConnectionOpenAndReportsTheFailur
     ASSERT_TRUE(waitFor([&] { return main.has(QStringLiteral("main fail 127.0.0.1")); }));
     EXPECT_TRUE(tile.has(QStringLiteral("tile fail 127.0.0.1")));
     EXPECT_EQ(connection->cameraPassCodeFailCount, 1);
-    EXPECT_EQ(connection->step, 3);
-    EXPECT_FALSE(connection->cameraConnected);
-    EXPECT_TRUE(connection->protocolCommandSuccess);
-    EXPECT_FALSE(connection->connectionTimer.isActive());
-    EXPECT_TRUE(connection->aliveTimer.isActive());
+    EXPECT_EQ(connection->handshakeStep(), CamSocketConnection::HandshakeStep::Refused);
+    EXPECT_FALSE(connection->isCameraConnected());
+    EXPECT_TRUE(connection->passcodeReplyArrived());
+    EXPECT_FALSE(connection->isAttemptGuardActive());
+    EXPECT_FALSE(connection->isAliveTimerActive());
 
-    // The connection stays and the alive tick keeps polling; no guard fires, nothing is announced.
+    // The connection stays, but the refusing camera hears nothing more: no polling, no settings, even when a
+    // screen asks; no guard fires, nothing is announced.
+    connection->sendCommandWords(CamUtils::shared().commandWords(QStringLiteral("SetBrightness"), 10));
+    connection->commandCallFor(QStringLiteral("AliveCommand"));
     QTest::qWait(Timing::ms(10.0) + 50);
     EXPECT_EQ(sim.clientCount(), 1);
+    EXPECT_EQ(sim.receivedCommands(), (QList<quint32>{kNegotiation, kPasscodeCheck}));
     EXPECT_FALSE(main.has(QStringLiteral("hideLoader")));
     EXPECT_TRUE(done.isEmpty());
 
-    // The screen's retry with the right passcode, on the same connection.
-    storePasscode(QStringLiteral("1111"));
-    connection->step = 2;
-    connection->triggerPasswordCheckCommand();
+    // The screen's retry with the right passcode, on the same connection; polling starts with the acceptance.
+    connection->retryPasscode(QStringLiteral("1111"));
     ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
     EXPECT_EQ(sim.acceptedPasscodeChecks(), 1);
+    EXPECT_TRUE(connection->userEntertedPasscode());
+    EXPECT_TRUE(connection->isAliveTimerActive());
 }
 
 TEST_F(CamConnectionTest, CameraWithoutPasscodeGetsTheFixedCheck)
@@ -121,7 +126,7 @@ TEST_F(CamConnectionTest, SilentCameraTripsTheGuard)
     sim.setSilent(true);
     connect();
     ASSERT_TRUE(waitFor([&] { return main.has(QStringLiteral("hideLoader")); }));
-    EXPECT_FALSE(connection->protocolCommandSuccess);
+    EXPECT_FALSE(connection->passcodeReplyArrived());
     EXPECT_EQ(sim.receivedCommands(), QList<quint32>{kNegotiation});
 }
 
@@ -176,12 +181,12 @@ TEST_F(CamConnectionTest, DropDuringAnAttemptReconnectsWhenTheCameraIsFree)
 
 TEST_F(CamConnectionTest, CommandsWithoutAConnectedCameraAreDropped)
 {
-    connection->aliveTimer.start(1000);
+    connection->createSocket();
     connection->commandCallFor(QStringLiteral("AliveCommand"));
-    EXPECT_FALSE(connection->aliveTimer.isActive());
+    EXPECT_FALSE(connection->isAliveTimerActive());
     // A second request while connected is refused and closes the socket.
     connect();
-    ASSERT_TRUE(waitFor([&] { return connection->gcdSocket->state() == QAbstractSocket::ConnectedState; }));
-    connect();
-    EXPECT_EQ(connection->gcdSocket->state(), QAbstractSocket::UnconnectedState);
+    ASSERT_TRUE(waitFor([&] { return connection->socket()->state() == QAbstractSocket::ConnectedState; }));
+    connection->makeTCPconnectionToDeviceWithIPAddress(QString::fromLatin1(kHost));
+    EXPECT_EQ(connection->socket()->state(), QAbstractSocket::UnconnectedState);
 }

@@ -1,0 +1,28 @@
+// The longest time the main thread goes without turning its event loop along the camera road: discovery, a
+// camera whose passcode comes from the keychain, the live window, a restart of the camera and its stream, closing.
+// Run inside the test services (a session bus with an unlocked keychain): scripts/with-test-services.sh.
+#include <QApplication>
+
+#include <cstdio>
+
+#include "app/CameraRoad.h"
+#include "support/TestEnvironment.h"
+#include "support/UiStallProbe.h"
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::setUpProcess();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmo"));
+
+    UiStallProbe probe;
+    const CameraRoad::Outcome outcome = CameraRoad::run(probe);
+    if (!outcome.ok) {
+        std::fprintf(stderr, "camera road failed: %s\n", qPrintable(outcome.failure));
+        return 1;
+    }
+    std::printf("camera road: %d heartbeats of %d ms\n", probe.beats(), probe.intervalMs());
+    std::printf("longest UI-thread gap: %.1f ms during \"%s\" (target <= 50 ms)\n", probe.longestGapMs(),
+                qPrintable(probe.longestGapStage()));
+    return 0;
+}
