@@ -5,13 +5,16 @@
 #include <QXmlStreamReader>
 
 namespace {
-std::optional<QVariant> readValue(QXmlStreamReader& xml);
+// Deeper nesting than any list of ours is refused rather than followed down the stack.
+constexpr int kMaxDepth = 64;
 
-std::optional<QVariant> readArray(QXmlStreamReader& xml)
+std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth);
+
+std::optional<QVariant> readArray(QXmlStreamReader& xml, int depth)
 {
     QVariantList list;
     while (xml.readNextStartElement()) {
-        const std::optional<QVariant> value = readValue(xml);
+        const std::optional<QVariant> value = readValue(xml, depth + 1);
         if (!value)
             return std::nullopt;
         list.append(*value);
@@ -19,7 +22,7 @@ std::optional<QVariant> readArray(QXmlStreamReader& xml)
     return QVariant(list);
 }
 
-std::optional<QVariant> readDict(QXmlStreamReader& xml)
+std::optional<QVariant> readDict(QXmlStreamReader& xml, int depth)
 {
     QVariantMap map;
     while (xml.readNextStartElement()) {
@@ -28,7 +31,7 @@ std::optional<QVariant> readDict(QXmlStreamReader& xml)
         const QString key = xml.readElementText();
         if (!xml.readNextStartElement())
             return std::nullopt;
-        const std::optional<QVariant> value = readValue(xml);
+        const std::optional<QVariant> value = readValue(xml, depth + 1);
         if (!value)
             return std::nullopt;
         map.insert(key, *value);
@@ -37,13 +40,15 @@ std::optional<QVariant> readDict(QXmlStreamReader& xml)
 }
 
 // Reads the element the reader stands on, up to and including its end tag.
-std::optional<QVariant> readValue(QXmlStreamReader& xml)
+std::optional<QVariant> readValue(QXmlStreamReader& xml, int depth)
 {
+    if (depth > kMaxDepth)
+        return std::nullopt;
     const QStringView name = xml.name();
     if (name == QLatin1String("array"))
-        return readArray(xml);
+        return readArray(xml, depth);
     if (name == QLatin1String("dict"))
-        return readDict(xml);
+        return readDict(xml, depth);
     if (name == QLatin1String("true") || name == QLatin1String("false")) {
         const bool flag = name == QLatin1String("true");
         xml.skipCurrentElement();
@@ -90,7 +95,7 @@ std::optional<QVariantList> read(const QString& path)
         return std::nullopt;
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("array"))
         return std::nullopt;
-    const std::optional<QVariant> root = readArray(xml);
+    const std::optional<QVariant> root = readArray(xml, 1);
     if (!root || xml.hasError())
         return std::nullopt;
     return root->toList();

@@ -5,7 +5,10 @@
 
 #include "CamConnectionFixture.h"
 
+#include "camera/wifi/HTTPNetworkManager.h"
 #include "sim/SimPacket.h"
+
+#include <optional>
 
 using TestEnvironment::waitFor;
 
@@ -59,4 +62,62 @@ TEST_F(CamConnectionTest, PasscodeReplyAfterTheTimeOutDoesNotReviveTheAttempt)
     EXPECT_TRUE(done.isEmpty());
     EXPECT_FALSE(connection->isCameraConnected());
     EXPECT_EQ(connection->handshakeStep(), CamSocketConnection::HandshakeStep::Idle);
+}
+
+namespace {
+// A web server that answers with a body without end, as fast as the client takes it.
+class EndlessBodyServer : public QObject {
+public:
+    bool start()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* client = server.nextPendingConnection();
+            QObject::connect(client, &QTcpSocket::readyRead, client, [this, client] {
+                client->readAll();
+                if (started)
+                    return;
+                started = true;
+                client->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n");
+                more(client);
+            });
+            QObject::connect(client, &QTcpSocket::bytesWritten, client, [this, client] {
+                if (client->bytesToWrite() < kChunk)
+                    more(client);
+            });
+            QObject::connect(client, &QTcpSocket::disconnected, client, [this] { closed = true; });
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
+    void more(QTcpSocket* client)
+    {
+        if (client->state() != QAbstractSocket::ConnectedState)
+            return;
+        client->write(QByteArray(kChunk, 'x'));
+        sent += kChunk;
+    }
+
+    static constexpr int kChunk = 64 * 1024;
+    QTcpServer server;
+    bool started = false;
+    bool closed = false;
+    qint64 sent = 0;
+};
+}
+
+TEST(HostileWebServer, DescriptionDownloadStopsAtTheCap)
+{
+    EndlessBodyServer peer;
+    ASSERT_TRUE(peer.start());
+    std::optional<HTTPResponse> response;
+    HTTPNetworkManager::request(QUrl(QStringLiteral("http://127.0.0.1:%1/desc.xml").arg(peer.server.serverPort())),
+                                QStringLiteral("Get"), 65536, [&](const HTTPResponse& r) { response = r; });
+    ASSERT_TRUE(waitFor([&] { return response.has_value(); }, 10000));
+    EXPECT_TRUE(response->tooLarge);
+    EXPECT_TRUE(response->data.isEmpty());
+    // After the failure is reported the transfer is over: the server's socket is closed and it sent little more.
+    QTest::qWait(500);
+    const qint64 sentAfter = peer.sent;
+    QTest::qWait(300);
+    EXPECT_EQ(peer.sent, sentAfter);
+    EXPECT_LT(peer.sent, qint64(32) * 1024 * 1024);
 }
