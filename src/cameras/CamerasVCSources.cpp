@@ -4,6 +4,11 @@
 #include "CamerasVC.h"
 #include "CameraInfoVC.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <numeric>
+
 #include "GridEntry.h"
 #include "camera/usb/DeviceError.h"
 #include "camera/usb/UVC.h"
@@ -20,7 +25,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QThread>
 
 #include <algorithm>
 
@@ -71,6 +75,17 @@ struct SortKey {
     QString udn;
     quint16 productId = 0;
 };
+
+bool keyBefore(const SortKey& ka, const SortKey& kb)
+{
+    if (ka.rank != kb.rank)
+        return ka.rank < kb.rank;
+    if (ka.rank == 0)
+        return kb.udn < ka.udn;
+    if (ka.rank == 1)
+        return ka.productId > kb.productId;
+    return false;
+}
 
 SortKey sortKey(const QVariant& entry)
 {
@@ -431,17 +446,8 @@ void CamerasVC::removeMatchedAccessPointEntries()
 
 void CamerasVC::sortCameraList(QVariantList& list)
 {
-    std::stable_sort(list.begin(), list.end(), [](const QVariant& a, const QVariant& b) {
-        const SortKey ka = sortKey(a);
-        const SortKey kb = sortKey(b);
-        if (ka.rank != kb.rank)
-            return ka.rank < kb.rank;
-        if (ka.rank == 0)
-            return kb.udn < ka.udn;
-        if (ka.rank == 1)
-            return ka.productId > kb.productId;
-        return false;
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QVariant& a, const QVariant& b) { return keyBefore(sortKey(a), sortKey(b)); });
 }
 
 bool CamerasVC::isContainRepeatWiFiCam(const WiFiCamera& wifiCamera)
@@ -464,21 +470,29 @@ void CamerasVC::updateCameraView()
     const int shownCount = int(shownList().size());
     if (merged)
         VLOG_INFO(QStringLiteral("updateCameraView GlobalVariables.arrDevices.count = %1").arg(snapshot.size()));
-    // Sorting a copy runs on a worker; only the main thread writes the list, and only when nothing changed it
-    // meanwhile (otherwise the current list is sorted there, so no concurrent change is lost).
-    QPointer<CamerasVC> self(this);
-    QThread* worker = QThread::create([self, merged, snapshot, shownCount] {
-        QVariantList sorted = snapshot;
-        if (merged)
-            sortCameraList(sorted);
-        onMain([self, merged, snapshot, sorted, shownCount] {
-            if (self)
-                self->recountCameras(merged, snapshot, sorted, shownCount);
-        });
+    // The sort runs on a worker over plain keys: the camera objects never leave the main thread, so none can be
+    // destroyed elsewhere. Only the main thread writes the list, and only when nothing changed it meanwhile
+    // (otherwise the current list is sorted here, so no concurrent change is lost).
+    QList<SortKey> keys;
+    keys.reserve(snapshot.size());
+    for (const QVariant& entry : snapshot)
+        keys.append(sortKey(entry));
+    auto* watcher = new QFutureWatcher<QList<int>>(this);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, merged, snapshot, shownCount] {
+        const QList<int> order = watcher->result();
+        watcher->deleteLater();
+        QVariantList sorted;
+        sorted.reserve(order.size());
+        for (int i : order)
+            sorted.append(snapshot.at(i));
+        recountCameras(merged, snapshot, sorted, shownCount);
     });
-    worker->setObjectName(QStringLiteral("UpdateCameraView"));
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    watcher->setFuture(QtConcurrent::run([keys] {
+        QList<int> order(keys.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keyBefore(keys.at(a), keys.at(b)); });
+        return order;
+    }));
 }
 
 void CamerasVC::recountCameras(bool mergedList, const QVariantList& snapshot, const QVariantList& sorted,

@@ -19,6 +19,11 @@ const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.
 const QString kWirelessInterface = QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless");
 const QString kAccessPointInterface = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
 const QString kActiveInterface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+const QString kSettingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
+const QString kSettingsInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings");
+const QString kConnectionInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
+const QString kWirelessSetting = QStringLiteral("802-11-wireless");
+const QString kSecuritySetting = QStringLiteral("802-11-wireless-security");
 constexpr uint kDeviceTypeWifi = 2;
 
 QString pathOf(const QVariant& value)
@@ -152,8 +157,13 @@ bool NetworkManagerWifi::associateToNetwork(const WifiAccessPoint& network, cons
             *error = QStringLiteral("no network selected");
         return false;
     }
-    QMap<QString, QVariantMap> settings;
-    settings[QStringLiteral("802-11-wireless")][QStringLiteral("ssid")] = network.ssid->toUtf8();
+    const QByteArray ssid = network.ssid->toUtf8();
+    // A network joined before keeps its one profile: it is updated with the password typed now and activated,
+    // rather than another profile holding the password being added each time.
+    const std::optional<Profile> existing = profileFor(ssid);
+    QMap<QString, QVariantMap> settings = existing ? existing->settings : QMap<QString, QVariantMap>();
+    settings[kWirelessSetting][QStringLiteral("ssid")] = ssid;
+    settings.remove(kSecuritySetting);
     switch (network.security()) {
     case WifiSecurity::Personal:
         settings[QStringLiteral("802-11-wireless-security")] = {
@@ -168,10 +178,25 @@ bool NetworkManagerWifi::associateToNetwork(const WifiAccessPoint& network, cons
     default:
         break;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kManagerPath, kService,
-                                                       QStringLiteral("AddAndActivateConnection"));
-    call << QVariant::fromValue(settings) << QVariant::fromValue(QDBusObjectPath(m_devicePath))
-         << QVariant::fromValue(QDBusObjectPath(network.path));
+    if (existing) {
+        QDBusMessage update =
+            QDBusMessage::createMethodCall(kService, existing->path, kConnectionInterface, QStringLiteral("Update"));
+        update << QVariant::fromValue(settings);
+        const QDBusMessage updated = m_bus.call(update);
+        if (updated.type() != QDBusMessage::ReplyMessage) {
+            if (error)
+                *error = updated.errorMessage();
+            return false;
+        }
+    }
+    QDBusMessage call = existing
+        ? QDBusMessage::createMethodCall(kService, kManagerPath, kService, QStringLiteral("ActivateConnection"))
+        : QDBusMessage::createMethodCall(kService, kManagerPath, kService, QStringLiteral("AddAndActivateConnection"));
+    if (existing)
+        call << QVariant::fromValue(QDBusObjectPath(existing->path));
+    else
+        call << QVariant::fromValue(settings);
+    call << QVariant::fromValue(QDBusObjectPath(m_devicePath)) << QVariant::fromValue(QDBusObjectPath(network.path));
     const QDBusMessage reply = m_bus.call(call);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         if (error)
@@ -179,4 +204,20 @@ bool NetworkManagerWifi::associateToNetwork(const WifiAccessPoint& network, cons
         return false;
     }
     return true;
+}
+
+std::optional<NetworkManagerWifi::Profile> NetworkManagerWifi::profileFor(const QByteArray& ssid) const
+{
+    const QDBusMessage list = m_bus.call(
+        QDBusMessage::createMethodCall(kService, kSettingsPath, kSettingsInterface, QStringLiteral("ListConnections")));
+    for (const QDBusObjectPath& path : pathsOf(list)) {
+        const QDBusMessage reply = m_bus.call(
+            QDBusMessage::createMethodCall(kService, path.path(), kConnectionInterface, QStringLiteral("GetSettings")));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            continue;
+        const auto settings = qdbus_cast<QMap<QString, QVariantMap>>(reply.arguments().constFirst());
+        if (settings.value(kWirelessSetting).value(QStringLiteral("ssid")).toByteArray() == ssid)
+            return Profile{path.path(), settings};
+    }
+    return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -11,7 +12,7 @@
 #include <optional>
 
 // One Wi-Fi device of NetworkManager, reached over D-Bus: the joined network, scans and joins. Calls are
-// synchronous, like the Wi-Fi client they stand in for.
+// synchronous; the Wi-Fi client makes the slow ones (scans, joins) on its worker thread.
 class NetworkManagerWifi {
 public:
     // The first Wi-Fi device NetworkManager manages on bus, or none.
@@ -27,6 +28,13 @@ public:
 
 private:
     NetworkManagerWifi(const QDBusConnection& bus, QString devicePath, QString interfaceName);
+
+    struct Profile {
+        QString path;
+        QMap<QString, QVariantMap> settings;
+    };
+    // The saved connection profile of the network named ssid, or none.
+    std::optional<Profile> profileFor(const QByteArray& ssid) const;
 
     QVariant property(const QString& path, const QString& interface, const QString& name, QString* error = nullptr) const;
     std::optional<WifiAccessPoint> accessPoint(const QString& path) const;

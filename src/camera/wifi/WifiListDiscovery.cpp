@@ -2,7 +2,10 @@
 
 #include "core/GlobalVariables.h"
 
+#include "core/MainThread.h"
 #include "core/Singleton.h"
+
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -18,6 +21,21 @@ SharedState& sharedState()
     static SharedState state;
     return state;
 }
+
+// One thread for NetworkManager's slow calls (scans, joins), in the order they were asked for.
+void onWifiQueue(std::function<void()> work)
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setObjectName(QStringLiteral("WifiQueue"));
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    pool->start(std::move(work));
+}
+
+QList<WifiAccessPoint> networksOf(const NetworkManagerWifi& wifi);
 
 QString describe(const QList<WifiAccessPoint>& networks)
 {
@@ -69,7 +87,8 @@ std::unique_ptr<WifiListDiscovery> WifiListDiscovery::create(const QDBusConnecti
     if (!currentInterface)
         return nullptr;
     std::unique_ptr<WifiListDiscovery> discovery(new WifiListDiscovery(std::move(currentInterface)));
-    discovery->findNetworks();
+    // The first scan takes up to ten seconds; nothing waits for it.
+    onWifiQueue([iface = discovery->m_currentInterface] { iface->scanForNetworks(nullptr); });
     return discovery;
 }
 
@@ -77,6 +96,11 @@ WifiListDiscovery::WifiListDiscovery(std::unique_ptr<NetworkManagerWifi> current
     : m_currentInterface(std::move(currentInterface))
 {
     m_interfacesNames.append(m_currentInterface->interfaceName());
+}
+
+WifiListDiscovery::~WifiListDiscovery()
+{
+    *m_alive = false;
 }
 
 const QStringList& WifiListDiscovery::cameraAccessPointMarkers()
@@ -110,8 +134,14 @@ std::optional<QString> WifiListDiscovery::fetchCurrentBSSID()
 
 QList<WifiAccessPoint> WifiListDiscovery::findNetworks()
 {
+    return networksOf(*m_currentInterface);
+}
+
+namespace {
+QList<WifiAccessPoint> networksOf(const NetworkManagerWifi& wifi)
+{
     QString error;
-    const std::optional<QList<WifiAccessPoint>> scanned = m_currentInterface->scanForNetworks(&error);
+    const std::optional<QList<WifiAccessPoint>> scanned = wifi.scanForNetworks(&error);
     if (!scanned) {
         VLOG_ERROR(QStringLiteral("Error: ") + error);
         return {};
@@ -135,6 +165,7 @@ QList<WifiAccessPoint> WifiListDiscovery::findNetworks()
     VLOG_INFO(QStringLiteral("networkArrayRemoveDuplicates: ") + describe(unique));
     return unique;
 }
+}
 
 QList<WifiAccessPoint> WifiListDiscovery::scannedNetworkNames()
 {
@@ -149,18 +180,26 @@ QList<WifiAccessPoint> WifiListDiscovery::scannedNetworkNames()
 void WifiListDiscovery::connnectToSelectedNetwork(const QString& selectedNetworkName, const QString& password,
                                                   const std::function<void()>& completionHandler)
 {
-    const QList<WifiAccessPoint> networks = findNetworks();
-    const auto match = std::find_if(networks.begin(), networks.end(), [&](const WifiAccessPoint& network) {
-        return network.ssid == selectedNetworkName;
+    // Scan and join on the Wi-Fi queue; the chosen network and the completion come back to the main thread.
+    auto alive = m_alive;
+    onWifiQueue([this, alive, iface = m_currentInterface, previous = m_selectedOnQueue, selectedNetworkName, password,
+                 completionHandler] {
+        const QList<WifiAccessPoint> networks = networksOf(*iface);
+        const auto match = std::find_if(networks.begin(), networks.end(), [&](const WifiAccessPoint& network) {
+            return network.ssid == selectedNetworkName;
+        });
+        const WifiAccessPoint selected = match != networks.end() ? *match : *previous;
+        *previous = selected;
+        QString error;
+        if (!iface->associateToNetwork(selected, password, &error)) {
+            // The error text comes from NetworkManager and never carries the password.
+            VLOG_ERROR(QStringLiteral("try associate Error") + error);
+        }
+        onMain([this, alive, selected, completionHandler] {
+            if (*alive)
+                m_selectedNetwork = selected;
+            if (completionHandler)
+                completionHandler();
+        });
     });
-    if (match != networks.end())
-        m_selectedNetwork = *match;
-
-    QString error;
-    if (!m_currentInterface->associateToNetwork(m_selectedNetwork, password, &error)) {
-        // The error text comes from NetworkManager and never carries the password.
-        VLOG_ERROR(QStringLiteral("try associate Error") + error);
-    }
-    if (completionHandler)
-        completionHandler();
 }

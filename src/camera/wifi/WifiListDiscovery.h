@@ -20,8 +20,9 @@ public:
 };
 
 // The computer's Wi-Fi client: the joined network, scans reduced to one entry per network name without the
-// cameras' own access points, and joining a network by name and password. Runs on the caller's thread and
-// blocks it during scans and joins.
+// cameras' own access points, and joining a network by name and password. The first scan and every join run on
+// the "WifiQueue" thread; a join's completion handler runs on the main thread. findNetworks and
+// scannedNetworkNames block their caller and belong on a worker.
 class WifiListDiscovery {
 public:
     // The instance on the system's NetworkManager, or nullptr when the computer has no Wi-Fi device.
@@ -32,6 +33,7 @@ public:
 
     // Nullptr when bus offers no Wi-Fi device.
     static std::unique_ptr<WifiListDiscovery> create(const QDBusConnection& bus);
+    ~WifiListDiscovery();
 
     std::optional<QString> fetchCurrentSSID();
     std::optional<QString> fetchCurrentBSSID();
@@ -51,7 +53,11 @@ public:
 private:
     explicit WifiListDiscovery(std::unique_ptr<NetworkManagerWifi> currentInterface);
 
-    std::unique_ptr<NetworkManagerWifi> m_currentInterface;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The network of the latest join, as the Wi-Fi queue knows it (touched only there, joins run in order).
+    std::shared_ptr<WifiAccessPoint> m_selectedOnQueue = std::make_shared<WifiAccessPoint>();
+    // Shared with the work under way on the Wi-Fi queue.
+    std::shared_ptr<NetworkManagerWifi> m_currentInterface;
     QStringList m_interfacesNames;
     WifiAccessPoint m_selectedNetwork;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NetworkManagerMock.h"
+#include "support/TestEnvironment.h"
 #include "camera/wifi/WifiListDiscovery.h"
 
 #include <algorithm>
@@ -110,13 +111,24 @@ TEST_F(WifiListDiscoveryTest, JoinsTheNamedNetworkWithItsPassword)
     ASSERT_NE(client, nullptr);
     int completions = 0;
     client->connnectToSelectedNetwork(QStringLiteral("Home"), QStringLiteral("s3cret-pass"), [&] { ++completions; });
-    EXPECT_EQ(completions, 1);
+    // The join runs off the main thread; the handler comes back to it.
+    EXPECT_EQ(completions, 0);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return completions == 1; }));
     EXPECT_EQ(client->selectedNetwork().ssid, QStringLiteral("Home"));
     EXPECT_EQ(client->fetchCurrentSSID(), QStringLiteral("Home"));
     const QString calls = m_mock.callLog();
     EXPECT_TRUE(calls.contains(QStringLiteral("AddAndActivateConnection"))) << calls.toStdString();
     EXPECT_TRUE(calls.contains(QStringLiteral("wpa-psk")));
     EXPECT_TRUE(calls.contains(QStringLiteral("s3cret-pass")));
+
+    // Joining again updates that profile with the password typed now instead of adding another one.
+    client->connnectToSelectedNetwork(QStringLiteral("Home"), QStringLiteral("new-pass"), [&] { ++completions; });
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return completions == 2; }));
+    const QString again = m_mock.callLog().mid(calls.size());
+    EXPECT_FALSE(again.contains(QStringLiteral("AddAndActivateConnection"))) << again.toStdString();
+    EXPECT_TRUE(again.contains(QStringLiteral("Update"))) << again.toStdString();
+    EXPECT_TRUE(again.contains(QStringLiteral("new-pass")));
+    EXPECT_TRUE(again.contains(QStringLiteral("ActivateConnection")));
 }
 
 TEST_F(WifiListDiscoveryTest, AnUnknownNameRetriesThePreviousNetworkAndStillCompletes)
@@ -127,12 +139,12 @@ TEST_F(WifiListDiscoveryTest, AnUnknownNameRetriesThePreviousNetworkAndStillComp
     int completions = 0;
     // Before any join there is no network to fall back on: the join fails, the handler still runs.
     client->connnectToSelectedNetwork(QStringLiteral("Nowhere"), QString(), [&] { ++completions; });
-    EXPECT_EQ(completions, 1);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return completions == 1; }));
     EXPECT_FALSE(client->selectedNetwork().ssid.has_value());
 
     client->connnectToSelectedNetwork(QStringLiteral("Cafe"), QString(), [&] { ++completions; });
     client->connnectToSelectedNetwork(QStringLiteral("Nowhere"), QString(), [&] { ++completions; });
-    EXPECT_EQ(completions, 3);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return completions == 3; }));
     EXPECT_EQ(client->selectedNetwork().ssid, QStringLiteral("Cafe"));
     EXPECT_EQ(client->fetchCurrentSSID(), QStringLiteral("Cafe"));
 }
