@@ -346,7 +346,7 @@ void AddCameraVC::updateCameraStatusWithStatus(bool status, const QString& ipAdd
 
 void AddCameraVC::cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress)
 {
-    if (!m_nameWaiting || ipAddress != camSocketConnection.connectedIPAddress)
+    if (!m_nameWaiting || ipAddress != camSocketConnection.connectedIPAddress())
         return;
     // The camera is protected by a passcode we do not have: ask for it, as the grid does.
     const bool typedRefused = TypedPasscode::pending(camSocketConnection) != nullptr;

@@ -69,7 +69,6 @@ public:
 
 private:
     void getCameraInfo(const QString& ipAddress);
-    void probeAnswered(const QString& ipAddress, bool reachable, const QString& error);
     void warn(const QString& title, const QString& message);
     void reconnectCommandConnection();
     void sendCameraName();
