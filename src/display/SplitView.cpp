@@ -14,6 +14,7 @@
 #include "camera/wifi/WiFiCamera.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
+#include "core/PictureFormat.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
@@ -342,8 +343,9 @@ void SplitView::setUpURL(const QUrl& item)
         m_videoSink = new QVideoSink(this);
         m_avPlayer->setVideoSink(m_videoSink);
         connect(m_videoSink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            // Converted once here, so the painter draws every paint of it without converting.
             if (frame.isValid())
-                display(frame.toImage());
+                display(toTilePictureFormat(frame.toImage()));
         });
         connect(m_avPlayer, &QMediaPlayer::mediaStatusChanged, this, [this] {
             if (m_avPlayer->playbackState() == QMediaPlayer::PlayingState)
@@ -410,7 +412,7 @@ void SplitView::showStill(const QImage& image)
 {
     if (image.isNull())
         return;
-    m_inputImage = image;
+    m_inputImage = toTilePictureFormat(image);
     m_convertImage = transformChain(m_inputImage);
     videoImageView->pictureChanged();
 }

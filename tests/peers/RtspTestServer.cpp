@@ -1,6 +1,7 @@
 #include "peers/RtspTestServer.h"
 
 #include <QDeadlineTimer>
+#include <QProcessEnvironment>
 
 RtspTestServer::RtspTestServer()
     : RtspTestServer(Options{})
@@ -28,12 +29,23 @@ bool RtspTestServer::start(int timeoutMs)
     stop();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->start(serverPath(),
-                     {QStringLiteral("--address"), m_options.address, QStringLiteral("--port"), QString::number(m_port),
-                      QStringLiteral("--path"), m_options.path, QStringLiteral("--width"),
-                      QString::number(m_options.width), QStringLiteral("--height"), QString::number(m_options.height),
-                      QStringLiteral("--fps"), QString::number(m_options.fps), QStringLiteral("--pattern"),
-                      m_options.pattern});
+    QStringList arguments{QStringLiteral("--address"), m_options.address,
+                          QStringLiteral("--port"),    QString::number(m_port),
+                          QStringLiteral("--path"),    m_options.path,
+                          QStringLiteral("--width"),   QString::number(m_options.width),
+                          QStringLiteral("--height"),  QString::number(m_options.height),
+                          QStringLiteral("--fps"),     QString::number(m_options.fps),
+                          QStringLiteral("--bitrate"), QString::number(m_options.bitrateKbps),
+                          QStringLiteral("--pattern"), m_options.pattern};
+    if (m_options.stamp)
+        arguments << QStringLiteral("--stamp");
+    // Every test runs with a home of its own; one plugin registry for all of them spares each server a scan of
+    // GStreamer's plugins (seconds on a busy machine).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("GST_REGISTRY")))
+        environment.insert(QStringLiteral("GST_REGISTRY"), QStringLiteral(VELMO_GST_REGISTRY_PATH));
+    m_process->setProcessEnvironment(environment);
+    m_process->start(serverPath(), arguments);
     if (!m_process->waitForStarted(timeoutMs))
         return false;
     QDeadlineTimer deadline(timeoutMs);

@@ -17,6 +17,9 @@ public:
         int height = 720;
         int fps = 30;
         QString pattern = QStringLiteral("smpte");
+        int bitrateKbps = 4000;
+        // Each picture carries its counter and the moment it was made (FrameStamp reads them back).
+        bool stamp = false;
     };
 
     RtspTestServer();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VideoStreamFormat.h"
+#include "core/PictureFormat.h"
 
 #include <QImage>
 #include <QSize>
@@ -18,7 +19,7 @@ struct SwsContext;
 // image again only once every caller has let go of it.
 class FrameConverter {
 public:
-    static constexpr QImage::Format kImageFormat = QImage::Format_RGB32;
+    static constexpr QImage::Format kImageFormat = kTilePictureFormat;
 
     FrameConverter();
     ~FrameConverter();

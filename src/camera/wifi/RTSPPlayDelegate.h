@@ -10,8 +10,8 @@ class RTSPPlayDelegate {
 public:
     virtual ~RTSPPlayDelegate() = default;
 
-    // One picture, RGB888 at the stream's size. The image is the receiver's: its pixels never change after the
-    // call, however long it is kept.
+    // One picture in the tiles' format (RGB32) at the stream's size. The image is the receiver's: its pixels never
+    // change after the call, however long it is kept.
     virtual void didReceiveRTSPBuffer(const QImage& image) = 0;
 
     std::weak_ptr<const void> lifetimeToken() const { return m_lifetime; }

@@ -1,13 +1,14 @@
 #include "RTSPPlayer.h"
 
 #include "core/MainThread.h"
+#include "core/PictureFormat.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
 
 #include <QMutexLocker>
 
 #include <chrono>
-#include <mutex>
+#include <future>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -35,7 +36,10 @@ void nameThisThread(const char* name)
 // A teardown that finds the decode thread already gone still says goodbye to the camera, but never waits longer
 // than this for it.
 constexpr qint64 kCloseGraceMs = 500;
-constexpr int kWideStreamWidth = 1920;
+// A packet the demuxer had to wait for this long came from the network, not from what probing left behind.
+constexpr auto kLivePacketWait = std::chrono::milliseconds(4);
+// However the packets come, no more pictures than this are held back at the start (three seconds at 30 a second).
+constexpr int kMostPicturesBehind = 90;
 }
 
 RTSPPlayer::RTSPPlayer(const QString& /*video*/, bool /*usesTcp*/, QObject* parent)
@@ -47,32 +51,36 @@ RTSPPlayer::RTSPPlayer(const QString& /*video*/, bool /*usesTcp*/, QObject* pare
     m_fpsTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_fpsTimer, &QTimer::timeout, this, &RTSPPlayer::calculateFps);
     m_renderTimer.setTimerType(Qt::PreciseTimer);
+    m_renderTimer.setSingleShot(true);
     connect(&m_renderTimer, &QTimer::timeout, this, &RTSPPlayer::threadOnMain);
+    m_controlThread = std::thread([this] { controlLoop(); });
 }
 
 RTSPPlayer::~RTSPPlayer()
 {
+    m_destroying.store(true);
     m_stopThread.store(true);
-    m_interruptRead.store(true);
-    if (m_playVideoThread.joinable())
-        m_playVideoThread.join();
-    if (m_playVideoThread2.joinable())
-        m_playVideoThread2.join();
+    wakeStages();
+    {
+        // Openings and teardowns not yet begun are dropped; the one under way ends at its next read.
+        std::lock_guard<std::mutex> locker(m_controlLock);
+        m_controlTasks.clear();
+        m_controlQuit = true;
+    }
+    m_controlWake.notify_all();
+    if (m_controlThread.joinable())
+        m_controlThread.join();
+    joinStages();
     releaseAll();
 }
 
 int RTSPPlayer::interruptCallback(void* opaque)
 {
     auto* self = static_cast<RTSPPlayer*>(opaque);
-    if (self->m_interruptRead.load())
+    if (self->m_interruptRead.load() || self->m_destroying.load())
         return 1;
     const qint64 deadline = self->m_closeDeadlineMs.load();
     return deadline != 0 && nowMs() > deadline ? 1 : 0;
-}
-
-bool RTSPPlayer::isOpened() const
-{
-    return m_pFormatCtx != nullptr;
 }
 
 RTSPPlayDelegate* RTSPPlayer::bufferDelegate() const
@@ -92,6 +100,49 @@ void RTSPPlayer::setImageView(QObject* imageView)
     m_theNewImageView = imageView;
 }
 
+void RTSPPlayer::controlLoop()
+{
+    nameThisThread("RTSPControl");
+    std::unique_lock<std::mutex> locker(m_controlLock);
+    for (;;) {
+        m_controlWake.wait(locker, [this] { return m_controlQuit || !m_controlTasks.empty(); });
+        if (m_controlTasks.empty())
+            return;
+        std::function<void()> task = std::move(m_controlTasks.front());
+        m_controlTasks.pop_front();
+        locker.unlock();
+        task();
+        locker.lock();
+    }
+}
+
+void RTSPPlayer::runOnControl(std::function<void()> task)
+{
+    {
+        std::lock_guard<std::mutex> locker(m_controlLock);
+        m_controlTasks.push_back(std::move(task));
+    }
+    m_controlWake.notify_one();
+}
+
+void RTSPPlayer::initialCodec(const QString& url, bool usesTcp, std::function<void(bool)> done)
+{
+    VLOG_DEBUG(QStringLiteral("RTSP initialCodec"));
+    if (isPlaying()) {
+        VLOG_ERROR(QStringLiteral("RTSP initialCodec while playing"));
+        if (done)
+            onMain(this, [done] { done(false); });
+        return;
+    }
+    m_opening.store(true);
+    runOnControl([this, url, usesTcp, done = std::move(done)] {
+        const bool opened = openInput(url, usesTcp);
+        m_opening.store(false);
+        if (done)
+            onMain(this, [done, opened] { done(opened); });
+    });
+}
+
 bool RTSPPlayer::initialCodec(const QString& url, bool usesTcp)
 {
     VLOG_DEBUG(QStringLiteral("RTSP initialCodec"));
@@ -99,11 +150,15 @@ bool RTSPPlayer::initialCodec(const QString& url, bool usesTcp)
         VLOG_ERROR(QStringLiteral("RTSP initialCodec while playing"));
         return false;
     }
+    std::promise<bool> result;
+    runOnControl([this, url, usesTcp, &result] { result.set_value(openInput(url, usesTcp)); });
+    return result.get_future().get();
+}
+
+bool RTSPPlayer::openInput(const QString& url, bool usesTcp)
+{
     // Reopening after a stop or a teardown: the old threads have left their loops; free what they used.
-    if (m_playVideoThread.joinable())
-        m_playVideoThread.join();
-    if (m_playVideoThread2.joinable())
-        m_playVideoThread2.join();
+    joinStages();
     releaseAll();
     m_interruptRead.store(false);
 
@@ -121,6 +176,9 @@ bool RTSPPlayer::initialCodec(const QString& url, bool usesTcp)
     av_dict_set(&options, "timeout", "2000000", 0);
     av_dict_set(&options, "max_delay", "500000", 0);
     av_dict_set(&options, "buffer_size", "1024000", 0);
+    // Probing stops once the stream's size and format are known: every picture it reads would otherwise wait in
+    // the demuxer and make the start stale (a camera's rate is not needed to show it).
+    av_dict_set(&options, "fpsprobesize", "0", 0);
     // The address comes from the network; keep the demuxer from following it to files or other protocols.
     av_dict_set(&options, "protocol_whitelist", "rtsp,rtp,tcp,udp", 0);
 
@@ -173,8 +231,8 @@ bool RTSPPlayer::initialCodec(const QString& url, bool usesTcp)
         return fail();
     }
 
-    m_outputWidth = m_pCodecCtx->width;
-    m_outputHeight = m_pCodecCtx->height;
+    m_outputWidth.store(m_pCodecCtx->width);
+    m_outputHeight.store(m_pCodecCtx->height);
     if (m_outputWidth == 0 || m_outputHeight == 0) {
         VLOG_ERROR(QStringLiteral("RTSP outputWidth == 0 || outputHeight == 0"));
         return fail();
@@ -189,19 +247,21 @@ bool RTSPPlayer::initialCodec(const QString& url, bool usesTcp)
     }
     if (!setupScaler())
         return fail();
+    m_opened.store(true);
     return true;
 }
 
 bool RTSPPlayer::setupScaler()
 {
     for (int i = 0; i < kPictureCount; ++i) {
-        m_pictures[i] = QImage(m_outputWidth, m_outputHeight, QImage::Format_RGB888);
+        m_pictures[i] = QImage(m_outputWidth, m_outputHeight, kTilePictureFormat);
         if (m_pictures[i].isNull())
             return false;
         m_theNewPictureArr.push_back(i);
     }
+    // BGRA in memory is the tiles' 0xAARRGGBB on this little-endian machine, with the alpha byte filled at 255.
     m_img_convert_ctx = sws_getContext(m_pCodecCtx->width, m_pCodecCtx->height, m_pCodecCtx->pix_fmt, m_outputWidth,
-                                       m_outputHeight, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+                                       m_outputHeight, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     return m_img_convert_ctx != nullptr;
 }
 
@@ -212,19 +272,20 @@ void RTSPPlayer::playVideo()
         VLOG_WARNING(QStringLiteral("RTSP is already playVideo"));
         return;
     }
-    if (!m_pFormatCtx || !m_pCodecCtx) {
+    if (!m_opened.load()) {
         VLOG_ERROR(QStringLiteral("RTSP playVideo without an open stream"));
         return;
     }
     // Threads of an earlier playback have seen stopThread; they must be gone before new ones take the pools.
-    if (m_playVideoThread.joinable())
-        m_playVideoThread.join();
-    if (m_playVideoThread2.joinable())
-        m_playVideoThread2.join();
+    joinStages();
 
     m_decodeCount.store(0);
     m_scaleCount.store(0);
     m_renderCount = 0;
+    {
+        QMutexLocker locker(&m_decodePictureArrLock);
+        m_handOnQueued = false;
+    }
     m_stopThread.store(false);
     {
         QMutexLocker locker(&m_teardownLock);
@@ -232,80 +293,40 @@ void RTSPPlayer::playVideo()
         m_alreadyCalledUninitial = false;
     }
     m_totalDecodeTime.store(0);
-    m_callRenderTimes = 0;
     m_monitor.reset(m_outputWidth);
     m_uninitialIsNormal.store(true);
     m_interruptRead.store(false);
+    m_sinceHandOn.invalidate();
 
+    m_playback.fetch_add(1);
     m_playVideoThread = std::thread([this] { threadRoutine(); });
     m_playVideoThread2 = std::thread([this] { threadRoutine2(); });
 
     m_fpsTimer.start(Timing::ms(1.0));
-    m_renderTimer.start(Timing::ms(0.016));
 }
 
 void RTSPPlayer::stopVideo()
 {
     VLOG_DEBUG(QStringLiteral("RTSP stopVideo"));
     m_stopThread.store(true);
+    wakeStages();
     m_monitor.clearReconnect();
     m_fpsTimer.stop();
     m_renderTimer.stop();
 }
 
-bool RTSPPlayer::lockWhileRunning(QMutex& lock, const char* busyLine, bool warn)
+void RTSPPlayer::wakeStages()
 {
-    while (!lock.tryLock()) {
-        if (m_stopThread.load())
-            return false;
-        if (warn)
-            VLOG_WARNING(QString::fromLatin1(busyLine));
-        else
-            VLOG_DEBUG(QString::fromLatin1(busyLine));
-        std::this_thread::sleep_for(1ms);
-    }
-    if (m_stopThread.load()) {
-        lock.unlock();
-        return false;
-    }
-    return true;
+    QMutexLocker locker(&m_decodeFrameArrLock);
+    m_frameReady.wakeAll();
 }
 
-int RTSPPlayer::takeFreeFrame()
+void RTSPPlayer::joinStages()
 {
-    for (;;) {
-        if (m_stopThread.load())
-            return -1;
-        int freeFrames = 0;
-        int decodedFrames = 0;
-        {
-            QMutexLocker locker(&m_decodeFrameArrLock);
-            freeFrames = static_cast<int>(m_theNewFrameArr.size());
-            decodedFrames = static_cast<int>(m_decodeFrameArr.size());
-        }
-        if (freeFrames > 0)
-            break;
-        int freePictures = 0;
-        int decodedPictures = 0;
-        {
-            QMutexLocker locker(&m_decodePictureArrLock);
-            freePictures = static_cast<int>(m_theNewPictureArr.size());
-            decodedPictures = static_cast<int>(m_decodePictureArr.size());
-        }
-        VLOG_INFO(QStringLiteral("RTSP decode theNewFrameArr = %1, decodeFrameArr = %2, theNewPictureArr = %3, "
-                                 "decodePictureArr = %4")
-                      .arg(freeFrames)
-                      .arg(decodedFrames)
-                      .arg(freePictures)
-                      .arg(decodedPictures));
-        std::this_thread::sleep_for(10ms);
-    }
-    if (!lockWhileRunning(m_decodeFrameArrLock, "RTSP decode decodeFrameArrIsLock", false))
-        return -1;
-    const int frame = m_theNewFrameArr.front();
-    m_theNewFrameArr.pop_front();
-    m_decodeFrameArrLock.unlock();
-    return frame;
+    if (m_playVideoThread.joinable())
+        m_playVideoThread.join();
+    if (m_playVideoThread2.joinable())
+        m_playVideoThread2.join();
 }
 
 bool RTSPPlayer::decodePacket(AVPacket* packet, AVFrame* frame)
@@ -328,11 +349,20 @@ void RTSPPlayer::threadRoutine()
     VLOG_DEBUG(QStringLiteral("RTSP run decode thread"));
     AVPacket* packet = av_packet_alloc();
     int current = -1;
+    // Probing the stream left pictures in the demuxer; they come back at once, one after the other, and are
+    // decoded (later pictures refer to them) but not handed on. The first picture whose packet had to be waited
+    // for is live.
+    bool caughtUp = false;
+    int decodedWhileCatchingUp = 0;
     while (packet && !m_stopThread.load()) {
+        // Blocks until the camera's next packet arrives; the time-outs and the interrupt end a silent wait.
+        const auto readStart = std::chrono::steady_clock::now();
         const int read = av_read_frame(m_pFormatCtx, packet);
+        const bool waitedForPacket = std::chrono::steady_clock::now() - readStart >= kLivePacketWait;
         if (read < 0 || packet->stream_index != m_videoStream || packet->size <= 0) {
             av_packet_unref(packet);
-            std::this_thread::sleep_for(1ms);
+            if (read < 0)
+                std::this_thread::sleep_for(1ms);
             continue;
         }
         // nal_ref_idc 0, non-IDR slice: no other picture refers to it, so wide streams skip it when the decoder
@@ -342,25 +372,37 @@ void RTSPPlayer::threadRoutine()
             continue;
         }
         if (current < 0) {
-            current = takeFreeFrame();
-            if (current < 0) {
-                av_packet_unref(packet);
-                break;
+            QMutexLocker locker(&m_decodeFrameArrLock);
+            if (!m_theNewFrameArr.empty()) {
+                current = m_theNewFrameArr.front();
+                m_theNewFrameArr.pop_front();
+            } else if (!m_decodeFrameArr.empty()) {
+                // Every free buffer is taken: the oldest decoded one is stale by now.
+                current = m_decodeFrameArr.front();
+                m_decodeFrameArr.pop_front();
+                av_frame_unref(m_frames[current]);
             }
+        }
+        if (current < 0) {
+            av_packet_unref(packet);
+            continue;
         }
         const qint64 before = nowMs();
         const bool gotPicture = decodePacket(packet, m_frames[current]);
         m_totalDecodeTime.fetch_add(static_cast<quint64>(nowMs() - before));
         m_decodeCount.fetch_add(1);
         av_packet_unref(packet);
-        if (gotPicture) {
-            if (!lockWhileRunning(m_decodeFrameArrLock, "RTSP decode decodeFrameArrIsLock", false))
-                break;
+        if (gotPicture && !caughtUp) {
+            caughtUp = waitedForPacket || ++decodedWhileCatchingUp >= kMostPicturesBehind;
+            if (!caughtUp)
+                av_frame_unref(m_frames[current]);
+        }
+        if (gotPicture && caughtUp) {
+            QMutexLocker locker(&m_decodeFrameArrLock);
             m_decodeFrameArr.push_back(current);
-            m_decodeFrameArrLock.unlock();
+            m_frameReady.wakeOne();
             current = -1;
         }
-        std::this_thread::sleep_for(1ms);
     }
     av_packet_free(&packet);
     if (current >= 0) {
@@ -380,7 +422,11 @@ void RTSPPlayer::threadRoutine()
         m_uninitialIsNormal.store(false);
         // Only this thread ever read from the input, so only it closes it.
         closeInput();
-        onMain(this, [this] { uninitialWithVideo(); });
+        // A new playback may have begun by the time this arrives; its stream is not this teardown's business.
+        onMain(this, [this, playback = m_playback.load()] {
+            if (playback == m_playback.load())
+                uninitialWithVideo();
+        });
     }
     VLOG_DEBUG(QStringLiteral("RTSP finish decode thread"));
 }
@@ -389,130 +435,109 @@ void RTSPPlayer::threadRoutine2()
 {
     nameThisThread("RTSPConvert");
     VLOG_DEBUG(QStringLiteral("RTSP run sws_scale thread"));
-    while (!m_stopThread.load()) {
-        bool ready = false;
+    for (;;) {
+        int frameIndex = -1;
         {
             QMutexLocker locker(&m_decodeFrameArrLock);
-            ready = !m_decodeFrameArr.empty();
+            while (!m_stopThread.load() && m_decodeFrameArr.empty())
+                m_frameReady.wait(&m_decodeFrameArrLock);
+            if (m_stopThread.load())
+                break;
+            // Only the newest decoded frame is worth converting; older ones go back to the pool unconverted.
+            frameIndex = m_decodeFrameArr.back();
+            m_decodeFrameArr.pop_back();
+            for (int stale : m_decodeFrameArr) {
+                av_frame_unref(m_frames[stale]);
+                m_theNewFrameArr.push_back(stale);
+            }
+            m_decodeFrameArr.clear();
         }
-        if (ready) {
-            // One free picture always stays in the pool.
+
+        int pictureIndex = -1;
+        {
             QMutexLocker locker(&m_decodePictureArrLock);
-            ready = m_theNewPictureArr.size() > 1;
+            if (!m_theNewPictureArr.empty()) {
+                pictureIndex = m_theNewPictureArr.front();
+                m_theNewPictureArr.pop_front();
+            }
         }
-        if (!ready) {
-            std::this_thread::sleep_for(10ms);
-            continue;
-        }
-
-        if (!lockWhileRunning(m_decodeFrameArrLock, "RTSP run sws_scale decodeFrameArrIsLock", true))
-            break;
-        const int frameIndex = m_decodeFrameArr.front();
-        m_decodeFrameArr.pop_front();
-        m_decodeFrameArrLock.unlock();
-
-        if (!lockWhileRunning(m_decodePictureArrLock, "RTSP run sws_scale decodePictureArrIsLock", true)) {
-            QMutexLocker locker(&m_decodeFrameArrLock);
-            m_decodeFrameArr.push_front(frameIndex);
-            break;
-        }
-        const int pictureIndex = m_theNewPictureArr.front();
-        m_theNewPictureArr.pop_front();
-        m_decodePictureArrLock.unlock();
-
         AVFrame* frame = m_frames[frameIndex];
-        QImage& picture = m_pictures[pictureIndex];
-        // A receiver still keeps the image this picture last carried: leave those pixels to it.
-        if (!picture.isDetached())
-            picture = QImage(m_outputWidth, m_outputHeight, QImage::Format_RGB888);
-        // A camera that changes its resolution mid-stream would otherwise be read past its planes.
-        m_img_convert_ctx = sws_getCachedContext(m_img_convert_ctx, frame->width, frame->height,
-                                                 static_cast<AVPixelFormat>(frame->format), m_outputWidth,
-                                                 m_outputHeight, AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr,
-                                                 nullptr, nullptr);
-        if (m_img_convert_ctx && !picture.isNull()) {
-            uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
-            const int lineSizes[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
-            sws_scale(m_img_convert_ctx, frame->data, frame->linesize, 0, frame->height, planes, lineSizes);
-            m_scaleCount.fetch_add(1);
+        if (pictureIndex >= 0) {
+            QImage& picture = m_pictures[pictureIndex];
+            // A receiver still keeps the image this picture last carried: leave those pixels to it.
+            if (!picture.isDetached())
+                picture = QImage(m_outputWidth, m_outputHeight, kTilePictureFormat);
+            // A camera that changes its resolution mid-stream would otherwise be read past its planes.
+            m_img_convert_ctx = sws_getCachedContext(m_img_convert_ctx, frame->width, frame->height,
+                                                     static_cast<AVPixelFormat>(frame->format), m_outputWidth,
+                                                     m_outputHeight, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr,
+                                                     nullptr, nullptr);
+            if (m_img_convert_ctx && !picture.isNull()) {
+                uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
+                const int lineSizes[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
+                sws_scale(m_img_convert_ctx, frame->data, frame->linesize, 0, frame->height, planes, lineSizes);
+                m_scaleCount.fetch_add(1);
+            }
         }
         av_frame_unref(frame);
-
         {
             QMutexLocker locker(&m_decodeFrameArrLock);
             m_theNewFrameArr.push_back(frameIndex);
         }
+        if (pictureIndex < 0)
+            continue;
+
+        bool post = false;
         {
             QMutexLocker locker(&m_decodePictureArrLock);
+            // A picture still waiting for its hand-on is older than this one: the receiver gets the newest.
+            for (int stale : m_decodePictureArr) {
+                m_theNewPictureArr.push_back(stale);
+                m_droppedPictures.fetch_add(1);
+            }
+            m_decodePictureArr.clear();
             m_decodePictureArr.push_back(pictureIndex);
+            post = !m_handOnQueued;
+            m_handOnQueued = true;
         }
+        if (post)
+            QMetaObject::invokeMethod(this, &RTSPPlayer::threadOnMain, Qt::QueuedConnection);
     }
     VLOG_DEBUG(QStringLiteral("RTSP finish sws_scale thread"));
 }
 
 void RTSPPlayer::threadOnMain()
 {
-    const int n = ++m_callRenderTimes;
-    const auto waitingPictures = [this]() -> int {
-        if (!m_decodePictureArrLock.tryLock())
-            return 0;
-        const int waiting = static_cast<int>(m_decodePictureArr.size());
-        m_decodePictureArrLock.unlock();
-        return waiting;
-    };
-
-    if (m_outputWidth <= kWideStreamWidth || m_monitor.isEncode4K30()) {
-        if (n % 2 == 0) {
-            renderPicture();
-        } else {
-            const int waiting = waitingPictures();
-            if (waiting >= 2) {
-                VLOG_INFO(QStringLiteral("RTSP threadOnMain non-4K decodePictureArr = %1").arg(waiting));
-                renderPicture();
-            }
-        }
+    // Two hand-ons are at least 16 ms apart; a picture that comes sooner waits for the rest of the interval, and a
+    // newer one arriving meanwhile takes its place.
+    const qint64 interval = Timing::ms(0.016);
+    const qint64 elapsed = m_sinceHandOn.isValid() ? m_sinceHandOn.elapsed() : interval;
+    if (elapsed < interval) {
+        if (!m_renderTimer.isActive())
+            m_renderTimer.start(static_cast<int>(interval - elapsed));
         return;
     }
-    switch (n % 4) {
-    case 0:
-        renderPicture();
-        break;
-    case 2: {
-        const int waiting = waitingPictures();
-        if (waiting >= 2) {
-            VLOG_INFO(QStringLiteral("RTSP threadOnMain 4K decodePictureArr = %1").arg(waiting));
-            renderPicture();
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    renderPicture();
 }
 
 bool RTSPPlayer::renderPicture()
 {
     QImage image;
     bool rendered = false;
-    if (!m_stopThread.load()) {
-        if (m_decodePictureArrLock.tryLock()) {
-            if (!m_decodePictureArr.empty()) {
-                const int pictureIndex = m_decodePictureArr.front();
-                m_decodePictureArr.pop_front();
-                image = imageFromAVPicture(pictureIndex, m_outputWidth, m_outputHeight);
-                m_theNewPictureArr.push_back(pictureIndex);
-                rendered = true;
-            }
-            m_decodePictureArrLock.unlock();
-        } else {
-            VLOG_INFO(QStringLiteral("RTSP renderPicture decodePictureArrIsLock"));
+    {
+        QMutexLocker locker(&m_decodePictureArrLock);
+        m_handOnQueued = false;
+        if (!m_stopThread.load() && !m_decodePictureArr.empty()) {
+            const int pictureIndex = m_decodePictureArr.front();
+            m_decodePictureArr.pop_front();
+            image = imageFromAVPicture(pictureIndex, m_outputWidth, m_outputHeight);
+            m_theNewPictureArr.push_back(pictureIndex);
+            rendered = true;
         }
     }
-    if (!rendered) {
-        // Keeps the pacing phase of the next tick unchanged.
-        --m_callRenderTimes;
+    if (!rendered)
         return false;
-    }
+    m_sinceHandOn.start();
     ++m_renderCount;
     // Called without the lock: the image shares nothing the conversion thread will write, so the receiver may
     // take its time or even call back into the player.
@@ -559,7 +584,7 @@ void RTSPPlayer::uninitialWithVideo()
             if (m_alreadyCalledUninitial)
                 return;
             m_alreadyCalledUninitial = true;
-            if (m_pFormatCtx) {
+            if (m_opened.exchange(false)) {
                 m_uninitialIsNormal.store(false);
                 // The pending read fails at once; the decode thread then closes the input and finishes here.
                 m_interruptRead.store(true);
@@ -569,13 +594,15 @@ void RTSPPlayer::uninitialWithVideo()
         m_alreadyCalledUninitial = true;
     }
     m_stopThread.store(true);
+    wakeStages();
     m_fpsTimer.stop();
     m_renderTimer.stop();
-    if (m_playVideoThread.joinable())
-        m_playVideoThread.join();
-    if (m_playVideoThread2.joinable())
-        m_playVideoThread2.join();
-    releaseAll();
+    m_opened.store(false);
+    // Joining the threads and saying goodbye to the camera may take a moment; the control thread does it.
+    runOnControl([this] {
+        joinStages();
+        releaseAll();
+    });
 }
 
 void RTSPPlayer::closeInput()

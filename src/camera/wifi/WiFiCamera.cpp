@@ -155,7 +155,28 @@ void WiFiCamera::doneTCPConnectionToCam(const Notification& notification)
     isReconnectStart = false;
     m_reconnectTimer.stop();
 
-    if (m_videoRTSPPlayer && m_videoRTSPPlayer->initialCodec(streamAddress(), true)) {
+    if (m_videoRTSPPlayer && (m_videoRTSPPlayer->isPlaying() || m_videoRTSPPlayer->isOpening())) {
+        // The camera said ready again while its stream already runs (or is being opened): that stream stays.
+        VLOG_DEBUG(QStringLiteral("doneTCPConnectionToCam~~~~~~stream already running"));
+        writeDiagnosticsOnce();
+        return;
+    }
+    if (!m_videoRTSPPlayer) {
+        streamOpened(address, false);
+        writeDiagnosticsOnce();
+        return;
+    }
+    // Opening and probing the stream take a while; the window goes on meanwhile and hears the outcome here.
+    m_videoRTSPPlayer->initialCodec(streamAddress(), true, [camera = QPointer<WiFiCamera>(this), address](bool opened) {
+        if (camera)
+            camera->streamOpened(address, opened);
+    });
+    writeDiagnosticsOnce();
+}
+
+void WiFiCamera::streamOpened(const QString& address, bool opened)
+{
+    if (opened && m_videoRTSPPlayer) {
         m_videoRTSPPlayer->setImageView(m_imageView);
         m_videoRTSPPlayer->playVideo();
         hideLoaderAfterDelay();
@@ -166,7 +187,6 @@ void WiFiCamera::doneTCPConnectionToCam(const Notification& notification)
         VLOG_DEBUG(QStringLiteral("doneTCPConnectionToCam~~~~~~videoViewRTSPPlayer.initialCodec false"));
         reConnectCameraInFullscreenVC(address);
     }
-    writeDiagnosticsOnce();
 }
 
 void WiFiCamera::writeDiagnosticsOnce()

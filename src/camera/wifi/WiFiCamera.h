@@ -82,6 +82,7 @@ private:
     void copyIdentity(const WiFiCamera& other);
     void hideLoaderAfterDelay();
     void writeDiagnosticsOnce();
+    void streamOpened(const QString& address, bool opened);
     QString streamAddress() const;
 
     WiFiCameraConnection* m_socketConnection = nullptr;

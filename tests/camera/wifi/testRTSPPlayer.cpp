@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -7,12 +8,15 @@
 
 #include "camera/wifi/RTSPFpsMonitor.h"
 #include "camera/wifi/RTSPPlayer.h"
+#include "core/PictureFormat.h"
 #include "core/Timing.h"
+#include "peers/FrameStamp.h"
 #include "peers/RtspTestServer.h"
 #include "support/TestEnvironment.h"
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,8 +33,8 @@ struct FrameCollector : RTSPPlayDelegate {
     int count = 0;
 };
 
-// Forwards RTSP clients to the test server on a thread of its own (the player opens its stream on the main
-// thread) and can stop forwarding, so the client's read blocks on a socket that stays open.
+// Forwards RTSP clients to the test server on a thread of its own (a blocking opening waits on the main thread)
+// and can stop forwarding, so the client's read blocks on a socket that stays open.
 class FreezableProxy {
 public:
     explicit FreezableProxy(int upstreamPort)
@@ -117,6 +121,8 @@ TEST_F(RTSPPlayerTest, DeliversTheSourcePictureAtItsSizeAndRate)
 
     const QImage image = collector.images.back();
     ASSERT_EQ(image.size(), QSize(640, 360));
+    // Handed over in the format tiles draw without converting.
+    EXPECT_EQ(image.format(), kTilePictureFormat);
     // The seven full colour bars of the top two thirds, left to right.
     const QRgb bars[] = {qRgb(255, 255, 255), qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(0, 255, 0),
                          qRgb(255, 0, 255), qRgb(255, 0, 0), qRgb(0, 0, 255)};
@@ -125,13 +131,15 @@ TEST_F(RTSPPlayerTest, DeliversTheSourcePictureAtItsSizeAndRate)
         EXPECT_LE(channelDistance(seen, bars[i]), 40) << "bar " << i << " is " << std::hex << seen;
     }
 
-    // The source sends 30 pictures a second; all of them reach the receiver once the start-up backlog is shown.
+    // The source sends 30 pictures a second; the player keeps up with all of them. A picture the main thread was
+    // too late for is replaced by the next one (counted as dropped), never queued behind it.
     TestEnvironment::waitFor([] { return false; }, 1000);
-    const int before = collector.count;
+    const quint64 before = collector.count + player.droppedPictures();
     QElapsedTimer clock;
     clock.start();
     TestEnvironment::waitFor([] { return false; }, 3000);
-    const double rate = (collector.count - before) * 1000.0 / static_cast<double>(clock.elapsed());
+    const double rate = static_cast<double>(collector.count + player.droppedPictures() - before) * 1000.0
+        / static_cast<double>(clock.elapsed());
     EXPECT_GT(rate, 24.0);
     EXPECT_LT(rate, 36.0);
 
@@ -157,6 +165,113 @@ TEST_F(RTSPPlayerTest, ImagesKeptByTheReceiverNeverChange)
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.count >= target; }, 10000));
     EXPECT_EQ(kept, snapshot);
     EXPECT_NE(collector.images.back(), snapshot) << "the ball pattern moves, so later pictures differ";
+}
+
+// Reads the picture numbers the test peer stamps; a receiver can stall for a while on each picture.
+struct StampCollector : RTSPPlayDelegate {
+    void didReceiveRTSPBuffer(const QImage& image) override
+    {
+        if (const std::optional<FrameStamp> stamp = FrameStamp::read(image))
+            counters.push_back(stamp->counter);
+        if (stallMs > 0)
+            QThread::msleep(static_cast<unsigned long>(stallMs));
+    }
+    std::vector<quint32> counters;
+    int stallMs = 0;
+};
+
+// Plays the stamped moving stream of server into collector until count pictures arrived.
+void playStamped(RTSPPlayer& player, StampCollector& collector, const RtspTestServer& server, size_t count)
+{
+    ASSERT_TRUE(player.initialCodec(server.url(), true));
+    player.setBufferDelegate(&collector);
+    player.playVideo();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.counters.size() >= count; }, 15000));
+}
+
+RtspTestServer::Options stampedOptions()
+{
+    RtspTestServer::Options options = serverOptions(640, 360, "moving-zone-plate");
+    options.stamp = true;
+    return options;
+}
+
+TEST_F(RTSPPlayerTest, HandsOnEveryPictureInOrderWhenTheReceiverKeepsUp)
+{
+    RtspTestServer server(stampedOptions());
+    ASSERT_TRUE(server.start());
+    RTSPPlayer player;
+    StampCollector collector;
+    playStamped(player, collector, server, 40);
+    // Past the start, pictures come in order and none twice, and (a busy machine may make the main thread late
+    // now and then) nearly every picture of the source arrives.
+    const std::vector<quint32> steady(collector.counters.begin() + 10, collector.counters.end());
+    for (size_t i = 1; i < steady.size(); ++i)
+        EXPECT_GT(steady[i], steady[i - 1]);
+    const double span = steady.back() - steady.front() + 1.0;
+    EXPECT_GE(steady.size() / span, 0.75) << "pictures were dropped although the receiver kept up";
+}
+
+TEST_F(RTSPPlayerTest, AReceiverThatFallsBehindGetsTheNewestPictureNotABacklog)
+{
+    RtspTestServer server(stampedOptions());
+    ASSERT_TRUE(server.start());
+    RTSPPlayer player;
+    StampCollector collector;
+    playStamped(player, collector, server, 5);
+    // Each stall spans about six pictures of the 30 per second source.
+    collector.stallMs = 200;
+    const size_t from = collector.counters.size();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.counters.size() >= from + 5; }, 15000));
+    for (size_t i = from + 1; i < collector.counters.size(); ++i)
+        EXPECT_GE(collector.counters[i], collector.counters[i - 1] + 3)
+            << "picture " << i << " came from a queue of stale ones";
+    EXPECT_GT(player.droppedPictures(), 0u);
+}
+
+TEST_F(RTSPPlayerTest, OpensOffTheCallersThreadAndAnswersOnTheMainThread)
+{
+    RtspTestServer server(serverOptions(320, 240, "smpte"));
+    ASSERT_TRUE(server.start());
+    RTSPPlayer player;
+    std::optional<bool> answer;
+    bool answeredOnMain = false;
+    player.initialCodec(server.url(), true, [&](bool opened) {
+        answer = opened;
+        answeredOnMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+    EXPECT_FALSE(answer.has_value()) << "the opening ran on the caller's thread";
+    EXPECT_TRUE(player.isOpening());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return answer.has_value(); }, 10000));
+    EXPECT_TRUE(*answer);
+    EXPECT_TRUE(answeredOnMain);
+    EXPECT_TRUE(player.isOpened());
+    EXPECT_FALSE(player.isOpening());
+
+    // A failing opening answers false the same way.
+    RTSPPlayer other;
+    std::optional<bool> failed;
+    other.initialCodec(QStringLiteral("rtsp://127.0.0.1:%1/other").arg(server.port()), true,
+                       [&](bool opened) { failed = opened; });
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return failed.has_value(); }, 10000));
+    EXPECT_FALSE(*failed);
+    EXPECT_FALSE(other.isOpened());
+}
+
+TEST_F(RTSPPlayerTest, DestroyedWhileOpeningASilentCameraItReturnsAndNeverAnswers)
+{
+    RtspTestServer server(serverOptions(320, 240, "smpte"));
+    ASSERT_TRUE(server.start());
+    FreezableProxy proxy(server.port());
+    proxy.setFrozen(true);
+    const QString url = server.url().replace(QString::number(server.port()), QString::number(proxy.port()));
+    bool answered = false;
+    auto player = std::make_unique<RTSPPlayer>();
+    player->initialCodec(url, true, [&](bool) { answered = true; });
+    TestEnvironment::waitFor([] { return false; }, 200);
+    player.reset();
+    TestEnvironment::waitFor([] { return false; }, 200);
+    EXPECT_FALSE(answered);
 }
 
 TEST_F(RTSPPlayerTest, AStoppedServerRaisesTheReconnectRequestAndAReopenBringsPicturesBack)

@@ -136,6 +136,33 @@ TEST_F(WiFiCameraTest, StreamsWhenReadyReconnectsAfterAStallAndStreamsAgain)
                                           QStringLiteral("[VelmoWiFi] (WiFi)Type = ConnectType_WiFiP2P")}));
 }
 
+TEST_F(WiFiCameraTest, ASecondReadyNoticeLeavesTheRunningStreamAlone)
+{
+    ASSERT_TRUE(startServer());
+    WiFiCamera camera(m_listed, &m_connection, &m_player, &m_view);
+    post(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return m_frames.frames >= 3; }, 10000));
+
+    post(QStringLiteral("127.0.0.1"));
+    const int before = m_frames.frames;
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return m_frames.frames >= before + 5; }, 5000));
+    EXPECT_TRUE(m_player.isPlaying());
+    EXPECT_FALSE(camera.isReconnectStart);
+    EXPECT_EQ(m_connection.disconnects, 0);
+    EXPECT_EQ(m_loaderHides, 1);
+}
+
+TEST_F(WiFiCameraTest, AReadyNoticeWhileTheStreamIsStillOpeningOpensItOnce)
+{
+    ASSERT_TRUE(startServer());
+    WiFiCamera camera(m_listed, &m_connection, &m_player, &m_view);
+    post(QStringLiteral("127.0.0.1"));
+    post(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return m_frames.frames >= 3; }, 10000));
+    EXPECT_EQ(m_loaderHides, 1);
+    EXPECT_EQ(m_connection.disconnects, 0);
+}
+
 struct StampCase {
     const char* name;
     std::optional<qint64> ageSeconds;
@@ -173,7 +200,8 @@ TEST_F(WiFiCameraTest, AStreamThatCannotOpenEndsAfterThreeAttempts)
     InstallSettings::shared().set(QStringLiteral("camera/rtspPort"), 1); // nothing serves there
     WiFiCamera camera(m_listed, &m_connection, &m_player, &m_view);
     post(QStringLiteral("127.0.0.1"));
-    EXPECT_TRUE(camera.isReconnectStart);
+    // The opening fails off the main thread; its outcome starts the reconnect cycle.
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return camera.isReconnectStart; }, 5000));
     EXPECT_EQ(m_connection.disconnects, 1);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return !camera.isReconnectStart; }, 10000));
     EXPECT_EQ(m_connection.connects, 3);
