@@ -72,7 +72,9 @@ void loadImage(const QUrl& url, int maxSide, const QObject* context,
             reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
         const QImage image = reader.read();
         const QString error = image.isNull() ? reader.errorString() : QString();
-        onMain(guard.data(), [guard, done, image, error] {
+        // The guard is only copied here and read on the main thread, where the context is deleted: a worker that
+        // dereferenced it could meet a context half destroyed.
+        onMain([guard, done, image, error] {
             if (guard)
                 done(image, error);
         });
@@ -84,7 +86,7 @@ void loadVideoFrame(const QUrl& url, int maxSide, const QObject* context, std::f
     QPointer<const QObject> guard(context);
     (void)QtConcurrent::run(&loadingQueue(), [url, maxSide, guard, done = std::move(done)] {
         const QImage image = fit(videoFrame(url.toLocalFile()), maxSide);
-        onMain(guard.data(), [guard, done, image] {
+        onMain([guard, done, image] {
             if (guard)
                 done(image);
         });
