@@ -8,11 +8,16 @@
 #include "core/Preferences.h"
 
 #include <QCollator>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <optional>
 #include <vector>
 
@@ -268,6 +273,43 @@ QVariantList Utilize::sortElementsOnDateAdded(const QVariantList& items) const
         }
     }
     return sortedByKey(items, keys, [](qint64 a, qint64 b) { return a > b; });
+}
+
+Utilize::DatedListing Utilize::listLocalMediaFiles(const QString& folder, const QStringList& imageExtensions,
+                                                  const QStringList& videoExtensions) const
+{
+    DatedListing listing;
+    DIR* directory = opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return listing;
+    const int descriptor = dirfd(directory);
+    const QString base = QDir(folder).absolutePath() + QLatin1Char('/');
+    while (const dirent* entry = readdir(directory)) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK)
+            continue;
+        struct statx status {};
+        if (statx(descriptor, entry->d_name, AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_MTIME | STATX_BTIME, &status)
+            != 0
+            || !S_ISREG(status.stx_mode))
+            continue;
+        const QVariant item = QUrl::fromLocalFile(base + QFile::decodeName(entry->d_name));
+        if (!isMediaEntry(item, imageExtensions, videoExtensions))
+            continue;
+        const statx_timestamp& time = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
+        listing.items.append(item);
+        listing.createdMs.push_back(time.tv_sec * 1000 + time.tv_nsec / 1000000);
+    }
+    closedir(directory);
+    return listing;
+}
+
+QVariantList Utilize::sortElementsOnDateAdded(const DatedListing& listing) const
+{
+    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kOneDrive)
+        return {};
+    std::vector<std::optional<qint64>> keys(listing.createdMs.begin(), listing.createdMs.end());
+    keys.resize(static_cast<size_t>(listing.items.size()));
+    return sortedByKey(listing.items, keys, [](qint64 a, qint64 b) { return a > b; });
 }
 
 QVariantList Utilize::sortElementsOnAlphabetic(const QVariantList& items) const

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 class QObject;
 class QWindow;
@@ -43,6 +44,16 @@ public:
     void googleDriveFolders(const QVariantList& listing, std::function<void(const QVariantList&)> completion) const;
     void googleDriveMediaFiles(const QVariantList& listing, std::function<void(const QVariantList&)> completion) const;
     QVariantList sortElementsOnDateAdded(const QVariantList& items) const;
+    // A local folder's media files (file URLs, by the rule of isMediaEntry) with each file's creation time, read
+    // by the same system call that lists it (the modification time where the file system keeps no creation time).
+    struct DatedListing {
+        QVariantList items;
+        std::vector<qint64> createdMs;  // one per item, milliseconds since the epoch
+    };
+    DatedListing listLocalMediaFiles(const QString& folder, const QStringList& imageExtensions,
+                                     const QStringList& videoExtensions) const;
+    // The date sort of a listing, newest first, on the times the listing read: no file is read again.
+    QVariantList sortElementsOnDateAdded(const DatedListing& listing) const;
     QVariantList sortElementsOnAlphabetic(const QVariantList& items) const;
     int librarySortMethod() const;
 

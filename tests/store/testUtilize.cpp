@@ -11,9 +11,12 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 Utilize& u()
@@ -173,6 +176,31 @@ TEST_F(UtilizeTest, DateSortOfLocalFiles)
     const QVariantList sorted = u().sortElementsOnDateAdded(urls);
     ASSERT_EQ(sorted.size(), 3);
     EXPECT_EQ(sorted.last().toUrl().fileName(), QStringLiteral("gone.png"));
+}
+
+TEST_F(UtilizeTest, AListingWithTimesSortsLikeTheFilesAndReadsNoFileAgain)
+{
+    QTemporaryDir dir;
+    const QDateTime t = QDateTime::currentDateTime().addDays(-3);
+    for (const char* name : {"b.png", "a.mov", "c.jpg", "notes.txt"}) {
+        writeFile(dir.filePath(QLatin1String(name)), t);
+        QThread::msleep(15); // creation times apart
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.png")));
+    g().userSelectedDrive = QStringLiteral("My Drive");
+
+    const Utilize::DatedListing listing = u().listLocalMediaFiles(dir.path(), g().imageFormates, g().videoFormates);
+    ASSERT_EQ(listing.items.size(), 3) << "only media files, no text file and no folder";
+    ASSERT_EQ(listing.createdMs.size(), 3u);
+    const QVariantList sorted = u().sortElementsOnDateAdded(listing);
+    EXPECT_EQ(names(sorted), QStringList({"c.jpg", "a.mov", "b.png"}));
+    EXPECT_EQ(sorted, u().sortElementsOnDateAdded(listing.items)) << "the same order as reading every file";
+
+    // The sort takes the listing's times: a file gone since the listing keeps its place.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("a.mov"))));
+    EXPECT_EQ(u().sortElementsOnDateAdded(listing), sorted);
+    EXPECT_TRUE(u().listLocalMediaFiles(dir.filePath(QStringLiteral("missing")), g().imageFormates,
+                                        g().videoFormates).items.isEmpty());
 }
 
 TEST_F(UtilizeTest, NameSortIsCaseInsensitiveNumericAndStable)
