@@ -1,5 +1,6 @@
-// Lists a library folder of 10,000 media files and sorts it both ways with the library utilities, and prints the
-// time per file.
+// Lists a library folder of 10,000 media files and sorts it newest first with the library utilities, against the
+// floor of `find -printf '%T@ %p\n' | sort -rn` on the same folder, in the same run (best of five each, warm cache).
+// Also prints the older road (listing without times, then a date sort that reads every file) and the name sort.
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 
@@ -9,7 +10,40 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+constexpr int kRuns = 5;
+
+double bestMs(const std::function<bool()>& run)
+{
+    double best = 1e300;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!run())
+            return -1;
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+bool runShell(const QByteArray& command)
+{
+    const char* argv[] = {"sh", "-c", command.constData(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}
 
 int main(int argc, char** argv)
 {
@@ -33,26 +67,37 @@ int main(int argc, char** argv)
     objects.userSelectedDrive = QStringLiteral("My Drive");
     Utilize& utilize = Utilize::shared();
 
-    QElapsedTimer timer;
-    timer.start();
-    QVariantList items;
-    for (const QFileInfo& info : QDir(dir.path()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
-        items.append(QUrl::fromLocalFile(info.filePath()));
-    const QVariantList media = utilize.filterMediaFiles(items, objects.imageFormates, objects.videoFormates);
-    const qint64 listNs = timer.nsecsElapsed();
-    timer.restart();
-    const QVariantList byDate = utilize.sortElementsOnDateAdded(media);
-    const qint64 dateNs = timer.nsecsElapsed();
-    timer.restart();
-    const QVariantList byName = utilize.sortElementsOnAlphabetic(media);
-    const qint64 nameNs = timer.nsecsElapsed();
+    qsizetype sorted = 0;
+    const double listAndSortMs = bestMs([&] {
+        const Utilize::DatedListing listing = utilize.listLocalMediaFiles(dir.path(), objects.imageFormates,
+                                                                          objects.videoFormates);
+        sorted = utilize.sortElementsOnDateAdded(listing).size();
+        return sorted == count;
+    });
+    const QByteArray floorCommand = "find " + QFile::encodeName(dir.path()) +
+                                    " -maxdepth 1 -type f -printf '%T@ %p\\n' | sort -rn > /dev/null";
+    const double floorMs = bestMs([&] { return runShell(floorCommand); });
 
-    const double files = media.size();
-    std::printf("files listed: %d (media %d)\n", int(items.size()), int(media.size()));
-    std::printf("list + filter: %.2f us/file\n", listNs / 1000.0 / files);
-    std::printf("sort by date added: %.2f us/file\n", dateNs / 1000.0 / files);
-    std::printf("sort by name: %.2f us/file\n", nameNs / 1000.0 / files);
-    std::printf("total: %.2f us/file (%.1f ms for the folder)\n", (listNs + dateNs + nameNs) / 1000.0 / files,
-                (listNs + dateNs + nameNs) / 1e6);
-    return byDate.size() == media.size() && byName.size() == media.size() ? 0 : 1;
+    QVariantList media;
+    const double rereadMs = bestMs([&] {
+        QVariantList items;
+        for (const QFileInfo& info : QDir(dir.path()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+            items.append(QUrl::fromLocalFile(info.filePath()));
+        media = utilize.filterMediaFiles(items, objects.imageFormates, objects.videoFormates);
+        return utilize.sortElementsOnDateAdded(media).size() == count;
+    });
+    const double nameMs = bestMs([&] { return utilize.sortElementsOnAlphabetic(media).size() == count; });
+
+    if (listAndSortMs < 0 || floorMs < 0 || rereadMs < 0 || nameMs < 0) {
+        std::fprintf(stderr, "a run failed\n");
+        return 1;
+    }
+    std::printf("%d files, best of %d runs\n", count, kRuns);
+    std::printf("list with times + date sort: %.1f ms (%.2f us/file)\n", listAndSortMs, listAndSortMs * 1000 / count);
+    std::printf("floor, find -printf | sort -rn: %.1f ms\n", floorMs);
+    std::printf("ratio to the floor: %.2f (target <= 1.20)\n", listAndSortMs / floorMs);
+    std::printf("older road, list then date sort reading every file: %.1f ms (%.2f x floor)\n", rereadMs,
+                rereadMs / floorMs);
+    std::printf("name sort of the listing: %.1f ms\n", nameMs);
+    return 0;
 }

@@ -5,11 +5,25 @@
 // under xvfb-run for a display).
 // Target: every frame drawn for four 1080p30 tiles in the live window, with the renderer the window chooses by itself
 // (OpenGL on a graphics processor, the raster painter otherwise).
+//
+// Then the live case: four stream players on the same moving, detailed 1080p30 loopback stream feed the four tiles
+// (raster painter). Its whole CPU (reading, decoding, converting, drawing) is set against four times the decode-only
+// floor, `ffmpeg -threads 1 -f null` on the same stream measured in the same run; pictures lost after the first
+// second are counted from the stamped picture numbers (a gap before the tile) and the tiles' own drop counts.
+// Target: <= 1.5 x four times the floor, 0 pictures dropped after the first second.
+//
+// Every wait sleeps (the event loop, the feeders), so the CPU figures are the work alone.
+#include "BenchSupport.h"
+
+#include "camera/wifi/RTSPPlayer.h"
+#include "core/Paths.h"
+#include "core/PictureFormat.h"
 #include "display/SplitScreenState.h"
 #include "display/SplitView.h"
 #include "display/TileCanvas.h"
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
+#include "peers/FrameStamp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +32,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -41,10 +56,7 @@ double processCpuSeconds()
 
 void spin(double seconds)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bench::waitEvents(int(seconds * 1000));
 }
 
 // One camera: a fresh 1080p frame every 1/30 s into its tile until stopped.
@@ -52,7 +64,7 @@ class Camera {
 public:
     Camera(SplitView* tile, int hue) : m_tile(tile)
     {
-        m_frame = QImage(1920, 1080, QImage::Format_RGB888);
+        m_frame = QImage(1920, 1080, kTilePictureFormat);
         m_frame.fill(QColor::fromHsv(hue, 160, 200));
         QPainter painter(&m_frame);
         painter.fillRect(600, 300, 700, 480, Qt::white);
@@ -60,11 +72,9 @@ public:
     void start()
     {
         m_thread = std::thread([this] {
-            QElapsedTimer clock;
-            clock.start();
+            const auto start = std::chrono::steady_clock::now();
             for (quint64 n = 0; !m_stop; ++n) {
-                while (clock.nsecsElapsed() < qint64(n) * 1000000000LL / kFps && !m_stop)
-                    QThread::usleep(500);
+                std::this_thread::sleep_until(start + std::chrono::nanoseconds(qint64(n) * 1000000000LL / kFps));
                 QImage frame = m_frame.copy();
                 frame.bits()[0] = uchar(n);
                 m_tile->didReceiveUSBBuffer(frame);
@@ -101,27 +111,31 @@ struct Result {
     TileCanvas::Backend used = TileCanvas::Backend::raster;
 };
 
-Result measure(TileCanvas::Backend backend)
+// Shows the window and lays out kTiles new tiles through the split screen's Done step; true when all four are laid out.
+bool layOutTiles(CameraFullScreenVC& window)
 {
-    TileCanvas::setDefaultBackend(backend);
-    CameraFullScreenVC window;
     window.setGeometry(0, 0, 1600, 900);
     window.show();
     spin(0.3);
-    auto* split = dynamic_cast<CameraFullScreenSplitScreen*>(window.splitScreen());
-    std::vector<std::unique_ptr<Camera>> cameras;
-    for (int i = 0; i < kTiles; ++i) {
-        auto* tile = new SplitView;
-        window.selectedFilesFromVideoSplitViewList.append(tile);
-        cameras.push_back(std::make_unique<Camera>(tile, i * 80));
-    }
-    if (split)
+    for (int i = 0; i < kTiles; ++i)
+        window.selectedFilesFromVideoSplitViewList.append(new SplitView);
+    if (auto* split = dynamic_cast<CameraFullScreenSplitScreen*>(window.splitScreen()))
         split->doneBtnAction();
     else
         window.doneBtnAction();
     spin(0.3);
+    return SplitScreenState::countOfSelectedFiles() == kTiles;
+}
+
+Result measure(TileCanvas::Backend backend)
+{
+    TileCanvas::setDefaultBackend(backend);
+    CameraFullScreenVC window;
     Result result;
-    result.laidOut = SplitScreenState::countOfSelectedFiles() == kTiles;
+    result.laidOut = layOutTiles(window);
+    std::vector<std::unique_ptr<Camera>> cameras;
+    for (int i = 0; i < kTiles; ++i)
+        cameras.push_back(std::make_unique<Camera>(window.selectedFilesFromVideoSplitViewList[i], i * 80));
     result.used = window.selectedFilesFromVideoSplitViewList.first()->videoImageView->backend();
 
     for (auto& camera : cameras)
@@ -155,6 +169,92 @@ Result measure(TileCanvas::Backend backend)
     const double feederShare = feederCpu * seconds / (seconds + kWarmUpSeconds);
     result.cpuMsPerFrame = result.drawn ? (cpuAfter - cpuBefore - feederShare) * 1000.0 / double(result.drawn) : 0;
     window.closeVideo();
+    return result;
+}
+
+// Reads each picture's stamp on its way from a player to its tile: a gap in the numbers is a picture lost before
+// the tile.
+struct StampedHandOn : RTSPPlayDelegate {
+    explicit StampedHandOn(SplitView* tile) : tile(tile) {}
+    void didReceiveRTSPBuffer(const QImage& image) override
+    {
+        if (const std::optional<FrameStamp> stamp = FrameStamp::read(image)) {
+            if (counting && last && stamp->counter > *last + 1)
+                lost += stamp->counter - *last - 1;
+            last = stamp->counter;
+        }
+        ++received;
+        tile->didReceiveRTSPBuffer(image);
+    }
+    SplitView* tile;
+    std::optional<quint32> last;
+    bool counting = false;
+    quint64 lost = 0;
+    quint64 received = 0;
+};
+
+struct LiveResult {
+    bool ok = false;
+    bool laidOut = false;
+    double cores = 0;
+    double floorCores = 0;
+    quint64 received = 0;
+    quint64 drawn = 0;
+    quint64 lostBeforeTiles = 0;
+    quint64 droppedInTiles = 0;
+};
+
+LiveResult measureLive(const QString& url)
+{
+    LiveResult result;
+    const bench::AnchorRun floor = bench::runFfmpeg(url, int(kMeasureSeconds), {});
+    if (!floor.ok)
+        return result;
+    result.floorCores = floor.cpuSeconds / floor.wallSeconds;
+
+    TileCanvas::setDefaultBackend(TileCanvas::Backend::raster);
+    CameraFullScreenVC window;
+    result.laidOut = layOutTiles(window);
+    std::vector<std::unique_ptr<StampedHandOn>> handOns;
+    std::vector<std::unique_ptr<RTSPPlayer>> players;
+    for (int i = 0; i < kTiles; ++i) {
+        handOns.push_back(std::make_unique<StampedHandOn>(window.selectedFilesFromVideoSplitViewList[i]));
+        players.push_back(std::make_unique<RTSPPlayer>());
+        if (!players.back()->initialCodec(url, true))
+            return result;
+        players.back()->setBufferDelegate(handOns[i].get());
+        players.back()->playVideo();
+    }
+    spin(kWarmUpSeconds);
+    std::vector<SplitView::Statistics> before;
+    std::vector<quint64> receivedBefore;
+    for (int i = 0; i < kTiles; ++i) {
+        before.push_back(window.selectedFilesFromVideoSplitViewList[i]->statistics());
+        receivedBefore.push_back(handOns[i]->received);
+        handOns[i]->counting = true;
+    }
+    const double cpuBefore = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    spin(kMeasureSeconds);
+    const double cpuAfter = processCpuSeconds();
+    result.cores = (cpuAfter - cpuBefore) / (wall.nsecsElapsed() / 1e9);
+    for (int i = 0; i < kTiles; ++i) {
+        handOns[i]->counting = false;
+        const SplitView::Statistics now = window.selectedFilesFromVideoSplitViewList[i]->statistics();
+        result.received += handOns[i]->received - receivedBefore[i];
+        result.drawn += now.canvas.drawn - before[i].canvas.drawn;
+        result.droppedInTiles += (now.superseded - before[i].superseded) + (now.canvas.dropped - before[i].canvas.dropped);
+        result.lostBeforeTiles += handOns[i]->lost;
+    }
+    for (auto& player : players)
+        player->stopVideo();
+    spin(0.2);
+    for (auto& player : players)
+        player->uninitialWithVideo();
+    spin(0.3);
+    window.closeVideo();
+    result.ok = true;
     return result;
 }
 
@@ -197,5 +297,28 @@ int main(int argc, char** argv)
     }
     std::printf("target: every frame drawn for four 1080p30 tiles in the live window: %s\n",
                 !chosenMet ? "not measured" : *chosenMet ? "met" : "NOT met");
+
+    QTemporaryDir home;
+    Paths::setHomeOverride(home.path());
+    RtspTestServer server(bench::movingDetailedStream());
+    if (!server.start()) {
+        std::fprintf(stderr, "the loopback RTSP server did not start\n");
+        return 1;
+    }
+    const LiveResult live = measureLive(server.url());
+    if (!live.ok) {
+        std::fprintf(stderr, "the live case could not run\n");
+        return 1;
+    }
+    std::printf("\nlive: four stream players into four tiles (raster), moving detailed 1080p30, %.0f s\n",
+                kMeasureSeconds);
+    std::printf("laid out %s; pictures handed to tiles %llu, drawn %llu; lost before the tiles %llu, dropped in the "
+                "tiles %llu\n",
+                live.laidOut ? "yes" : "NO", (unsigned long long)live.received, (unsigned long long)live.drawn,
+                (unsigned long long)live.lostBeforeTiles, (unsigned long long)live.droppedInTiles);
+    std::printf("CPU %.2f cores; decode-only floor (ffmpeg -threads 1 -f null) %.3f cores x 4 = %.2f\n", live.cores,
+                live.floorCores, 4 * live.floorCores);
+    std::printf("ratio to four times the floor: %.2f (target <= 1.50, 0 dropped after the first second)\n",
+                live.cores / (4 * live.floorCores));
     return 0;
 }

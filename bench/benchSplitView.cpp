@@ -3,18 +3,25 @@
 // a fresh frame every 1/30 s (as a capture or decode thread does) and hands it to its tile; the CPU of the feeders
 // is left out. Each renderer is measured: the raster painter, and OpenGL where a context can be made (run under
 // xvfb-run for a display; without one the OpenGL rows are skipped).
+// Before that, the cost of one paint of a 1080p picture scaled into a tile for each candidate pixel format, which is
+// how the format the players deliver was chosen. All waits sleep (the event loop, the feeders): the CPU figures are
+// the work alone.
 // Target: every frame drawn for four 1080p30 tiles.
+#include "core/PictureFormat.h"
 #include "display/SplitView.h"
 #include "display/TileCanvas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QOpenGLContext>
 #include <QPainter>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -37,7 +44,7 @@ std::vector<QImage> makeFrames()
 {
     std::vector<QImage> frames;
     for (int i = 0; i < 8; ++i) {
-        QImage frame(1920, 1080, QImage::Format_RGB888);  // as the stream player delivers
+        QImage frame(1920, 1080, kTilePictureFormat);  // as the players deliver
         frame.fill(QColor::fromHsv(i * 40, 160, 200));
         QPainter painter(&frame);
         painter.fillRect(100 + i * 150, 300, 300, 300, Qt::white);
@@ -67,20 +74,14 @@ public:
 private:
     void run()
     {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 next = 0;
+        const auto start = std::chrono::steady_clock::now();
         for (quint64 n = 0; !m_stop; ++n) {
-            const qint64 due = qint64(n) * 1000000000LL / kFps;
-            while (clock.nsecsElapsed() < due && !m_stop)
-                QThread::usleep(500);
+            std::this_thread::sleep_until(start + std::chrono::nanoseconds(qint64(n) * 1000000000LL / kFps));
             QImage frame = m_frames[n % m_frames.size()].copy();
             frame.bits()[0] = uchar(n);  // a frame of its own, never one already uploaded
             m_tile->didReceiveUSBBuffer(frame);
             ++m_fed;
-            next = due;
         }
-        Q_UNUSED(next);
         m_cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     }
 
@@ -94,10 +95,32 @@ private:
 
 void waitEvents(double seconds)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// CPU ms of one smooth, scaled paint of a 1080p picture into an 800 x 450 tile surface, per source format.
+void printPaintCostPerFormat()
+{
+    QImage surface(800, 450, QImage::Format_ARGB32_Premultiplied);
+    const std::pair<QImage::Format, const char*> formats[] = {{QImage::Format_RGB888, "RGB888"},
+                                                              {QImage::Format_RGB32, "RGB32"},
+                                                              {QImage::Format_ARGB32_Premultiplied, "ARGB32 premultiplied"},
+                                                              {QImage::Format_RGBX8888, "RGBX8888"}};
+    std::printf("one paint of a 1080p picture into an 800 x 450 tile (raster, smooth), CPU ms:\n");
+    for (const auto& [format, name] : formats) {
+        QImage picture(1920, 1080, format);
+        picture.fill(QColor(120, 160, 200));
+        constexpr int kPaints = 60;
+        const double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        for (int i = 0; i < kPaints; ++i) {
+            QPainter painter(&surface);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(0, 0, 800, 450), picture);
+        }
+        std::printf("  %-22s %6.2f\n", name, (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before) * 1000.0 / kPaints);
+    }
 }
 
 struct Result {
@@ -183,6 +206,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::vector<QImage> frames = makeFrames();
+    printPaintCostPerFormat();
 
     std::printf("benchSplitView: 1080p%d frames into display tiles (platform %s), %.0f s per row\n", kFps,
                 qPrintable(QGuiApplication::platformName()), kMeasureSeconds);

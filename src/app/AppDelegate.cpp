@@ -15,6 +15,7 @@
 #include "LaunchUsageEvent.h"
 #include "LogSweep.h"
 #include "SoftwareUpdate.h"
+#include "StartupProfile.h"
 #include "UpdateChecker.h"
 #include "WindowController.h"
 #include "core/PreferenceKeys.h"
@@ -111,7 +112,7 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     m_launched = true;
     for (const LaunchStep& step : launchSteps())
-        step.run();
+        StartupProfile::measure(step.name, step.run);
 }
 
 void AppDelegate::urlRequestForAI()

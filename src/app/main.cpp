@@ -3,21 +3,30 @@
 #include "app/DriveTileSource.h"
 #include "app/Screens.h"
 #include "app/SingleInstanceGuard.h"
+#include "app/StartupProfile.h"
+#include "app/WindowController.h"
 #include "store/CoreDataManager.h"
 #include "widgets/Alert.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
     // The web engine's views share the application's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    if (StartupProfile::enabled())
+        std::fprintf(stderr, "step %-24s %8.3f ms\n", "QApplication", sinceMain.nsecsElapsed() / 1e6);
     QApplication::setApplicationName(QStringLiteral("Velmo"));
     QApplication::setOrganizationName(QStringLiteral("Velmo"));
     QApplication::setApplicationVersion(QStringLiteral(VELMO_VERSION));
@@ -34,7 +43,7 @@ int main(int argc, char* argv[])
         return app.exec();
     }
 
-    AppServices::install();
+    StartupProfile::measure(QStringLiteral("AppServices::install"), [] { AppServices::install(); });
     // The web preview of a Drive video inside its tile; only the executable links the web engine.
     DriveTileSource::setPreviewMaker([](QWidget* host, const QUrl& webLink) {
         for (QWidget* old : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -48,7 +57,7 @@ int main(int argc, char* argv[])
         page->load(webLink);
         return true;
     });
-    Screens::registerAll();
+    StartupProfile::measure(QStringLiteral("Screens::registerAll"), [] { Screens::registerAll(); });
     AppDelegate delegate;
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::critical,
@@ -56,6 +65,8 @@ int main(int argc, char* argv[])
                                   message);
     });
     delegate.applicationDidFinishLaunching();
+    if (StartupProfile::enabled())
+        StartupProfile::afterFirstPaint(delegate.windowController()->window(), [] {});
     QObject::connect(&app, &QApplication::aboutToQuit, &app, [&delegate] { delegate.applicationWillTerminate(); });
     return app.exec();
 }

@@ -1,0 +1,81 @@
+#include "StartupProfile.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+QByteArray profileSetting()
+{
+    return qgetenv("VELMO_STARTUP_PROFILE");
+}
+
+double monotonicMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// Waits for the window's first paint; the follow-up runs after the event that painted it, so the picture is out.
+class FirstPaintWatcher : public QObject {
+public:
+    FirstPaintWatcher(QWidget* window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_fired) {
+            m_fired = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                if (StartupProfile::enabled())
+                    std::fprintf(stderr, "first-paint %.3f\n", monotonicMs());
+                m_then();
+                if (profileSetting() == "exit")
+                    QCoreApplication::quit();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+    bool m_fired = false;
+};
+}
+
+bool StartupProfile::enabled()
+{
+    return !profileSetting().isEmpty();
+}
+
+void StartupProfile::measure(const QString& name, const std::function<void()>& work)
+{
+    if (!enabled()) {
+        work();
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    std::fprintf(stderr, "step %-24s %8.3f ms\n", qPrintable(name), timer.nsecsElapsed() / 1e6);
+}
+
+void StartupProfile::afterFirstPaint(QWidget* window, std::function<void()> afterFirstPaint)
+{
+    if (!window) {
+        afterFirstPaint();
+        return;
+    }
+    new FirstPaintWatcher(window, std::move(afterFirstPaint));
+}
