@@ -381,6 +381,7 @@ void RTSPPlayer::threadRoutine()
                 current = m_decodeFrameArr.front();
                 m_decodeFrameArr.pop_front();
                 av_frame_unref(m_frames[current]);
+                m_droppedPictures.fetch_add(1);
             }
         }
         if (current < 0) {
@@ -449,6 +450,7 @@ void RTSPPlayer::threadRoutine2()
             for (int stale : m_decodeFrameArr) {
                 av_frame_unref(m_frames[stale]);
                 m_theNewFrameArr.push_back(stale);
+                m_droppedPictures.fetch_add(1);
             }
             m_decodeFrameArr.clear();
         }

@@ -70,7 +70,7 @@ public:
     bool isOpening() const { return m_opening.load(); }
     bool isPlaying() const { return !m_stopThread.load(); }
 
-    // Pictures converted and then replaced by a newer one before they were handed on, since the player was made.
+    // Pictures decoded and then replaced by a newer one before they were handed on, since the player was made.
     quint64 droppedPictures() const { return m_droppedPictures.load(); }
 
 private:

@@ -111,7 +111,9 @@ protected:
 
 TEST_F(RTSPPlayerTest, DeliversTheSourcePictureAtItsSizeAndRate)
 {
-    RtspTestServer server(serverOptions(640, 360, "smpte"));
+    RtspTestServer::Options options = serverOptions(640, 360, "smpte");
+    options.stamp = true; // a row of blocks across the top, above the bars
+    RtspTestServer server(options);
     ASSERT_TRUE(server.start());
     RTSPPlayer player;
     FrameCollector collector;
@@ -131,17 +133,21 @@ TEST_F(RTSPPlayerTest, DeliversTheSourcePictureAtItsSizeAndRate)
         EXPECT_LE(channelDistance(seen, bars[i]), 40) << "bar " << i << " is " << std::hex << seen;
     }
 
-    // The source sends 30 pictures a second; the player keeps up with all of them. A picture the main thread was
-    // too late for is replaced by the next one (counted as dropped), never queued behind it.
+    // The source sends 30 pictures a second (fewer when the machine is busy: its stamps tell); the player keeps up
+    // with all of them. A picture the main thread was too late for is replaced by the next one (counted as
+    // dropped), never queued behind it.
     TestEnvironment::waitFor([] { return false; }, 1000);
     const quint64 before = collector.count + player.droppedPictures();
-    QElapsedTimer clock;
-    clock.start();
+    const std::optional<FrameStamp> first = FrameStamp::read(collector.images.back());
     TestEnvironment::waitFor([] { return false; }, 3000);
-    const double rate = static_cast<double>(collector.count + player.droppedPictures() - before) * 1000.0
-        / static_cast<double>(clock.elapsed());
-    EXPECT_GT(rate, 24.0);
-    EXPECT_LT(rate, 36.0);
+    const std::optional<FrameStamp> last = FrameStamp::read(collector.images.back());
+    ASSERT_TRUE(first && last);
+    const double sent = last->counter - first->counter;
+    const double sourceRate = sent * 1000.0 / static_cast<double>(last->clockMs - first->clockMs);
+    EXPECT_GT(sourceRate, 5.0);
+    EXPECT_LT(sourceRate, 36.0);
+    const double handled = static_cast<double>(collector.count + player.droppedPictures() - before);
+    EXPECT_GE(handled, 0.8 * sent) << "of " << sent << " pictures sent";
 
     player.stopVideo();
     // The owner tears down once the threads have left their loops.
@@ -219,8 +225,8 @@ TEST_F(RTSPPlayerTest, AReceiverThatFallsBehindGetsTheNewestPictureNotABacklog)
     RTSPPlayer player;
     StampCollector collector;
     playStamped(player, collector, server, 5);
-    // Each stall spans about six pictures of the 30 per second source.
-    collector.stallMs = 200;
+    // Each stall spans about fifteen pictures of the 30 per second source.
+    collector.stallMs = 500;
     const size_t from = collector.counters.size();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.counters.size() >= from + 5; }, 15000));
     for (size_t i = from + 1; i < collector.counters.size(); ++i)
