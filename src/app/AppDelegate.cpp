@@ -180,11 +180,12 @@ WindowController* AppDelegate::windowController()
 
 void AppDelegate::showMainWindow()
 {
-    WindowController* controller = windowController();
+    WindowController* controller = nullptr;
+    StartupProfile::measure(QStringLiteral("  build home window"), [this, &controller] { controller = windowController(); });
     controller->windowDidLoad();
     QWidget* window = controller->window();
     window->installEventFilter(new QuitGuard(this, window));
-    window->show();
+    StartupProfile::measure(QStringLiteral("  show home window"), [window] { window->show(); });
     window->raise();
     window->activateWindow();
     GlobalObjects::shared().window = window;
