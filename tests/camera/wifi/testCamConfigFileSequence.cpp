@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <set>
@@ -73,6 +74,12 @@ QStringList& systemLogLines()
     static QStringList lines;
     return lines;
 }
+}
+
+static QString withoutTimeStamps(QString text)
+{
+    static const QRegularExpression stamp(QStringLiteral("Time:\\S+"));
+    return text.remove(stamp);
 }
 
 TEST_F(ConfigFileSequence, RenameAndPasscodeChangeWriteTheRecordThenSetThePasscode)
@@ -211,7 +218,8 @@ TEST_F(ConfigFileSequence, PasscodesNeverReachALogFile)
     for (const QString& path : files) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
+        // Time stamps are digits too ("…_07-19-01357"): a passcode may appear there by chance.
+        const QString text = withoutTimeStamps(QString::fromUtf8(file.readAll()));
         sawTrace |= text.contains(QStringLiteral("Password check successful"));
         sawLog |= text.contains(QStringLiteral("fWrite command"));
         for (const QString& secret : secrets)
@@ -224,7 +232,7 @@ TEST_F(ConfigFileSequence, PasscodesNeverReachALogFile)
     ASSERT_FALSE(systemLogLines().isEmpty());
     for (const QString& line : systemLogLines()) {
         for (const QString& secret : secrets)
-            EXPECT_FALSE(line.contains(secret, Qt::CaseInsensitive)) << line.toStdString();
+            EXPECT_FALSE(withoutTimeStamps(line).contains(secret, Qt::CaseInsensitive)) << line.toStdString();
     }
 }
 
