@@ -276,6 +276,9 @@ TEST_F(CamerasTab, FavouritesSurviveARestartAndShowOfflineWhenNotSeen)
     CoreDataManager::resetShared();
     m_simA.stop();
     m_simB.stop();
+    // A new process starts with a discovery that has seen nothing; a late answer from before must not count.
+    UPnPDiscovery::resetShared();
+    UPnPDiscovery::shared().setGatewayAddressSource([] { return QStringList{QStringLiteral("127.0.0.3")}; });
     m_capture.devices.clear();
     CamerasVC& again = showGrid();
     QTest::mouseClick(again.favouriteBtn(), Qt::LeftButton);
