@@ -361,8 +361,13 @@ void RTSPPlayer::threadRoutine()
         const bool waitedForPacket = std::chrono::steady_clock::now() - readStart >= kLivePacketWait;
         if (read < 0 || packet->stream_index != m_videoStream || packet->size <= 0) {
             av_packet_unref(packet);
-            if (read < 0)
-                std::this_thread::sleep_for(1ms);
+            if (read < 0) {
+                // A failed read (end of stream, broken connection) answers at once: pause before the next try so
+                // the loop does not spin until the watchdog reconnects; stopping the player ends the pause.
+                QMutexLocker locker(&m_decodeFrameArrLock);
+                if (!m_stopThread.load())
+                    m_frameReady.wait(&m_decodeFrameArrLock, 1);
+            }
             continue;
         }
         // nal_ref_idc 0, non-IDR slice: no other picture refers to it, so wide streams skip it when the decoder
