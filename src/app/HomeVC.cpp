@@ -68,8 +68,8 @@ void applyPrimaryFillStyle(QWidget* view)
 // Calls a method of a screen built in another library, when it has one.
 void callIfPresent(QObject* target, const char* method)
 {
-    if (target && target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
-                      (QByteArray(method) + "()").constData())) >= 0)
+    const QByteArray signature = QMetaObject::normalizedSignature((QByteArray(method) + "()").constData());
+    if (target && target->metaObject()->indexOfMethod(signature.constData()) >= 0)
         QMetaObject::invokeMethod(target, method);
 }
 }
