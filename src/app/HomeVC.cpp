@@ -989,7 +989,7 @@ void HomeVC::performSignOut()
     users.logoutSuccessUpdateEntity(shared.emailString, true, shared.userSelectedDrive);
     users.logoutSuccessUpdateEntity(shared.emailString, true, rawValue(DriveName::oneDrive));
     shared.resetSession();
-    SecretStore::shared().remove(kGoogleAuthorizationItem);
+    SecretStore::shared().removeAsync(kGoogleAuthorizationItem, {});
     returnToLogIn();
 }
 
@@ -1012,7 +1012,7 @@ void HomeVC::dismissPopOver()
 void HomeVC::returnToLogIn()
 {
     GlobalVariables::arrDevices().clear();
-    SecretStore::shared().remove(kGoogleAuthorizationItem);
+    SecretStore::shared().removeAsync(kGoogleAuthorizationItem, {});
     GlobalObjects::shared().dataProvider().signOut();
     if (!Coordinator::shared().hasScreen(QStringLiteral("Main"), QStringLiteral("LogInVC"))) {
         // Without the sign-in screens the application goes on as a guest.

@@ -12,6 +12,7 @@
 #include "camera/wifi/UUEncodeLogic.h"
 #include "core/InstallSettings.h"
 #include "core/MainThread.h"
+#include "core/NetworkGuard.h"
 #include "core/Singleton.h"
 #include "core/StringHelpers.h"
 #include "core/Timing.h"
@@ -234,7 +235,9 @@ void AddCameraVC::nextBtnAction()
         probeFailed(ipAddress, QString());
     });
     m_probeTimeout.start(Timing::ms(kProbeSeconds));
-    probe->connectToHost(QHostAddress(ipAddress), quint16(port));
+    // An address this machine keeps its camera traffic away from is probed like one where nothing answers.
+    if (NetworkGuard::allows(ipAddress))
+        probe->connectToHost(QHostAddress(ipAddress), quint16(port));
 }
 
 void AddCameraVC::probeAnswered(const QString& ipAddress)
@@ -417,8 +420,11 @@ void AddCameraVC::updateCameraNameMessage()
         m_renameTimeout.stop();
         // The camera has the passcode: keep it for the camera's later connections.
         const QString mac = dict.value(QStringLiteral("deviceMacAddress")).toString();
-        if (!mac.isEmpty() && !PasscodeStore::write(mac, m_passcode.value()))
-            VLOG_ERROR(QStringLiteral("The camera's passcode could not be kept in the keychain"));
+        if (!mac.isEmpty())
+            PasscodeStore::writeAsync(mac, m_passcode.value(), [](bool ok) {
+                if (!ok)
+                    VLOG_ERROR(QStringLiteral("The camera's passcode could not be kept in the keychain"));
+            });
         const QString udn = dict.value(QStringLiteral("deviceUDID")).toString();
         if (!udn.isEmpty())
             camSocketConnection.cameraUdnPassCode.insert(udn, m_passcode.value());

@@ -554,8 +554,10 @@ void CameraInfoVC::updateCameraNameMessage()
     if (passCodeChange) {
         // The camera has taken the new passcode: from now on it is the one to keep and to reconnect with.
         if (!m_newPasscode.isEmpty()) {
-            if (!PasscodeStore::write(macAddressText->text(), m_newPasscode.value()))
-                VLOG_ERROR(QStringLiteral("The camera's new passcode could not be kept in the keychain"));
+            PasscodeStore::writeAsync(macAddressText->text(), m_newPasscode.value(), [](bool ok) {
+                if (!ok)
+                    VLOG_ERROR(QStringLiteral("The camera's new passcode could not be kept in the keychain"));
+            });
             camSocketConnection.cameraUdnPassCode.insert(camObject->cameraUdn, m_newPasscode.value());
         }
         m_newPasscode.set(QString());

@@ -19,6 +19,7 @@
 #include "sim/CameraSimulator.h"
 #include "store/CameraManagedObject.h"
 #include "support/TestEnvironment.h"
+#include "support/UiStallProbe.h"
 #include "widgets/Alert.h"
 #include "widgets/FakeAlertDisplay.h"
 #include "core/NotificationCenter.h"
@@ -29,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <algorithm>
@@ -421,6 +424,39 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AddCameraAddress, ::testing::Values(
     AddressCase{"1.2.3", false, "Please enter valid Camera IP address"},
     AddressCase{"127.0.0.9", false, "No camera answers at 127.0.0.9"},
     AddressCase{"127.0.0.1", true, "A device answered at 127.0.0.1"}));
+
+// A device that takes the connection and then says nothing: the sheet keeps answering while it waits, the user can
+// type meanwhile, and the wait ends with a message and the Next button back.
+TEST_F(CameraConnectFlowTest, AnAddressThatNeverAnswersKeepsTheSheetResponsive)
+{
+    const QHostAddress silentAddress(QStringLiteral("127.0.0.8"));
+    QTcpServer commandPort;
+    QTcpServer webPort;
+    ASSERT_TRUE(commandPort.listen(silentAddress, quint16(sim.commandPort())));
+    ASSERT_TRUE(webPort.listen(silentAddress, quint16(sim.httpPort())));
+    QList<QTcpSocket*> held; // accepted and never answered
+    for (QTcpServer* server : {&commandPort, &webPort})
+        QObject::connect(server, &QTcpServer::newConnection, server, [server, &held] {
+            held.append(server->nextPendingConnection());
+        });
+
+    auto* sheet = new AddCameraVC(&grid.home);
+    sheet->show();
+    QTest::keyClicks(sheet->ipAddressTextField, silentAddress.toString());
+    UiStallProbe probe;
+    probe.start();
+    QTest::mouseClick(sheet->nextBtn, Qt::LeftButton);
+    EXPECT_TRUE(sheet->progressText->isVisible());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !held.isEmpty(); }, 5000)) << "the probe never arrived";
+    QTest::keyClicks(sheet->cameraNameText, QStringLiteral("Room 4"));
+    EXPECT_EQ(sheet->cameraNameText->text(), QStringLiteral("Room 4"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !alerts.shown.isEmpty(); }, 20000));
+    probe.stop();
+    // A blocking wait would hold the loop for the whole probe; a turn of the loop takes milliseconds.
+    EXPECT_LT(probe.longestGapMs(), 1000.0) << qPrintable(probe.longestGapStage());
+    alerts.answer(0);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return sheet->nextBtn->isEnabled(); }));
+}
 
 // A camera protected by a passcode that is not stored: the sheet asks for it and keeps it once accepted.
 TEST_F(CameraConnectFlowTest, AddingAPasscodeProtectedCameraAsksForItsPasscode)

@@ -11,6 +11,7 @@ class PasscodeStore {
 public:
     // The item name; empty for an empty MAC address, which names no camera.
     static QString keyFor(const QString& macAddress);
+    // Blocking forms, for worker threads and tests; the main thread uses the asynchronous ones below.
     // The stored passcode; none when nothing is stored, the keychain cannot be read or the MAC address is empty.
     static std::optional<QString> read(const QString& macAddress);
     static bool write(const QString& macAddress, const QString& passcode);
