@@ -43,6 +43,9 @@ void start(const QUrl& url, const QString& method, qint64 maxBodyBytes, HTTPNetw
     else
         reply = mainManager()->sendCustomRequest(request, method.toLatin1());
 
+    // The reply holds at most one byte past the cap, so the network thread stops reading from the socket
+    // there instead of draining an endless body until the abort reaches it.
+    reply->setReadBufferSize(maxBodyBytes + 1);
     auto tooLarge = std::make_shared<bool>(false);
     auto checkSize = [reply, maxBodyBytes, tooLarge](qint64 received) {
         if (received > maxBodyBytes && !*tooLarge) {
@@ -57,6 +60,8 @@ void start(const QUrl& url, const QString& method, qint64 maxBodyBytes, HTTPNetw
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [checkSize](qint64 received, qint64) { checkSize(received); });
+    // With the read buffer full, the reply stops reporting progress; what it holds tells the size.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, checkSize] { checkSize(reply->bytesAvailable()); });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, completion] {
         HTTPResponse response;
         response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -8,6 +8,7 @@
 #include "camera/wifi/HTTPNetworkManager.h"
 #include "sim/SimPacket.h"
 
+#include <memory>
 #include <optional>
 
 using TestEnvironment::waitFor;
@@ -102,33 +103,39 @@ public:
     bool closed = false;
     qint64 sent = 0;
 };
+
+// Asks the peer for a description under the 64 KiB cap; the reply, or none after 10 s.
+std::optional<HTTPResponse> fetchDescription(EndlessBodyServer& peer)
+{
+    auto response = std::make_shared<std::optional<HTTPResponse>>();
+    if (!peer.start())
+        return std::nullopt;
+    HTTPNetworkManager::request(QUrl(QStringLiteral("http://127.0.0.1:%1/desc.xml").arg(peer.server.serverPort())),
+                                QStringLiteral("Get"), 65536, [response](const HTTPResponse& r) { *response = r; });
+    waitFor([&] { return response->has_value(); }, 10000);
+    return *response;
+}
 }
 
 TEST(HostileWebServer, DescriptionDownloadStopsAtTheCap)
 {
     EndlessBodyServer peer;
-    ASSERT_TRUE(peer.start());
-    std::optional<HTTPResponse> response;
-    HTTPNetworkManager::request(QUrl(QStringLiteral("http://127.0.0.1:%1/desc.xml").arg(peer.server.serverPort())),
-                                QStringLiteral("Get"), 65536, [&](const HTTPResponse& r) { response = r; });
-    ASSERT_TRUE(waitFor([&] { return response.has_value(); }, 10000));
+    const std::optional<HTTPResponse> response = fetchDescription(peer);
+    ASSERT_TRUE(response.has_value());
     EXPECT_TRUE(response->tooLarge);
     EXPECT_TRUE(response->data.isEmpty());
 }
 
-// The reply is aborted at the cap, but the network thread goes on reading until it closes the connection
-// (tens of megabytes over loopback). Enable once the transfer itself ends at the cap.
-TEST(HostileWebServer, DISABLED_TransferEndsAtTheCap)
+// The transfer itself ends at the cap: the client stops reading there, so the peer can send no more than the cap
+// and what the two loopback socket buffers hold (a few megabytes), where an unbounded read drains tens of megabytes.
+TEST(HostileWebServer, TransferEndsAtTheCap)
 {
     EndlessBodyServer peer;
-    ASSERT_TRUE(peer.start());
-    std::optional<HTTPResponse> response;
-    HTTPNetworkManager::request(QUrl(QStringLiteral("http://127.0.0.1:%1/desc.xml").arg(peer.server.serverPort())),
-                                QStringLiteral("Get"), 65536, [&](const HTTPResponse& r) { response = r; });
-    ASSERT_TRUE(waitFor([&] { return response.has_value(); }, 10000));
+    const std::optional<HTTPResponse> response = fetchDescription(peer);
+    ASSERT_TRUE(response.has_value());
     ASSERT_TRUE(waitFor([&] { return peer.closed; }, 10000));
     const qint64 sentAfter = peer.sent;
     QTest::qWait(300);
     EXPECT_EQ(peer.sent, sentAfter);
-    EXPECT_LT(peer.sent, qint64(1024) * 1024);
+    EXPECT_LT(peer.sent, qint64(8) * 1024 * 1024) << peer.sent;
 }
