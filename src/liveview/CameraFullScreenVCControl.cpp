@@ -1,7 +1,7 @@
 // Steering the main camera: Wi-Fi commands, USB vendor requests or the tile's digital transform by family.
 #include "CameraFullScreenVC.h"
 
-#include "LiveCameraFamily.h"
+#include "camera/usb/LiveCameraFamily.h"
 #include "PanMapping.h"
 
 #include "camera/usb/USBDeviceControl.h"

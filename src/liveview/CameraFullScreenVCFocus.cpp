@@ -1,7 +1,7 @@
 // The focus panel: auto focus, the manual slider and the long press on a Wi-Fi camera's picture.
 #include "CameraFullScreenVC.h"
 
-#include "LiveCameraFamily.h"
+#include "camera/usb/LiveCameraFamily.h"
 #include "LiveReplyReader.h"
 #include "LiveWindowGlobals.h"
 #include "ToolbarItemList.h"

@@ -2,7 +2,7 @@
 // the reconnect after the settings closed and the USB reload.
 #include "CameraFullScreenVC.h"
 
-#include "LiveCameraFamily.h"
+#include "camera/usb/LiveCameraFamily.h"
 #include "LiveReplyReader.h"
 #include "LiveWindowGlobals.h"
 #include "ToolbarItemList.h"

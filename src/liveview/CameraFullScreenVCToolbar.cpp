@@ -1,7 +1,7 @@
 // The toolbar: built from the active item list, one highlighted tool, panels centred on their cells.
 #include "CameraFullScreenVC.h"
 
-#include "LiveCameraFamily.h"
+#include "camera/usb/LiveCameraFamily.h"
 #include "ToolbarItemList.h"
 
 #include "camera/usb/USBDeviceControl.h"

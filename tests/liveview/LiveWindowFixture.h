@@ -26,6 +26,7 @@
 #include "widgets/AlertDisplay.h"
 #include "widgets/Alert.h"
 
+#include "fakes/RecordingUSBControl.h"
 #include "widgets/FakeAlertDisplay.h"
 
 #include <QObject>
@@ -83,41 +84,13 @@ public:
 };
 
 // A maker USB camera that records the requests the window makes of it.
-class FakeUSBCamera : public QObject, public USBDeviceControl {
+class FakeUSBCamera : public QObject, public RecordingUSBControl {
 public:
-    FakeUSBCamera(quint16 productId, const QString& uniqueID)
+    FakeUSBCamera(quint16 productId, const QString& uniqueID) : RecordingUSBControl(productId)
     {
-        deviceInfo.productId = productId;
         deviceInfo.vendorId = 3466;
         deviceInfo.uniqueID = uniqueID;
         deviceInfo.name = QStringLiteral("Fake %1").arg(productId, 4, 16, QLatin1Char('0'));
-    }
-    QByteArray getUpdateInfo() override { return {}; }
-    void setCameraZoom(const QString& tag) override { calls << QStringLiteral("zoom ") + tag; }
-    void setCameraPan(const QString& tag) override { calls << QStringLiteral("pan ") + tag; }
-    void setFreeze() override { calls << QStringLiteral("freeze"); }
-    void autoFocus() override { calls << QStringLiteral("autoFocus"); }
-    void stdFocusModeOn() override { calls << QStringLiteral("stdFocusModeOn"); }
-    void stdFocusModeOff() override { calls << QStringLiteral("stdFocusModeOff"); }
-    void manualFocus(qint64 value) override { calls << QStringLiteral("manualFocus %1").arg(value); }
-    QByteArray stdCurrentFocusValue() override { return reply(currentFocus); }
-    QByteArray stdMinFocusRange() override { return reply(minRange); }
-    QByteArray stdMaxFocusRange() override { return reply(maxRange); }
-    QByteArray minFocusRange() override { return reply(minRange); }
-    QByteArray maxFocusRange() override { return reply(maxRange); }
-    QByteArray getProtocolVersion() override { return reply(protocolVersion); }
-    QByteArray getUVCEXTQueryStatus(quint32) override { return reply(currentFocus); }
-
-    QStringList calls;
-    // Unset: the request fails.
-    std::optional<QByteArray> currentFocus, minRange, maxRange, protocolVersion;
-
-private:
-    static QByteArray reply(const std::optional<QByteArray>& bytes)
-    {
-        if (!bytes)
-            throw DeviceError::RequestError(QStringLiteral("request failed"));
-        return *bytes;
     }
 };
 

@@ -2,7 +2,7 @@
 // the pads and the collapsing toolbars.
 #include "LiveWindowFixture.h"
 
-#include "liveview/LiveCameraFamily.h"
+#include "camera/usb/LiveCameraFamily.h"
 #include "liveview/PanMapping.h"
 #include "store/GlobalObjects.h"
 

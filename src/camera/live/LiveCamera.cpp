@@ -1,0 +1,3 @@
+#include "LiveCamera.h"
+
+LiveCamera::~LiveCamera() = default;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QObject;
+
+// One camera as the live window steers it, whatever link it is on: the Wi-Fi camera answers over its command
+// connection, the USB camera through its control requests and its model family's rules. Screens and tools ask the
+// camera what it can do and who does it instead of telling the kinds apart. Main thread only.
+class LiveCamera {
+public:
+    // Who carries out a zoom, pan, freeze or rotation: the camera itself, the tile by transforming the picture it
+    // shows, or no one.
+    enum class Steering { camera, picture, none };
+
+    // The manual focus range as far as the camera tells it at once; a camera that reports it later (or a read that
+    // failed) leaves a bound empty.
+    struct FocusRange {
+        std::optional<int> minimum;
+        std::optional<int> maximum;
+    };
+
+    struct Status {
+        // The camera takes commands: a Wi-Fi camera's command connection has its host, a USB camera has its control.
+        bool connected = false;
+    };
+
+    virtual ~LiveCamera();
+
+    // The object whose frames feed the camera's tile (the stream player or the capture player); null when none.
+    virtual QObject* pictureSource() const = 0;
+
+    virtual Steering zoomSteering() const = 0;
+    // One step in or out; acts only when the camera steers its own zoom.
+    virtual void zoom(bool zoomIn) = 0;
+    virtual Steering panSteering() const = 0;
+    // One step; direction is "Left", "Right", "Up" or "Down" as the camera sees it. Acts only when the camera steers.
+    virtual void pan(const QString& direction) = 0;
+    virtual Steering freezeSteering() const = 0;
+    // Freezes or releases the picture; acts only when the camera steers its own freeze.
+    virtual void setFrozen(bool frozen) = 0;
+    // A freeze the camera reports by itself is shown by holding the tile's picture.
+    virtual bool holdsPictureOnReportedFreeze() const = 0;
+    // Quarter turns are the tile's for every camera kind so far.
+    virtual Steering rotationSteering() const { return Steering::picture; }
+
+    // The focus panel applies to this camera (a USB model may have to be asked first).
+    virtual bool hasFocusControl() = 0;
+    virtual FocusRange focusRange() = 0;
+    virtual void autoFocus() = 0;
+    // Leaves auto focus; gives the current position when the camera tells it at once.
+    virtual std::optional<int> enterManualFocus() = 0;
+    virtual void setManualFocus(int position) = 0;
+
+    virtual Status status() const = 0;
+    // Stops the picture of the camera's tile; the link itself stays for the camera grid.
+    virtual void stop() = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "camera/live/LiveCamera.h"
+
+#include <QPointer>
+
+class USBDeviceControl;
+class USBDevicePlayer;
+
+// A USB camera as the live window steers it: through its control requests, by the rules of its model family
+// (optical models zoom, pan and freeze themselves; digital models leave zoom and pan to the tile; the rest are web
+// cams that are not steered; every model but the optical ones has its freeze done by the tile). Reads that fail are
+// logged and leave the answer empty.
+class USBLiveCamera : public LiveCamera {
+public:
+    explicit USBLiveCamera(USBDevicePlayer& player);
+
+    QObject* pictureSource() const override;
+    Steering zoomSteering() const override;
+    void zoom(bool zoomIn) override;
+    Steering panSteering() const override;
+    void pan(const QString& direction) override;
+    Steering freezeSteering() const override;
+    void setFrozen(bool frozen) override;
+    bool holdsPictureOnReportedFreeze() const override;
+    bool hasFocusControl() override;
+    FocusRange focusRange() override;
+    void autoFocus() override;
+    std::optional<int> enterManualFocus() override;
+    void setManualFocus(int position) override;
+    Status status() const override;
+    void stop() override;
+
+private:
+    USBDeviceControl* control() const;
+    quint16 productId() const;
+    Steering familySteering() const;
+
+    QPointer<USBDevicePlayer> m_player;
+};

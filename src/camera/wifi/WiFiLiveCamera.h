@@ -1,0 +1,39 @@
+#pragma once
+
+#include "camera/live/LiveCamera.h"
+
+#include <QPointer>
+
+class CamSocketConnection;
+class WiFiCamera;
+
+// A Wi-Fi camera as the live window steers it: every step is a command on its command connection; the camera
+// zooms, pans, freezes and focuses itself. Without a connection the commands go nowhere.
+class WiFiLiveCamera : public LiveCamera {
+public:
+    explicit WiFiLiveCamera(WiFiCamera& camera);
+
+    QObject* pictureSource() const override;
+    Steering zoomSteering() const override { return Steering::camera; }
+    void zoom(bool zoomIn) override;
+    Steering panSteering() const override { return Steering::camera; }
+    void pan(const QString& direction) override;
+    Steering freezeSteering() const override { return Steering::camera; }
+    void setFrozen(bool frozen) override;
+    bool holdsPictureOnReportedFreeze() const override { return false; }
+    bool hasFocusControl() override { return true; }
+    // The range arrives later, in the camera's focus-range reply.
+    FocusRange focusRange() override { return {}; }
+    void autoFocus() override;
+    // The position arrives later, in the camera's focus-position reply.
+    std::optional<int> enterManualFocus() override { return std::nullopt; }
+    void setManualFocus(int position) override;
+    Status status() const override;
+    void stop() override;
+
+private:
+    CamSocketConnection* connection() const;
+    void send(const QString& commandType);
+
+    QPointer<WiFiCamera> m_camera;
+};

@@ -1,0 +1,3 @@
+#include "LiveToolHost.h"
+
+LiveToolHost::~LiveToolHost() = default;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QImage>
+
+#include <memory>
+
+class LiveCamera;
+class LiveToolEvents;
+class QWidget;
+class SplitView;
+
+// What the live window offers the tools it hosts. A tool is a class of its own in its subsystem's folder; the
+// window owns it and calls it, and the tool reaches the window only through this interface. Main thread only.
+class LiveToolHost {
+public:
+    virtual ~LiveToolHost();
+
+    // The camera of the selected (main) camera tile; null for a file tile, a plain web cam or no tile. The answer
+    // only steers the camera and may be dropped at any time; ask again after selectedCameraChanged.
+    virtual std::unique_ptr<LiveCamera> selectedCamera() const = 0;
+    // The selected (main) tile; null before the window has one.
+    virtual SplitView* selectedTile() const = 0;
+    // The picture the selected tile received last, before its own transforms; null when none.
+    virtual QImage currentPicture() const = 0;
+
+    // The toolbar slot, by the tool's item tag: its cell selected (-1 clears the selection), or its image
+    // highlighted.
+    virtual void selectToolbarItem(int tag) = 0;
+    virtual void setToolbarItem(int tag, bool highlighted) = 0;
+
+    // The place for a panel: the widget a tool's panel is made a child of, and the panel's position over the
+    // toolbar cell of tag (raised over the picture).
+    virtual QWidget* panelParent() = 0;
+    virtual void placePanel(QWidget* panel, int tag) = 0;
+
+    // The window's notifications to its tools.
+    virtual LiveToolEvents& events() = 0;
+};
