@@ -24,6 +24,7 @@ constexpr quint32 kFOpen = 0x80000603;
 constexpr quint32 kFClose = 0x80000604;
 constexpr quint32 kFWrite = 0x80000605;
 constexpr quint32 kFRead = 0x80000606;
+constexpr quint32 kSwitchMode = 0x8000001C;
 
 QByteArray textWords(const QByteArray& text, int minBytes = 0)
 {
@@ -205,6 +206,14 @@ void CameraSimulator::onData(QTcpSocket* socket)
     while (auto frame = SimPacket::take(buffer)) {
         m_received.append({frame->command, frame->data, frame->raw});
         emit commandReceived(frame->command, frame->data);
+        if (m_closeOn == frame->command) {
+            socket->abort();
+            return;
+        }
+        if (m_replyOverrides.contains(frame->command)) {
+            reply(socket, m_replyOverrides.value(frame->command));
+            continue;
+        }
         if (!m_silent && !m_ignored.contains(frame->command))
             handle(socket, *frame);
         if (!m_buffers.contains(socket))
@@ -397,7 +406,9 @@ void CameraSimulator::handle(QTcpSocket* socket, const SimPacket::Frame& frame)
     case kFOpen: {
         const QByteArray pathField = d.left(256);
         const qsizetype end = pathField.indexOf('\0');
-        m_fileOpens.append({QString::fromLatin1(end < 0 ? pathField : pathField.left(end)), d.size() > 256 ? d[256] : char(0)});
+        const QString path = QString::fromLatin1(end < 0 ? pathField : pathField.left(end));
+        m_fileOpens.append({path, d.size() > 256 ? d[256] : char(0)});
+        m_openFiles.insert(m_nextHandle, path);
         reply(socket, SimPacket::buildWords(cmd, {m_nextHandle++}));
         return;
     }
@@ -408,11 +419,15 @@ void CameraSimulator::handle(QTcpSocket* socket, const SimPacket::Frame& frame)
         const quint32 length = readWord(d, 4);
         const QByteArray record = d.mid(8, qsizetype(std::min<quint32>(length, quint32(std::max<qsizetype>(d.size() - 8, 0)))));
         m_writtenRecords.append(record);
-        applyRecord(record);
+        const QString path = m_openFiles.value(value, QString::fromLatin1(kConfigPath));
+        m_files.insert(path, record);
+        if (path == QLatin1String(kConfigPath))
+            applyRecord(record);
         emit recordWritten(record);
         break;
     }
     case kFClose:
+        m_openFiles.remove(value);
         reply(socket, SimPacket::build(cmd));
         return;
     case kSetPasscode: {
@@ -424,6 +439,9 @@ void CameraSimulator::handle(QTcpSocket* socket, const SimPacket::Frame& frame)
         m_state.passcode = QString::fromLatin1(passcode);
         break;
     }
+    case kSwitchMode:
+        ++m_switchModes;
+        break;
     case kUpnpUpdate:
         ++m_upnpUpdates;
         if (m_hasPendingName) {

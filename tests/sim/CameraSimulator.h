@@ -112,6 +112,10 @@ public:
     void setSilent(bool silent) { m_silent = silent; }       // read everything, answer nothing
     void setIgnoredCommands(const QSet<quint32>& commands) { m_ignored = commands; }
     void setReplyChunkSize(int bytes) { m_chunkSize = bytes; } // >0: each reply goes out in pieces of this size
+    // On this command the camera drops the connection instead of answering.
+    void setCloseOnCommand(std::optional<quint32> command) { m_closeOn = command; }
+    // These bytes go out, as they are, in place of the answer to command.
+    void setReplyOverride(quint32 command, const QByteArray& bytes) { m_replyOverrides.insert(command, bytes); }
     void disconnectClients();
     int clientCount() const;
 
@@ -126,6 +130,9 @@ public:
     QList<QByteArray> writtenRecords() const { return m_writtenRecords; }
     QStringList passcodesSet() const { return m_passcodesSet; }
     int upnpUpdates() const { return m_upnpUpdates; }
+    // The camera's files as last written, by the path they were opened with.
+    QByteArray fileContent(const QString& path) const { return m_files.value(path); }
+    int switchModeRequests() const { return m_switchModes; }
 
     static constexpr const char* kConfigPath = "/mnt/nand/z41k/ZUZNetAccess.conf";
 
@@ -166,6 +173,11 @@ private:
     QList<QByteArray> m_writtenRecords;
     QStringList m_passcodesSet;
     int m_upnpUpdates = 0;
+    int m_switchModes = 0;
+    std::optional<quint32> m_closeOn;
+    QHash<quint32, QByteArray> m_replyOverrides;
+    QHash<quint32, QString> m_openFiles; // handle -> path
+    QHash<QString, QByteArray> m_files;
     quint32 m_nextHandle = 0x00000101;
     QByteArray m_pendingName; // name of the last written record, applied by the discovery update
     bool m_hasPendingName = false;
