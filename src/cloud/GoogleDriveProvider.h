@@ -4,10 +4,10 @@
 
 #include <memory>
 
-class GoogleAPI;
+class DataProvider;
 
-// The shared state's way to Google Drive: sign-in state and the two uploads into the app folder, on a Drive
-// client of its own. Main thread.
+// The shared state's way to Google Drive: sign-in state and the two uploads into the app folder, through a data
+// provider of its own. Main thread.
 class GoogleDriveProvider : public DriveProvider {
 public:
     GoogleDriveProvider();
@@ -24,8 +24,5 @@ public:
     static void install();
 
 private:
-    void withAppFolder(std::function<void(bool found)> next);
-    void uploadNext(QStringList paths, bool allUploaded, Completion completion);
-
-    std::unique_ptr<GoogleAPI> m_client;
+    std::unique_ptr<DataProvider> m_provider;
 };

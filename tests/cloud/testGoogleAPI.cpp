@@ -1,4 +1,5 @@
 #include "CloudTestFixture.h"
+#include "DriveTestHelpers.h"
 
 #include "cloud/CloudSettings.h"
 #include "store/LibraryTexts.h"
@@ -8,38 +9,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
-namespace {
-class RecordingDelegate : public GoogleAPIDelegate {
-public:
-    std::optional<std::optional<QJsonArray>> files;
-    bool isFailure = false;
-    std::optional<QVariantList> records;
-    void getGoogleDriveFiles(const std::optional<QJsonArray>& f, bool failure) override
-    {
-        files = f;
-        isFailure = failure;
-    }
-    void getGoogleDriveFileNames(const QVariantList& r) override { records = r; }
-};
-
-QStringList names(const QVariantList& records)
-{
-    QStringList out;
-    for (const QVariant& r : records)
-        out.append(r.toMap().value(QStringLiteral("name")).toString());
-    out.sort();
-    return out;
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    QFile f(dir.filePath(name));
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return f.fileName();
-}
-}
 
 class GoogleAPITest : public CloudTest {
 protected:
@@ -55,14 +24,6 @@ protected:
         std::optional<QVariantList> result;
         call([&result](const QVariantList& r) { result = r; });
         return waitForValue(result);
-    }
-    FakeGoogleServer::File media(const QString& name, const QString& mimeType = QStringLiteral("image/png"))
-    {
-        FakeGoogleServer::File f;
-        f.name = name;
-        f.mimeType = mimeType;
-        f.content = "bytes of " + name.toUtf8();
-        return f;
     }
     std::unique_ptr<GoogleAPI> client;
 };

@@ -1,0 +1,145 @@
+#include "GoogleDriveUploader.h"
+
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "core/Timing.h"
+#include "store/GlobalObjects.h"
+#include "store/LibraryTexts.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+const QString GoogleDriveUploader::kSuccessCountNotification = QStringLiteral("fileUploadSuccessCountNotification");
+
+struct GoogleDriveUploader::Run {
+    quint64 generation = 0;
+    qint64 successCount = 0;
+    qint64 failureCount = 0;
+    BoolDone completion;
+};
+
+namespace {
+constexpr double kPauseBetweenUploadsSeconds = 1.0;
+
+bool cancelled()
+{
+    return GlobalObjects::shared().isCancelUploadOperation;
+}
+
+QString appFolderIdentifier()
+{
+    return Preferences::shared().stringForKey(LibraryTexts::kPreferenceName);
+}
+}
+
+GoogleDriveUploader& GoogleDriveUploader::shared()
+{
+    // Lives until the process ends; its queue thread is stopped when the application object goes.
+    static GoogleDriveUploader* uploader = new GoogleDriveUploader;
+    return *uploader;
+}
+
+GoogleDriveUploader::GoogleDriveUploader()
+    : m_googleDrive(std::make_unique<GoogleAPI>())
+{
+    m_automaticQueue.setObjectName(QStringLiteral("AutomaticUploadQueue"));
+    m_automaticWorker = new QObject;
+    m_automaticWorker->moveToThread(&m_automaticQueue);
+    connect(&m_automaticQueue, &QThread::finished, m_automaticWorker, &QObject::deleteLater);
+    m_automaticQueue.start(QThread::HighestPriority);
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QObject::destroyed, &m_automaticQueue, [this] {
+            m_automaticQueue.quit();
+            m_automaticQueue.wait();
+        });
+}
+
+GoogleDriveUploader::~GoogleDriveUploader()
+{
+    m_automaticQueue.quit();
+    m_automaticQueue.wait();
+}
+
+void GoogleDriveUploader::uploadToDrive(BoolDone completionHandler)
+{
+    auto run = std::make_shared<Run>();
+    run->completion = std::move(completionHandler);
+    GlobalObjects& objects = GlobalObjects::shared();
+    if (objects.uploadDriveDataSource.isEmpty()) {
+        if (run->completion)
+            run->completion(false);
+        return;
+    }
+    objects.isUploadStarted = true;
+    // Hand-offs of an earlier run still waiting are dropped; its answers still count for it.
+    run->generation = ++m_generation;
+    handOff(run, 0);
+}
+
+void GoogleDriveUploader::handOff(const std::shared_ptr<Run>& run, int index)
+{
+    if (run->generation != m_generation)
+        return;
+    const QVariantList& list = GlobalObjects::shared().uploadDriveDataSource;
+    if (index >= list.size())
+        return;
+    const QVariant entry = list.at(index);
+    if (entry.typeId() != QMetaType::QString)
+        return;
+    if (cancelled())
+        return;
+    const QString path = entry.toString();
+    QTimer::singleShot(Timing::ms(kPauseBetweenUploadsSeconds), this, [this, run, index, path] {
+        if (run->generation != m_generation)
+            return;
+        const QString folder = appFolderIdentifier();
+        // Without an app folder this file is neither uploaded nor counted; the run goes on with the next.
+        if (!folder.isEmpty()) {
+            m_googleDrive->uploadFileAtPath(path, folder, [this, run](bool success, int, int, const QString&) {
+                answered(run, success);
+            });
+        }
+        handOff(run, index + 1);
+    });
+}
+
+void GoogleDriveUploader::answered(const std::shared_ptr<Run>& run, bool success)
+{
+    if (cancelled())
+        return;
+    if (success) {
+        ++run->successCount;
+        NotificationCenter::shared().post(kSuccessCountNotification, QVariant::fromValue(run->successCount));
+    } else {
+        ++run->failureCount;
+    }
+    const qint64 answers = run->successCount + run->failureCount;
+    VLOG_INFO(QStringLiteral("successCount+failureCount = ") + QString::number(answers));
+    if (cancelled())
+        return;
+    if (answers == GlobalObjects::shared().uploadDriveDataSource.size() && run->completion)
+        run->completion(run->failureCount == 0);
+}
+
+void GoogleDriveUploader::automaticUploadFile(const QString& filePath, GoogleAPI::UploadDone completionHandler)
+{
+    if (!isMainThread()) {
+        onMain(this, [this, filePath, completionHandler] { automaticUploadFile(filePath, completionHandler); });
+        return;
+    }
+    const QString folder = appFolderIdentifier();
+    if (folder.isEmpty()) {
+        VLOG_ERROR(QStringLiteral("No app folder on the drive; the capture is not uploaded: ") + filePath);
+        return;
+    }
+    // The serial queue keeps the hand-offs of captures arriving together in order; the uploads themselves run in
+    // the client, each answering its own caller.
+    QMetaObject::invokeMethod(
+        m_automaticWorker,
+        [client = m_googleDrive.get(), filePath, folder, completionHandler] {
+            client->uploadFileAtPath(filePath, folder, completionHandler);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "FakeGoogleServer.h"
+#include "cloud/GoogleAPIDelegate.h"
+#include "core/MainThread.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+// A screen's delegate role: keeps the last answer of each kind and whether every answer came on the main thread.
+class RecordingDelegate : public GoogleAPIDelegate {
+public:
+    std::optional<std::optional<QJsonArray>> files;
+    bool isFailure = false;
+    std::optional<QVariantList> records;
+    bool onMainThread = true;
+    void getGoogleDriveFiles(const std::optional<QJsonArray>& f, bool failure) override
+    {
+        onMainThread = onMainThread && isMainThread();
+        files = f;
+        isFailure = failure;
+    }
+    void getGoogleDriveFileNames(const QVariantList& r) override
+    {
+        onMainThread = onMainThread && isMainThread();
+        records = r;
+    }
+};
+
+// The sorted "name" values of records or of raw Drive files.
+inline QStringList names(const QVariantList& records)
+{
+    QStringList out;
+    for (const QVariant& r : records)
+        out.append(r.toMap().value(QStringLiteral("name")).toString());
+    out.sort();
+    return out;
+}
+
+inline QStringList names(const QJsonArray& files)
+{
+    QVariantList records;
+    for (const QJsonValue& f : files)
+        records.append(f.toObject().toVariantMap());
+    return names(records);
+}
+
+inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile f(dir.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+
+// A media file for the fake drive whose content names it.
+inline FakeGoogleServer::File media(const QString& name, const QString& mimeType = QStringLiteral("image/png"))
+{
+    FakeGoogleServer::File f;
+    f.name = name;
+    f.mimeType = mimeType;
+    f.content = "bytes of " + name.toUtf8();
+    return f;
+}
