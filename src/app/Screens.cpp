@@ -9,6 +9,7 @@
 #include "VersionVC.h"
 #include "cameras/AddCameraVC.h"
 #include "cameras/CameraInfoVC.h"
+#include "cloud/UploadViewController.h"
 #include "files/EditFileFolderController.h"
 #include "files/EditNameVC.h"
 #include "files/EditVC.h"
@@ -38,6 +39,7 @@ void Screens::registerAll()
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [] { return new CameraFullScreenVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("UploadViewController"), [] { return new UploadViewController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [] { return new EditVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditNameVC"), [] { return new EditNameVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ListingFoldersVC"), [] { return new ListingFoldersVC; });

@@ -6,7 +6,10 @@
 #include "cloud/GoogleService.h"
 #include "cloud/GoogleSignIn.h"
 #include "core/InstallSettings.h"
+#include "core/NotificationCenter.h"
 #include "core/Preferences.h"
+#include "core/Timing.h"
+#include "store/GlobalObjects.h"
 #include "fakes/FakeSecretStore.h"
 #include "support/TestEnvironment.h"
 
@@ -68,4 +71,24 @@ protected:
     FakeSecretStore keychain;
     FakeBrowser browser;
     std::unique_ptr<FakeGoogleServer> server;
+};
+
+// Signed in, with a fresh shared state and hub, and every interval of the application shrunk.
+class SignedInUploadTest : public CloudTest {
+protected:
+    void SetUp() override
+    {
+        CloudTest::SetUp();
+        Timing::setScale(0.02);
+        GlobalObjects::resetShared();
+        NotificationCenter::resetShared();
+        auto client = makeClient();
+        ASSERT_TRUE(signIn(*client));
+    }
+    void TearDown() override
+    {
+        Timing::setScale(1.0);
+        GlobalObjects::resetShared();
+        CloudTest::TearDown();
+    }
 };

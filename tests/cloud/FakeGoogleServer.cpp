@@ -292,6 +292,11 @@ void FakeGoogleServer::configureClient() const
     s.set(QStringLiteral("google/driveUpload"), api + QStringLiteral("/upload/drive/v3"));
     s.set(QStringLiteral("google/youTubeUpload"), api + QStringLiteral("/upload/youtube/v3/videos"));
     s.set(QStringLiteral("google/successPage"), QString());
+    // The reachability checks before an upload knock on this server too.
+    for (const char* service : {"drive", "youTube"}) {
+        s.set(QStringLiteral("reachability/%1Host").arg(QLatin1String(service)), apiBase().host());
+        s.set(QStringLiteral("reachability/%1HostPort").arg(QLatin1String(service)), apiBase().port());
+    }
 }
 
 QString FakeGoogleServer::newId()

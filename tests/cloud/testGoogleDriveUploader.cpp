@@ -24,23 +24,12 @@ struct RunLog {
 };
 }
 
-class GoogleDriveUploaderTest : public CloudTest {
+class GoogleDriveUploaderTest : public SignedInUploadTest {
 protected:
     void SetUp() override
     {
-        CloudTest::SetUp();
-        Timing::setScale(0.02);
-        GlobalObjects::resetShared();
-        NotificationCenter::resetShared();
-        auto client = makeClient();
-        ASSERT_TRUE(signIn(*client));
+        SignedInUploadTest::SetUp();
         log.attach(&context);
-    }
-    void TearDown() override
-    {
-        Timing::setScale(1.0);
-        GlobalObjects::resetShared();
-        CloudTest::TearDown();
     }
     QString write(const QString& name)
     {
