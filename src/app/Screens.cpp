@@ -15,6 +15,7 @@
 #include "files/EditVC.h"
 #include "files/ListingFoldersVC.h"
 #include "files/MoveFileFolderController.h"
+#include "library/LibraryVC.h"
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
 #include "widgets/Coordinator.h"
@@ -31,6 +32,7 @@ void Screens::registerAll()
         });
         return new CamerasVC;
     });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("LibraryVC"), [] { return new LibraryVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LicenseAgreementVC"), [] { return new LicenseAgreementVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("VersionVC"), [] { return new VersionVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });

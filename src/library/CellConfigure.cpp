@@ -1,0 +1,363 @@
+#include "CellConfigure.h"
+
+#include "ItemImageView.h"
+#include "LibraryEntries.h"
+#include "LibraryImages.h"
+#include "LibraryItem.h"
+#include "LibraryQueues.h"
+#include "LocalImageCache.h"
+
+#include "core/MainThread.h"
+#include "core/Singleton.h"
+#include "files/DriveAccess.h"
+#include "store/GlobalObjects.h"
+#include "store/LibraryTexts.h"
+#include "store/Utilize.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QThreadPool>
+
+#include <cstdio>
+
+namespace {
+constexpr int kStarSide = 22;
+constexpr int kKindIconSide = 64;
+// The folder icon stands a little larger than the other kind icons.
+constexpr int kFolderIconSide = 77;
+const QColor kPickerHighlight = QColor::fromRgbF(0.0f, 0.83f, 0.65f);
+
+// Runs fn on the main thread later, while the cell lives.
+void onCell(LibraryItem* cell, std::function<void(LibraryItem*)> fn)
+{
+    if (!cell)
+        return;
+    QPointer<LibraryItem> guard(cell);
+    onMain(cell, [guard, fn = std::move(fn)] {
+        if (guard)
+            fn(guard.data());
+    });
+}
+
+void setTooltips(LibraryItem* cell, const QString& text)
+{
+    cell->cellView()->setToolTip(text);
+    cell->syncDriveSelectionView()->setToolTip(text);
+}
+
+// The upload-selection badge and its button.
+void showSyncGroup(LibraryItem* c, bool shown)
+{
+    c->syncDriveImageView()->setVisible(shown);
+    c->syncDriveSelectionBtn()->setEnabled(shown);
+    c->syncDriveSelectionBtn()->setVisible(shown);
+    c->syncDriveSelectionView()->setVisible(shown);
+}
+
+// Every per-item action; the play button stays visible either way.
+void showActionGroup(LibraryItem* c, bool shown)
+{
+    c->favoriteBtn()->setVisible(shown);
+    c->favoriteBtn()->setEnabled(shown);
+    c->playBtn()->setEnabled(shown);
+    c->editBtn()->setVisible(shown);
+    c->editBtn()->setEnabled(shown);
+    showSyncGroup(c, shown);
+}
+
+QImage kindIcon(const QString& imageName)
+{
+    return LibraryImages::pixmap(imageName, kKindIconSide).toImage();
+}
+}
+
+CellConfigure& CellConfigure::shared()
+{
+    static CellConfigure configure;
+    return configure;
+}
+
+void CellConfigure::cellItems(LibraryItem* cell, const IndexPath& indexPath)
+{
+    onCell(cell, [indexPath](LibraryItem* c) {
+        // A new configuration: pictures still on their way for the old entry are dropped.
+        c->beginConfiguration();
+        LibraryItem::setNamedImage(c->favoriteImageView(), QStringLiteral("icon fave"), kStarSide);
+        c->markUnselected();
+        c->isFavoriteClicked = false;
+        c->isItemSelected = false;
+        c->isSplitScreenItemSelected = false;
+        c->playBtn()->setEnabled(false);
+        c->playBtn()->hide();
+        c->libraryItemImageView()->clear();
+        c->libraryItemImageView()->stopLoading();
+        c->setTitleLeading(12);
+        c->libraryItemLabel()->clear();
+        setTooltips(c, QString());
+        c->favoriteBtn()->setProperty("tag", indexPath.item);
+        c->syncDriveSelectionBtn()->setProperty("tag", indexPath.item);
+        c->syncDriveSelectionBtn()->setEnabled(false);
+        c->syncDriveImageView()->hide();
+        c->cellSelectionBtn()->setEnabled(false);
+        c->cellSelectionBtn()->hide();
+        c->setClickGestureEnabled(true);
+        VLOG_INFO(QStringLiteral("CELL IDENTIFIER") + GlobalObjects::shared().userSelectedDrive);
+        onCell(c, [](LibraryItem* d) {
+            const auto& shared = GlobalObjects::shared();
+            if (shared.userSelectedDrive == LibraryTexts::kGoogleDrive) {
+                d->syncDriveSelectionBtn()->hide();
+                d->syncDriveSelectionBtn()->setEnabled(false);
+                d->syncDriveImageView()->setEnabled(false);
+                d->syncDriveImageView()->hide();
+                d->syncDriveSelectionView()->hide();
+                d->favoriteBtn()->setEnabled(false);
+                return;
+            }
+            const bool show = !shared.isFromSplitScreen;
+            for (QWidget* control : {static_cast<QWidget*>(d->syncDriveSelectionBtn()),
+                                     static_cast<QWidget*>(d->syncDriveImageView()),
+                                     static_cast<QWidget*>(d->favoriteBtn()),
+                                     static_cast<QWidget*>(d->favoriteImageView())}) {
+                control->setVisible(show);
+                control->setEnabled(show);
+            }
+            d->syncDriveSelectionView()->setVisible(show);
+        });
+    });
+}
+
+void CellConfigure::displayFiles(LibraryItem* cell, const QVariant& names, const QString& pathExtention)
+{
+    const QString extension = LibraryEntries::dottedExtension(QUrl::fromLocalFile(pathExtention));
+    VLOG_INFO(QStringLiteral("videoString ") + extension);
+    const bool isFileURL = names.typeId() == QMetaType::QUrl && names.toUrl().isLocalFile();
+    onCell(cell, [this, names, extension, isFileURL](LibraryItem* c) {
+        const bool isVideo = GlobalObjects::shared().videoFormates.contains(extension);
+        if (isVideo) {
+            if (isFileURL)
+                loadVideoThumbnail(c, names.toUrl());
+            c->playBtn()->setEnabled(true);
+            c->playBtn()->show();
+        } else {
+            // Every other entry is tried as a picture.
+            if (isFileURL)
+                loadImageThumbnail(c, names.toUrl());
+            c->playBtn()->setEnabled(false);
+            c->playBtn()->hide();
+        }
+        if (extension == QLatin1String(".pdf"))
+            setPdfIcon(c);
+        if (isFileURL) {
+            const QString name = LibraryEntries::displayName(names);
+            c->libraryItemLabel()->setText(name);
+            setTooltips(c, name);
+        }
+    });
+    if (!GlobalObjects::shared().isFromSplitScreen) {
+        showSyncControls(cell);
+        return;
+    }
+    onCell(cell, [names](LibraryItem* c) {
+        c->setClickGestureEnabled(false);
+        c->cellSelectionBtn()->setEnabled(true);
+        c->cellSelectionBtn()->show();
+        auto& shared = GlobalObjects::shared();
+        bool listed = false;
+        {
+            QMutexLocker locker(&shared.splitScreenFilesLock);
+            listed = !shared.splitScreenFilesDataSource.isEmpty() && Utilize::shared().isFileInSplitScreen(names);
+        }
+        c->isSplitScreenItemSelected = listed;
+        if (listed)
+            c->markSelected();
+        else
+            c->markUnselected();
+    });
+}
+
+void CellConfigure::loadImageThumbnail(LibraryItem* cell, const QUrl& url)
+{
+    if (!cell)
+        return;
+    cell->libraryItemImageView()->startLoading();
+    cell->setPlayBtnAlpha(0);
+    const quint64 configuration = cell->configuration();
+    QPointer<LibraryItem> guard(cell);
+    LibraryQueues::pool(QStringLiteral("LoadingQueue")).start([guard, url, configuration] {
+        const LocalImageCache::Result result = LocalImageCache::shared().load(url);
+        onMain([guard, result, configuration] {
+            if (!guard || guard->configuration() != configuration)
+                return;
+            if (result.error.isEmpty()) {
+                guard->libraryItemImageView()->setImage(result.image);
+            } else {
+                std::printf("ERROR: loadThumbnailForLocalDriveImage with %s\n", qUtf8Printable(result.error));
+                std::fflush(stdout);
+            }
+            guard->libraryItemImageView()->stopLoading();
+            guard->setPlayBtnAlpha(1.0);
+        });
+    });
+}
+
+void CellConfigure::loadVideoThumbnail(LibraryItem* cell, const QUrl& url)
+{
+    if (!cell)
+        return;
+    cell->libraryItemImageView()->startLoading();
+    cell->setPlayBtnAlpha(0);
+    const quint64 configuration = cell->configuration();
+    QPointer<LibraryItem> guard(cell);
+    LibraryQueues::pool(QStringLiteral("LoadingQueue")).start([guard, url, configuration] {
+        const QImage frame = DriveAccess::shared().getThumbnailForVideo(url);
+        onMain([guard, frame, configuration] {
+            if (!guard || guard->configuration() != configuration)
+                return;
+            if (frame.isNull())
+                guard->libraryItemImageView()->clear();
+            else
+                guard->libraryItemImageView()->setImage(frame);
+            guard->libraryItemImageView()->stopLoading();
+            guard->setPlayBtnAlpha(1.0);
+        });
+    });
+}
+
+void CellConfigure::applyTitle(LibraryItem* cell, const QVariant& name)
+{
+    QString title = name.typeId() == QMetaType::QString ? name.toString() : QString();
+    const auto& shared = GlobalObjects::shared();
+    if (shared.googleDriveEditNameEnable && !title.isEmpty() && title == shared.googleDriveMoveFileFolderName)
+        title = shared.googleDriveEidtName;
+    cell->libraryItemLabel()->setText(title);
+    setTooltips(cell, title);
+}
+
+void CellConfigure::configureFolderItem(LibraryItem* cell, const QVariant& item, std::function<void()> completion)
+{
+    configureGoogleDriveItemTitle(cell, item);
+    onCell(cell, [completion = std::move(completion)](LibraryItem*) {
+        if (completion)
+            completion();
+    });
+}
+
+void CellConfigure::configureGoogleDriveItemTitle(LibraryItem* cell, const QVariant& item)
+{
+    onCell(cell, [this, item](LibraryItem* c) {
+        applyTitle(c, item);
+        setFolderIcon(c);
+        hideSyncControls(c);
+        c->setTitleLeading(11);
+    });
+}
+
+void CellConfigure::configureGoogleDriveItem(LibraryItem* cell, const QString& fileExtension, const QVariant& thumbnail,
+                                             const QVariant& name)
+{
+    if (!cell || thumbnail.typeId() != QMetaType::QString || name.typeId() != QMetaType::QString)
+        return;
+    if (m_thumbnailFetch) {
+        QPointer<LibraryItem> guard(cell);
+        // The configuration is read once the reset queued before this call has run.
+        onCell(cell, [this, guard, thumbnail, name](LibraryItem* c) {
+            const quint64 current = c->configuration();
+            m_thumbnailFetch(thumbnail.toString(), name.toString(), [guard, current](bool success, const QImage& image) {
+                if (success && guard && guard->configuration() == current)
+                    guard->libraryItemImageView()->setImage(image);
+            });
+        });
+    }
+    onCell(cell, [this, fileExtension, name](LibraryItem* c) {
+        c->syncDriveSelectionView()->hide();
+        c->syncDriveSelectionBtn()->hide();
+        c->syncDriveImageView()->hide();
+        applyTitle(c, name);
+        const bool isVideo = GlobalObjects::shared().videoFormates.contains(fileExtension);
+        c->playBtn()->setEnabled(isVideo);
+        c->playBtn()->setVisible(isVideo);
+        if (fileExtension == QLatin1String(".pdf") && c->libraryItemImageView()->image().isNull())
+            c->libraryItemImageView()->setIconImage(kindIcon(QStringLiteral("pdf")));
+    });
+}
+
+void CellConfigure::updateFavouriteStars(LibraryItem* cell, const QString& identifier, const QVariantList& favourites)
+{
+    if (favourites.isEmpty())
+        return;
+    const bool starred = favourites.contains(QVariant(identifier));
+    onCell(cell, [starred](LibraryItem* c) {
+        LibraryItem::setNamedImage(c->favoriteImageView(),
+                                   starred ? QStringLiteral("CameraFavstar") : QStringLiteral("CameraStar"), kStarSide);
+        c->isFavoriteClicked = starred;
+    });
+}
+
+void CellConfigure::setFavouriteStar(LibraryItem* cell, bool isFavourite)
+{
+    onCell(cell, [isFavourite](LibraryItem* c) {
+        c->favoriteImageView()->setEnabled(isFavourite);
+        c->favoriteImageView()->setVisible(isFavourite);
+        LibraryItem::setNamedImage(c->favoriteImageView(),
+                                   isFavourite ? QStringLiteral("CameraFavstar") : QStringLiteral("CameraStar"),
+                                   kStarSide);
+        c->isFavoriteClicked = isFavourite;
+    });
+}
+
+void CellConfigure::setFolderIcon(LibraryItem* cell)
+{
+    onCell(cell, [](LibraryItem* c) {
+        c->libraryItemImageView()->setIconImage(LibraryImages::pixmap(QStringLiteral("folder"), kFolderIconSide).toImage());
+    });
+}
+
+void CellConfigure::setPdfIcon(LibraryItem* cell)
+{
+    onCell(cell, [](LibraryItem* c) { c->libraryItemImageView()->setIconImage(kindIcon(QStringLiteral("pdf"))); });
+}
+
+void CellConfigure::hideSyncControls(LibraryItem* cell)
+{
+    onCell(cell, [](LibraryItem* c) { showSyncGroup(c, false); });
+}
+
+void CellConfigure::showSyncControls(LibraryItem* cell)
+{
+    onCell(cell, [](LibraryItem* c) { showSyncGroup(c, true); });
+}
+
+void CellConfigure::hideActionControls(LibraryItem* cell)
+{
+    onCell(cell, [](LibraryItem* c) {
+        showActionGroup(c, false);
+        c->setTitleLeading(4);
+        c->setTitleTrailing(4);
+    });
+}
+
+void CellConfigure::showActionControls(LibraryItem* cell)
+{
+    onCell(cell, [](LibraryItem* c) { showActionGroup(c, true); });
+}
+
+void CellConfigure::highlightSelection(LibraryItem* cell)
+{
+    onCell(cell, [](LibraryItem* c) {
+        c->setProperty("pickerHighlight", true);
+        c->cellView()->setStyleSheet(QStringLiteral("QFrame#cellView { background: white; border-radius: 5px;"
+                                                    " border: 5px solid %1; }")
+                                         .arg(kPickerHighlight.name()));
+    });
+}
+
+void CellConfigure::clearSelectionHighlight(LibraryItem* cell)
+{
+    onCell(cell, [](LibraryItem* c) {
+        c->setProperty("pickerHighlight", false);
+        c->cellView()->setStyleSheet(QStringLiteral("QFrame#cellView { background: white; border-radius: 10px;"
+                                                    " border: 1px solid transparent; }"));
+    });
+}

@@ -1,0 +1,134 @@
+#include "LibraryCollectionView.h"
+
+#include "HeaderView.h"
+#include "LibraryItem.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+
+LibraryCollectionView::LibraryCollectionView(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("libraryCollectionView"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("libraryCollectionContent"));
+    content->setAttribute(Qt::WA_StyledBackground, true);
+    content->setStyleSheet(QStringLiteral("QWidget#libraryCollectionContent { background: white; }"));
+    setWidget(content);
+    viewport()->setStyleSheet(QStringLiteral("background: white;"));
+}
+
+LibraryItem* LibraryCollectionView::makeItem(const IndexPath&)
+{
+    LibraryItem* cell = m_freeItems.isEmpty() ? new LibraryItem(contentView()) : m_freeItems.takeLast();
+    return cell;
+}
+
+HeaderView* LibraryCollectionView::makeHeader(const IndexPath&)
+{
+    return m_freeHeaders.isEmpty() ? new HeaderView(contentView()) : m_freeHeaders.takeLast();
+}
+
+void LibraryCollectionView::reloadData()
+{
+    for (const Section& section : std::as_const(m_sections)) {
+        if (section.header) {
+            section.header->hide();
+            m_freeHeaders.append(section.header);
+        }
+        for (const QPointer<LibraryItem>& cell : section.items)
+            if (cell) {
+                cell->hide();
+                m_freeItems.append(cell);
+            }
+    }
+    m_sections.clear();
+    if (!m_dataSource) {
+        layoutCells();
+        return;
+    }
+    const int sections = std::max(0, m_dataSource->numberOfSections(this));
+    for (int s = 0; s < sections; ++s) {
+        // The section is listed before its cells are made, so a cell made now can already be found.
+        m_sections.append(Section{});
+        Section& section = m_sections.last();
+        section.headerHeight = m_dataSource->headerHeightInSection(this, s);
+        HeaderView* header = m_dataSource->viewForSupplementaryElementAt(this, IndexPath{s, 0});
+        m_sections[s].header = header;
+        const int items = std::max(0, m_dataSource->numberOfItemsInSection(this, s));
+        for (int i = 0; i < items; ++i) {
+            LibraryItem* cell = m_dataSource->itemForRepresentedObjectAt(this, IndexPath{s, i});
+            m_sections[s].items.append(cell);
+        }
+    }
+    layoutCells();
+}
+
+void LibraryCollectionView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    layoutCells();
+}
+
+void LibraryCollectionView::layoutCells()
+{
+    QWidget* content = contentView();
+    const int width = std::max(viewport()->width(), LibraryItem::kWidth + 2 * kSpacing);
+    const int columns = std::max(1, (width - kSpacing) / (LibraryItem::kWidth + kSpacing));
+    int y = kSpacing;
+    for (const Section& section : std::as_const(m_sections)) {
+        if (section.header) {
+            section.header->setGeometry(kSpacing, y, width - 2 * kSpacing, section.headerHeight);
+            section.header->show();
+        }
+        y += section.headerHeight;
+        int column = 0;
+        for (const QPointer<LibraryItem>& cell : section.items) {
+            if (!cell)
+                continue;
+            if (column == columns) {
+                column = 0;
+                y += LibraryItem::kHeight + kSpacing;
+            }
+            cell->move(kSpacing + column * (LibraryItem::kWidth + kSpacing), y);
+            cell->show();
+            ++column;
+        }
+        if (!section.items.isEmpty())
+            y += LibraryItem::kHeight + kSpacing;
+        y += kSpacing * 2;
+    }
+    content->resize(width, std::max(y, viewport()->height()));
+}
+
+int LibraryCollectionView::numberOfItems(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? static_cast<int>(m_sections[section].items.size()) : 0;
+}
+
+LibraryItem* LibraryCollectionView::item(const IndexPath& indexPath) const
+{
+    if (indexPath.section < 0 || indexPath.section >= m_sections.size())
+        return nullptr;
+    const auto& items = m_sections[indexPath.section].items;
+    return indexPath.item >= 0 && indexPath.item < items.size() ? items[indexPath.item].data() : nullptr;
+}
+
+HeaderView* LibraryCollectionView::header(int section) const
+{
+    return section >= 0 && section < m_sections.size() ? m_sections[section].header.data() : nullptr;
+}
+
+IndexPath LibraryCollectionView::indexPathForItem(const QPoint& point) const
+{
+    for (int s = 0; s < m_sections.size(); ++s)
+        for (int i = 0; i < m_sections[s].items.size(); ++i) {
+            const LibraryItem* cell = m_sections[s].items[i];
+            if (cell && cell->geometry().contains(point))
+                return IndexPath{s, i};
+        }
+    return {};
+}

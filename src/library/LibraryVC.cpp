@@ -1,0 +1,513 @@
+#include "LibraryVC.h"
+
+#include "CellConfigure.h"
+#include "HeaderView.h"
+#include "LibraryEntries.h"
+#include "LibraryImages.h"
+#include "LibraryItem.h"
+
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "core/Singleton.h"
+#include "store/GlobalObjects.h"
+#include "store/LibraryTexts.h"
+#include "store/Utilize.h"
+#include "widgets/BottomBarView.h"
+#include "widgets/LoaderView.h"
+#include "widgets/ViewStyleExtensions.h"
+#include "widgets/WidgetStyle.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+const QString kFileFolderMenuOptionsDismiss = QStringLiteral("FileFolderMenuOptionsDismissNotification");
+const QColor kSectionButtonGround(247, 247, 247);
+const QColor kSelectionBarGrey(224, 224, 224);
+
+// The twelve notifications the tab observes while it is on screen.
+const QStringList& observedNames()
+{
+    static const QStringList names{QStringLiteral("DismissBottomBar"),
+                                   QStringLiteral("DeleteChosenFile"),
+                                   QStringLiteral("hideToolbarWhenChangePage"),
+                                   QStringLiteral("kSearchLibraryContents"),
+                                   QStringLiteral("reloadCollectionView"),
+                                   QStringLiteral("reloadCollectionViewForDeleteOperation"),
+                                   QStringLiteral("editReloadCollectionView"),
+                                   QStringLiteral("DisableOrEnableBtnsForUpload"),
+                                   QStringLiteral("reloadCollectionViewForMoveOperationCancelled"),
+                                   QStringLiteral("CancelEditOperationNotification"),
+                                   QStringLiteral("dismissBottomBarBeforeManualUploadStarts"),
+                                   QStringLiteral("NSPopoverWillCloseNotification")};
+    return names;
+}
+
+QString sectionButtonSheet(bool highlighted)
+{
+    return highlighted ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 18px;"
+                                        " padding: 0 16px; }")
+                             .arg(WidgetStyle::primaryColor().name())
+                       : QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 18px;"
+                                        " padding: 0 16px; } QPushButton:hover { background: #ebe8f4; }"
+                                        " QPushButton:disabled { color: #b5b2c2; }")
+                             .arg(kSectionButtonGround.name(), WidgetStyle::navyColor().name());
+}
+}
+
+LibraryVC::LibraryVC(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("LibraryVC"));
+
+    m_libraryLbl = new QLabel(LibraryTexts::localized("Library"), this);
+    m_libraryLbl->setObjectName(QStringLiteral("libraryLbl"));
+    m_libraryLbl->setFont(WidgetStyle::font(24, QFont::Bold));
+    m_libraryLbl->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetStyle::navyColor().name()));
+
+    // The drive pill: which drive the tab shows.
+    m_dropDownBtnView = new QWidget(this);
+    m_dropDownBtnView->setObjectName(QStringLiteral("dropDownBtnView"));
+    m_dropDownBtnView->setAttribute(Qt::WA_StyledBackground, true);
+    m_dropDownBtnView->setFixedHeight(40);
+    m_driveBtn = new QPushButton(m_dropDownBtnView);
+    m_driveBtn->setObjectName(QStringLiteral("driveBtn"));
+    m_driveBtn->setFlat(true);
+    m_driveBtn->setIcon(LibraryImages::icon(QStringLiteral("drive")));
+    m_driveBtn->setIconSize(QSize(20, 20));
+    m_driveBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    m_driveLbl = new QLabel(LibraryTexts::localized("My Drive"), m_dropDownBtnView);
+    m_driveLbl->setObjectName(QStringLiteral("driveLbl"));
+    m_driveLbl->setFont(WidgetStyle::font(14, QFont::DemiBold));
+    m_driveLbl->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetStyle::navyColor().name()));
+    m_dropDownImageView = new QLabel(m_dropDownBtnView);
+    m_dropDownImageView->setPixmap(LibraryImages::pixmap(QStringLiteral("dropdown"), 14));
+    auto* pill = new QHBoxLayout(m_dropDownBtnView);
+    pill->setContentsMargins(12, 0, 14, 0);
+    pill->setSpacing(6);
+    pill->addWidget(m_driveBtn);
+    pill->addWidget(m_driveLbl);
+    pill->addWidget(m_dropDownImageView);
+
+    m_sortOptionsBtn = new QPushButton(LibraryImages::icon(QStringLiteral("sort")), tr("Sort"), this);
+    m_sortOptionsBtn->setObjectName(QStringLiteral("sortOptionsBtn"));
+    m_openFileBtn = new QPushButton(LibraryImages::icon(QStringLiteral("folder")), tr("Open folder"), this);
+    m_openFileBtn->setObjectName(QStringLiteral("openFileBtn"));
+    m_syncView = new QWidget(this);
+    m_syncView->setObjectName(QStringLiteral("syncView"));
+    m_syncDriveBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("view-refresh")), tr("Refresh"), m_syncView);
+    m_syncDriveBtn->setObjectName(QStringLiteral("syncDriveBtn"));
+    auto* syncRow = new QHBoxLayout(m_syncView);
+    syncRow->setContentsMargins(0, 0, 0, 0);
+    syncRow->addWidget(m_syncDriveBtn);
+    for (QPushButton* action : {m_sortOptionsBtn, m_openFileBtn, m_syncDriveBtn}) {
+        action->setCursor(Qt::PointingHandCursor);
+        action->setIconSize(QSize(18, 18));
+        action->setFixedHeight(36);
+        action->setFont(WidgetStyle::font(13, QFont::DemiBold));
+        action->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2;"
+                                             " border-radius: 18px; padding: 0 14px; }"
+                                             " QPushButton:hover { background: #f4f2fa; }"
+                                             " QPushButton:disabled { color: #b5b2c2; }")
+                                  .arg(WidgetStyle::navyColor().name(), WidgetStyle::outlineColor().name()));
+    }
+    m_syncDriveView = new QWidget(this);
+    m_syncDriveView->setObjectName(QStringLiteral("syncDriveView"));
+    m_moveLbl = new QLabel(LibraryTexts::localized("Move"), this);
+    m_moveLbl->setObjectName(QStringLiteral("moveLbl"));
+    m_moveLbl->hide();
+
+    auto* topRow = new QHBoxLayout;
+    topRow->setSpacing(12);
+    topRow->addWidget(m_libraryLbl);
+    topRow->addSpacing(8);
+    topRow->addWidget(m_dropDownBtnView);
+    topRow->addStretch();
+    topRow->addWidget(m_syncView);
+    topRow->addWidget(m_sortOptionsBtn);
+    topRow->addWidget(m_openFileBtn);
+    topRow->addWidget(m_syncDriveView);
+
+    auto* sectionRow = new QHBoxLayout;
+    sectionRow->setSpacing(10);
+    m_viewAllBtnView = makeSectionButton(tr("View all"), QStringLiteral("library_select"), &m_viewAllBtn);
+    m_foldersBtnView = makeSectionButton(tr("Folders"), QStringLiteral("folder"), &m_foldersBtn);
+    m_filesBtnView = makeSectionButton(tr("Files"), QStringLiteral("image"), &m_filesBtn);
+    m_recentBtnView = makeSectionButton(tr("Recent"), QStringLiteral("recent"), &m_recentBtn);
+    m_favoriteBtnView = makeSectionButton(tr("Favorite"), QStringLiteral("CameraFavstar"), &m_favoriteBtn);
+    for (QWidget* view : {m_viewAllBtnView, m_foldersBtnView, m_filesBtnView, m_recentBtnView, m_favoriteBtnView})
+        sectionRow->addWidget(view);
+    sectionRow->addStretch();
+
+    m_verticalLine = new QFrame(this);
+    m_verticalLine->setObjectName(QStringLiteral("verticalLine"));
+    m_verticalLine->setFixedHeight(1);
+    m_verticalLine->setStyleSheet(QStringLiteral("background: #e6e4ee; border: none;"));
+
+    // The grid area: the home grid, the view-all page and the mask that covers both while a drive loads.
+    m_collectionView = new QWidget(this);
+    m_collectionView->setObjectName(QStringLiteral("collectionView"));
+    m_libraryCollectionView = new LibraryCollectionView(m_collectionView);
+    m_libraryCollectionView->setDataSource(this);
+    m_viewAllView = new QWidget(m_collectionView);
+    m_viewAllView->setObjectName(QStringLiteral("viewAllView"));
+    m_viewAllTitle = new QLabel(m_viewAllView);
+    m_viewAllTitle->setObjectName(QStringLiteral("viewAllTitle"));
+    m_viewAllTitle->setFont(WidgetStyle::font(17, QFont::DemiBold));
+    m_viewAllTitle->setStyleSheet(QStringLiteral("color: %1; padding: 8px 8px 0 8px;").arg(WidgetStyle::navyColor().name()));
+    m_viewAllCollectionView = new LibraryCollectionView(m_viewAllView);
+    m_viewAllCollectionView->setObjectName(QStringLiteral("viewAllCollectionView"));
+    m_viewAllCollectionView->setDataSource(this);
+    auto* viewAllColumn = new QVBoxLayout(m_viewAllView);
+    viewAllColumn->setContentsMargins(0, 0, 0, 0);
+    viewAllColumn->addWidget(m_viewAllTitle);
+    viewAllColumn->addWidget(m_viewAllCollectionView, 1);
+    m_viewAllView->hide();
+    auto* gridStack = new QVBoxLayout(m_collectionView);
+    gridStack->setContentsMargins(0, 0, 0, 0);
+    gridStack->addWidget(m_libraryCollectionView);
+    gridStack->addWidget(m_viewAllView);
+    m_maskView = new QWidget(m_collectionView);
+    m_maskView->setObjectName(QStringLiteral("maskView"));
+    m_maskView->setAttribute(Qt::WA_StyledBackground, true);
+    m_maskView->setStyleSheet(QStringLiteral("QWidget#maskView { background: white; }"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 20, 28, 0);
+    column->setSpacing(14);
+    column->addLayout(topRow);
+    column->addLayout(sectionRow);
+    column->addWidget(m_verticalLine);
+    column->addWidget(m_collectionView, 1);
+
+    connect(m_sortOptionsBtn, &QPushButton::clicked, this, &LibraryVC::sortOptionsBtnAction);
+    connect(m_syncDriveBtn, &QPushButton::clicked, this, &LibraryVC::syncDriveForLatestChanges);
+    connect(m_viewAllBtn, &QPushButton::clicked, this, &LibraryVC::showHomePage);
+    connect(m_foldersBtn, &QPushButton::clicked, this, &LibraryVC::folderViewAllBtnClicked);
+    connect(m_filesBtn, &QPushButton::clicked, this, &LibraryVC::filesViewAllBtnClicked);
+    viewDidLoad();
+}
+
+LibraryVC::~LibraryVC()
+{
+    removeObservers();
+    removeBottomBar();
+}
+
+QWidget* LibraryVC::makeSectionButton(const QString& title, const QString& imageName, QPushButton** button)
+{
+    auto* view = new QWidget(this);
+    *button = new QPushButton(LibraryImages::icon(imageName), title, view);
+    (*button)->setCursor(Qt::PointingHandCursor);
+    (*button)->setIconSize(QSize(18, 18));
+    (*button)->setFixedHeight(36);
+    (*button)->setFont(WidgetStyle::font(14, QFont::DemiBold));
+    (*button)->setStyleSheet(sectionButtonSheet(false));
+    auto* row = new QHBoxLayout(view);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(*button);
+    return view;
+}
+
+void LibraryVC::viewDidLoad()
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("LibraryVC { background: white; }"));
+    m_dropDownBtnView->setStyleSheet(QStringLiteral("QWidget#dropDownBtnView { background: white; border-radius: 20px;"
+                                                    " border: 1px solid %1; }")
+                                         .arg(WidgetStyle::outlineColor().name()));
+    m_syncDriveView->hide();
+    m_syncView->show();
+}
+
+void LibraryVC::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !m_appeared) {
+        m_appeared = true;
+        viewWillAppear();
+    }
+}
+
+void LibraryVC::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && m_appeared) {
+        m_appeared = false;
+        viewWillDisappear();
+        viewDidDisappear();
+    }
+}
+
+void LibraryVC::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeMask();
+}
+
+void LibraryVC::placeMask()
+{
+    m_maskView->setGeometry(m_collectionView->rect());
+    m_maskView->raise();
+}
+
+void LibraryVC::viewWillAppear()
+{
+    NotificationCenter::shared().post(kFileFolderMenuOptionsDismiss);
+    auto& shared = GlobalObjects::shared();
+    shared.isFromSplitScreen = false;
+    shared.moveFilesFolder = false;
+    if (!shared.bottombarSharedView) {
+        auto* bar = new BottomBarView;
+        bar->setAttribute(Qt::WA_StyledBackground, true);
+        bar->setStyleSheet(QStringLiteral("BottomBarView { background: %1; }").arg(kSelectionBarGrey.name()));
+        bar->hide();
+        shared.bottombarSharedView = bar;
+    }
+    bottomBarView = qobject_cast<QWidget*>(shared.bottombarSharedView.data());
+    removeObservers();
+    addObservers();
+    enableSectionButtons();
+    m_maskView->show();
+    placeMask();
+    libraries.clear();
+    files.clear();
+    folders.clear();
+    recents.clear();
+    shared.sharedView = this;
+    m_libraryLbl->setText(LibraryTexts::localized("Library"));
+    shared.tappedBtnAtSectionHeader = 1;
+    onMain(this, [this] { configureForSelectedDrive(); });
+    updateDriveLayout();
+}
+
+void LibraryVC::addObservers()
+{
+    if (m_observing)
+        return;
+    m_observing = true;
+    auto& hub = NotificationCenter::shared();
+    const QStringList& names = observedNames();
+    hub.addObserver(names[0], this, [this](const Notification&) { dismissBottomBar(); });
+    hub.addObserver(names[1], this, [this](const Notification&) { reloadAfterEdit(); });
+    hub.addObserver(names[2], this, [this](const Notification&) { hideToolbarWhenChangePage(); });
+    hub.addObserver(names[3], this, [this](const Notification&) { provideDataSourceForSearchBar(); });
+    hub.addObserver(names[4], this, [this](const Notification&) { reloadAfterEdit(); });
+    hub.addObserver(names[5], this, [this](const Notification&) { reloadAfterEdit(); });
+    hub.addObserver(names[6], this, [this](const Notification&) {
+        if (GlobalObjects::shared().isFromLibraryViewAllFilesFolder == QLatin1String("Library"))
+            reloadAfterEdit();
+    });
+    hub.addObserver(names[7], this, [this](const Notification& n) { enableOrDisableBtnsActionsForUpload(n.object); });
+    hub.addObserver(names[8], this, [this](const Notification&) { reloadCollectionViewForMoveOperationCancelled(); });
+    hub.addObserver(names[9], this, [this](const Notification&) { refreshViewForUserCanceledEditOperation(); });
+    hub.addObserver(names[10], this, [this](const Notification&) { dismissBottomBarBeforeManualUploadStarts(); });
+    hub.addObserver(names[11], this, [this](const Notification&) { dismissPopover(); });
+}
+
+void LibraryVC::removeObservers()
+{
+    m_observing = false;
+    for (const QString& name : observedNames())
+        NotificationCenter::shared().removeObserver(this, name);
+}
+
+void LibraryVC::viewWillDisappear()
+{
+    auto& shared = GlobalObjects::shared();
+    for (QObject* popover : {shared.listingFolderPopover.data(), shared.eidtName.data()})
+        if (auto* view = qobject_cast<QWidget*>(popover))
+            view->close();
+    NotificationCenter::shared().post(kFileFolderMenuOptionsDismiss);
+    removeObservers();
+}
+
+void LibraryVC::viewDidDisappear()
+{
+    GlobalObjects::shared().viewAllDataSource.clear();
+}
+
+void LibraryVC::configureForSelectedDrive()
+{
+    auto& shared = GlobalObjects::shared();
+    shared.warehouseDownloadedWhenDriveChanged = true;
+    const QString drive = shared.userSelectedDrive;
+    const bool google = drive == LibraryTexts::kGoogleDrive;
+    m_driveLbl->setText(google ? LibraryTexts::localized("G Drive") : LibraryTexts::localized("My Drive"));
+    m_driveBtn->setIcon(LibraryImages::icon(google ? QStringLiteral("cloud") : QStringLiteral("drive")));
+    m_favoriteBtnView->setVisible(!google);
+    selectedDrive = drive;
+    shared.isFromCamerORSetting = false;
+    loadDrive(drive);
+}
+
+void LibraryVC::loadDrive(const QString& driveName)
+{
+    LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
+    headerSection = {SectionHeader::quickAccess, SectionHeader::folders, SectionHeader::files};
+    highlightSectionButton(m_viewAllBtn);
+    m_maskView->show();
+    placeMask();
+    if (driveName == LibraryTexts::kGoogleDrive) {
+        startGoogleDriveLoad();
+        return;
+    }
+    if (driveName == LibraryTexts::kOneDrive)
+        return;
+    fetchFavorite([this] {
+        loadLocalDrive([this] {
+            highlightSectionButton(m_viewAllBtn);
+            m_syncView->show();
+            m_syncDriveView->hide();
+            if (!libraries.isEmpty())
+                scheduleSort(currentSortTag());
+            headersItems();
+        });
+    });
+}
+
+void LibraryVC::updateDriveLayout()
+{
+    const bool google = GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive;
+    m_openFileBtn->setVisible(!google);
+    m_syncViewTrailing = google ? 100 : 155;
+}
+
+void LibraryVC::enableSectionButtons()
+{
+    onMain(this, [this] {
+        for (QPushButton* button : {m_viewAllBtn, m_foldersBtn, m_filesBtn, m_recentBtn}) {
+            button->parentWidget()->show();
+            button->setEnabled(true);
+        }
+    });
+}
+
+void LibraryVC::highlightSectionButton(QPushButton* button)
+{
+    m_highlighted = button;
+    for (QPushButton* each : {m_viewAllBtn, m_foldersBtn, m_filesBtn, m_recentBtn, m_favoriteBtn})
+        each->setStyleSheet(sectionButtonSheet(each == button));
+}
+
+void LibraryVC::provideDataSourceForSearchBar()
+{
+    NotificationCenter::shared().post(QStringLiteral("kSearchLibraryDataSourceProvider"), {},
+                                      QVariantMap{{QStringLiteral("dataSource"), libraries}});
+}
+
+void LibraryVC::enableOrDisableBtnsActionsForUpload(const QVariant& object)
+{
+    bool isInteger = false;
+    const int value = object.isValid() && object.typeId() != QMetaType::QString ? object.toInt(&isInteger) : 0;
+    Utilize& utilize = Utilize::shared();
+    if (isInteger && value != 0) {
+        utilize.enableControls(this);
+        utilize.enableNestedControls(m_libraryCollectionView);
+    } else {
+        utilize.disableControls(this);
+        utilize.disableNestedControls(m_libraryCollectionView);
+    }
+}
+
+void LibraryVC::refreshViewForUserCanceledEditOperation()
+{
+    GlobalObjects::shared().selectedCollectionView = m_libraryCollectionView;
+}
+
+void LibraryVC::reloadCollectionViewForMoveOperationCancelled()
+{
+    refreshViewForUserCanceledEditOperation();
+}
+
+void LibraryVC::dismissBottomBarBeforeManualUploadStarts()
+{
+    removeBottomBar();
+}
+
+void LibraryVC::dismissPopover()
+{
+    onMain(this, [this] {
+        if (m_sortByPopover)
+            m_sortByPopover->close();
+    });
+}
+
+void LibraryVC::dismissBottomBar()
+{
+    GlobalObjects::shared().uploadDriveDataSource.clear();
+    onMain(this, [this] {
+        for (LibraryCollectionView* grid : {m_libraryCollectionView, m_viewAllCollectionView})
+            for (int s = 0; s < grid->numberOfSections(); ++s)
+                for (int i = 0; i < grid->numberOfItems(s); ++i)
+                    if (LibraryItem* cell = grid->item(IndexPath{s, i})) {
+                        cell->isItemSelected = false;
+                        cell->markUnselected();
+                    }
+        removeBottomBar();
+    });
+}
+
+void LibraryVC::hideToolbarWhenChangePage()
+{
+    GlobalObjects::shared().uploadDriveDataSource.clear();
+    onMain(this, [this] { removeBottomBar(); });
+}
+
+void LibraryVC::reloadAfterEdit()
+{
+    onMain(this, [this] {
+        if (!isVisible())
+            return;
+        removeBottomBar();
+        GlobalObjects::shared().selectedCollectionView = m_libraryCollectionView;
+        m_viewAllView->hide();
+        m_libraryCollectionView->show();
+        configureForSelectedDrive();
+    });
+}
+
+void LibraryVC::placeBottomBar()
+{
+    QWidget* content = window();
+    auto* bar = qobject_cast<BottomBarView*>(bottomBarView.data());
+    if (!bar || !content || content == bar)
+        return;
+    if (bar->parentWidget() != content)
+        bar->setParent(content);
+    if (m_bottomBarWindow != content) {
+        if (m_bottomBarWindow)
+            m_bottomBarWindow->removeEventFilter(this);
+        m_bottomBarWindow = content;
+        content->installEventFilter(this);
+    }
+    const int bottom = mapTo(content, QPoint(0, height())).y();
+    bar->setGeometry(0, bottom - kBottomBarHeight, content->width(), kBottomBarHeight);
+    bar->raise();
+    bar->show();
+}
+
+void LibraryVC::removeBottomBar()
+{
+    if (m_bottomBarWindow)
+        m_bottomBarWindow->removeEventFilter(this);
+    m_bottomBarWindow = nullptr;
+    if (bottomBarView && bottomBarView->parentWidget()) {
+        bottomBarView->hide();
+        bottomBarView->setParent(nullptr);
+    }
+}
+
+bool LibraryVC::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_bottomBarWindow && event->type() == QEvent::Resize && bottomBarView
+        && bottomBarView->isVisible())
+        onMain(this, [this] { placeBottomBar(); });
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "LibraryCollectionView.h"
+#include "LibraryItemDelegate.h"
+
+#include "core/SortMethod.h"
+#include "core/TextEnumerations.h"
+#include "store/Files.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class LibraryOptionController;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The Library tab of the home window: the local library folder ("My Drive") or the user's Google Drive
+// ("G Drive") in the sections Quick access, Folders and Files (at most five items each, the rest behind each
+// section's view-all button), sorted by date added or by name. Every appearance reloads the drive from scratch:
+// the listing runs on named worker queues and the lists are replaced on the main thread. The tab is the data
+// source and the item delegate of its grid, and places the shared selection bar along the bottom of the window
+// while local files are selected for upload.
+class LibraryVC : public QWidget, public LibraryItemDelegate, public LibraryCollectionViewDataSource {
+    Q_OBJECT
+public:
+    static constexpr int kItemsPerSection = 5;
+    static constexpr int kQuickAccessLimit = 12;
+    static constexpr int kBottomBarHeight = 65;
+
+    explicit LibraryVC(QWidget* parent = nullptr);
+    ~LibraryVC() override;
+
+    // --- Life cycle ---------------------------------------------------------------------------------------
+    void viewDidLoad();
+    void viewWillAppear();
+    void viewWillDisappear();
+    void viewDidDisappear();
+    void addObservers();
+    void removeObservers();
+    void configureForSelectedDrive();
+    void loadDrive(const QString& driveName);
+    void updateDriveLayout();
+    void enableSectionButtons();
+    void highlightSectionButton(QPushButton* button);
+
+    // --- Notification handlers ----------------------------------------------------------------------------
+    void provideDataSourceForSearchBar();
+    void enableOrDisableBtnsActionsForUpload(const QVariant& object);
+    void refreshViewForUserCanceledEditOperation();
+    void reloadCollectionViewForMoveOperationCancelled();
+    void dismissBottomBarBeforeManualUploadStarts();
+    void dismissBottomBar();
+    void hideToolbarWhenChangePage();
+    void reloadAfterEdit();
+    void dismissPopover();
+
+    // --- Local drive --------------------------------------------------------------------------------------
+    void fetchFavorite(std::function<void()> completionHandler);
+    void buildLocalQuickAccess(const QList<Files>& rows);
+    void loadLocalDrive(std::function<void()> completion);
+    void reloadLocalDrive();
+    void headersItems();
+    static QVariantList filterFoldersAndMedia(const QVariantList& entries, const QStringList& imageExtensions,
+                                              const QStringList& videoExtensions);
+    // Local split: entries with an extension are files, the others folders.
+    static void splitLocalEntries(const QVariantList& entries, QVariantList* files, QVariantList* folders);
+    // Cloud split: folder records to folders, other records to files (kept when they pass the media test).
+    static void splitGoogleEntries(const QVariantList& entries, QVariantList* files, QVariantList* folders);
+    void syncDriveForLatestChanges();
+
+    // --- Google Drive -------------------------------------------------------------------------------------
+    void startGoogleDriveLoad();
+
+    // --- Sorting ------------------------------------------------------------------------------------------
+    void sortOptionsBtnAction();
+    void presentSortOptions(QWidget* from);
+    int currentSortTag();
+    void scheduleSort(int tag);
+    void sortFilesFolders(int tag);
+    void resortFolders(int tag);
+    void resortFiles(int tag);
+    void resortRecents(int tag);
+    void resortFavorites(int tag);
+    void resortLibrary(int tag);
+    void resortQuickAccess(int tag);
+    void refilterSections();
+
+    // --- Grid data source (at most five items a section) ------------------------------------------------
+    int numberOfSections(LibraryCollectionView* collectionView) override;
+    int numberOfItemsInSection(LibraryCollectionView* collectionView, int section) override;
+    LibraryItem* itemForRepresentedObjectAt(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
+    HeaderView* viewForSupplementaryElementAt(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
+    int headerHeightInSection(LibraryCollectionView* collectionView, int section) override;
+    void folderViewAllBtnClicked();
+    void filesViewAllBtnClicked();
+    void quickAcessViewAllBtnClicked();
+    void showHomePage();
+
+    // --- Item callbacks -----------------------------------------------------------------------------------
+    void getDataSourceAndDriveType(int indexPathItem, int indexPathSection, bool isFavourite) override;
+    void syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected) override;
+    void enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem* cell, int indexPathItem,
+                                       int indexPathSection) override;
+
+    // --- State --------------------------------------------------------------------------------------------
+    QString selectedDrive;
+    bool syncDrive = false;
+    bool isFavoriteSelected = false;
+    bool isFolderClicked = false;
+    QList<SectionHeader> headerSection{SectionHeader::quickAccess, SectionHeader::folders, SectionHeader::files};
+    QVariantList libraries;
+    QVariantList folders;
+    QVariantList files;
+    QVariantList recents;
+    QVariantList favoriteDataSource;
+    QVariantList quickAccessDataSource;
+    std::optional<SortMethod> sortMethod;
+    int moveIndexPath = 0;
+    int moveIndexPathSection = 0;
+    QPointer<QWidget> bottomBarView;
+
+    // The list a section of the home grid shows.
+    const QVariantList& listFor(SectionHeader kind) const;
+    // The entry behind an item of one of the tab's grids; invalid when there is none.
+    QVariant entryAt(LibraryCollectionView* grid, int item, int section) const;
+
+    LibraryCollectionView* libraryCollectionView() const { return m_libraryCollectionView; }
+    LibraryCollectionView* viewAllCollectionView() const { return m_viewAllCollectionView; }
+    QWidget* maskView() const { return m_maskView; }
+    QWidget* viewAllView() const { return m_viewAllView; }
+    QLabel* libraryLbl() const { return m_libraryLbl; }
+    QLabel* driveLbl() const { return m_driveLbl; }
+    QWidget* favoriteBtnView() const { return m_favoriteBtnView; }
+    QWidget* syncView() const { return m_syncView; }
+    QWidget* syncDriveView() const { return m_syncDriveView; }
+    QPushButton* openFileBtn() const { return m_openFileBtn; }
+    QPushButton* sortOptionsBtn() const { return m_sortOptionsBtn; }
+    QPushButton* viewAllBtn() const { return m_viewAllBtn; }
+    QPushButton* foldersBtn() const { return m_foldersBtn; }
+    QPushButton* filesBtn() const { return m_filesBtn; }
+    QPushButton* recentBtn() const { return m_recentBtn; }
+    QPushButton* favoriteBtn() const { return m_favoriteBtn; }
+    QLabel* moveLbl() const { return m_moveLbl; }
+    QWidget* sortByPopover() const { return m_sortByPopover; }
+    int syncViewTrailing() const { return m_syncViewTrailing; }
+    QPushButton* highlightedSectionButton() const { return m_highlighted; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* makeSectionButton(const QString& title, const QString& imageName, QPushButton** button);
+    void placeMask();
+    void placeBottomBar();
+    void removeBottomBar();
+    void showViewAll(const QString& header, const QVariantList& entries, QPushButton* highlight);
+    void configureItem(LibraryItem* cell, const QVariant& entry, SectionHeader kind, const IndexPath& indexPath);
+    // Answers from the listing queues that belong to an earlier load are dropped.
+    quint64 m_loadGeneration = 0;
+    bool m_observing = false;
+    bool m_appeared = false;
+    int m_syncViewTrailing = 155;
+
+    QLabel* m_libraryLbl = nullptr;
+    QWidget* m_dropDownBtnView = nullptr;
+    QPushButton* m_driveBtn = nullptr;
+    QLabel* m_driveLbl = nullptr;
+    QLabel* m_dropDownImageView = nullptr;
+    QPushButton* m_sortOptionsBtn = nullptr;
+    QPushButton* m_openFileBtn = nullptr;
+    QWidget* m_syncView = nullptr;
+    QPushButton* m_syncDriveBtn = nullptr;
+    QWidget* m_syncDriveView = nullptr;
+    QLabel* m_moveLbl = nullptr;
+    QWidget* m_viewAllBtnView = nullptr;
+    QWidget* m_foldersBtnView = nullptr;
+    QWidget* m_filesBtnView = nullptr;
+    QWidget* m_recentBtnView = nullptr;
+    QWidget* m_favoriteBtnView = nullptr;
+    QPushButton* m_viewAllBtn = nullptr;
+    QPushButton* m_foldersBtn = nullptr;
+    QPushButton* m_filesBtn = nullptr;
+    QPushButton* m_recentBtn = nullptr;
+    QPushButton* m_favoriteBtn = nullptr;
+    QPushButton* m_highlighted = nullptr;
+    QFrame* m_verticalLine = nullptr;
+    QWidget* m_collectionView = nullptr;
+    LibraryCollectionView* m_libraryCollectionView = nullptr;
+    QWidget* m_viewAllView = nullptr;
+    QLabel* m_viewAllTitle = nullptr;
+    LibraryCollectionView* m_viewAllCollectionView = nullptr;
+    QWidget* m_maskView = nullptr;
+    QPointer<QWidget> m_sortByPopover;
+    QPointer<QWidget> m_bottomBarWindow;
+};

@@ -1,0 +1,356 @@
+// The grids' data source (sections Quick access, Folders and Files of at most five items, their headers and
+// view-all buttons, the view-all page) and the item callbacks that change the tab's own state.
+#include "LibraryVC.h"
+
+#include "CellConfigure.h"
+#include "HeaderView.h"
+#include "LibraryEntries.h"
+#include "LibraryItem.h"
+#include "LibraryQueues.h"
+
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "core/Singleton.h"
+#include "files/DriveAccess.h"
+#include "store/FilesManagedObject.h"
+#include "store/GlobalObjects.h"
+#include "store/LibraryTexts.h"
+#include "store/Utilize.h"
+#include "widgets/BottomBarView.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QThreadPool>
+
+namespace {
+QString localizedSection(SectionHeader kind)
+{
+    return LibraryTexts::localized(rawValue(kind).toUtf8().constData());
+}
+
+// The drive the tab dispatches on: "One Drive" and "G Drive" as they are, anything else the local drive.
+enum class Drive { local, google, none };
+Drive currentDrive()
+{
+    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    if (drive == LibraryTexts::kGoogleDrive)
+        return Drive::google;
+    if (drive == LibraryTexts::kOneDrive)
+        return Drive::none;
+    return Drive::local;
+}
+}
+
+const QVariantList& LibraryVC::listFor(SectionHeader kind) const
+{
+    switch (kind) {
+    case SectionHeader::quickAccess: return quickAccessDataSource;
+    case SectionHeader::folders: return folders;
+    case SectionHeader::files: return files;
+    }
+    return files;
+}
+
+QVariant LibraryVC::entryAt(LibraryCollectionView* grid, int item, int section) const
+{
+    if (grid == m_viewAllCollectionView) {
+        const QVariantList& all = GlobalObjects::shared().viewAllDataSource;
+        return section == 0 && item >= 0 && item < all.size() ? all[item] : QVariant();
+    }
+    if (section < 0 || section >= headerSection.size())
+        return {};
+    const QVariantList& list = listFor(headerSection[section]);
+    return item >= 0 && item < list.size() ? list[item] : QVariant();
+}
+
+int LibraryVC::numberOfSections(LibraryCollectionView* collectionView)
+{
+    if (collectionView == m_viewAllCollectionView)
+        return GlobalObjects::shared().viewAllDataSource.isEmpty() ? 0 : 1;
+    return static_cast<int>(headerSection.size());
+}
+
+int LibraryVC::numberOfItemsInSection(LibraryCollectionView* collectionView, int section)
+{
+    if (collectionView == m_viewAllCollectionView)
+        return static_cast<int>(GlobalObjects::shared().viewAllDataSource.size());
+    if (section < 0 || section >= headerSection.size())
+        return 0;
+    return static_cast<int>(std::min<qsizetype>(listFor(headerSection[section]).size(), kItemsPerSection));
+}
+
+int LibraryVC::headerHeightInSection(LibraryCollectionView* collectionView, int)
+{
+    return collectionView == m_viewAllCollectionView ? 0 : 50;
+}
+
+LibraryItem* LibraryVC::itemForRepresentedObjectAt(LibraryCollectionView* collectionView, const IndexPath& indexPath)
+{
+    LibraryItem* cell = collectionView->makeItem(indexPath);
+    cell->setLibraryItemDelegate(this);
+    GlobalObjects::shared().selectedCollectionView = collectionView;
+    CellConfigure::shared().cellItems(cell, indexPath);
+    const QVariant entry = entryAt(collectionView, indexPath.item, indexPath.section);
+    SectionHeader kind = SectionHeader::files;
+    if (collectionView == m_viewAllCollectionView) {
+        const bool folder = LibraryEntries::isCloudEntry(entry)
+                                ? LibraryEntries::isCloudFolder(entry)
+                                : entry.typeId() == QMetaType::QUrl && !LibraryEntries::hasPathExtension(entry.toUrl());
+        kind = folder ? SectionHeader::folders : SectionHeader::files;
+    } else {
+        kind = headerSection[indexPath.section];
+    }
+    configureItem(cell, entry, kind, indexPath);
+    return cell;
+}
+
+void LibraryVC::configureItem(LibraryItem* cell, const QVariant& entry, SectionHeader kind, const IndexPath&)
+{
+    CellConfigure& configure = CellConfigure::shared();
+    switch (currentDrive()) {
+    case Drive::none:
+        return;
+    case Drive::google: {
+        const QVariant name = entry.toMap().value(QStringLiteral("name"));
+        const bool starred = entry.toMap().value(QStringLiteral("starred")).toBool();
+        if (kind == SectionHeader::folders) {
+            configure.configureGoogleDriveItemTitle(cell, name);
+            configure.setFavouriteStar(cell, starred);
+            return;
+        }
+        const QString fileID = LibraryEntries::cloudText(entry, QStringLiteral("fileID"));
+        configure.updateFavouriteStars(cell, fileID, favoriteDataSource);
+        configure.configureGoogleDriveItem(cell, LibraryEntries::cloudText(entry, QStringLiteral("fileExtension")),
+                                           entry.toMap().value(QStringLiteral("thumbnail")), name);
+        if (kind == SectionHeader::quickAccess)
+            VLOG_INFO(QStringLiteral("starredValue ") + (starred ? QStringLiteral("true") : QStringLiteral("false")));
+        configure.setFavouriteStar(cell, starred);
+        return;
+    }
+    case Drive::local:
+        break;
+    }
+    if (entry.typeId() != QMetaType::QUrl)
+        return;
+    const QString path = LibraryEntries::localPath(entry);
+    QPointer<LibraryItem> guard(cell);
+    const auto selectionAndStars = [this, guard, path] {
+        if (!guard)
+            return;
+        const QVariantList& selection = GlobalObjects::shared().uploadDriveDataSource;
+        // With nothing selected the cell keeps the look its reset gave it.
+        if (!selection.isEmpty()) {
+            const bool selected = selection.contains(QVariant(path));
+            guard->isItemSelected = selected;
+            if (selected)
+                guard->markSelected();
+            else
+                guard->markUnselected();
+        }
+        CellConfigure::shared().updateFavouriteStars(guard, path, favoriteDataSource);
+    };
+    if (kind == SectionHeader::folders) {
+        configure.configureFolderItem(cell, LibraryEntries::displayName(entry), selectionAndStars);
+        return;
+    }
+    configure.displayFiles(cell, entry, path);
+    onMain(cell, selectionAndStars);
+}
+
+HeaderView* LibraryVC::viewForSupplementaryElementAt(LibraryCollectionView* collectionView, const IndexPath& indexPath)
+{
+    if (collectionView == m_viewAllCollectionView || indexPath.section >= headerSection.size())
+        return nullptr;
+    HeaderView* header = collectionView->makeHeader(indexPath);
+    const SectionHeader kind = headerSection[indexPath.section];
+    header->sectionTitle()->setText(localizedSection(kind));
+    QPushButton* button = header->viewAllBtn();
+    QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+    button->hide();
+    if (listFor(kind).size() > kItemsPerSection) {
+        switch (kind) {
+        case SectionHeader::quickAccess:
+            connect(button, &QPushButton::clicked, this, &LibraryVC::quickAcessViewAllBtnClicked);
+            break;
+        case SectionHeader::folders:
+            connect(button, &QPushButton::clicked, this, &LibraryVC::folderViewAllBtnClicked);
+            break;
+        case SectionHeader::files:
+            connect(button, &QPushButton::clicked, this, &LibraryVC::filesViewAllBtnClicked);
+            break;
+        }
+        button->show();
+    }
+    return header;
+}
+
+void LibraryVC::showViewAll(const QString& header, const QVariantList& entries, QPushButton* highlight)
+{
+    auto& shared = GlobalObjects::shared();
+    shared.header = header;
+    if (!entries.isEmpty())
+        shared.viewAllDataSource = entries;
+    m_libraryCollectionView->hide();
+    highlightSectionButton(highlight);
+    m_viewAllTitle->setText(shared.header);
+    m_viewAllView->show();
+    m_viewAllCollectionView->reloadData();
+    m_syncView->hide();
+}
+
+void LibraryVC::folderViewAllBtnClicked()
+{
+    NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+    auto& shared = GlobalObjects::shared();
+    shared.viewallBtnTappedForFileOrFolder = QStringLiteral("Folder");
+    shared.moveFilesFolder = false;
+    m_moveLbl->setText(LibraryTexts::localized("Move"));
+    showViewAll(LibraryTexts::localized("Folders"), folders, m_foldersBtn);
+}
+
+void LibraryVC::filesViewAllBtnClicked()
+{
+    NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+    auto& shared = GlobalObjects::shared();
+    shared.viewallBtnTappedForFileOrFolder = QStringLiteral("File");
+    shared.moveFilesFolder = false;
+    m_moveLbl->setText(LibraryTexts::localized("Move"));
+    showViewAll(LibraryTexts::localized("Files"), files, m_filesBtn);
+}
+
+void LibraryVC::quickAcessViewAllBtnClicked()
+{
+    NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+    GlobalObjects::shared().viewallBtnTappedForFileOrFolder = QStringLiteral("Quick Access");
+    showViewAll(QStringLiteral("Quick Access"), quickAccessDataSource, m_filesBtn);
+}
+
+void LibraryVC::showHomePage()
+{
+    auto& shared = GlobalObjects::shared();
+    shared.tappedBtnAtSectionHeader = 1;
+    shared.selectedCollectionView = m_libraryCollectionView;
+    m_viewAllView->hide();
+    m_libraryCollectionView->show();
+    m_syncView->show();
+    highlightSectionButton(m_viewAllBtn);
+    configureForSelectedDrive();
+}
+
+void LibraryVC::getDataSourceAndDriveType(int indexPathItem, int indexPathSection, bool isFavourite)
+{
+    auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
+    const QVariant entry = entryAt(grid, indexPathItem, indexPathSection);
+    if (!entry.isValid())
+        return;
+    const auto& shared = GlobalObjects::shared();
+    switch (currentDrive()) {
+    case Drive::none:
+        return;
+    case Drive::local: {
+        const QString path = LibraryEntries::localPath(entry);
+        if (path.isEmpty())
+            return;
+        const QString owner = Utilize::shared().recordEmail();
+        if (isFavourite) {
+            DriveAccess::shared().getLocalFilesCreatedAndModifiedData(
+                path, [&](const QDateTime& created, const QDateTime& modified) {
+                    FilesManagedObject::shared().favoriteEntity(created, LibraryTexts::kMyDrive, path, true, modified,
+                                                                path, owner, path,
+                                                                LibraryEntries::dottedExtension(entry.toUrl()),
+                                                                LibraryEntries::displayName(entry));
+                });
+        } else {
+            FilesManagedObject::shared().unFavorites(owner, LibraryTexts::kMyDrive, path, false);
+        }
+        fetchFavorite({});
+        return;
+    }
+    case Drive::google: {
+        Utilize::shared().checkNetworkStatusForGoogleDrive(this);
+        const QVariantMap record = entry.toMap();
+        const auto text = [&record](const char* key) {
+            const QVariant value = record.value(QLatin1String(key));
+            return value.typeId() == QMetaType::QString ? value.toString() : QString();
+        };
+        const auto date = [&record](const char* key) {
+            const QVariant value = record.value(QLatin1String(key));
+            return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime::currentDateTime();
+        };
+        const QString fileID = text("fileID");
+        if (isFavourite)
+            FilesManagedObject::shared().favoriteEntity(date("createdTime"), LibraryTexts::kGoogleDrive, fileID, true,
+                                                        date("modifiedTime"), fileID, shared.emailString,
+                                                        text("thumbnail"), text("fileExtension"), text("name"));
+        else
+            FilesManagedObject::shared().deleteFavorites(shared.emailString, LibraryTexts::kGoogleDrive, fileID);
+        return;
+    }
+    }
+}
+
+void LibraryVC::syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected)
+{
+    onMain(this, [this, indexPathItem, indexPathSection, isSelected] {
+        auto* bar = qobject_cast<BottomBarView*>(bottomBarView.data());
+        if (!window() || !bar)
+            return;
+        placeBottomBar();
+        auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
+        const QString path = LibraryEntries::localPath(entryAt(grid, indexPathItem, indexPathSection));
+        bar->uploadBtn()->setEnabled(true);
+        bar->deleteBtnView()->hide();
+        bar->cancelBtn()->show();
+        QVariantList& selection = GlobalObjects::shared().uploadDriveDataSource;
+        if (isSelected) {
+            selection.append(path);
+        } else if (selection.contains(QVariant(path))) {
+            selection.removeAll(QVariant(path));
+            bar->numberLbl()->setText(QString::number(selection.size()));
+            if (selection.isEmpty())
+                removeBottomBar();
+            return;
+        } else if (grid) {
+            for (int s = 0; s < grid->numberOfSections(); ++s)
+                for (int i = 0; i < grid->numberOfItems(s); ++i)
+                    if (LibraryItem* cell = grid->item(IndexPath{s, i}))
+                        cell->isItemSelected = false;
+        }
+        bar->numberLbl()->setText(QString::number(selection.size()));
+    });
+}
+
+void LibraryVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem*, int indexPathItem,
+                                              int indexPathSection)
+{
+    VLOG_INFO(QStringLiteral("ispopover:_ ") + (isPopoverEnabled ? QStringLiteral("true") : QStringLiteral("false")));
+    VLOG_DEBUG(QStringLiteral("LIBRARY ALL EDIT"));
+    auto& shared = GlobalObjects::shared();
+    shared.isFromLibraryViewAllFilesFolder = QStringLiteral("Library");
+    if (!isPopoverEnabled) {
+        if (auto* popover = qobject_cast<QWidget*>(shared.editPopover.data()))
+            popover->close();
+        shared.isPopoverEnabled = false;
+        return;
+    }
+    const Drive drive = currentDrive();
+    if (drive == Drive::none)
+        return;
+    moveIndexPath = indexPathItem;
+    moveIndexPathSection = indexPathSection;
+    auto* grid = qobject_cast<LibraryCollectionView*>(shared.selectedCollectionView.data());
+    const QVariant entry = entryAt(grid, indexPathItem, indexPathSection);
+    // The edit menu reads its target from the shared state, which changes on the main thread only.
+    if (drive == Drive::local) {
+        VLOG_DEBUG(QStringLiteral("My-Drive"));
+        if (entry.typeId() == QMetaType::QUrl)
+            shared.moveFilesorFolderPath = entry.toUrl();
+        return;
+    }
+    VLOG_DEBUG(QStringLiteral("G-Drive"));
+    if (entry.isValid()) {
+        shared.googleDriveMoveFileFolderID = LibraryEntries::cloudText(entry, QStringLiteral("fileID"));
+        shared.gDriveSelectedFileFolderNameForEdit = LibraryEntries::cloudText(entry, QStringLiteral("name"));
+    }
+}

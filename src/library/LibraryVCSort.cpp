@@ -1,0 +1,113 @@
+// The library's order: the sort popover, the stored choice and the re-sort of the list on screen.
+#include "LibraryVC.h"
+
+#include "LibraryEntries.h"
+#include "LibraryOptionController.h"
+#include "LibrarySort.h"
+
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "files/FilePopover.h"
+#include "store/GlobalObjects.h"
+#include "store/LibraryTexts.h"
+#include "store/Utilize.h"
+
+#include <QPushButton>
+
+void LibraryVC::sortOptionsBtnAction()
+{
+    NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+    presentSortOptions(m_sortOptionsBtn);
+}
+
+void LibraryVC::presentSortOptions(QWidget* from)
+{
+    QPointer<QWidget> anchor(from);
+    onMain(this, [this, anchor] {
+        if (m_sortByPopover && m_sortByPopover->isVisible())
+            return;
+        auto* options = new LibraryOptionController;
+        options->callbackHandler = [this](int tag) { scheduleSort(tag); };
+        m_sortByPopover = FilePopover::show(options, anchor);
+    });
+}
+
+int LibraryVC::currentSortTag()
+{
+    return LibrarySort::currentSortTag(&sortMethod);
+}
+
+void LibraryVC::scheduleSort(int tag)
+{
+    onMain(this, [this, tag] { sortFilesFolders(tag); });
+}
+
+void LibraryVC::sortFilesFolders(int tag)
+{
+    NotificationCenter::shared().post(tag == LibrarySort::kDateAddedTag
+                                          ? QStringLiteral("kSortCollectionElementsOnDateAdded")
+                                          : QStringLiteral("kSortCollectionElementsOnAlphabetic"));
+    switch (GlobalObjects::shared().tappedBtnAtSectionHeader) {
+    case 2: resortFolders(tag); break;
+    case 3: resortFiles(tag); break;
+    case 4: resortRecents(tag); break;
+    case 5: resortFavorites(tag); break;
+    default: resortLibrary(tag); break;
+    }
+}
+
+void LibraryVC::resortFolders(int tag)
+{
+    folders = LibrarySort::sorted(folders, tag);
+}
+
+void LibraryVC::resortFiles(int tag)
+{
+    files = LibrarySort::sorted(files, tag);
+}
+
+void LibraryVC::resortRecents(int tag)
+{
+    recents = LibrarySort::sorted(recents, tag);
+}
+
+void LibraryVC::resortQuickAccess(int tag)
+{
+    quickAccessDataSource = LibrarySort::sorted(quickAccessDataSource, tag);
+}
+
+void LibraryVC::resortFavorites(int tag)
+{
+    favoriteDataSource = LibrarySort::sorted(favoriteDataSource, tag);
+    resortFiles(tag);
+    resortFolders(tag);
+    onMain(this, [this] { headersItems(); });
+}
+
+void LibraryVC::resortLibrary(int tag)
+{
+    if (libraries.isEmpty()) {
+        files.clear();
+        folders.clear();
+        quickAccessDataSource.clear();
+        return;
+    }
+    libraries = LibrarySort::sorted(libraries, tag);
+    resortQuickAccess(tag);
+    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive)
+        splitGoogleEntries(libraries, &files, &folders);
+    else
+        splitLocalEntries(libraries, &files, &folders);
+    refilterSections();
+}
+
+void LibraryVC::refilterSections()
+{
+    const auto& shared = GlobalObjects::shared();
+    files = LibraryEntries::filterFoldersAndMedia(files, shared.imageFormates, shared.videoFormates);
+    folders = Utilize::shared().filterFolders(folders);
+    if (!quickAccessDataSource.isEmpty())
+        quickAccessDataSource =
+            LibraryEntries::filterFoldersAndMedia(quickAccessDataSource, shared.imageFormates, shared.videoFormates);
+    onMain(this, [this] { headersItems(); });
+}

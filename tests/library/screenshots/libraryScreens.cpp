@@ -1,0 +1,82 @@
+// Usage: libraryScreens <out.png> [drive]. Builds a library folder in a temporary home (pictures linked from the
+// shared test images, a short movie made with the ffmpeg tool, a PDF, folders and a text file), marks a few files
+// as quick access and favourite, shows the Library tab in a window and saves a picture of the window.
+#include "library/LibraryVC.h"
+#include "support/TestEnvironment.h"
+
+#include "core/Preferences.h"
+#include "store/FilesManagedObject.h"
+#include "store/GlobalObjects.h"
+#include "store/ManagedObjects.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::setUpProcess();
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/library.png");
+    const QString root = TestEnvironment::home() + QStringLiteral("/Velmo");
+    QDir().mkpath(root + QStringLiteral("/Lessons"));
+    QDir().mkpath(root + QStringLiteral("/Field trip"));
+    QDir().mkpath(root + QStringLiteral("/Recording"));
+    QString shared = TestEnvironment::sharedDir();
+    if (!QDir(shared + QStringLiteral("/testdata")).exists())
+        shared = QDir(TestEnvironment::sourceDir()).absoluteFilePath(QStringLiteral("../../shared"));
+    const QString images = shared + QStringLiteral("/testdata/images/set14");
+    const QStringList pictures{QStringLiteral("flowers"), QStringLiteral("monarch"), QStringLiteral("comic"),
+                               QStringLiteral("pepper"), QStringLiteral("zebra"), QStringLiteral("bridge"),
+                               QStringLiteral("baboon")};
+    for (const QString& name : pictures)
+        QFile::link(images + u'/' + name + QStringLiteral(".png"), root + u'/' + name + QStringLiteral(".png"));
+    QProcess::execute(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                       QStringLiteral("lavfi"), QStringLiteral("-i"),
+                       QStringLiteral("testsrc=size=640x360:rate=10:duration=1"), QStringLiteral("-pix_fmt"),
+                       QStringLiteral("yuv420p"), root + QStringLiteral("/Experiment.mp4")});
+    {
+        QPdfWriter pdf(root + QStringLiteral("/Worksheet.pdf"));
+        QPainter p(&pdf);
+        p.drawText(QPointF(200, 200), QStringLiteral("Worksheet"));
+    }
+    QFile notes(root + QStringLiteral("/notes.txt"));
+    notes.open(QIODevice::WriteOnly);
+    notes.write("not shown");
+    notes.close();
+
+    const QString email = QStringLiteral("ann@example.org");
+    ManagedObjects::shared().entityDescriptionValues("Users", "Ann", email, "pw", "My Drive", false);
+    GlobalObjects& objects = GlobalObjects::shared();
+    objects.emailString = email;
+    objects.userSelectedDrive = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("My Drive");
+    objects.qorxFolderPath = QUrl::fromLocalFile(root);
+    const QDateTime t = QDateTime::currentDateTime();
+    int minutes = 0;
+    for (const QString& name : {QStringLiteral("monarch.png"), QStringLiteral("Experiment.mp4"),
+                                QStringLiteral("Worksheet.pdf")}) {
+        const QString path = root + u'/' + name;
+        FilesManagedObject::shared().qucikAccess(t, "My Drive", path, true, t.addSecs(-60 * ++minutes), path, email,
+                                                 path, QString(), name);
+    }
+    const QString starred = root + QStringLiteral("/monarch.png");
+    FilesManagedObject::shared().favoriteEntity(t, "My Drive", starred, true, t, starred, email, starred, ".png",
+                                                QStringLiteral("monarch.png"));
+
+    QMainWindow window;
+    auto* tab = new LibraryVC;
+    window.setCentralWidget(tab);
+    window.resize(1280, 860);
+    window.show();
+    QTimer::singleShot(2500, &app, [&] {
+        window.grab().save(out);
+        app.quit();
+    });
+    return app.exec();
+}
