@@ -108,6 +108,31 @@ QString themeName(const QString& name)
         return QStringLiteral("overflow-menu");
     return {};
 }
+
+// A plain page or folder shape for a kind icon the theme lacks.
+QPixmap drawnKind(const QString& name, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    if (name == QLatin1String("folder")) {
+        p.setBrush(QColor(61, 174, 233));
+        p.drawRoundedRect(QRectF(size * 0.08, size * 0.22, size * 0.84, size * 0.62), 4, 4);
+        p.drawRoundedRect(QRectF(size * 0.08, size * 0.16, size * 0.36, size * 0.14), 3, 3);
+        return pixmap;
+    }
+    p.setBrush(name == QLatin1String("pdf") ? QColor(218, 68, 83) : WidgetStyle::outlineColor());
+    p.drawRoundedRect(QRectF(size * 0.2, size * 0.08, size * 0.6, size * 0.84), 4, 4);
+    if (name == QLatin1String("pdf")) {
+        p.setPen(Qt::white);
+        QFont font = WidgetStyle::font(std::max(8, size / 6), QFont::Bold);
+        p.setFont(font);
+        p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("PDF"));
+    }
+    return pixmap;
+}
 }
 
 QPixmap pixmap(const QString& imageName, int size)
@@ -115,7 +140,8 @@ QPixmap pixmap(const QString& imageName, int size)
     QPixmap own = drawn(imageName, size);
     if (!own.isNull())
         return own;
-    return icon(imageName).pixmap(size, size);
+    QPixmap themed = icon(imageName).pixmap(size, size);
+    return themed.isNull() ? drawnKind(imageName, size) : themed;
 }
 
 QIcon icon(const QString& imageName)

@@ -83,6 +83,7 @@ public:
     void presentSortOptions(QWidget* from);
     int currentSortTag();
     void scheduleSort(int tag);
+    void scheduleHeadersItems();
     void sortFilesFolders(int tag);
     void resortFolders(int tag);
     void resortFiles(int tag);

@@ -39,7 +39,19 @@ int LibraryVC::currentSortTag()
 
 void LibraryVC::scheduleSort(int tag)
 {
-    onMain(this, [this, tag] { sortFilesFolders(tag); });
+    onMain(this, [this, tag, generation = m_loadGeneration] {
+        if (generation == m_loadGeneration)
+            sortFilesFolders(tag);
+    });
+}
+
+void LibraryVC::scheduleHeadersItems()
+{
+    // A rebuild queued before a new load began would drop the sections of lists that are still loading.
+    onMain(this, [this, generation = m_loadGeneration] {
+        if (generation == m_loadGeneration)
+            headersItems();
+    });
 }
 
 void LibraryVC::sortFilesFolders(int tag)
@@ -81,7 +93,7 @@ void LibraryVC::resortFavorites(int tag)
     favoriteDataSource = LibrarySort::sorted(favoriteDataSource, tag);
     resortFiles(tag);
     resortFolders(tag);
-    onMain(this, [this] { headersItems(); });
+    scheduleHeadersItems();
 }
 
 void LibraryVC::resortLibrary(int tag)
@@ -109,5 +121,5 @@ void LibraryVC::refilterSections()
     if (!quickAccessDataSource.isEmpty())
         quickAccessDataSource =
             LibraryEntries::filterFoldersAndMedia(quickAccessDataSource, shared.imageFormates, shared.videoFormates);
-    onMain(this, [this] { headersItems(); });
+    scheduleHeadersItems();
 }

@@ -1,0 +1,320 @@
+#include "library/HeaderView.h"
+#include "library/LibraryItem.h"
+#include "library/LibraryVC.h"
+
+#include "store/StoreFixture.h"
+#include "support/TestEnvironment.h"
+
+#include "core/NotificationCenter.h"
+#include "core/Preferences.h"
+#include "store/FilesManagedObject.h"
+#include "store/GlobalObjects.h"
+#include "store/ManagedObjects.h"
+#include "widgets/BottomBarView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+const QString kEmail = QStringLiteral("ann@example.org");
+
+class LibraryVCTest : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        NotificationCenter::resetShared();
+        ASSERT_TRUE(m_dir.isValid());
+        root = m_dir.path() + QStringLiteral("/Velmo");
+        QDir().mkpath(root);
+        ManagedObjects::shared().entityDescriptionValues("Users", "Ann", kEmail, "pw", "My Drive", false);
+        auto& shared = GlobalObjects::shared();
+        shared.emailString = kEmail;
+        shared.userSelectedDrive = QStringLiteral("My Drive");
+        shared.qorxFolderPath = QUrl::fromLocalFile(root);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        if (QObject* bar = GlobalObjects::shared().bottombarSharedView)
+            delete bar;
+        StoreFixture::TearDown();
+    }
+
+    QString file(const QString& name)
+    {
+        const QString path = root + u'/' + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        return path;
+    }
+    QString folder(const QString& name)
+    {
+        QDir().mkpath(root + u'/' + name);
+        return root + u'/' + name;
+    }
+    QUrl url(const QString& name) const { return QUrl::fromLocalFile(root + u'/' + name); }
+
+    // Shows the tab in a window and waits for its drive to load.
+    LibraryVC& open()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1200, 800);
+        auto* layout = new QVBoxLayout(window.get());
+        tab = new LibraryVC;
+        layout->addWidget(tab);
+        window->show();
+        EXPECT_TRUE(waitForLoad());
+        return *tab;
+    }
+    bool waitForLoad()
+    {
+        const bool done = TestEnvironment::waitFor([this] { return !tab->maskView()->isVisible(); });
+        TestEnvironment::waitFor([] { return false; }, 60);
+        return done;
+    }
+    QStringList names(const QVariantList& entries) const
+    {
+        QStringList out;
+        for (const QVariant& entry : entries)
+            out << entry.toUrl().fileName();
+        return out;
+    }
+    QStringList sectionTitles() const
+    {
+        QStringList out;
+        LibraryCollectionView* grid = tab->libraryCollectionView();
+        for (int s = 0; s < grid->numberOfSections(); ++s)
+            out << grid->header(s)->sectionTitle()->text();
+        return out;
+    }
+
+    QString root;
+    std::unique_ptr<QWidget> window;
+    LibraryVC* tab = nullptr;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LibraryVCTest, ShowsFoldersAndMediaInSectionsOfAtMostFive)
+{
+    folder(QStringLiteral("Lessons"));
+    folder(QStringLiteral("2024.06"));
+    file(QStringLiteral("photo.JPG"));
+    file(QStringLiteral("notes.txt"));
+    file(QStringLiteral("README"));
+    for (const char* name : {"a.png", "b.mov", "c.pdf", "d.jpg", "e.mp4"})
+        file(QString::fromLatin1(name));
+    LibraryVC& library = open();
+
+    EXPECT_EQ(names(library.folders), QStringList{"Lessons"});
+    QStringList shownFiles = names(library.files);
+    shownFiles.sort();
+    EXPECT_EQ(shownFiles, (QStringList{"a.png", "b.mov", "c.pdf", "d.jpg", "e.mp4", "photo.JPG"}));
+    EXPECT_EQ(sectionTitles(), (QStringList{"Folders", "Files"}));
+    LibraryCollectionView* grid = library.libraryCollectionView();
+    EXPECT_EQ(grid->numberOfItems(0), 1);
+    EXPECT_EQ(grid->numberOfItems(1), 5);
+    EXPECT_FALSE(grid->header(0)->viewAllBtn()->isVisibleTo(grid->header(0)));
+    EXPECT_TRUE(grid->header(1)->viewAllBtn()->isVisibleTo(grid->header(1)));
+    EXPECT_EQ(library.highlightedSectionButton(), library.viewAllBtn());
+
+    // A section of exactly five has no view-all button.
+    QFile::remove(root + QStringLiteral("/photo.JPG"));
+    library.reloadLocalDrive();
+    TestEnvironment::waitFor([&] { return library.files.size() == 5 && grid->numberOfSections() == 2; });
+    ASSERT_EQ(grid->numberOfSections(), 2);
+    TestEnvironment::waitFor([] { return false; }, 60);
+    EXPECT_FALSE(grid->header(1)->viewAllBtn()->isVisibleTo(grid->header(1)));
+
+    // The items carry names and the grid is the current one.
+    EXPECT_EQ(GlobalObjects::shared().selectedCollectionView.data(), grid);
+    EXPECT_TRUE(TestEnvironment::waitFor(
+        [grid] { return grid->item(IndexPath{0, 0})->libraryItemLabel()->text() == QStringLiteral("Lessons"); }));
+}
+
+TEST_F(LibraryVCTest, QuickAccessKeepsTheTwelveNewestRowsWithAnExtension)
+{
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    for (int i = 0; i < 13; ++i) {
+        const QString path = file(QStringLiteral("q%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        FilesManagedObject::shared().qucikAccess(base, "My Drive", path, true, base.addSecs(i * 60), path, kEmail, path,
+                                                 ".png", path);
+    }
+    const QString plain = root + QStringLiteral("/plainrow");
+    FilesManagedObject::shared().qucikAccess(base, "My Drive", plain, true, base.addSecs(3600), plain, kEmail, plain,
+                                             "", plain);
+    const QString starred = file(QStringLiteral("star.png"));
+    FilesManagedObject::shared().favoriteEntity(base, "My Drive", starred, true, base, starred, kEmail, starred, ".png",
+                                                starred);
+    LibraryVC& library = open();
+    QStringList expected;
+    for (int i = 12; i >= 1; --i)
+        expected << QStringLiteral("q%1.png").arg(i, 2, 10, QLatin1Char('0'));
+    // Shown by the stored order (date added) after the load; the rows' own order decides who is kept.
+    QStringList kept = names(library.quickAccessDataSource);
+    kept.sort();
+    expected.sort();
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(library.favoriteDataSource.contains(QVariant(starred)));
+    EXPECT_EQ(sectionTitles(), (QStringList{"Quick access", "Files"}));
+}
+
+TEST_F(LibraryVCTest, AnEmptyLibraryShowsNoSection)
+{
+    LibraryVC& library = open();
+    EXPECT_TRUE(library.headerSection.isEmpty());
+    EXPECT_EQ(library.libraryCollectionView()->numberOfSections(), 0);
+}
+
+TEST_F(LibraryVCTest, SortingFollowsTheStoredChoiceAndAChangeSticks)
+{
+    // Made oldest first: the date order is the reverse.
+    for (const char* name : {"File2.png", "b.png", "File10.png"}) {
+        file(QString::fromLatin1(name));
+        TestEnvironment::waitFor([] { return false; }, 20);
+    }
+    Preferences::shared().setValue(QStringLiteral("kLibrarySortKey"), 2);
+    LibraryVC& library = open();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return names(library.files).first() == QStringLiteral("b.png"); }));
+    EXPECT_EQ(names(library.files), (QStringList{"b.png", "File2.png", "File10.png"}));
+    EXPECT_EQ(library.sortMethod, SortMethod::alphabetic);
+
+    QStringList posted;
+    QObject context;
+    for (const char* name : {"kSortCollectionElementsOnDateAdded", "kSortCollectionElementsOnAlphabetic"})
+        NotificationCenter::shared().addObserver(QString::fromLatin1(name), &context,
+                                                 [&posted](const Notification& n) { posted << n.name; });
+    Preferences::shared().setValue(QStringLiteral("kLibrarySortKey"), 1);
+    library.sortFilesFolders(library.currentSortTag());
+    EXPECT_EQ(names(library.files), (QStringList{"File10.png", "b.png", "File2.png"}));
+    EXPECT_EQ(posted, QStringList{"kSortCollectionElementsOnDateAdded"});
+
+    // A reload keeps the stored choice.
+    library.reloadLocalDrive();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return library.files.size() == 3 && !library.maskView()->isVisible(); }));
+    TestEnvironment::waitFor([] { return false; }, 60);
+    EXPECT_EQ(names(library.files), (QStringList{"File10.png", "b.png", "File2.png"}));
+
+    // With the Folders page on screen only the folders are re-sorted.
+    GlobalObjects::shared().tappedBtnAtSectionHeader = 2;
+    library.sortFilesFolders(102);
+    EXPECT_EQ(names(library.files), (QStringList{"File10.png", "b.png", "File2.png"}));
+    EXPECT_EQ(posted.last(), QStringLiteral("kSortCollectionElementsOnAlphabetic"));
+}
+
+TEST_F(LibraryVCTest, AppearingTwiceObservesOnceAndAnswersSearchWithItsEntries)
+{
+    LibraryVC& library = open();
+    library.viewWillAppear();
+    ASSERT_TRUE(waitForLoad());
+    EXPECT_EQ(NotificationCenter::shared().observerCount(QStringLiteral("kSearchLibraryContents")), 1);
+    EXPECT_EQ(NotificationCenter::shared().observerCount(QStringLiteral("DisableOrEnableBtnsForUpload")), 1);
+
+    QVariant answer;
+    QObject context;
+    NotificationCenter::shared().addObserver(QStringLiteral("kSearchLibraryDataSourceProvider"), &context,
+                                             [&answer](const Notification& n) { answer = n.userInfo.value(QStringLiteral("dataSource")); });
+    NotificationCenter::shared().post(QStringLiteral("kSearchLibraryContents"));
+    ASSERT_TRUE(answer.isValid());
+    EXPECT_TRUE(answer.toList().isEmpty());
+
+    window->hide();
+    EXPECT_EQ(NotificationCenter::shared().observerCount(QStringLiteral("kSearchLibraryContents")), 0);
+}
+
+struct UploadCase {
+    QVariant object;
+    bool enabled;
+};
+
+class UploadControls : public LibraryVCTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(UploadControls, AreEnabledOnlyByANonZeroInteger)
+{
+    LibraryVC& library = open();
+    NotificationCenter::shared().post(QStringLiteral("DisableOrEnableBtnsForUpload"), 0);
+    NotificationCenter::shared().post(QStringLiteral("DisableOrEnableBtnsForUpload"), GetParam().object);
+    EXPECT_EQ(library.sortOptionsBtn()->isEnabled(), GetParam().enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, UploadControls,
+                         ::testing::Values(UploadCase{1, true}, UploadCase{0, false}, UploadCase{QVariant(), false},
+                                           UploadCase{QStringLiteral("1"), false}));
+
+TEST_F(LibraryVCTest, GoogleDriveHidesTheFavoritePageAndTheOpenFolderButton)
+{
+    LibraryVC& library = open();
+    EXPECT_TRUE(library.favoriteBtnView()->isVisible());
+    EXPECT_TRUE(library.openFileBtn()->isVisible());
+    EXPECT_EQ(library.syncViewTrailing(), 155);
+    GlobalObjects::shared().userSelectedDrive = QStringLiteral("G Drive");
+    library.updateDriveLayout();
+    library.configureForSelectedDrive();
+    EXPECT_FALSE(library.favoriteBtnView()->isVisible());
+    EXPECT_FALSE(library.openFileBtn()->isVisible());
+    EXPECT_EQ(library.syncViewTrailing(), 100);
+    EXPECT_EQ(library.driveLbl()->text(), QStringLiteral("G Drive"));
+}
+
+TEST_F(LibraryVCTest, SelectingFilesPlacesTheSelectionBarAlongTheBottomUntilTheLastIsDeselected)
+{
+    file(QStringLiteral("a.png"));
+    file(QStringLiteral("b.png"));
+    LibraryVC& library = open();
+    LibraryCollectionView* grid = library.libraryCollectionView();
+    ASSERT_EQ(grid->numberOfItems(0), 2);
+    LibraryItem* first = grid->item(IndexPath{0, 0});
+    LibraryItem* second = grid->item(IndexPath{0, 1});
+    first->synDriveSelectionBtnAction();
+    second->synDriveSelectionBtnAction();
+    auto* bar = qobject_cast<BottomBarView*>(library.bottomBarView.data());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitFor([bar] { return bar->numberLbl()->text() == QStringLiteral("2"); }));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->parentWidget(), window.get());
+    EXPECT_EQ(bar->geometry(), QRect(0, library.mapTo(window.get(), QPoint(0, library.height())).y() - 65,
+                                     window->width(), 65));
+    EXPECT_EQ(bar->numberLbl()->text(), QStringLiteral("2"));
+    EXPECT_EQ(GlobalObjects::shared().uploadDriveDataSource.size(), 2);
+
+    first->synDriveSelectionBtnAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([bar] { return bar->numberLbl()->text() == QStringLiteral("1"); }));
+    second->synDriveSelectionBtnAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([bar] { return !bar->isVisible(); }));
+    EXPECT_TRUE(GlobalObjects::shared().uploadDriveDataSource.isEmpty());
+}
+
+TEST_F(LibraryVCTest, ViewAllOfQuickAccessTitlesThePageAndLeavesTheMoveStateAlone)
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    for (int i = 0; i < 6; ++i) {
+        const QString path = file(QStringLiteral("q%1.png").arg(i));
+        FilesManagedObject::shared().qucikAccess(t, "My Drive", path, true, t.addSecs(i), path, kEmail, path, ".png", path);
+    }
+    LibraryVC& library = open();
+    LibraryCollectionView* grid = library.libraryCollectionView();
+    ASSERT_EQ(sectionTitles().first(), QStringLiteral("Quick access"));
+    GlobalObjects::shared().moveFilesFolder = true;
+    grid->header(0)->viewAllBtn()->click();
+    EXPECT_EQ(GlobalObjects::shared().header, QStringLiteral("Quick Access"));
+    EXPECT_EQ(GlobalObjects::shared().viewAllDataSource.size(), 6);
+    EXPECT_TRUE(GlobalObjects::shared().moveFilesFolder);
+    EXPECT_TRUE(library.viewAllView()->isVisible());
+    EXPECT_FALSE(grid->isVisible());
+    EXPECT_EQ(library.viewAllCollectionView()->numberOfItems(0), 6);
+
+    library.folderViewAllBtnClicked();
+    EXPECT_FALSE(GlobalObjects::shared().moveFilesFolder);
+    EXPECT_EQ(library.moveLbl()->text(), QStringLiteral("Move"));
+}
+}
