@@ -365,9 +365,7 @@ void LibraryVC::loadDrive(const QString& driveName)
             highlightSectionButton(m_viewAllBtn);
             m_syncView->show();
             m_syncDriveView->hide();
-            if (!libraries.isEmpty())
-                scheduleSort(currentSortTag());
-            headersItems();
+            sortLoadedDrive();
         });
     });
 }

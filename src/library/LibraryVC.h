@@ -89,9 +89,12 @@ public:
     void resortFiles(int tag);
     void resortRecents(int tag);
     void resortFavorites(int tag);
-    void resortLibrary(int tag);
+    // rebuild false: the caller rebuilds the sections itself.
+    void resortLibrary(int tag, bool rebuild = true);
     void resortQuickAccess(int tag);
-    void refilterSections();
+    void refilterSections(bool rebuild = true);
+    // After a drive load: the stored order, then the sections.
+    void sortLoadedDrive();
 
     // --- Grid data source (at most five items a section) ------------------------------------------------
     int numberOfSections(LibraryCollectionView* collectionView) override;

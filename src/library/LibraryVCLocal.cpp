@@ -145,9 +145,7 @@ void LibraryVC::reloadLocalDrive()
     m_syncDriveView->hide();
     fetchFavorite([this] {
         loadLocalDrive([this] {
-            if (!libraries.isEmpty())
-                scheduleSort(currentSortTag());
-            headersItems();
+            sortLoadedDrive();
         });
     });
 }

@@ -14,6 +14,17 @@
 
 #include <QPushButton>
 
+namespace {
+// Screens with lists of their own re-sort on these.
+void postSortNotification(int tag)
+{
+    NotificationCenter::shared().post(tag == LibrarySort::kDateAddedTag
+                                          ? QStringLiteral("kSortCollectionElementsOnDateAdded")
+                                          : QStringLiteral("kSortCollectionElementsOnAlphabetic"));
+}
+}
+
+
 void LibraryVC::sortOptionsBtnAction()
 {
     NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
@@ -54,11 +65,24 @@ void LibraryVC::scheduleHeadersItems()
     });
 }
 
+void LibraryVC::sortLoadedDrive()
+{
+    // The stored order is applied before the one rebuild of the grid, so cells and thumbnails are made once.
+    if (!libraries.isEmpty()) {
+        const int tag = currentSortTag();
+        if (GlobalObjects::shared().tappedBtnAtSectionHeader == 1) {
+            postSortNotification(tag);
+            resortLibrary(tag, false);
+        } else {
+            sortFilesFolders(tag);
+        }
+    }
+    headersItems();
+}
+
 void LibraryVC::sortFilesFolders(int tag)
 {
-    NotificationCenter::shared().post(tag == LibrarySort::kDateAddedTag
-                                          ? QStringLiteral("kSortCollectionElementsOnDateAdded")
-                                          : QStringLiteral("kSortCollectionElementsOnAlphabetic"));
+    postSortNotification(tag);
     switch (GlobalObjects::shared().tappedBtnAtSectionHeader) {
     case 2: resortFolders(tag); break;
     case 3: resortFiles(tag); break;
@@ -96,7 +120,7 @@ void LibraryVC::resortFavorites(int tag)
     scheduleHeadersItems();
 }
 
-void LibraryVC::resortLibrary(int tag)
+void LibraryVC::resortLibrary(int tag, bool rebuild)
 {
     if (libraries.isEmpty()) {
         files.clear();
@@ -110,10 +134,10 @@ void LibraryVC::resortLibrary(int tag)
         splitGoogleEntries(libraries, &files, &folders);
     else
         splitLocalEntries(libraries, &files, &folders);
-    refilterSections();
+    refilterSections(rebuild);
 }
 
-void LibraryVC::refilterSections()
+void LibraryVC::refilterSections(bool rebuild)
 {
     const auto& shared = GlobalObjects::shared();
     files = LibraryEntries::filterFoldersAndMedia(files, shared.imageFormates, shared.videoFormates);
@@ -121,5 +145,6 @@ void LibraryVC::refilterSections()
     if (!quickAccessDataSource.isEmpty())
         quickAccessDataSource =
             LibraryEntries::filterFoldersAndMedia(quickAccessDataSource, shared.imageFormates, shared.videoFormates);
-    scheduleHeadersItems();
+    if (rebuild)
+        scheduleHeadersItems();
 }
