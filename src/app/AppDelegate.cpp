@@ -18,6 +18,7 @@
 #include "StartupProfile.h"
 #include "UpdateChecker.h"
 #include "WindowController.h"
+#include "cloud/SampleMSALAuthentication.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
@@ -59,6 +60,11 @@ AppDelegate::AppDelegate(QObject* parent)
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_updater(std::make_unique<UpdateChecker>(m_network.get()))
 {
+    // The Microsoft account remembered by the last sign-in, if the identity platform still knows it.
+    m_microsoftLookup = []() -> std::optional<QString> {
+        const auto found = SampleMSALAuthentication::shared().currentAccount();
+        return found.value ? std::optional<QString>(found.value->username) : std::nullopt;
+    };
     SoftwareUpdate::setSharedUpdater(m_updater.get());
     // The update checker's user interface: it only ever offers the release page of a newer version.
     connect(m_updater.get(), &UpdateChecker::didFindValidUpdate, this,

@@ -22,9 +22,9 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
+#include "cloud/GoogleAuthorizer.h"
 #include "core/StylePresets.h"
 #include "core/Timing.h"
-#include "platform/SecretStore.h"
 #include "store/DriveProvider.h"
 #include "store/GlobalObjects.h"
 #include "store/ManagedObjects.h"
@@ -42,7 +42,6 @@ namespace {
 const QString kFileFolderMenuOptionsDismiss = QStringLiteral("FileFolderMenuOptionsDismissNotification");
 const QString kDismissBottomBar = QStringLiteral("DismissBottomBar");
 const QString kDisableOrEnableBtnsForUpload = QStringLiteral("DisableOrEnableBtnsForUpload");
-const QString kGoogleAuthorizationItem = QStringLiteral("kestrel3MacGoogleAuthorization");
 
 const QColor kAccentColour(60, 38, 140);
 const QColor kCaptionColour(12, 0, 51);
@@ -989,7 +988,7 @@ void HomeVC::performSignOut()
     users.logoutSuccessUpdateEntity(shared.emailString, true, shared.userSelectedDrive);
     users.logoutSuccessUpdateEntity(shared.emailString, true, rawValue(DriveName::oneDrive));
     shared.resetSession();
-    SecretStore::shared().removeAsync(kGoogleAuthorizationItem, {});
+    GoogleAuthorizer::logout();
     returnToLogIn();
 }
 
@@ -1012,7 +1011,7 @@ void HomeVC::dismissPopOver()
 void HomeVC::returnToLogIn()
 {
     GlobalVariables::arrDevices().clear();
-    SecretStore::shared().removeAsync(kGoogleAuthorizationItem, {});
+    GoogleAuthorizer::logout();
     GlobalObjects::shared().dataProvider().signOut();
     if (!Coordinator::shared().hasScreen(QStringLiteral("Main"), QStringLiteral("LogInVC"))) {
         // Without the sign-in screens the application goes on as a guest.

@@ -82,3 +82,23 @@ bool CloudSettings::isServiceOrigin(const QUrl& url)
 {
     return sameOrigin(url, driveApi()) || sameOrigin(url, driveUpload()) || sameOrigin(url, youTubeUpload());
 }
+
+QString CloudSettings::microsoftClientId()
+{
+    return setting("microsoft/clientId", "");
+}
+
+QUrl CloudSettings::microsoftAuthority()
+{
+    return QUrl(setting("microsoft/authority", "https://login.microsoftonline.com/common"));
+}
+
+QUrl CloudSettings::microsoftAuthorizationEndpoint()
+{
+    return QUrl(microsoftAuthority().toString() + QStringLiteral("/oauth2/v2.0/authorize"));
+}
+
+QUrl CloudSettings::microsoftTokenEndpoint()
+{
+    return QUrl(microsoftAuthority().toString() + QStringLiteral("/oauth2/v2.0/token"));
+}

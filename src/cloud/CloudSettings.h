@@ -23,6 +23,13 @@ public:
     // How long a sign-in waits for the browser before it counts as abandoned.
     static int signInTimeoutSeconds();
 
+    // The Microsoft identity platform: the application id (a GUID, never built in) and the authority whose
+    // OAuth 2.0 endpoints the sign-in uses.
+    static QString microsoftClientId();
+    static QUrl microsoftAuthority();
+    static QUrl microsoftAuthorizationEndpoint();
+    static QUrl microsoftTokenEndpoint();
+
     // True when url has the scheme, host and port of one of the configured service endpoints: the only places
     // the access token is ever sent.
     static bool isServiceOrigin(const QUrl& url);

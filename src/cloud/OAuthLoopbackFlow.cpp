@@ -25,7 +25,34 @@ QByteArray randomText(int bytes)
 }
 
 OAuthLoopbackFlow::OAuthLoopbackFlow(QStringList scopes, Done done, QObject* parent)
+    : OAuthLoopbackFlow(
+          Client{CloudSettings::authorizationEndpoint(), CloudSettings::tokenEndpoint(), CloudSettings::clientId(),
+                 CloudSettings::clientSecret()},
+          std::move(scopes),
+          [done = std::move(done)](std::optional<QJsonObject> tokens, const QString& error) {
+              if (!done)
+                  return;
+              if (!tokens) {
+                  done(std::nullopt, error);
+                  return;
+              }
+              GoogleAuthorization authorization;
+              authorization.accessToken = tokens->value(QStringLiteral("access_token")).toString();
+              authorization.refreshToken = tokens->value(QStringLiteral("refresh_token")).toString();
+              authorization.expiresAt =
+                  QDateTime::currentDateTimeUtc().addSecs(tokens->value(QStringLiteral("expires_in")).toInt(3600));
+              authorization.scope = tokens->value(QStringLiteral("scope")).toString();
+              authorization.email =
+                  GoogleAuthorization::emailFromIdToken(tokens->value(QStringLiteral("id_token")).toString());
+              done(authorization, {});
+          },
+          parent)
+{
+}
+
+OAuthLoopbackFlow::OAuthLoopbackFlow(Client client, QStringList scopes, TokensDone done, QObject* parent)
     : QObject(parent)
+    , m_client(std::move(client))
     , m_scopes(std::move(scopes))
     , m_done(std::move(done))
 {
@@ -65,9 +92,9 @@ bool OAuthLoopbackFlow::start(QString* error)
     m_verifier = randomText(48);
     Singleton::shared().registerSecret(QString::fromLatin1(m_verifier));
 
-    QUrl consent = CloudSettings::authorizationEndpoint();
+    QUrl consent = m_client.authorizationEndpoint;
     consent.setQuery(QString::fromLatin1(FormEncoding::encode({
-                         {QStringLiteral("client_id"), CloudSettings::clientId()},
+                         {QStringLiteral("client_id"), m_client.clientId},
                          {QStringLiteral("redirect_uri"), m_redirectUri},
                          {QStringLiteral("response_type"), QStringLiteral("code")},
                          {QStringLiteral("scope"), m_scopes.join(QLatin1Char(' '))},
@@ -106,22 +133,35 @@ void OAuthLoopbackFlow::readRedirect(QTcpSocket* socket)
         socket->disconnectFromHost();
         return;
     }
-    const QUrlQuery query(target);
-    // A redirect carrying another state did not come from the consent this flow opened: ignore it.
-    if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded).toLatin1() != m_state) {
+    if (!takeRedirect(QUrlQuery(target), socket)) {
         socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
-        return;
     }
+}
+
+void OAuthLoopbackFlow::resume(const QUrl& redirect)
+{
+    if (!m_finished)
+        takeRedirect(QUrlQuery(redirect), nullptr);
+}
+
+bool OAuthLoopbackFlow::takeRedirect(const QUrlQuery& query, QTcpSocket* socket)
+{
+    // A redirect carrying another state did not come from the consent this flow opened, and a code already being
+    // exchanged is the only one: ignore either.
+    if (m_exchange || m_state.isEmpty() || query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded).toLatin1() != m_state)
+        return false;
     const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    answerBrowser(socket, !code.isEmpty());
+    if (socket)
+        answerBrowser(socket, !code.isEmpty());
     m_listener.close();
     if (code.isEmpty()) {
         finish(std::nullopt, QStringLiteral("The sign-in was refused: ")
                                  + query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded));
-        return;
+        return true;
     }
     exchangeCode(code);
+    return true;
 }
 
 void OAuthLoopbackFlow::answerBrowser(QTcpSocket* socket, bool success)
@@ -147,43 +187,40 @@ void OAuthLoopbackFlow::answerBrowser(QTcpSocket* socket, bool success)
 void OAuthLoopbackFlow::exchangeCode(const QString& code)
 {
     Singleton::shared().registerSecret(code);
-    const QByteArray form = FormEncoding::encode({
+    QList<QPair<QString, QString>> fields{
         {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
         {QStringLiteral("code"), code},
         {QStringLiteral("redirect_uri"), m_redirectUri},
-        {QStringLiteral("client_id"), CloudSettings::clientId()},
-        {QStringLiteral("client_secret"), CloudSettings::clientSecret()},
-        {QStringLiteral("code_verifier"), QString::fromLatin1(m_verifier)},
-    });
+        {QStringLiteral("client_id"), m_client.clientId},
+    };
+    if (!m_client.clientSecret.isEmpty())
+        fields.append({QStringLiteral("client_secret"), m_client.clientSecret});
+    fields.append({QStringLiteral("code_verifier"), QString::fromLatin1(m_verifier)});
     m_exchange = GoogleService::driveService().sendWithoutToken(
-        "POST", CloudSettings::tokenEndpoint(), form, {{"Content-Type", "application/x-www-form-urlencoded"}},
-        [this, code](const GoogleReply& reply) {
+        "POST", m_client.tokenEndpoint, FormEncoding::encode(fields),
+        {{"Content-Type", "application/x-www-form-urlencoded"}}, [this, code](const GoogleReply& reply) {
             Singleton::shared().unregisterSecret(code);
             const QJsonObject tokens = reply.json();
-            GoogleAuthorization authorization;
-            authorization.accessToken = tokens.value(QStringLiteral("access_token")).toString();
-            authorization.refreshToken = tokens.value(QStringLiteral("refresh_token")).toString();
-            authorization.expiresAt =
-                QDateTime::currentDateTimeUtc().addSecs(tokens.value(QStringLiteral("expires_in")).toInt(3600));
-            authorization.scope = tokens.value(QStringLiteral("scope")).toString();
-            authorization.email = GoogleAuthorization::emailFromIdToken(tokens.value(QStringLiteral("id_token")).toString());
-            if (!reply.ok() || authorization.accessToken.isEmpty()) {
+            if (!reply.ok() || tokens.value(QStringLiteral("access_token")).toString().isEmpty()) {
                 finish(std::nullopt, QStringLiteral("The sign-in code was not accepted: ") + reply.errorText);
                 return;
             }
-            finish(authorization, {});
+            finish(tokens, {});
         });
 }
 
-void OAuthLoopbackFlow::finish(std::optional<GoogleAuthorization> authorization, const QString& error)
+void OAuthLoopbackFlow::finish(std::optional<QJsonObject> tokens, const QString& error)
 {
     if (m_finished)
         return;
     m_finished = true;
     m_timeout.stop();
     m_listener.close();
-    if (m_exchange && !authorization)
+    if (m_exchange && !tokens)
         m_exchange->cancel();
+    QPointer<OAuthLoopbackFlow> self(this);
     if (m_done)
-        m_done(std::move(authorization), error);
+        m_done(std::move(tokens), error);
+    if (self)
+        emit self->finished();
 }

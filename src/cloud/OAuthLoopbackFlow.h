@@ -3,12 +3,15 @@
 #include "GoogleAuthorization.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <functional>
 #include <optional>
@@ -24,8 +27,19 @@ class OAuthLoopbackFlow : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(std::optional<GoogleAuthorization>, const QString& error)>;
+    // The token endpoint's answer as it came.
+    using TokensDone = std::function<void(std::optional<QJsonObject> tokens, const QString& error)>;
+    // Who signs in where. A public client (no secret) sends none.
+    struct Client {
+        QUrl authorizationEndpoint;
+        QUrl tokenEndpoint;
+        QString clientId;
+        QString clientSecret;
+    };
 
+    // A Google sign-in with the installation's Google settings.
     OAuthLoopbackFlow(QStringList scopes, Done done, QObject* parent = nullptr);
+    OAuthLoopbackFlow(Client client, QStringList scopes, TokensDone done, QObject* parent = nullptr);
     ~OAuthLoopbackFlow() override;
 
     // False (and nothing more happens) when the listener cannot start.
@@ -33,16 +47,25 @@ public:
     // Ends the flow with failure: a newer sign-in replaced it, or the user gave up.
     void abandon(const QString& reason);
 
+    // The browser's return handed over by the desktop instead of the listener: the same checks apply.
+    void resume(const QUrl& redirect);
+
     static QByteArray codeChallenge(const QByteArray& verifier);
+
+signals:
+    void finished();
 
 private:
     void readRedirect(QTcpSocket* socket);
+    // False when the answer is not this flow's (another state); otherwise the flow goes on or ends.
+    bool takeRedirect(const QUrlQuery& query, QTcpSocket* socket);
     void answerBrowser(QTcpSocket* socket, bool success);
     void exchangeCode(const QString& code);
-    void finish(std::optional<GoogleAuthorization> authorization, const QString& error);
+    void finish(std::optional<QJsonObject> tokens, const QString& error);
 
+    Client m_client;
     QStringList m_scopes;
-    Done m_done;
+    TokensDone m_done;
     QTcpServer m_listener;
     QTimer m_timeout;
     QByteArray m_state;

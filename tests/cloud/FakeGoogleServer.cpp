@@ -447,9 +447,15 @@ void FakeGoogleServer::handle(const QHttpServerRequest& request, QHttpServerResp
     if (content) {
         handleContent(request, responder, segments);
     } else if (logged.path == QLatin1String("/o/oauth2/auth")) {
-        handleAuth(request, responder);
+        handleAuth(request, responder, clientId);
     } else if (logged.path == QLatin1String("/token")) {
-        handleToken(request, responder);
+        handleToken(request, responder, false);
+    } else if (segments.size() == 4 && segments.at(1) == QLatin1String("oauth2") && segments.at(2) == QLatin1String("v2.0")
+               && segments.at(3) == QLatin1String("authorize")) {
+        handleAuth(request, responder, microsoftClientId);
+    } else if (segments.size() == 4 && segments.at(1) == QLatin1String("oauth2") && segments.at(2) == QLatin1String("v2.0")
+               && segments.at(3) == QLatin1String("token")) {
+        handleToken(request, responder, true);
     } else if (logged.path.startsWith(QLatin1String("/upload/drive/v3/files"))) {
         handleUpload(request, responder, false);
     } else if (logged.path.startsWith(QLatin1String("/upload/youtube/v3/videos"))) {
@@ -461,11 +467,12 @@ void FakeGoogleServer::handle(const QHttpServerRequest& request, QHttpServerResp
     }
 }
 
-void FakeGoogleServer::handleAuth(const QHttpServerRequest& request, QHttpServerResponder& responder)
+void FakeGoogleServer::handleAuth(const QHttpServerRequest& request, QHttpServerResponder& responder,
+                                  const QString& expectedClient)
 {
     const QUrlQuery q = request.query();
     const QUrl redirect(q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-    if (q.queryItemValue(QStringLiteral("client_id"), QUrl::FullyDecoded) != clientId
+    if (expectedClient.isEmpty() || q.queryItemValue(QStringLiteral("client_id"), QUrl::FullyDecoded) != expectedClient
         || q.queryItemValue(QStringLiteral("response_type")) != QLatin1String("code")
         || q.queryItemValue(QStringLiteral("code_challenge_method")) != QLatin1String("S256")
         || q.queryItemValue(QStringLiteral("code_challenge")).isEmpty() || redirect.host() != QLatin1String("127.0.0.1")) {
@@ -493,11 +500,15 @@ void FakeGoogleServer::handleAuth(const QHttpServerRequest& request, QHttpServer
     answer(responder, 302, {}, "text/plain", {{"Location", location.toEncoded()}});
 }
 
-void FakeGoogleServer::handleToken(const QHttpServerRequest& request, QHttpServerResponder& responder)
+void FakeGoogleServer::handleToken(const QHttpServerRequest& request, QHttpServerResponder& responder, bool microsoft)
 {
     const QUrlQuery form(QString::fromLatin1(request.body()));
     auto value = [&form](const char* key) { return form.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
-    if (value("client_id") != clientId || value("client_secret") != clientSecret) {
+    // A public client of the Microsoft platform has no secret and must send none.
+    const bool clientKnown = microsoft ? !microsoftClientId.isEmpty() && value("client_id") == microsoftClientId
+                                             && !form.hasQueryItem(QStringLiteral("client_secret"))
+                                       : value("client_id") == clientId && value("client_secret") == clientSecret;
+    if (!clientKnown) {
         answerJson(responder, 401, {{QStringLiteral("error"), QStringLiteral("invalid_client")}});
         return;
     }
@@ -516,9 +527,11 @@ void FakeGoogleServer::handleToken(const QHttpServerRequest& request, QHttpServe
         }
         scope = it->scope;
         m_codes.remove(code);
-        refresh = randomToken("refresh", m_nextId++);
-        m_refreshTokens.insert(refresh, scope);
-        m_secrets.append(refresh);
+        if (!microsoft || scope.split(QLatin1Char(' ')).contains(QStringLiteral("offline_access"))) {
+            refresh = randomToken("refresh", m_nextId++);
+            m_refreshTokens.insert(refresh, scope);
+            m_secrets.append(refresh);
+        }
     } else if (value("grant_type") == QLatin1String("refresh_token")) {
         const auto it = m_refreshTokens.constFind(value("refresh_token"));
         if (it == m_refreshTokens.constEnd()) {
@@ -533,9 +546,15 @@ void FakeGoogleServer::handleToken(const QHttpServerRequest& request, QHttpServe
     const QString access = randomToken("access", m_nextId++);
     m_accessTokens.insert(access, scope);
     m_secrets.append(access);
-    const QByteArray claims = QJsonDocument(QJsonObject{{QStringLiteral("email"), email}}).toJson(QJsonDocument::Compact);
-    const QString idToken = QStringLiteral("e30.%1.c2ln").arg(QString::fromLatin1(
-        claims.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
+    const auto base64Url = [](const QJsonObject& object) {
+        return QString::fromLatin1(QJsonDocument(object).toJson(QJsonDocument::Compact).toBase64(
+            QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    const QJsonObject claims = microsoft ? QJsonObject{{QStringLiteral("preferred_username"), microsoftUsername},
+                                                       {QStringLiteral("oid"), microsoftUid},
+                                                       {QStringLiteral("tid"), microsoftTenant}}
+                                         : QJsonObject{{QStringLiteral("email"), email}};
+    const QString idToken = QStringLiteral("e30.%1.c2ln").arg(base64Url(claims));
     QJsonObject tokens{{QStringLiteral("access_token"), access},
                        {QStringLiteral("expires_in"), accessTokenSeconds},
                        {QStringLiteral("scope"), scope},
@@ -543,6 +562,9 @@ void FakeGoogleServer::handleToken(const QHttpServerRequest& request, QHttpServe
                        {QStringLiteral("id_token"), idToken}};
     if (!refresh.isEmpty())
         tokens.insert(QStringLiteral("refresh_token"), refresh);
+    if (microsoft)
+        tokens.insert(QStringLiteral("client_info"),
+                      base64Url({{QStringLiteral("uid"), microsoftUid}, {QStringLiteral("utid"), microsoftTenant}}));
     answerJson(responder, 200, tokens);
 }
 

@@ -70,6 +70,12 @@ public:
     int pageSize = 2;
     int accessTokenSeconds = 3600;
     Consent consent = Consent::approve;
+    // The Microsoft identity platform's OAuth endpoints ("/<tenant>/oauth2/v2.0/authorize" and ".../token"):
+    // a public client (no secret), PKCE, and the account named in client_info and the identity token.
+    QString microsoftClientId;
+    QString microsoftUsername = QStringLiteral("teacher@school.example");
+    QString microsoftUid = QStringLiteral("00000000-0000-0000-66f3-3332eca7ea81");
+    QString microsoftTenant = QStringLiteral("9188040d-6c67-4c5b-b112-36a304b66dad");
 
     QString addFile(File file);
     QString addFolder(const QString& name, const QStringList& parents = {QStringLiteral("root")});
@@ -123,8 +129,8 @@ private:
     void answerJson(QHttpServerResponder& responder, int status, const QJsonObject& object);
     void answerError(QHttpServerResponder& responder, int status, const QString& message);
     bool authorized(const QHttpServerRequest& request, const QString& scope) const;
-    void handleAuth(const QHttpServerRequest& request, QHttpServerResponder& responder);
-    void handleToken(const QHttpServerRequest& request, QHttpServerResponder& responder);
+    void handleAuth(const QHttpServerRequest& request, QHttpServerResponder& responder, const QString& expectedClient);
+    void handleToken(const QHttpServerRequest& request, QHttpServerResponder& responder, bool microsoft);
     void handleDrive(const QHttpServerRequest& request, QHttpServerResponder& responder, const QStringList& segments);
     void handleUpload(const QHttpServerRequest& request, QHttpServerResponder& responder, bool youtube);
     void handleContent(const QHttpServerRequest& request, QHttpServerResponder& responder, const QStringList& segments);
