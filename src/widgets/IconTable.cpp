@@ -19,6 +19,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("upload"), QStringLiteral("cloud-upload")},
         {QStringLiteral("select_all"), QStringLiteral("edit-select-all")},
         {QStringLiteral("selected"), QStringLiteral("checkbox")},
+        {QStringLiteral("Radio - On"), QStringLiteral("radio-checked")},
+        {QStringLiteral("Radio - Off"), QStringLiteral("radio")},
         {QStringLiteral("error"), QStringLiteral("dialog-error")},
         {QStringLiteral("warning"), QStringLiteral("dialog-warning")},
         {QStringLiteral("camera_select"), QStringLiteral("camera-web")},
