@@ -9,6 +9,8 @@
 #include "VersionVC.h"
 #include "cameras/AddCameraVC.h"
 #include "cameras/CameraInfoVC.h"
+#include "cloud/DriveOptionController.h"
+#include "cloud/ManageDrivesVC.h"
 #include "cloud/UploadViewController.h"
 #include "files/EditFileFolderController.h"
 #include "files/EditNameVC.h"
@@ -42,6 +44,8 @@ void Screens::registerAll()
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("UploadViewController"), [] { return new UploadViewController; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ManageDrivesVC"), [] { return new ManageDrivesVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("DriveOptionController"), [] { return new DriveOptionController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [] { return new EditVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditNameVC"), [] { return new EditNameVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ListingFoldersVC"), [] { return new ListingFoldersVC; });
