@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         LiveWindowTest::SetUp();
-        Timing::setScale(0.05);
+        Timing::setScale(0.25);
         SecretStore::setShared(&store);
         CameraFullScreenSplitScreen::install();
         GlobalObjects::shared().defaultSelectedDrive = QStringLiteral("My Drive");
