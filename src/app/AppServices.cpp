@@ -1,16 +1,19 @@
 #include "AppServices.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QUrl>
 
 #include "DriveFilesClient.h"
 #include "DriveTileSource.h"
 #include "camera/wifi/CameraAlertPresenter.h"
+#include "cloud/DataProvider.h"
 #include "cloud/GoogleDriveProvider.h"
 #include "cloud/GoogleSignIn.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
 #include "display/VisionEngine.h"
+#include "library/CellConfigure.h"
 #include "store/FilesManagedObject.h"
 #include "store/GlobalObjects.h"
 #include "store/LocalDriveService.h"
@@ -184,6 +187,15 @@ void AppServices::install()
     DriveFilesClient::install();
     static DriveTileSource driveTiles;
     TileCloudSource::setShared(&driveTiles);
+    // Library cells of Google Drive fetch their previews through one provider that lives with the application.
+    static QPointer<DataProvider> thumbnails;
+    if (!thumbnails)
+        thumbnails = new DataProvider(QCoreApplication::instance());
+    CellConfigure::shared().setThumbnailFetch(
+        [](const QString& link, const QString& name, CellConfigure::ThumbnailDone done) {
+            if (thumbnails)
+                thumbnails->downloadThumbnailFromGoogleDrive(link, name, std::move(done));
+        });
     QObject::connect(&GoogleSignIn::shared(), &GoogleSignIn::userNotice, [](const QString& title, const QString& message) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, title, message);
     });

@@ -27,6 +27,7 @@ constexpr int kStarSide = 22;
 constexpr int kKindIconSide = 64;
 // The folder icon stands a little larger than the other kind icons.
 constexpr int kFolderIconSide = 77;
+constexpr qint64 kThumbnailPatienceMs = 30000;
 const QColor kPickerHighlight = QColor::fromRgbF(0.0f, 0.83f, 0.65f);
 
 // Runs fn on the main thread later, while the cell lives.
@@ -71,6 +72,13 @@ QImage kindIcon(const QString& imageName)
 {
     return LibraryImages::pixmap(imageName, kKindIconSide).toImage();
 }
+}
+
+void CellConfigure::setThumbnailFetch(ThumbnailFetch fetch)
+{
+    m_thumbnailFetch = std::move(fetch);
+    m_driveThumbnails.clear();
+    m_thumbnailsInFlight.clear();
 }
 
 CellConfigure& CellConfigure::shared()
@@ -264,7 +272,7 @@ void CellConfigure::configureGoogleDriveItem(LibraryItem* cell, const QString& f
         // The configuration is read once the reset queued before this call has run.
         onCell(cell, [this, guard, thumbnail, name](LibraryItem* c) {
             const quint64 current = c->configuration();
-            m_thumbnailFetch(thumbnail.toString(), name.toString(), [guard, current](bool success, const QImage& image) {
+            fetchDriveThumbnail(thumbnail.toString(), name.toString(), [guard, current](bool success, const QImage& image) {
                 if (success && guard && guard->configuration() == current)
                     guard->libraryItemImageView()->setImage(image);
             });
@@ -280,6 +288,28 @@ void CellConfigure::configureGoogleDriveItem(LibraryItem* cell, const QString& f
         c->playBtn()->setVisible(isVideo);
         if (fileExtension == QLatin1String(".pdf") && c->libraryItemImageView()->image().isNull())
             c->libraryItemImageView()->setIconImage(kindIcon(QStringLiteral("pdf")));
+    });
+}
+
+void CellConfigure::fetchDriveThumbnail(const QString& link, const QString& name, ThumbnailDone done)
+{
+    if (const QImage* cached = m_driveThumbnails.object(link)) {
+        done(true, *cached);
+        return;
+    }
+    // One request per link at a time: the cells waiting for it share the answer. A request that has not been
+    // answered for a while (a sign-in abandoned, a lost reply) no longer holds the others back.
+    InFlight& flight = m_thumbnailsInFlight[link];
+    flight.receivers.push_back(std::move(done));
+    if (flight.since.isValid() && flight.since.elapsed() < kThumbnailPatienceMs)
+        return;
+    flight.since.start();
+    m_thumbnailFetch(link, name, [this, link](bool success, const QImage& image) {
+        if (success && !image.isNull())
+            m_driveThumbnails.insert(link, new QImage(image), static_cast<int>(image.sizeInBytes() / 1024) + 1);
+        const std::vector<ThumbnailDone> receivers = m_thumbnailsInFlight.take(link).receivers;
+        for (const ThumbnailDone& receiver : receivers)
+            receiver(success, image);
     });
 }
 

@@ -2,15 +2,19 @@
 
 #include "IndexPath.h"
 
+#include <QCache>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 class LibraryItem;
-class QImage;
 
 // The one place a library cell gets its content and the state of its controls. Callers hand it the pieces of an
 // entry (a local file's URL and path, or a Drive file's extension, thumbnail link and name); every change to the
@@ -45,13 +49,23 @@ public:
     void highlightSelection(LibraryItem* cell);
     void clearSelectionHighlight(LibraryItem* cell);
 
-    // How Drive thumbnails are fetched; without one Drive cells show their kind only.
-    void setThumbnailFetch(ThumbnailFetch fetch) { m_thumbnailFetch = std::move(fetch); }
+    // How Drive thumbnails are fetched; without one Drive cells show their kind only. Setting it forgets the
+    // pictures fetched so far.
+    void setThumbnailFetch(ThumbnailFetch fetch);
 
 private:
     CellConfigure() = default;
     // The folder cell's title, with a pending Drive rename shown in place of the old name.
     void applyTitle(LibraryItem* cell, const QVariant& name);
 
+    // Drive thumbnails by link, kept while they fit (cost in KiB); main thread only.
+    void fetchDriveThumbnail(const QString& link, const QString& name, ThumbnailDone done);
+
     ThumbnailFetch m_thumbnailFetch;
+    QCache<QString, QImage> m_driveThumbnails{64 * 1024};
+    struct InFlight {
+        QElapsedTimer since;
+        std::vector<ThumbnailDone> receivers;
+    };
+    QHash<QString, InFlight> m_thumbnailsInFlight;
 };

@@ -100,6 +100,8 @@ QString themeName(const QString& name)
         return QStringLiteral("view-sort-ascending");
     if (name == QLatin1String("drive"))
         return QStringLiteral("drive-harddisk");
+    if (name == QLatin1String("recent"))
+        return QStringLiteral("document-open-recent");
     if (name == QLatin1String("cloud"))
         return QStringLiteral("folder-cloud");
     if (name == QLatin1String("dropdown"))

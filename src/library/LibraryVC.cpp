@@ -5,7 +5,10 @@
 #include "LibraryEntries.h"
 #include "LibraryImages.h"
 #include "LibraryItem.h"
+#include "SelectionBarPlacement.h"
+#include "UploadSelection.h"
 
+#include "cloud/DataProvider.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
@@ -63,6 +66,7 @@ QString sectionButtonSheet(bool highlighted)
 
 LibraryVC::LibraryVC(QWidget* parent)
     : QWidget(parent)
+    , m_bottomBarPlacement(new SelectionBarPlacement(this))
 {
     setObjectName(QStringLiteral("LibraryVC"));
 
@@ -402,16 +406,7 @@ void LibraryVC::provideDataSourceForSearchBar()
 
 void LibraryVC::enableOrDisableBtnsActionsForUpload(const QVariant& object)
 {
-    bool isInteger = false;
-    const int value = object.isValid() && object.typeId() != QMetaType::QString ? object.toInt(&isInteger) : 0;
-    Utilize& utilize = Utilize::shared();
-    if (isInteger && value != 0) {
-        utilize.enableControls(this);
-        utilize.enableNestedControls(m_libraryCollectionView);
-    } else {
-        utilize.disableControls(this);
-        utilize.disableNestedControls(m_libraryCollectionView);
-    }
+    UploadSelection::enableControlsForUpload(this, m_libraryCollectionView, object);
 }
 
 void LibraryVC::refreshViewForUserCanceledEditOperation()
@@ -473,39 +468,10 @@ void LibraryVC::reloadAfterEdit()
 
 void LibraryVC::placeBottomBar()
 {
-    QWidget* content = window();
-    auto* bar = qobject_cast<BottomBarView*>(bottomBarView.data());
-    if (!bar || !content || content == bar)
-        return;
-    if (bar->parentWidget() != content)
-        bar->setParent(content);
-    if (m_bottomBarWindow != content) {
-        if (m_bottomBarWindow)
-            m_bottomBarWindow->removeEventFilter(this);
-        m_bottomBarWindow = content;
-        content->installEventFilter(this);
-    }
-    const int bottom = mapTo(content, QPoint(0, height())).y();
-    bar->setGeometry(0, bottom - kBottomBarHeight, content->width(), kBottomBarHeight);
-    bar->raise();
-    bar->show();
+    m_bottomBarPlacement->place(qobject_cast<BottomBarView*>(bottomBarView.data()));
 }
 
 void LibraryVC::removeBottomBar()
 {
-    if (m_bottomBarWindow)
-        m_bottomBarWindow->removeEventFilter(this);
-    m_bottomBarWindow = nullptr;
-    if (bottomBarView && bottomBarView->parentWidget()) {
-        bottomBarView->hide();
-        bottomBarView->setParent(nullptr);
-    }
-}
-
-bool LibraryVC::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_bottomBarWindow && event->type() == QEvent::Resize && bottomBarView
-        && bottomBarView->isVisible())
-        onMain(this, [this] { placeBottomBar(); });
-    return QWidget::eventFilter(watched, event);
+    m_bottomBarPlacement->remove(bottomBarView);
 }

@@ -5,6 +5,7 @@
 
 #include "core/SortMethod.h"
 #include "core/TextEnumerations.h"
+#include "cloud/GoogleAPIDelegate.h"
 #include "store/Files.h"
 
 #include <QList>
@@ -14,10 +15,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class DataProvider;
 class LibraryOptionController;
 class QFrame;
+class SelectionBarPlacement;
 class QLabel;
 class QPushButton;
 
@@ -27,7 +31,10 @@ class QPushButton;
 // the listing runs on named worker queues and the lists are replaced on the main thread. The tab is the data
 // source and the item delegate of its grid, and places the shared selection bar along the bottom of the window
 // while local files are selected for upload.
-class LibraryVC : public QWidget, public LibraryItemDelegate, public LibraryCollectionViewDataSource {
+class LibraryVC : public QWidget,
+                  public LibraryItemDelegate,
+                  public LibraryCollectionViewDataSource,
+                  public GoogleAPIDelegate {
     Q_OBJECT
 public:
     static constexpr int kItemsPerSection = 5;
@@ -76,7 +83,21 @@ public:
     void syncDriveForLatestChanges();
 
     // --- Google Drive -------------------------------------------------------------------------------------
+    // The root listing goes to getGoogleDriveFiles(), the last week's files make Quick access, and the records
+    // come back through getGoogleDriveFileNames(); the drive's sign-in runs first when none is held.
+    void googleDrive();
     void startGoogleDriveLoad();
+    void loadGoogleDrive();
+    void getGoogleDriveFiles(const std::optional<QJsonArray>& files, bool isFailure) override;
+    void getGoogleDriveFileNames(const QVariantList& records) override;
+    void getRecentCreatedFiles(const QVariantList& records) override;
+    // At most twelve of the recent files that have a preview, in the order received.
+    void buildGoogleQuickAccess(const QVariantList& recentFiles);
+    void filterQuickAccess();
+    void filterFavorites();
+    void filterRecents();
+    // The tab's own access to the drive, made on first use.
+    DataProvider& dataProvider();
 
     // --- Sorting ------------------------------------------------------------------------------------------
     void sortOptionsBtnAction();
@@ -160,7 +181,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeSectionButton(const QString& title, const QString& imageName, QPushButton** button);
@@ -168,6 +188,8 @@ private:
     void placeBottomBar();
     void removeBottomBar();
     void showViewAll(const QString& header, const QVariantList& entries, QPushButton* highlight);
+    // Drive answers that arrive after the tab left Google Drive are dropped.
+    bool showsGoogleDrive() const;
     void configureItem(LibraryItem* cell, const QVariant& entry, SectionHeader kind, const IndexPath& indexPath);
     // Answers from the listing queues that belong to an earlier load are dropped.
     quint64 m_loadGeneration = 0;
@@ -205,5 +227,6 @@ private:
     LibraryCollectionView* m_viewAllCollectionView = nullptr;
     QWidget* m_maskView = nullptr;
     QPointer<QWidget> m_sortByPopover;
-    QPointer<QWidget> m_bottomBarWindow;
+    SelectionBarPlacement* m_bottomBarPlacement;
+    std::unique_ptr<DataProvider> m_dataProvider;
 };

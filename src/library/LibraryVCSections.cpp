@@ -7,6 +7,7 @@
 #include "LibraryEntries.h"
 #include "LibraryItem.h"
 #include "LibraryQueues.h"
+#include "UploadSelection.h"
 
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
@@ -299,25 +300,8 @@ void LibraryVC::syncItemsToDrive(int indexPathItem, int indexPathSection, bool i
         placeBottomBar();
         auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
         const QString path = LibraryEntries::localPath(entryAt(grid, indexPathItem, indexPathSection));
-        bar->uploadBtn()->setEnabled(true);
-        bar->deleteBtnView()->hide();
-        bar->cancelBtn()->show();
-        QVariantList& selection = GlobalObjects::shared().uploadDriveDataSource;
-        if (isSelected) {
-            selection.append(path);
-        } else if (selection.contains(QVariant(path))) {
-            selection.removeAll(QVariant(path));
-            bar->numberLbl()->setText(QString::number(selection.size()));
-            if (selection.isEmpty())
-                removeBottomBar();
-            return;
-        } else if (grid) {
-            for (int s = 0; s < grid->numberOfSections(); ++s)
-                for (int i = 0; i < grid->numberOfItems(s); ++i)
-                    if (LibraryItem* cell = grid->item(IndexPath{s, i}))
-                        cell->isItemSelected = false;
-        }
-        bar->numberLbl()->setText(QString::number(selection.size()));
+        if (!UploadSelection::update(bar, path, isSelected, grid))
+            removeBottomBar();
     });
 }
 

@@ -182,6 +182,36 @@ TEST_F(CellConfigureTest, DriveFileCellsFetchTheirThumbnailAndIgnoreOneForAnEarl
     EXPECT_FALSE(item->syncDriveSelectionBtn()->isVisibleTo(item));
 }
 
+// Quick access and Files often show the same Drive file: one request serves both cells, and a picture once
+// fetched is not asked for again.
+TEST_F(CellConfigureTest, CellsOfTheSameDriveFileShareOneThumbnailRequest)
+{
+    GlobalObjects::shared().userSelectedDrive = QStringLiteral("G Drive");
+    QList<CellConfigure::ThumbnailDone> pending;
+    CellConfigure::shared().setThumbnailFetch(
+        [&](const QString&, const QString&, CellConfigure::ThumbnailDone done) { pending << std::move(done); });
+    QImage green(8, 8, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    CellConfigure& configure = CellConfigure::shared();
+    for (LibraryItem* each : {cell(0, 0), cell(0, 1)}) {
+        configure.cellItems(each, IndexPath{0, 0});
+        configure.configureGoogleDriveItem(each, QStringLiteral(".png"), QStringLiteral("https://t/same"),
+                                           QStringLiteral("same.png"));
+    }
+    settle();
+    ASSERT_EQ(pending.size(), 1);
+    pending[0](true, green);
+    EXPECT_EQ(cell(0, 0)->libraryItemImageView()->image().pixelColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(cell(0, 1)->libraryItemImageView()->image().pixelColor(1, 1), QColor(Qt::green));
+
+    configure.cellItems(cell(1, 0), IndexPath{1, 0});
+    configure.configureGoogleDriveItem(cell(1, 0), QStringLiteral(".png"), QStringLiteral("https://t/same"),
+                                       QStringLiteral("same.png"));
+    settle();
+    EXPECT_EQ(pending.size(), 1);
+    EXPECT_EQ(cell(1, 0)->libraryItemImageView()->image().pixelColor(1, 1), QColor(Qt::green));
+}
+
 TEST_F(CellConfigureTest, SplitScreenCellsSelectByClickAndHideTheUploadBadge)
 {
     auto& shared = GlobalObjects::shared();

@@ -2,9 +2,12 @@
 #include "library/LibraryItem.h"
 #include "library/LibraryVC.h"
 
+#include "cloud/FakeBrowser.h"
+#include "fakes/FakeSecretStore.h"
 #include "store/StoreFixture.h"
 #include "support/TestEnvironment.h"
 
+#include "cloud/GoogleSignIn.h"
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "store/FilesManagedObject.h"
@@ -31,6 +34,10 @@ protected:
     {
         StoreFixture::SetUp();
         NotificationCenter::resetShared();
+        // Google Drive's sign-in never reaches a real browser or keyring from here.
+        m_browser.follow = false;
+        SystemBrowser::setShared(&m_browser);
+        SecretStore::setShared(&m_keychain);
         ASSERT_TRUE(m_dir.isValid());
         root = m_dir.path() + QStringLiteral("/Velmo");
         QDir().mkpath(root);
@@ -45,6 +52,9 @@ protected:
         window.reset();
         if (QObject* bar = GlobalObjects::shared().bottombarSharedView)
             delete bar;
+        GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
+        SystemBrowser::setShared(nullptr);
+        SecretStore::setShared(nullptr);
         StoreFixture::TearDown();
     }
 
@@ -103,6 +113,8 @@ protected:
 
 private:
     QTemporaryDir m_dir;
+    FakeBrowser m_browser;
+    FakeSecretStore m_keychain;
 };
 
 TEST_F(LibraryVCTest, ShowsFoldersAndMediaInSectionsOfAtMostFive)

@@ -1,0 +1,50 @@
+#include "UploadSelection.h"
+
+#include "LibraryCollectionView.h"
+#include "LibraryItem.h"
+
+#include "store/GlobalObjects.h"
+#include "store/Utilize.h"
+#include "widgets/BottomBarView.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace UploadSelection {
+
+bool update(BottomBarView* bar, const QString& path, bool isSelected, LibraryCollectionView* grid)
+{
+    bar->uploadBtn()->setEnabled(true);
+    bar->deleteBtnView()->hide();
+    bar->cancelBtn()->show();
+    QVariantList& selection = GlobalObjects::shared().uploadDriveDataSource;
+    if (isSelected) {
+        selection.append(path);
+    } else if (selection.contains(QVariant(path))) {
+        selection.removeAll(QVariant(path));
+        bar->numberLbl()->setText(QString::number(selection.size()));
+        return !selection.isEmpty();
+    } else if (grid) {
+        for (int s = 0; s < grid->numberOfSections(); ++s)
+            for (int i = 0; i < grid->numberOfItems(s); ++i)
+                if (LibraryItem* cell = grid->item(IndexPath{s, i}))
+                    cell->isItemSelected = false;
+    }
+    bar->numberLbl()->setText(QString::number(selection.size()));
+    return true;
+}
+
+void enableControlsForUpload(QWidget* screen, QWidget* grid, const QVariant& object)
+{
+    bool isInteger = false;
+    const int value = object.isValid() && object.typeId() != QMetaType::QString ? object.toInt(&isInteger) : 0;
+    Utilize& utilize = Utilize::shared();
+    if (isInteger && value != 0) {
+        utilize.enableControls(screen);
+        utilize.enableNestedControls(grid);
+    } else {
+        utilize.disableControls(screen);
+        utilize.disableNestedControls(grid);
+    }
+}
+}

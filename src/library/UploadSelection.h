@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class BottomBarView;
+class LibraryCollectionView;
+class QWidget;
+
+// What every library grid does with the local files the user selects for upload, and with its controls while an
+// upload runs. Main thread only.
+namespace UploadSelection {
+// Adds or removes path in GlobalObjects::uploadDriveDataSource and shows the count on the bar. A deselection of a
+// path not in the selection clears the selection flag of every item of grid. Answers whether the bar is still
+// wanted (false once the last selected file was deselected).
+bool update(BottomBarView* bar, const QString& path, bool isSelected, LibraryCollectionView* grid);
+// The answer to "DisableOrEnableBtnsForUpload": a non-zero integer enables the screen's controls and those of its
+// grid's items; zero, nothing or anything else disables them.
+void enableControlsForUpload(QWidget* screen, QWidget* grid, const QVariant& object);
+}

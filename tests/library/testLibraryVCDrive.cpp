@@ -1,0 +1,217 @@
+#include "library/CellConfigure.h"
+#include "library/HeaderView.h"
+#include "library/ItemImageView.h"
+#include "library/LibraryItem.h"
+#include "library/LibraryVC.h"
+
+#include "cloud/CloudTestFixture.h"
+#include "cloud/DataProvider.h"
+#include "cloud/DriveTestHelpers.h"
+
+#include "core/NotificationCenter.h"
+#include "core/Preferences.h"
+#include "core/Timing.h"
+#include "store/GlobalObjects.h"
+#include "widgets/LoaderView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+QStringList entryNames(const QVariantList& records)
+{
+    QStringList out;
+    for (const QVariant& r : records)
+        out << r.toMap().value(QStringLiteral("name")).toString();
+    return out;
+}
+
+// The Library tab on Google Drive, served by the fake Google: two folders at the root, one inside, pictures, a
+// movie and a PDF from this week, an older picture, a picture without a preview and a text file.
+class LibraryDriveTest : public CloudTest {
+protected:
+    void SetUp() override
+    {
+        CloudTest::SetUp();
+        Timing::setScale(0.02);
+        GlobalObjects::resetShared();
+        NotificationCenter::resetShared();
+        GlobalObjects::shared().userSelectedDrive = QStringLiteral("G Drive");
+        lessons = server->addFolder(QStringLiteral("Lessons"));
+        server->addFolder(QStringLiteral("Trips"));
+        FakeGoogleServer::File inside = media(QStringLiteral("Inside.png"));
+        inside.parents = {lessons};
+        server->addFile(inside);
+        server->addFile(media(QStringLiteral("Board.png")));
+        server->addFile(media(QStringLiteral("Clip.mp4"), QStringLiteral("video/mp4")));
+        server->addFile(media(QStringLiteral("Worksheet.pdf"), QStringLiteral("application/pdf")));
+        FakeGoogleServer::File old = media(QStringLiteral("Old.png"));
+        old.createdTime = old.modifiedTime = QDateTime::currentDateTimeUtc().addDays(-30);
+        server->addFile(old);
+        FakeGoogleServer::File noPreview = media(QStringLiteral("NoPreview.png"));
+        noPreview.hasThumbnail = false;
+        server->addFile(noPreview);
+        server->addFile(media(QStringLiteral("Notes.txt"), QStringLiteral("text/plain")));
+        // Drive cells fetch their previews through a provider of their own, as the application wires them.
+        thumbnails = std::make_unique<DataProvider>();
+        CellConfigure::shared().setThumbnailFetch(
+            [this](const QString& link, const QString& name, CellConfigure::ThumbnailDone done) {
+                thumbnails->downloadThumbnailFromGoogleDrive(link, name, std::move(done));
+            });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CellConfigure::shared().setThumbnailFetch({});
+        thumbnails.reset();
+        if (QObject* bar = GlobalObjects::shared().bottombarSharedView)
+            delete bar;
+        Timing::setScale(1.0);
+        GlobalObjects::resetShared();
+        CloudTest::TearDown();
+    }
+
+    LibraryVC& open()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1200, 800);
+        auto* layout = new QVBoxLayout(window.get());
+        tab = new LibraryVC;
+        layout->addWidget(tab);
+        window->show();
+        EXPECT_TRUE(waitForSections());
+        return *tab;
+    }
+    bool waitForSections()
+    {
+        const bool shown = TestEnvironment::waitFor(
+            [this] { return !tab->maskView()->isVisible() && tab->libraryCollectionView()->numberOfSections() > 0; },
+            10000);
+        TestEnvironment::waitFor([] { return false; }, 60);
+        return shown;
+    }
+    QStringList sectionTitles() const
+    {
+        QStringList out;
+        LibraryCollectionView* grid = tab->libraryCollectionView();
+        for (int s = 0; s < grid->numberOfSections(); ++s)
+            out << grid->header(s)->sectionTitle()->text();
+        return out;
+    }
+    QStringList sorted(QStringList list) const
+    {
+        list.sort();
+        return list;
+    }
+
+    QString lessons;
+    std::unique_ptr<DataProvider> thumbnails;
+    std::unique_ptr<QWidget> window;
+    LibraryVC* tab = nullptr;
+};
+
+TEST_F(LibraryDriveTest, SignedOutTheTabSignsInAndShowsTheDriveInItsSections)
+{
+    LibraryVC& library = open();
+
+    EXPECT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(sectionTitles(), (QStringList{"Quick access", "Folders", "Files"}));
+    // The app folder is made at the root on the first visit.
+    EXPECT_EQ(sorted(entryNames(library.folders)), (QStringList{"Lessons", "Qorx", "Trips"}));
+    // Files without a preview and kinds the library does not show stay out.
+    EXPECT_EQ(sorted(entryNames(library.files)), (QStringList{"Board.png", "Clip.mp4", "Old.png", "Worksheet.pdf"}));
+    // Quick access: the week's files from anywhere on the drive, never a folder or an older file.
+    EXPECT_EQ(sorted(entryNames(library.quickAccessDataSource)),
+              (QStringList{"Board.png", "Clip.mp4", "Inside.png", "Worksheet.pdf"}));
+    EXPECT_EQ(library.driveLbl()->text(), QStringLiteral("G Drive"));
+
+    // The Files cells show the Drive's previews, fetched off the main thread.
+    LibraryCollectionView* grid = library.libraryCollectionView();
+    ASSERT_EQ(grid->numberOfItems(2), 4);
+    EXPECT_TRUE(TestEnvironment::waitFor([grid] {
+        for (int i = 0; i < grid->numberOfItems(2); ++i)
+            if (grid->item(IndexPath{2, i})->libraryItemImageView()->image().isNull())
+                return false;
+        return true;
+    }));
+    const LibraryItem* movie = nullptr;
+    for (int i = 0; i < grid->numberOfItems(2); ++i)
+        if (grid->item(IndexPath{2, i})->libraryItemLabel()->text() == QStringLiteral("Clip.mp4"))
+            movie = grid->item(IndexPath{2, i});
+    ASSERT_NE(movie, nullptr);
+    EXPECT_FALSE(movie->playBtn()->isHidden());
+}
+
+TEST_F(LibraryDriveTest, TheStoredOrderAppliesToTheDriveAndRefreshingListsItAgain)
+{
+    ASSERT_TRUE(signIn(*makeClient()));
+    browser.opened.clear();
+    Preferences::shared().setValue(QStringLiteral("kLibrarySortKey"), 2);
+    LibraryVC& library = open();
+    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_EQ(entryNames(library.files), (QStringList{"Board.png", "Clip.mp4", "Old.png", "Worksheet.pdf"}));
+    EXPECT_EQ(entryNames(library.folders), (QStringList{"Lessons", "Qorx", "Trips"}));
+
+    // A file added on the drive shows after the tab's refresh.
+    server->addFile(media(QStringLiteral("Added.png")));
+    server->clearRequests();
+    library.syncDriveForLatestChanges();
+    ASSERT_TRUE(TestEnvironment::waitFor([&library] { return library.files.size() == 5; }, 10000));
+    EXPECT_TRUE(waitForSections());
+    EXPECT_EQ(entryNames(library.files).first(), QStringLiteral("Added.png"));
+    EXPECT_FALSE(server->requestsTo("GET", QStringLiteral("/drive/v3/files")).isEmpty());
+}
+
+bool loaderHidden()
+{
+    ProgressHUD* hud = LoaderView::shared().progressHUD();
+    return !hud || !hud->isVisible();
+}
+
+TEST_F(LibraryDriveTest, FailedListingsHideTheLoaderAndKeepTheGridCovered)
+{
+    ASSERT_TRUE(signIn(*makeClient()));
+    // The app-folder lookup fails: no listing follows, and the load ends instead of spinning on.
+    server->failNext("GET", QStringLiteral("/drive/v3/files"), 403);
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    tab = new LibraryVC;
+    layout->addWidget(tab);
+    window->show();
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return !loaderHidden(); }));
+    EXPECT_TRUE(TestEnvironment::waitFor(loaderHidden, 10000));
+    EXPECT_TRUE(tab->maskView()->isVisible());
+    EXPECT_EQ(tab->libraryCollectionView()->numberOfSections(), 0);
+
+    // A refresh that lists the drive shows it; one whose root listing fails leaves it covered.
+    tab->syncDriveForLatestChanges();
+    ASSERT_TRUE(waitForSections());
+    server->failNext("GET", QStringLiteral("/drive/v3/files"), 403);
+    tab->syncDriveForLatestChanges();
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return tab->maskView()->isVisible(); }));
+    EXPECT_TRUE(TestEnvironment::waitFor(loaderHidden, 10000));
+    TestEnvironment::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(tab->maskView()->isVisible());
+}
+
+TEST(LibraryDriveQuickAccess, KeepsTwelveRecentFilesWithPreviewsInTheOrderReceived)
+{
+    GlobalObjects::resetShared();
+    LibraryVC library;
+    QVariantList recent;
+    for (int i = 0; i < 20; ++i)
+        recent.append(QVariantMap{{QStringLiteral("name"), QStringLiteral("P%1.png").arg(i)},
+                                  {QStringLiteral("thumbnail"), QStringLiteral("https://example.org/t%1").arg(i)},
+                                  {QStringLiteral("fileExtension"), QStringLiteral(".png")}});
+    recent.insert(3, QVariantMap{{QStringLiteral("name"), QStringLiteral("Folder")},
+                                 {QStringLiteral("thumbnail"), QStringLiteral("NOT-PRESENT")},
+                                 {QStringLiteral("fileExtension"), QStringLiteral("NOT-PRESENT")}});
+    library.buildGoogleQuickAccess(recent);
+    ASSERT_EQ(library.quickAccessDataSource.size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(entryNames(library.quickAccessDataSource)[i], QStringLiteral("P%1.png").arg(i));
+}
+}
