@@ -448,6 +448,12 @@ void SplitView::setFreeze(bool freeze)
     m_isFreeze = freeze;
 }
 
+QImage SplitView::receivedPicture() const
+{
+    QMutexLocker lock(&m_frameLock);
+    return m_copySource.isNull() ? m_inputImage : m_copySource;
+}
+
 void SplitView::didReceiveRTSPBuffer(const QImage& image)
 {
     didReceiveUSBBuffer(image);

@@ -124,6 +124,9 @@ public:
     WiFiCamera* wifiCamera() const { return m_wifiCamera; }
     QMediaPlayer* avPlayer() const { return m_avPlayer; }
     const QImage& inputImage() const { return m_inputImage; }
+    // The picture the tile shows before its own transforms: the camera frame it holds (the held one while frozen),
+    // else its still; null when none has arrived.
+    QImage receivedPicture() const;
     const TilePicture& convertImage() const { return m_convertImage; }
     const TilePicture& advanceImage() const { return m_advanceImage; }
     // The picture the next draw chooses.

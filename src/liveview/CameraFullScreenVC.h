@@ -8,6 +8,8 @@
 #include "camera/usb/USBDevicePlayerDelegate.h"
 #include "camera/wifi/CamSocketConnectionDelegate.h"
 #include "display/SplitViewToolBarDelegate.h"
+#include "livehost/LiveToolEvents.h"
+#include "livehost/LiveToolHost.h"
 
 #include <QColor>
 #include <QList>
@@ -51,7 +53,8 @@ struct Notification;
 class CameraFullScreenVC : public QWidget,
                            public SplitViewToolBarDelegate,
                            public CamSocketConnectionDelegate,
-                           public USBDevicePlayerDelegate {
+                           public USBDevicePlayerDelegate,
+                           public LiveToolHost {
     Q_OBJECT
 public:
     explicit CameraFullScreenVC(QWidget* parent = nullptr);
@@ -226,8 +229,8 @@ public:
 
     // ---- Toolbar ----
     void updateToolbar();
-    void setToolbarItem(int tag, bool highlighted);
-    void selectToolbarItem(int tag);
+    void setToolbarItem(int tag, bool highlighted) override;
+    void selectToolbarItem(int tag) override;
     void resetToolbarSelection();
     void alignToolPanels();
     void restoreToolbarHighlights();
@@ -327,6 +330,14 @@ public:
     void layoutClassTimerViews();
     void recorderAction() override;
 
+    // ---- What the window offers the tools it hosts ----
+    std::unique_ptr<LiveCamera> selectedCamera() const override;
+    SplitView* selectedTile() const override;
+    QImage currentPicture() const override;
+    QWidget* panelParent() override;
+    void placePanel(QWidget* panel, int tag) override;
+    LiveToolEvents& events() override;
+
     // Where "not available yet" goes; tests replace it.
     static void setUnavailableToolReporter(std::function<void(const QString& tool)> reporter);
     // The order of the close steps as they ran, for the record the tests check.
@@ -349,7 +360,11 @@ protected:
 private:
     void buildViews();
     void layoutFloatingPanels();
-    void placePanel(QWidget* panel, int tag);
+    void positionPanel(QWidget* panel, int tag);
+    // Tells the tools when the selected tile or its camera is no longer the one they were last told about.
+    void noteSelectedCamera();
+    // Tells the tools of a freeze they have not heard of yet.
+    void noteFreeze(bool frozen);
     void unavailable(const QString& tool);
     void tellDelegateDisappeared();
     void tellDelegateDismissed();
@@ -384,4 +399,13 @@ private:
     bool m_minimizedState = false;
     int m_usbWaitCounter = 0;
     QHash<int, QRect> m_toolTipRects;
+    LiveToolEvents m_toolEvents;
+    // The tools' panels, kept over their toolbar cells as the window changes size.
+    QList<std::pair<QPointer<QWidget>, int>> m_hostedPanels;
+    // What the tools were last told: the selected tile and the object feeding its picture.
+    QPointer<SplitView> m_announcedTile;
+    QPointer<QObject> m_announcedSource;
+    bool m_announcedAny = false;
+    bool m_announcedFreeze = false;
+    bool m_closingAnnounced = false;
 };

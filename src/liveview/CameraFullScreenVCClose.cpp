@@ -75,6 +75,7 @@ void CameraFullScreenVC::closeVideo()
         for (const auto& tile : tiles)
             if (tile && (tile->wifiCamera() || (tile->usbCameraPlayer() && tile->usbCameraPlayer()->captureDevice())))
                 removeSplitCamera(tile);
+        noteSelectedCamera();
     });
     runClose("moduleValues", [] {
         isCameraFullScreenOpen() = false;
@@ -84,8 +85,12 @@ void CameraFullScreenVC::closeVideo()
         GlobalVariables::selectedCamera().reset();
         LiveWindowGlobals::secondSelectedDevice().reset();
     });
-    runClose("stopRecording", [] {
-        // The recorder arrives with the recording tools; a close without a recorder goes on.
+    runClose("stopRecording", [this] {
+        // The tools stop their work here (the recorder among them), once per window.
+        if (!m_closingAnnounced) {
+            m_closingAnnounced = true;
+            emit m_toolEvents.closing();
+        }
     });
     runClose("dismiss", [this] {
         if (LiveWindowGlobals::isLiveWindowDismissed())

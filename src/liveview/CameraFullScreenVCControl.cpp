@@ -234,6 +234,7 @@ void CameraFullScreenVC::setFreeze(bool frozen)
             tile->setFreeze(!frozen);
         if (frozen)
             resetToolbarSelection();
+        noteFreeze(freezeEnabled);
         return;
     }
     profileBtn->setEnabled(frozen);
@@ -241,6 +242,7 @@ void CameraFullScreenVC::setFreeze(bool frozen)
     if (frozen)
         resetToolbarSelection();
     sendToMainConnection(frozen ? QStringLiteral("SetCamUnFreez") : QStringLiteral("SetCamFreez"));
+    noteFreeze(freezeEnabled);
 }
 
 void CameraFullScreenVC::togglePanZoomImage(QWidget* pad)

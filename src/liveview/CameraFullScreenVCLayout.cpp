@@ -136,6 +136,7 @@ void CameraFullScreenVC::expandBtnAction()
         autoFocusClickView->hide();
         for (int tag : {int(aiFunction), int(annotate), int(record), int(snipping), int(focus)})
             setToolbarItem(tag, false);
+        emit m_toolEvents.toolsPutAway(-1);
         return;
     }
 

@@ -49,6 +49,7 @@ void CameraFullScreenVC::updateCameraSettingsWithCommandInfo(const QVariantMap& 
     using namespace LiveReplyReader;
     const QString commandText = command(commandInfo);
     VLOG_INFO(commandText);
+    emit m_toolEvents.cameraReply(commandInfo);
 
     if (const auto v = firstValueOfDataReply(commandInfo)) {
         if (commandText == QLatin1String(kBatteryReply)) {
@@ -246,6 +247,7 @@ void CameraFullScreenVC::updateFreezeState(bool freeze)
         swapImages(QStringLiteral("Freeze"), QStringLiteral("FreezeSelected"), QStringLiteral("FreezeSelected"));
     }
     preFreezeEnabled = freezeEnabled;
+    noteFreeze(freeze);
 }
 
 void CameraFullScreenVC::closeCameraConnection()

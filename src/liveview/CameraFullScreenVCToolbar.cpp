@@ -82,6 +82,8 @@ void CameraFullScreenVC::updateToolbar()
     }
     alignToolPanels();
     restoreToolbarHighlights();
+    // Every change of the tiles ends in a rebuild of the toolbar.
+    noteSelectedCamera();
 }
 
 void CameraFullScreenVC::alignToolPanels()
@@ -231,6 +233,8 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
     auto H = [this] { hideViewAnimated(filesSelectionView); };
     auto Reset = [this] { resetImageAction(); };
 
+    if (t != freeze && !(t == focus && freezeEnabled))
+        emit m_toolEvents.toolsPutAway(t);
     switch (t) {
     case aiFunction:
         selectToolbarItem(aiFunction);

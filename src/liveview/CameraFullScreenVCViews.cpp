@@ -359,13 +359,16 @@ void CameraFullScreenVC::buildViews()
         "#addCameraCountLabelBackground { background-color: rgb(5, 218, 185); border-radius: 9px; }"));
 }
 
-void CameraFullScreenVC::placePanel(QWidget* panelView, int tag)
+void CameraFullScreenVC::positionPanel(QWidget* panelView, int tag)
 {
     if (!panelView)
         return;
     panelView->adjustSize();
     int centreX = width() / 2;
-    if (QWidget* anchor = m_panelAnchors.value(tag)) {
+    QWidget* anchor = m_panelAnchors.value(tag);
+    if (!anchor)
+        anchor = toolbarCell(tag);
+    if (anchor) {
         if (anchor->isVisibleTo(this) || !anchor->isHidden())
             centreX = anchor->mapTo(this, QPoint(anchor->width() / 2, 0)).x();
     }
@@ -376,11 +379,14 @@ void CameraFullScreenVC::placePanel(QWidget* panelView, int tag)
 
 void CameraFullScreenVC::layoutFloatingPanels()
 {
-    placePanel(visionClickView, ToolbarItemList::aiFunction);
-    placePanel(annotateClickView, ToolbarItemList::annotate);
-    placePanel(recordClickView, ToolbarItemList::record);
-    placePanel(snippingClickView, ToolbarItemList::snipping);
-    placePanel(autoFocusClickView, ToolbarItemList::focus);
+    positionPanel(visionClickView, ToolbarItemList::aiFunction);
+    positionPanel(annotateClickView, ToolbarItemList::annotate);
+    positionPanel(recordClickView, ToolbarItemList::record);
+    positionPanel(snippingClickView, ToolbarItemList::snipping);
+    positionPanel(autoFocusClickView, ToolbarItemList::focus);
+    m_hostedPanels.removeIf([](const auto& placed) { return placed.first.isNull(); });
+    for (const auto& [panel, tag] : std::as_const(m_hostedPanels))
+        positionPanel(panel, tag);
     recordTimerView->adjustSize();
     recordTimerView->move(width() - recordTimerView->width() - 20, 50);
     // The pads sit above the pan button.

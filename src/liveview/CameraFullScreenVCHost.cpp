@@ -1,0 +1,82 @@
+// What the window offers the tools it hosts: the selected tile and its camera, the picture, the toolbar slot, the
+// panel place and the notifications.
+#include "CameraFullScreenVC.h"
+
+#include "camera/usb/USBDevicePlayer.h"
+#include "camera/usb/USBLiveCamera.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "camera/wifi/WiFiLiveCamera.h"
+#include "display/SplitView.h"
+
+#include <algorithm>
+
+std::unique_ptr<LiveCamera> CameraFullScreenVC::selectedCamera() const
+{
+    SplitView* tile = mainTile();
+    if (!tile)
+        return nullptr;
+    if (WiFiCamera* camera = tile->wifiCamera())
+        return std::make_unique<WiFiLiveCamera>(*camera);
+    if (USBDevicePlayer* player = tile->usbCameraPlayer(); player && player->uvcCamera())
+        return std::make_unique<USBLiveCamera>(*player);
+    return nullptr;
+}
+
+SplitView* CameraFullScreenVC::selectedTile() const
+{
+    return mainTile();
+}
+
+QImage CameraFullScreenVC::currentPicture() const
+{
+    SplitView* tile = mainTile();
+    return tile ? tile->receivedPicture() : QImage();
+}
+
+QWidget* CameraFullScreenVC::panelParent()
+{
+    return this;
+}
+
+void CameraFullScreenVC::placePanel(QWidget* panel, int tag)
+{
+    if (!panel)
+        return;
+    const bool known = std::any_of(m_hostedPanels.cbegin(), m_hostedPanels.cend(),
+                                   [&](const auto& placed) { return placed.first == panel && placed.second == tag; });
+    if (!known) {
+        m_hostedPanels.removeIf([&](const auto& placed) { return placed.first == panel || placed.first.isNull(); });
+        m_hostedPanels.append({panel, tag});
+    }
+    positionPanel(panel, tag);
+}
+
+LiveToolEvents& CameraFullScreenVC::events()
+{
+    return m_toolEvents;
+}
+
+void CameraFullScreenVC::noteSelectedCamera()
+{
+    SplitView* tile = mainTile();
+    QObject* source = nullptr;
+    if (tile)
+        source = tile->wifiCamera() ? static_cast<QObject*>(tile->wifiCamera())
+                                    : static_cast<QObject*>(tile->usbCameraPlayer());
+    // A tile that was announced and has gone since counts as a change even when no tile follows it.
+    const bool announcedGone = m_announcedAny && !m_announcedTile;
+    if (!announcedGone && tile == m_announcedTile.data() && source == m_announcedSource.data())
+        return;
+    m_announcedTile = tile;
+    m_announcedSource = source;
+    m_announcedAny = tile != nullptr;
+    emit m_toolEvents.selectedCameraChanged();
+}
+
+void CameraFullScreenVC::noteFreeze(bool frozen)
+{
+    if (m_announcedFreeze == frozen)
+        return;
+    m_announcedFreeze = frozen;
+    emit m_toolEvents.freezeChanged(frozen);
+}
