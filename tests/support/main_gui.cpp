@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnvironment.h"
+#include "TsanOptions.h"
 
 int main(int argc, char** argv)
 {

@@ -8,7 +8,8 @@
 #include <QMutexLocker>
 
 #include <chrono>
-#include <future>
+#include <condition_variable>
+#include <optional>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -150,9 +151,19 @@ bool RTSPPlayer::initialCodec(const QString& url, bool usesTcp)
         VLOG_ERROR(QStringLiteral("RTSP initialCodec while playing"));
         return false;
     }
-    std::promise<bool> result;
-    runOnControl([this, url, usesTcp, &result] { result.set_value(openInput(url, usesTcp)); });
-    return result.get_future().get();
+    // A plain mutex and condition: the sanitizer follows them, unlike a future's futex wait.
+    std::mutex lock;
+    std::condition_variable answered;
+    std::optional<bool> result;
+    runOnControl([&, url, usesTcp] {
+        const bool opened = openInput(url, usesTcp);
+        std::lock_guard<std::mutex> locker(lock);
+        result = opened;
+        answered.notify_one();
+    });
+    std::unique_lock<std::mutex> locker(lock);
+    answered.wait(locker, [&] { return result.has_value(); });
+    return *result;
 }
 
 bool RTSPPlayer::openInput(const QString& url, bool usesTcp)
