@@ -28,8 +28,15 @@ void raiseApplicationWindows()
 
 GoogleSignIn::GoogleSignIn()
 {
-    m_keychainQueue.setMaxThreadCount(1);
-    m_keychainQueue.setObjectName(QStringLiteral("KeychainQueue"));
+    m_keychainQueue->setMaxThreadCount(1);
+    m_keychainQueue->setObjectName(QStringLiteral("KeychainQueue"));
+}
+
+GoogleSignIn::~GoogleSignIn()
+{
+    // A keyring write just asked for normally ends in milliseconds; one that cannot end is left to the process's exit.
+    if (!m_keychainQueue->waitForDone(2000))
+        (void)m_keychainQueue.release();
 }
 
 GoogleSignIn& GoogleSignIn::shared()
@@ -116,7 +123,7 @@ void GoogleSignIn::keep(const GoogleAuthorization& authorization)
     const QString item = CloudSettings::keychainItem();
     const QByteArray data = authorization.toKeychainData();
     QPointer<GoogleSignIn> self(this);
-    (void)QtConcurrent::run(&m_keychainQueue, [self, item, data, authorization] {
+    (void)QtConcurrent::run(m_keychainQueue.get(), [self, item, data, authorization] {
         const bool written = SecretStore::shared().write(item, data);
         onMain([self, written, authorization] {
             if (!self)
@@ -150,7 +157,7 @@ void GoogleSignIn::loadStoredAuthorization(std::function<void()> done)
     const QString item = CloudSettings::keychainItem();
     const quint64 generation = GoogleService::driveService().authorizerGeneration();
     QPointer<GoogleSignIn> self(this);
-    (void)QtConcurrent::run(&m_keychainQueue, [self, item, generation, done] {
+    (void)QtConcurrent::run(m_keychainQueue.get(), [self, item, generation, done] {
         const std::optional<QByteArray> data = SecretStore::shared().read(item);
         onMain([self, data, generation, done] {
             GoogleService& drive = GoogleService::driveService();
@@ -173,7 +180,7 @@ void GoogleSignIn::loadStoredAuthorization(std::function<void()> done)
 void GoogleSignIn::removeStoredAuthorization(std::function<void()> done)
 {
     const QString item = CloudSettings::keychainItem();
-    (void)QtConcurrent::run(&m_keychainQueue, [item, done] {
+    (void)QtConcurrent::run(m_keychainQueue.get(), [item, done] {
         if (!SecretStore::shared().remove(item))
             VLOG_ERROR(QStringLiteral("The stored Google sign-in could not be removed from the keyring"));
         onMain([done] {

@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     using Done = std::function<void(bool)>;
 
     static GoogleSignIn& shared();
+    ~GoogleSignIn() override;
 
     void signIn(Service service, Done done);
     bool isSigningIn(Service service) const;
@@ -57,5 +59,7 @@ private:
 
     Flight m_drive;
     Flight m_youtube;
-    QThreadPool m_keychainQueue;
+    // Released rather than waited for at destruction while a keyring call is still out: at exit the keyring's
+    // D-Bus answer may never come, and the process must still end.
+    std::unique_ptr<QThreadPool> m_keychainQueue = std::make_unique<QThreadPool>();
 };
