@@ -411,6 +411,16 @@ void AddCameraVC::renameTimedOut()
     LoaderView::shared().hideLoaderAfterDelay();
 }
 
+void AddCameraVC::cameraChangeFailedWithReason(const QString& reason)
+{
+    // The connection ended the name or passcode change: say so now rather than at the time-out.
+    if (!m_renameTimeout.isActive())
+        return;
+    VLOG_ERROR(QStringLiteral("Adding the camera failed: ") + reason);
+    m_renameTimeout.stop();
+    renameTimedOut();
+}
+
 void AddCameraVC::updateCameraNameMessage()
 {
     camNameUpdatedToCam = true;

@@ -40,6 +40,7 @@ public:
     void updateCameraStatusWithStatus(bool status, const QString& ipAddress) override;
     void updateCameraNameMessage() override;
     void cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress) override;
+    void cameraChangeFailedWithReason(const QString& reason) override;
 
     // Asks for the camera's current passcode when it refuses the connection (at most four tries).
     CameraPasscodePanel* passcodePanel() const { return m_panel; }

@@ -512,17 +512,32 @@ void CameraInfoVC::doneBtnAction()
         nameChange = true;
     }
     camNameUpdatedToCam = false;
-    if (!camSocketConnection.startCameraChange(true, UUEncodeLogic().encodeString(cameraNameText->text()),
-                                               newPasscode, passcode))
-        VLOG_ERROR(QStringLiteral("The camera change could not start"));
     postNotice("displayProgress");
     m_changeTimeout->start(Timing::ms(kChangeTimeoutSeconds));
+    if (!camSocketConnection.startCameraChange(true, UUEncodeLogic().encodeString(cameraNameText->text()),
+                                               newPasscode, passcode))
+        cameraChangeFailedWithReason(QStringLiteral("the change could not start"));
 }
 
 void CameraInfoVC::changeTimedOut()
 {
     if (camNameUpdatedToCam)
         return;
+    changeFailed();
+}
+
+void CameraInfoVC::cameraChangeFailedWithReason(const QString& reason)
+{
+    // The connection ended the change (refused, dropped or unanswered step): no need to wait for the time-out.
+    if (!m_changeTimeout->isActive())
+        return;
+    VLOG_ERROR(QStringLiteral("Camera information change failed: ") + reason);
+    m_changeTimeout->stop();
+    changeFailed();
+}
+
+void CameraInfoVC::changeFailed()
+{
     GlobalVariables::isChangingCameraInfoProgress() = false;
     camSocketConnection.disconnectSocket();
     m_newPasscode.set(QString());

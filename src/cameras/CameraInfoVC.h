@@ -60,6 +60,7 @@ public:
     // CamSocketConnectionDelegate.
     void updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo) override;
     void updateCameraNameMessage() override;
+    void cameraChangeFailedWithReason(const QString& reason) override;
 
     // The firmware text of a GetFirmwareVersion reply.
     static QString firmwareVersionFromReply(const QVariantMap& commandInfo);
@@ -115,6 +116,7 @@ private:
     void loadUSBValues(USBDeviceControl& camera);
     void loadWiFiValues();
     void changeTimedOut();
+    void changeFailed();
     WiFiCamera* wifiDevice() const;
 
     std::unique_ptr<Ui::CameraInfoVC> m_ui;

@@ -141,6 +141,15 @@ protected:
         return false;
     }
 
+    // The information dialog of the listed camera's card, once it has read the camera; nullptr when it never did.
+    CameraInfoVC* openInfo()
+    {
+        GlobalVariables::openedItemIndex() = 0;
+        flow->openCameraInfo(0);
+        return TestEnvironment::waitFor([&] { return grid.info && grid.info->camObject; }) ? grid.info.data()
+                                                                                          : nullptr;
+    }
+
     void typePasscode(const QString& passcode)
     {
         CameraPasscodePanel* panel = flow->passcodePanel();
@@ -241,10 +250,8 @@ TEST_F(CameraConnectFlowTest, AddsACameraByAddressThenRenamesItAndChangesItsPass
 
     // The information dialog of the added camera: a new name and a new passcode.
     listCamera();
-    GlobalVariables::openedItemIndex() = 0;
-    flow->openCameraInfo(0);
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.info && grid.info->camObject; }));
-    CameraInfoVC* info = grid.info;
+    CameraInfoVC* info = openInfo();
+    ASSERT_TRUE(info);
     info->show();
     EXPECT_EQ(info->cameraNameText->text(), QStringLiteral("Room 12"));
     info->cameraNameText->clear();
@@ -271,10 +278,8 @@ TEST_F(CameraConnectFlowTest, AChangeTheCameraNeverConfirmsKeepsTheWorkingPassco
     listCamera();
     keychain.items.insert(kKey, "");
     keychain.items.remove(kKey);
-    GlobalVariables::openedItemIndex() = 0;
-    flow->openCameraInfo(0);
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.info && grid.info->camObject; }));
-    CameraInfoVC* info = grid.info;
+    CameraInfoVC* info = openInfo();
+    ASSERT_TRUE(info);
     sim.setIgnoredCommands({0x80000014});
     QTest::keyClicks(info->passwordTextField, QStringLiteral("9999"));
     QTest::mouseClick(info->doneBtn, Qt::LeftButton);
@@ -357,10 +362,8 @@ TEST_F(CameraConnectFlowTest, ConnectedReportOpensNothingForUSBOrWhileLogging)
 TEST_F(CameraConnectFlowTest, ClosingTheInformationDialogDuringAChangeEndsItsProgress)
 {
     listCamera();
-    GlobalVariables::openedItemIndex() = 0;
-    flow->openCameraInfo(0);
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid.info && grid.info->camObject; }));
-    CameraInfoVC* info = grid.info;
+    CameraInfoVC* info = openInfo();
+    ASSERT_TRUE(info);
     int dismissed = 0;
     NotificationCenter::shared().addObserver(QStringLiteral("dismissProgress"), &grid.home,
                                              [&](const Notification&) { ++dismissed; });
@@ -389,6 +392,53 @@ TEST_F(CameraConnectFlowTest, ClosingTheInformationDialogDuringAChangeEndsItsPro
         flow->resumeAfterLiveView();
     }
     NotificationCenter::shared().removeObserver(&grid.home);
+}
+
+// A change the camera refuses or drops part-way is told at once, not after the dialog's 10 s time-out, and leaves
+// no progress behind; the dialog stays open with the user's entries.
+TEST_F(CameraConnectFlowTest, AChangeTheCameraEndsPartWayIsToldAtOnce)
+{
+    listCamera();
+    CameraInfoVC* info = openInfo();
+    ASSERT_TRUE(info);
+    info->show();
+    int dismissed = 0;
+    NotificationCenter::shared().addObserver(QStringLiteral("dismissProgress"), &grid.home,
+                                             [&](const Notification&) { ++dismissed; });
+    // The camera hangs up when asked to open its configuration file.
+    sim.setCloseOnCommand(0x80000603);
+    Timing::setScale(1.0);
+    info->cameraNameText->clear();
+    QTest::keyClicks(info->cameraNameText, QStringLiteral("Room 9"));
+    QTest::mouseClick(info->doneBtn, Qt::LeftButton);
+    EXPECT_TRUE(TestEnvironment::waitFor(
+        [&] { return alertShown(QStringLiteral("Failed to change camera details.")); }, 4000));
+    EXPECT_GT(dismissed, 0);
+    EXPECT_FALSE(GlobalVariables::isChangingCameraInfoProgress());
+    EXPECT_FALSE(info->changeTimeout()->isActive());
+    EXPECT_EQ(info->cameraNameText->text(), QStringLiteral("Room 9"));
+    EXPECT_NE(CameraManagedObject::shared().fetchTheCameraWithID(udn()).value_or(Camera()).name,
+              QStringLiteral("Room 9"));
+    NotificationCenter::shared().removeObserver(&grid.home);
+}
+
+// The add sheet, too, tells a name change the camera drops at once and keeps no camera it could not name.
+TEST_F(CameraConnectFlowTest, AddingACameraThatDropsTheRenameIsToldAtOnce)
+{
+    auto* sheet = new AddCameraVC(&grid.home);
+    sheet->show();
+    QTest::keyClicks(sheet->ipAddressTextField, QStringLiteral("127.0.0.1"));
+    QTest::mouseClick(sheet->nextBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return sheet->saveCameraView->isVisible(); }));
+    sim.setCloseOnCommand(0x80000603);
+    Timing::setScale(1.0);
+    sheet->cameraNameText->clear();
+    QTest::keyClicks(sheet->cameraNameText, QStringLiteral("Room 12"));
+    QTest::mouseClick(sheet->connectBtn, Qt::LeftButton);
+    EXPECT_TRUE(TestEnvironment::waitFor(
+        [&] { return alertShown(QStringLiteral("Failed to change camera details.")); }, 4000));
+    EXPECT_FALSE(CameraManagedObject::shared().fetchTheCameraWithID(udn()));
+    EXPECT_TRUE(sheet->isVisible());
 }
 
 struct AddressCase {
