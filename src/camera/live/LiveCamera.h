@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QObject;
@@ -46,12 +47,14 @@ public:
     // Quarter turns are the tile's for every camera kind so far.
     virtual Steering rotationSteering() const { return Steering::picture; }
 
-    // The focus panel applies to this camera (a USB model may have to be asked first).
-    virtual bool hasFocusControl() = 0;
-    virtual FocusRange focusRange() = 0;
+    // The focus reads answer on the main thread, at once when the camera knows without asking and later when a USB
+    // model has to be asked; an answer whose context has gone is dropped.
+    // The focus panel applies to this camera.
+    virtual void hasFocusControl(const QObject* context, std::function<void(bool)> answer) = 0;
+    virtual void focusRange(const QObject* context, std::function<void(FocusRange)> answer) = 0;
     virtual void autoFocus() = 0;
-    // Leaves auto focus; gives the current position when the camera tells it at once.
-    virtual std::optional<int> enterManualFocus() = 0;
+    // Leaves auto focus; answers the current position when the camera tells it at once.
+    virtual void enterManualFocus(const QObject* context, std::function<void(std::optional<int>)> answer) = 0;
     virtual void setManualFocus(int position) = 0;
 
     virtual Status status() const = 0;

@@ -1,6 +1,7 @@
 #include "USBDeviceControl.h"
 
 #include "USBLog.h"
+#include "USBRequestQueue.h"
 #include "UVCUtils.h"
 
 #include <QList>
@@ -86,6 +87,32 @@ void log(LogLevel level, const QString& message, const char* function)
 } // namespace
 
 const QString USBDeviceControl::kQueryName = QString::number(0x0200);
+
+USBDeviceControl::USBDeviceControl() = default;
+
+USBDeviceControl::USBDeviceControl(const USBDevice& device) : deviceInfo(device) {}
+
+USBDeviceControl::USBDeviceControl(const USBDeviceControl& other)
+    : isCameraMirror(other.isCameraMirror), deviceInfo(other.deviceInfo)
+{
+}
+
+USBDeviceControl& USBDeviceControl::operator=(const USBDeviceControl& other)
+{
+    isCameraMirror = other.isCameraMirror;
+    deviceInfo = other.deviceInfo;
+    return *this;
+}
+
+USBDeviceControl::~USBDeviceControl() = default;
+
+USBRequestQueue& USBDeviceControl::requests()
+{
+    if (!m_requests)
+        m_requests = std::make_unique<USBRequestQueue>(deviceInfo.name.isEmpty() ? deviceInfo.modelName
+                                                                                  : deviceInfo.name);
+    return *m_requests;
+}
 
 USBModelFamily USBDeviceControl::family() const
 {

@@ -9,14 +9,22 @@
 
 #include <memory>
 
+class USBRequestQueue;
+
 // The control object of one connected USB camera of the maker: every setting the application reads or
 // changes on such a camera becomes a control request through the camera's channel. Reads raise DeviceError;
 // writes never raise and report through the log only. Nothing is cached and no request is retried.
+//
+// The operations block their caller until the camera answers; the main thread reaches them only through
+// requests(), the camera's own request queue.
 class USBDeviceControl {
 public:
-    USBDeviceControl() = default;
-    explicit USBDeviceControl(const USBDevice& device) : deviceInfo(device) {}
-    virtual ~USBDeviceControl() = default;
+    USBDeviceControl();
+    explicit USBDeviceControl(const USBDevice& device);
+    // A copy is the same camera with a queue of its own.
+    USBDeviceControl(const USBDeviceControl& other);
+    USBDeviceControl& operator=(const USBDeviceControl& other);
+    virtual ~USBDeviceControl();
 
     bool isCameraMirror = false;
     USBDevice deviceInfo;
@@ -73,6 +81,9 @@ public:
     virtual QByteArray getProtocolVersion();
     virtual QByteArray getUVCEXTQueryStatus(quint32 command);
 
+    // The queue every request of the main thread goes through; made on first use, main thread only.
+    USBRequestQueue& requests();
+
     // Addressing of the current camera.
     quint16 getIndex(const QString& type) const;
     quint16 getLength(const QString& type) const;
@@ -80,6 +91,8 @@ public:
     quint16 xuIndex() const;
 
 private:
+    std::unique_ptr<USBRequestQueue> m_requests;
+
     USBModelFamily family() const;
     bool isRevision4() const;
     quint16 fixedQueryIndex() const;

@@ -17,6 +17,8 @@
 #include "core/Timing.h"
 
 #include <QDebug>
+#include <QPointer>
+#include <QVariantMap>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
@@ -584,18 +586,28 @@ void USBDevicePlayer::startInfoUpdates()
     m_resumeTimer->stop();
     scheduleInfoUpdates(kInfoPollSeconds);
 
-    auto readDefault = [this](const QString& type, int& target) {
-        try {
-            const QByteArray reply = m_uvcCamera->getDEFCommand(type);
-            if (!reply.isEmpty())
-                target = quint8(reply.at(0));
-        } catch (const DeviceError& error) {
-            VLOG_ERROR(type + QStringLiteral(" default: ") + QString::fromStdString(error.what()));
+    const CameraRead readDefaults = [](USBDeviceControl& camera) {
+        QVariantMap defaults;
+        for (const QString& type : {QStringLiteral("Brightness"), QStringLiteral("Contrast")}) {
+            try {
+                const QByteArray reply = camera.getDEFCommand(type);
+                if (!reply.isEmpty())
+                    defaults.insert(type, int(quint8(reply.at(0))));
+            } catch (const DeviceError& error) {
+                VLOG_ERROR(type + QStringLiteral(" default: ") + QString::fromStdString(error.what()));
+            }
         }
+        return QVariant(defaults);
     };
-    readDefault(QStringLiteral("Brightness"), GlobalVariables::usbDefaultBrightness());
-    readDefault(QStringLiteral("Contrast"), GlobalVariables::usbDefaultContrast());
-    applyAutomaticSettings();
+    askCamera(this, readDefaults, [this](const USBRequestQueue::Reply& reply) {
+        // A default that could not be read leaves the one read before in use.
+        const QVariantMap defaults = reply.value.toMap();
+        if (defaults.contains(QStringLiteral("Brightness")))
+            GlobalVariables::usbDefaultBrightness() = defaults.value(QStringLiteral("Brightness")).toInt();
+        if (defaults.contains(QStringLiteral("Contrast")))
+            GlobalVariables::usbDefaultContrast() = defaults.value(QStringLiteral("Contrast")).toInt();
+        applyAutomaticSettings();
+    });
 }
 
 void USBDevicePlayer::applyAutomaticSettings()
@@ -606,42 +618,98 @@ void USBDevicePlayer::applyAutomaticSettings()
     const QString exposureKey = QLatin1String(PreferenceKeys::kExposureAutoState);
     const int brightness = GlobalVariables::usbDefaultBrightness();
     const int contrast = GlobalVariables::usbDefaultContrast();
+    const auto set = [this](const QString& type, int value) {
+        sendToCamera([type, value](USBDeviceControl& camera) { camera.setCommand(type, value); });
+    };
     if (storedBoolean(QLatin1String(PreferenceKeys::kAutoSwitchState)) == true) {
         // The general switch makes every control that was ever switched take its automatic value.
         if (preferences.contains(brightnessKey))
-            m_uvcCamera->setCommand(QStringLiteral("Brightness"), brightness);
+            set(QStringLiteral("Brightness"), brightness);
         if (preferences.contains(contrastKey))
-            m_uvcCamera->setCommand(QStringLiteral("Contrast"), contrast);
+            set(QStringLiteral("Contrast"), contrast);
         if (preferences.contains(exposureKey))
             setExposureAuto(true);
         return;
     }
     if (storedBoolean(brightnessKey) == true)
-        m_uvcCamera->setCommand(QStringLiteral("Brightness"), brightness);
+        set(QStringLiteral("Brightness"), brightness);
     if (storedBoolean(contrastKey) == true)
-        m_uvcCamera->setCommand(QStringLiteral("Contrast"), contrast);
+        set(QStringLiteral("Contrast"), contrast);
     setExposureAuto(storedBoolean(exposureKey) == true);
 }
 
 void USBDevicePlayer::setExposureAuto(bool state)
 {
-    if (isFamilyAorB(m_uvcCamera->deviceInfo.productId))
-        m_uvcCamera->setExposureAuto(state);
-    else
-        m_uvcCamera->setExposureAutoUVCSTD(state);
+    const bool vendorUnit = isFamilyAorB(m_uvcCamera->deviceInfo.productId);
+    sendToCamera([vendorUnit, state](USBDeviceControl& camera) {
+        if (vendorUnit)
+            camera.setExposureAuto(state);
+        else
+            camera.setExposureAutoUVCSTD(state);
+    });
+}
+
+void USBDevicePlayer::sendToCamera(std::function<void(USBDeviceControl&)> write)
+{
+    askCamera(nullptr,
+              [write = std::move(write)](USBDeviceControl& camera) {
+                  write(camera);
+                  return QVariant();
+              },
+              {});
+}
+
+void USBDevicePlayer::askCamera(const QObject* context, CameraRead read, USBRequestQueue::Done answer)
+{
+    if (!m_uvcCamera)
+        return;
+    // The request holds the camera itself: a camera that never answers keeps it on the queue's worker.
+    m_uvcCamera->requests().submit(
+        this, [camera = m_uvcCamera, read = std::move(read)] { return read(*camera); },
+        [this, guard = QPointer<const QObject>(context), guarded = context != nullptr,
+         answer = std::move(answer)](const USBRequestQueue::Reply& reply) {
+            noteAnswer(reply);
+            if (answer && (!guarded || guard))
+                answer(reply);
+        });
+}
+
+void USBDevicePlayer::noteAnswer(const USBRequestQueue::Reply& reply)
+{
+    if (reply.timedOut) {
+        if (m_controlError != reply.error) {
+            m_controlError = reply.error;
+            emit controlFailed(m_controlError);
+        }
+    } else if (!m_controlError.isEmpty()) {
+        m_controlError.clear();
+        emit controlAnswering();
+    }
 }
 
 void USBDevicePlayer::updateInfo()
 {
-    if (!m_uvcCamera)
+    // One status read at a time: a poll that is still waiting is not joined by another.
+    if (!m_uvcCamera || m_pollOutstanding)
         return;
-    QByteArray block;
-    try {
-        block = m_uvcCamera->getUpdateInfo();
-    } catch (const DeviceError& error) {
-        qWarning().noquote() << QStringLiteral(" ") + QString::fromStdString(error.what());
-        return;
-    }
+    m_pollOutstanding = true;
+    const int generation = m_pollGeneration;
+    askCamera(
+        this, [](USBDeviceControl& camera) { return QVariant(camera.getUpdateInfo()); },
+        [this, generation](const USBRequestQueue::Reply& reply) {
+            if (generation != m_pollGeneration)
+                return;
+            m_pollOutstanding = false;
+            if (!reply.answered()) {
+                qWarning().noquote() << QStringLiteral(" ") + reply.error;
+                return;
+            }
+            statusBlockArrived(reply.value.toByteArray());
+        });
+}
+
+void USBDevicePlayer::statusBlockArrived(const QByteArray& block)
+{
     QStringList numbers;
     for (const char byte : block)
         numbers << QString::number(quint8(byte));
@@ -686,6 +754,8 @@ void USBDevicePlayer::invalidateInfoUpdates()
 {
     m_updateInfoTimer->stop();
     m_resumeTimer->stop();
+    ++m_pollGeneration;
+    m_pollOutstanding = false;
 }
 
 bool USBDevicePlayer::isInfoUpdating() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameConverter.h"
+#include "USBRequestQueue.h"
 #include "VideoStreamFormat.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,8 +30,10 @@ class VideoCaptureSource;
 // delivered rate every second and steps down once when the camera cannot keep up. For the maker's cameras it also
 // polls the status block and turns the camera's own buttons into calls on the live window and the tile.
 //
-// Lives on the main thread: every call except the frame delivery happens there. Delegates are not owned; an owner
-// that goes away clears its delegate first.
+// Lives on the main thread: every call except the frame delivery happens there. Control requests go through the
+// camera's request queue and answer later; a camera that stops answering is reported once by controlFailed() and
+// once more by controlAnswering() when it answers again. Delegates are not owned; an owner that goes away clears its
+// delegate first.
 class USBDevicePlayer : public QObject {
     Q_OBJECT
 
@@ -71,8 +75,21 @@ public:
     void updateFPS();
     void updateInfo();
     void resumeInfoUpdates();
-    // Ends the status poll, a pending resume included; the owner calls this when the camera or the tile goes.
+    // Ends the status poll, a pending resume and a poll still waiting for its answer included; the owner calls this
+    // when the camera or the tile goes.
     void invalidateInfoUpdates();
+
+    // Queues a write to the maker camera behind every earlier request; its outcome only reaches the log, or
+    // controlFailed() when the camera does not answer. Nothing happens without a maker camera.
+    void sendToCamera(std::function<void(USBDeviceControl&)> write);
+    // Queues a read; answer runs on the main thread with its reply unless the player or context (when given) has
+    // gone. Without a maker camera nothing is asked and answer never runs.
+    using CameraRead = std::function<QVariant(USBDeviceControl&)>;
+    void askCamera(const QObject* context, CameraRead read, USBRequestQueue::Done answer);
+    // The text of the last controlFailed() while the camera has not answered since; empty otherwise.
+    QString controlError() const { return m_controlError; }
+    // A status read asked and not yet answered.
+    bool isPollOutstanding() const { return m_pollOutstanding; }
 
     void setPlayerDelegate(USBDevicePlayerDelegate* delegate) { m_playerDelegate = delegate; }
     void setBufferDelegate(USBDeviceBufferDelegate* delegate);
@@ -115,6 +132,10 @@ public:
 signals:
     // A message for the user when the camera cannot be opened or stops (permissions, another program, unplugged).
     void captureFailed(const QString& message);
+    // The camera stopped answering its control requests; message says so to the user.
+    void controlFailed(const QString& message);
+    // The camera answers again after controlFailed().
+    void controlAnswering();
 
 private:
     void captureLoop();
@@ -122,6 +143,8 @@ private:
     void reportCaptureFailure(int error);
     void handleCaptureFailure(int error);
     void captureSequence();
+    void statusBlockArrived(const QByteArray& block);
+    void noteAnswer(const USBRequestQueue::Reply& reply);
     void applyAutomaticSettings();
     void setExposureAuto(bool state);
     void scheduleInfoUpdates(double intervalSeconds);
@@ -133,6 +156,10 @@ private:
     bool m_isFirstLoadView = true;
     QTimer* m_updateInfoTimer = nullptr;
     QTimer* m_resumeTimer = nullptr;
+    bool m_pollOutstanding = false;
+    // Bumped when the poll is ended, so that an answer still on its way is not acted on.
+    int m_pollGeneration = 0;
+    QString m_controlError;
     bool m_isFreezeEnabled = false;
     bool m_useLowerFrameRate = false;
     bool m_canUseLowerFPS = false;

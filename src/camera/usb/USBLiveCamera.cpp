@@ -6,6 +6,8 @@
 #include "USBDevicePlayer.h"
 #include "USBLog.h"
 
+#include <QVariantList>
+
 #include <algorithm>
 #include <limits>
 
@@ -63,10 +65,18 @@ LiveCamera::Steering USBLiveCamera::zoomSteering() const
     return familySteering();
 }
 
+void USBLiveCamera::send(std::function<void(USBDeviceControl&)> write)
+{
+    if (m_player)
+        m_player->sendToCamera(std::move(write));
+}
+
 void USBLiveCamera::zoom(bool zoomIn)
 {
-    if (familySteering() == Steering::camera)
-        control()->setCameraZoom(zoomIn ? QStringLiteral("ZoomIn") : QStringLiteral("ZoomOut"));
+    if (familySteering() != Steering::camera)
+        return;
+    const QString tag = zoomIn ? QStringLiteral("ZoomIn") : QStringLiteral("ZoomOut");
+    send([tag](USBDeviceControl& c) { c.setCameraZoom(tag); });
 }
 
 LiveCamera::Steering USBLiveCamera::panSteering() const
@@ -77,7 +87,7 @@ LiveCamera::Steering USBLiveCamera::panSteering() const
 void USBLiveCamera::pan(const QString& direction)
 {
     if (familySteering() == Steering::camera)
-        control()->setCameraPan(direction);
+        send([direction](USBDeviceControl& c) { c.setCameraPan(direction); });
 }
 
 LiveCamera::Steering USBLiveCamera::freezeSteering() const
@@ -91,7 +101,7 @@ void USBLiveCamera::setFrozen(bool)
 {
     // The vendor request toggles the camera's freeze.
     if (freezeSteering() == Steering::camera)
-        control()->setFreeze();
+        send([](USBDeviceControl& c) { c.setFreeze(); });
 }
 
 bool USBLiveCamera::holdsPictureOnReportedFreeze() const
@@ -99,80 +109,109 @@ bool USBLiveCamera::holdsPictureOnReportedFreeze() const
     return control() && LiveCameraFamilies::isStandardFocusModel(productId());
 }
 
-bool USBLiveCamera::hasFocusControl()
+void USBLiveCamera::hasFocusControl(const QObject* context, std::function<void(bool)> answer)
 {
-    USBDeviceControl* c = control();
-    if (!c)
-        return false;
-    const quint16 id = productId();
-    if (LiveCameraFamilies::of(id) == LiveCameraFamily::optical && id != kOpticalFocusWithoutProtocolCheck) {
-        // Optical models focus from the panel from protocol revision 4 on.
-        try {
-            const QByteArray version = c->getProtocolVersion();
-            return version.size() > 1 && quint8(version.at(1)) == 4;
-        } catch (const DeviceError&) {
-            return false;
-        }
+    if (!control()) {
+        answer(false);
+        return;
     }
-    return LiveCameraFamilies::isStandardFocusModel(id);
+    const quint16 id = productId();
+    if (LiveCameraFamilies::of(id) != LiveCameraFamily::optical || id == kOpticalFocusWithoutProtocolCheck) {
+        answer(LiveCameraFamilies::isStandardFocusModel(id));
+        return;
+    }
+    // Optical models focus from the panel from protocol revision 4 on.
+    m_player->askCamera(
+        context, [](USBDeviceControl& c) { return QVariant(c.getProtocolVersion()); },
+        [answer = std::move(answer)](const USBRequestQueue::Reply& reply) {
+            const QByteArray version = reply.value.toByteArray();
+            answer(reply.answered() && version.size() > 1 && quint8(version.at(1)) == 4);
+        });
 }
 
-LiveCamera::FocusRange USBLiveCamera::focusRange()
+void USBLiveCamera::focusRange(const QObject* context, std::function<void(FocusRange)> answer)
 {
-    FocusRange range;
-    USBDeviceControl* c = control();
-    if (!c)
-        return range;
     const quint16 id = productId();
-    // A short reply leaves the bound unknown and stops the reading.
-    try {
-        if (id == 0x1001) {
+    const bool standard = LiveCameraFamilies::isStandardFocusModel(id);
+    if (!control() || id == 0x1001 || id == 0x1004 || (!standard && !LiveCameraFamilies::hasVendorFocusRange(id))) {
+        FocusRange range;
+        if (id == 0x1001)
             range = {0, 16383};
-        } else if (id == 0x1004) {
+        else if (id == 0x1004)
             range = {100, 3000};
-        } else if (LiveCameraFamilies::isStandardFocusModel(id)) {
-            c->stdFocusModeOn();
-            if ((range.minimum = littleEndian(c->stdMinFocusRange(), 0, 4)))
-                range.maximum = littleEndian(c->stdMaxFocusRange(), 0, 4);
-        } else if (LiveCameraFamilies::hasVendorFocusRange(id)) {
-            if ((range.minimum = littleEndian(c->minFocusRange(), 1, 2)))
-                range.maximum = littleEndian(c->maxFocusRange(), 1, 2);
-        }
-    } catch (const DeviceError& error) {
-        USBLOG_ERROR(QStringLiteral("usbFocusError:") + QString::fromUtf8(error.what()));
+        answer(control() ? range : FocusRange{});
+        return;
     }
-    return range;
+    const auto read = [standard](USBDeviceControl& c) {
+        // A short reply leaves the bound unknown and stops the reading.
+        QVariantList bounds;
+        try {
+            if (standard) {
+                c.stdFocusModeOn();
+                if (const auto minimum = littleEndian(c.stdMinFocusRange(), 0, 4)) {
+                    bounds << *minimum;
+                    if (const auto maximum = littleEndian(c.stdMaxFocusRange(), 0, 4))
+                        bounds << *maximum;
+                }
+            } else if (const auto minimum = littleEndian(c.minFocusRange(), 1, 2)) {
+                bounds << *minimum;
+                if (const auto maximum = littleEndian(c.maxFocusRange(), 1, 2))
+                    bounds << *maximum;
+            }
+        } catch (const DeviceError& error) {
+            USBLOG_ERROR(QStringLiteral("usbFocusError:") + QString::fromUtf8(error.what()));
+        }
+        return QVariant(bounds);
+    };
+    m_player->askCamera(context, read, [answer = std::move(answer)](const USBRequestQueue::Reply& reply) {
+        const QVariantList bounds = reply.value.toList();
+        FocusRange range;
+        if (!bounds.isEmpty())
+            range.minimum = bounds.at(0).toInt();
+        if (bounds.size() > 1)
+            range.maximum = bounds.at(1).toInt();
+        answer(range);
+    });
 }
 
 void USBLiveCamera::autoFocus()
 {
-    if (USBDeviceControl* c = control())
-        c->autoFocus();
+    send([](USBDeviceControl& c) { c.autoFocus(); });
 }
 
-std::optional<int> USBLiveCamera::enterManualFocus()
+void USBLiveCamera::enterManualFocus(const QObject* context, std::function<void(std::optional<int>)> answer)
 {
-    USBDeviceControl* c = control();
-    if (!c)
-        return std::nullopt;
-    try {
-        if (LiveCameraFamilies::isStandardFocusModel(productId())) {
-            c->stdFocusModeOff();
-            return littleEndian(c->stdCurrentFocusValue(), 0, 4);
-        }
-        return littleEndian(c->getUVCEXTQueryStatus(0x75), 2, 2);
-    } catch (const DeviceError& error) {
-        USBLOG_ERROR(QStringLiteral("~~~~~~manualFocusValue error") + QString::fromUtf8(error.what()));
+    if (!control()) {
+        answer(std::nullopt);
+        return;
     }
-    return std::nullopt;
+    const bool standard = LiveCameraFamilies::isStandardFocusModel(productId());
+    const auto read = [standard](USBDeviceControl& c) {
+        try {
+            std::optional<int> position;
+            if (standard) {
+                c.stdFocusModeOff();
+                position = littleEndian(c.stdCurrentFocusValue(), 0, 4);
+            } else {
+                position = littleEndian(c.getUVCEXTQueryStatus(0x75), 2, 2);
+            }
+            return position ? QVariant(*position) : QVariant();
+        } catch (const DeviceError& error) {
+            USBLOG_ERROR(QStringLiteral("~~~~~~manualFocusValue error") + QString::fromUtf8(error.what()));
+        }
+        return QVariant();
+    };
+    m_player->askCamera(context, read, [answer = std::move(answer)](const USBRequestQueue::Reply& reply) {
+        answer(reply.value.isValid() ? std::optional<int>(reply.value.toInt()) : std::nullopt);
+    });
 }
 
 void USBLiveCamera::setManualFocus(int position)
 {
-    if (USBDeviceControl* c = control()) {
-        c->stdFocusModeOff();
-        c->manualFocus(position);
-    }
+    send([position](USBDeviceControl& c) {
+        c.stdFocusModeOff();
+        c.manualFocus(position);
+    });
 }
 
 LiveCamera::Status USBLiveCamera::status() const

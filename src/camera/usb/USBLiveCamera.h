@@ -9,8 +9,8 @@ class USBDevicePlayer;
 
 // A USB camera as the live window steers it: through its control requests, by the rules of its model family
 // (optical models zoom, pan and freeze themselves; digital models leave zoom and pan to the tile; the rest are web
-// cams that are not steered; every model but the optical ones has its freeze done by the tile). Reads that fail are
-// logged and leave the answer empty.
+// cams that are not steered; every model but the optical ones has its freeze done by the tile). Every request goes
+// through the player's request queue; reads that fail are logged and leave the answer empty.
 class USBLiveCamera : public LiveCamera {
 public:
     explicit USBLiveCamera(USBDevicePlayer& player);
@@ -23,10 +23,10 @@ public:
     Steering freezeSteering() const override;
     void setFrozen(bool frozen) override;
     bool holdsPictureOnReportedFreeze() const override;
-    bool hasFocusControl() override;
-    FocusRange focusRange() override;
+    void hasFocusControl(const QObject* context, std::function<void(bool)> answer) override;
+    void focusRange(const QObject* context, std::function<void(FocusRange)> answer) override;
     void autoFocus() override;
-    std::optional<int> enterManualFocus() override;
+    void enterManualFocus(const QObject* context, std::function<void(std::optional<int>)> answer) override;
     void setManualFocus(int position) override;
     Status status() const override;
     void stop() override;
@@ -35,6 +35,7 @@ private:
     USBDeviceControl* control() const;
     quint16 productId() const;
     Steering familySteering() const;
+    void send(std::function<void(USBDeviceControl&)> write);
 
     QPointer<USBDevicePlayer> m_player;
 };

@@ -21,12 +21,15 @@ public:
     Steering freezeSteering() const override { return Steering::camera; }
     void setFrozen(bool frozen) override;
     bool holdsPictureOnReportedFreeze() const override { return false; }
-    bool hasFocusControl() override { return true; }
+    void hasFocusControl(const QObject*, std::function<void(bool)> answer) override { answer(true); }
     // The range arrives later, in the camera's focus-range reply.
-    FocusRange focusRange() override { return {}; }
+    void focusRange(const QObject*, std::function<void(FocusRange)> answer) override { answer({}); }
     void autoFocus() override;
     // The position arrives later, in the camera's focus-position reply.
-    std::optional<int> enterManualFocus() override { return std::nullopt; }
+    void enterManualFocus(const QObject*, std::function<void(std::optional<int>)> answer) override
+    {
+        answer(std::nullopt);
+    }
     void setManualFocus(int position) override;
     Status status() const override;
     void stop() override;

@@ -2,6 +2,7 @@
 // the USB camera through a recording control, one row per model family.
 #include "camera/wifi/CamConnectionFixture.h"
 #include "fakes/RecordingUSBControl.h"
+#include "fakes/SettleUSBRequests.h"
 
 #include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDevicePlayer.h"
@@ -36,9 +37,17 @@ TEST_F(WiFiLiveCameraTest, EveryStepIsACommandTheCameraCarriesOut)
     for (Steering s : {steered.zoomSteering(), steered.panSteering(), steered.freezeSteering()})
         EXPECT_EQ(s, Steering::camera);
     EXPECT_EQ(steered.rotationSteering(), Steering::picture);
-    EXPECT_TRUE(steered.hasFocusControl());
-    EXPECT_FALSE(steered.focusRange().minimum); // the range comes in the camera's reply
-    EXPECT_FALSE(steered.enterManualFocus());
+    std::optional<bool> panel;
+    std::optional<LiveCamera::FocusRange> range;
+    std::optional<std::optional<int>> position;
+    steered.hasFocusControl(nullptr, [&](bool shown) { panel = shown; });
+    steered.focusRange(nullptr, [&](LiveCamera::FocusRange r) { range = r; });
+    steered.enterManualFocus(nullptr, [&](std::optional<int> p) { position = p; });
+    EXPECT_EQ(panel, true);
+    ASSERT_TRUE(range);
+    EXPECT_FALSE(range->minimum); // the range comes in the camera's reply
+    ASSERT_TRUE(position);
+    EXPECT_FALSE(*position); // the position comes in the camera's reply
 
     steered.zoom(true);
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().zoomLevel == 1; }));
@@ -109,6 +118,7 @@ TEST_P(USBLiveCameraFamilies, TheFamilyDecidesWhoSteers)
     steered.zoom(true);
     steered.pan(QStringLiteral("Up"));
     steered.setFrozen(true);
+    ASSERT_TRUE(settleUSBRequests(player));
     EXPECT_EQ(control->calls, c.steeringCalls);
 }
 
@@ -156,13 +166,28 @@ TEST(USBLiveCameraFocus, RangeAndPanelFollowTheModel)
         USBDevicePlayer player{std::shared_ptr<USBDeviceControl>(control)};
         USBLiveCamera live(player);
         const QString row = QString::number(c.productId, 16);
-        EXPECT_EQ(live.hasFocusControl(), c.panel) << row.toStdString();
-        const LiveCamera::FocusRange range = live.focusRange();
-        EXPECT_EQ(range.minimum, c.min) << row.toStdString();
-        EXPECT_EQ(range.maximum, c.max) << row.toStdString();
+        std::optional<bool> panel;
+        std::optional<LiveCamera::FocusRange> range;
+        live.hasFocusControl(nullptr, [&](bool shown) { panel = shown; });
+        live.focusRange(nullptr, [&](LiveCamera::FocusRange r) { range = r; });
         live.autoFocus();
+        ASSERT_TRUE(settleUSBRequests(player)) << row.toStdString();
+        EXPECT_EQ(panel, c.panel) << row.toStdString();
+        ASSERT_TRUE(range) << row.toStdString();
+        EXPECT_EQ(range->minimum, c.min) << row.toStdString();
+        EXPECT_EQ(range->maximum, c.max) << row.toStdString();
         EXPECT_EQ(control->calls, c.calls) << row.toStdString();
     }
+}
+
+// The position the panel shows after leaving auto focus, as the camera answers it.
+std::optional<int> manualPosition(USBDevicePlayer& player)
+{
+    std::optional<std::optional<int>> position;
+    USBLiveCamera(player).enterManualFocus(nullptr, [&](std::optional<int> p) { position = p; });
+    EXPECT_TRUE(settleUSBRequests(player));
+    EXPECT_TRUE(position);
+    return position.value_or(std::nullopt);
 }
 
 TEST(USBLiveCameraFocus, ManualFocusReadsThePositionAndSetsIt)
@@ -170,18 +195,18 @@ TEST(USBLiveCameraFocus, ManualFocusReadsThePositionAndSetsIt)
     auto standard = std::make_shared<RecordingUSBControl>(0x1010);
     standard->currentFocus = QByteArray::fromHex("34120000");
     USBDevicePlayer player{std::shared_ptr<USBDeviceControl>(standard)};
-    USBLiveCamera live(player);
-    EXPECT_EQ(live.enterManualFocus(), 0x1234);
-    live.setManualFocus(77);
+    EXPECT_EQ(manualPosition(player), 0x1234);
+    USBLiveCamera(player).setManualFocus(77);
+    ASSERT_TRUE(settleUSBRequests(player));
     EXPECT_EQ(standard->calls, (QStringList{QStringLiteral("stdFocusModeOff"), QStringLiteral("stdFocusModeOff"),
                                             QStringLiteral("manualFocus 77")}));
 
     auto vendor = std::make_shared<RecordingUSBControl>(0x0818); // position in bytes 2-3 of the status query
     vendor->currentFocus = QByteArray::fromHex("0000d204");
     USBDevicePlayer vendorPlayer{std::shared_ptr<USBDeviceControl>(vendor)};
-    EXPECT_EQ(USBLiveCamera(vendorPlayer).enterManualFocus(), 1234);
+    EXPECT_EQ(manualPosition(vendorPlayer), 1234);
     vendor->currentFocus.reset(); // a failed read gives no position
-    EXPECT_EQ(USBLiveCamera(vendorPlayer).enterManualFocus(), std::nullopt);
+    EXPECT_EQ(manualPosition(vendorPlayer), std::nullopt);
 }
 
 TEST(USBLiveCameraPlayer, APlayerThatWentAwayLeavesNothingToSteer)

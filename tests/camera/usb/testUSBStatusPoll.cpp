@@ -7,10 +7,13 @@
 #include "core/GlobalVariables.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
+#include "fakes/SettleUSBRequests.h"
+#include "fakes/SilentTransport.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 
 namespace {
@@ -63,7 +66,7 @@ public:
     std::deque<QByteArray> blocks;
     QHash<QString, QByteArray> defaults;
     QStringList calls;
-    int polls = 0;
+    std::atomic<int> polls{0};
 };
 
 // The live window and the tile, recording the calls in one list so their order shows.
@@ -191,6 +194,7 @@ TEST_F(StatusPoll, StoresEachBlockAndActsOnTheScreensInOrder)
     EXPECT_EQ(player->infoUpdateIntervalMs(), Timing::ms(2.0));
 
     player->updateInfo();
+    ASSERT_TRUE(settleUSBRequests(*player));
     EXPECT_EQ(screens.calls, (QStringList{"zoomIn", "screenshot"}));
     EXPECT_EQ(Preferences::shared().dataForKey(QStringLiteral("UsbUpdateInfo")), blockOf({{0, 0x0A}}, 1));
     // A capture pauses the poll until the resume.
@@ -219,8 +223,10 @@ TEST_F(StatusPoll, FreezeIsReportedAtEveryPollOrToggledPerPress)
     auto familyA = std::make_shared<FakeCamera>(0x0812);
     familyA->blocks = {blockOf({{1, 0x20}}, 41)};
     auto playerA = playerFor(familyA);
-    playerA->updateInfo();
-    playerA->updateInfo();
+    for (int poll = 0; poll < 2; ++poll) {
+        playerA->updateInfo();
+        ASSERT_TRUE(settleUSBRequests(*playerA));
+    }
     EXPECT_EQ(screens.calls, (QStringList{"freeze 1", "freeze 1"}));
     EXPECT_TRUE(playerA->isFreezeEnabled());
 
@@ -228,8 +234,10 @@ TEST_F(StatusPoll, FreezeIsReportedAtEveryPollOrToggledPerPress)
     auto familyD = std::make_shared<FakeCamera>(0x2601);
     familyD->blocks = {blockOf({{0, 0x20}}, 1)};
     auto playerD = playerFor(familyD);
-    playerD->updateInfo();
-    playerD->updateInfo();
+    for (int poll = 0; poll < 2; ++poll) {
+        playerD->updateInfo();
+        ASSERT_TRUE(settleUSBRequests(*playerD));
+    }
     EXPECT_EQ(screens.calls, (QStringList{"freeze 1", "freeze 0"}));
     EXPECT_FALSE(playerD->isFreezeEnabled());
 }
@@ -240,6 +248,7 @@ TEST_F(StatusPoll, AFailedReadStoresNothingAndKeepsPolling)
     auto player = playerFor(camera);
     player->startInfoUpdates();
     player->updateInfo();
+    ASSERT_TRUE(settleUSBRequests(*player));
     EXPECT_EQ(camera->polls, 1);
     EXPECT_FALSE(Preferences::shared().contains(QStringLiteral("UsbUpdateInfo")));
     EXPECT_TRUE(player->isInfoUpdating());
@@ -253,6 +262,40 @@ TEST_F(StatusPoll, APlayerForAnotherDeviceDoesNotPoll)
     EXPECT_FALSE(player.isInfoUpdating());
 }
 
+// MARK: a camera that stops answering
+
+TEST_F(StatusPoll, ACameraThatStopsAnsweringIsToldOnceAndAgainOnceWhenItAnswers)
+{
+    Timing::setScale(0.1);  // polls every 200 ms, requests time out after 100 ms
+    auto silent = std::make_shared<SilentTransport>();
+    USBDevicePlayer player{std::make_shared<USBDeviceControl>(silentCamera(0x1004, silent))};
+    QStringList told;
+    QObject::connect(&player, &USBDevicePlayer::controlFailed, [&](const QString& message) { told << message; });
+    QObject::connect(&player, &USBDevicePlayer::controlAnswering, [&] { told << QStringLiteral("answering"); });
+
+    player.startInfoUpdates();  // the defaults read is the first request to hang
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList{USBRequestQueue::noAnswerMessage(QStringLiteral("DC-Silent"))});
+    EXPECT_EQ(player.controlError(), told.first());
+
+    // Polls go on without piling up behind the stuck request and without telling it again.
+    const int polls = 5;
+    TestEnvironment::waitFor([] { return false; }, Timing::ms(2.0) * polls);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(silent->asked(), 1);
+    EXPECT_FALSE(player.isPollOutstanding());
+    EXPECT_TRUE(player.isInfoUpdating());
+
+    silent->answerAgain();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return told.size() == 2; }));
+    EXPECT_EQ(told.last(), QStringLiteral("answering"));
+    EXPECT_TRUE(player.controlError().isEmpty());
+    TestEnvironment::waitFor([] { return false; }, Timing::ms(2.0) * polls);
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_TRUE(Preferences::shared().contains(QStringLiteral("UsbUpdateInfo")));
+    player.invalidateInfoUpdates();
+}
+
 // MARK: the poll never outlives its camera or tile
 
 class PendingResume : public StatusPoll {
@@ -264,6 +307,7 @@ protected:
         camera->blocks = {blockOf({{3, 1}}, 4)};
         player = playerFor(camera);
         player->updateInfo();  // a capture: the poll pauses and a resume is pending
+        ASSERT_TRUE(settleUSBRequests(*player));
         ASSERT_TRUE(player->isResumePending());
     }
     // Waits well past the resume and tells whether the camera was polled again.
@@ -302,12 +346,14 @@ TEST_F(StatusPoll, ReadsTheDefaultsAndKeepsTheOldOnesWhenAReadFails)
     GlobalVariables::usbDefaultContrast() = 17;
     auto player = playerFor(camera);
     player->startInfoUpdates();
+    ASSERT_TRUE(settleUSBRequests(*player));
     EXPECT_EQ(GlobalVariables::usbDefaultBrightness(), 0x40);
     EXPECT_EQ(GlobalVariables::usbDefaultContrast(), 17);  // an empty reply changes nothing
 
     camera->defaults.clear();
     GlobalVariables::usbDefaultBrightness() = 5;
     player->startInfoUpdates();
+    ASSERT_TRUE(settleUSBRequests(*player));
     EXPECT_EQ(GlobalVariables::usbDefaultBrightness(), 5);
 }
 
@@ -330,6 +376,7 @@ TEST_P(AutomaticSettings, AreReappliedWhenThePollStarts)
                         {QStringLiteral("Contrast"), QByteArray("\x30\0", 2)}};
     auto player = playerFor(camera);
     player->startInfoUpdates();
+    ASSERT_TRUE(settleUSBRequests(*player));
     QStringList writes = camera->calls;
     writes.removeIf([](const QString& call) { return call.startsWith(QLatin1String("getDEF")); });
     EXPECT_EQ(writes, c.expected);
