@@ -5,6 +5,7 @@
 #include "GridEntry.h"
 
 #include "camera/usb/USBDeviceControl.h"
+#include "camera/usb/USBRequestQueue.h"
 #include "camera/wifi/CamConstants.h"
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CamUtils.h"
@@ -43,9 +44,18 @@ constexpr double kChangeTimeoutSeconds = 10.0;
 const QString kFirmwareCommand = QStringLiteral("80000010");
 const QString kBatteryCommand = QStringLiteral("8000040e");
 
-USBDeviceControl* usbCameraOf(const std::shared_ptr<QObject>& camera)
+std::shared_ptr<USBDeviceControl> usbCameraOf(const std::shared_ptr<QObject>& camera)
 {
-    return dynamic_cast<USBCameraEntry*>(camera.get());
+    return std::dynamic_pointer_cast<USBCameraEntry>(camera);
+}
+
+// Asks the camera on its request queue; the write's outcome reaches the log only.
+void sendToUSBCamera(const std::shared_ptr<USBDeviceControl>& camera, std::function<void(USBDeviceControl&)> write)
+{
+    camera->requests().submit(nullptr, [camera, write = std::move(write)] {
+        write(*camera);
+        return QVariant();
+    });
 }
 
 bool isHex(const QString& text)
@@ -213,15 +223,15 @@ WiFiCamera* CameraInfoVC::wifiDevice() const
 
 void CameraInfoVC::loadValues()
 {
-    if (USBDeviceControl* usb = usbCameraOf(GlobalVariables::selectedCamera()))
-        loadUSBValues(*usb);
+    if (const auto usb = usbCameraOf(GlobalVariables::selectedCamera()))
+        loadUSBValues(usb);
     else
         loadWiFiValues();
 }
 
-void CameraInfoVC::loadUSBValues(USBDeviceControl& camera)
+void CameraInfoVC::loadUSBValues(const std::shared_ptr<USBDeviceControl>& camera)
 {
-    cameraNameTitle->setText(camera.deviceInfo.name);
+    cameraNameTitle->setText(camera->deviceInfo.name);
     for (QLineEdit* field : {ipAddressText, ssidText, macAddressText, firmwareVersionText, cameraNameText, modelNameText})
         field->setEnabled(false);
     for (QWidget* view : {static_cast<QWidget*>(deleteBtn), wifiView, static_cast<QWidget*>(wiFiSSIDTitle),
@@ -230,45 +240,78 @@ void CameraInfoVC::loadUSBValues(USBDeviceControl& camera)
         view->hide();
     bandWidthStackView->hide();
 
-    const quint16 productId = camera.deviceInfo.productId;
-    if (productId >= 0x0817 && productId <= 0x082F) {
+    const quint16 productId = camera->deviceInfo.productId;
+    const bool hotspot = productId >= 0x0817 && productId <= 0x082F;
+    if (!hotspot)
+        ipAddressStackView->hide();
+    cameraNameText->setText(camera->deviceInfo.name);
+    modelNameText->setText(camera->deviceInfo.modelName);
+
+    const auto read = [camera, hotspot] {
+        QVariantMap values;
+        if (hotspot) {
+            try {
+                const QByteArray profile = camera->getProfile3(QStringLiteral("Profile"));
+                const quint8 flags = profile.size() > 1 ? quint8(profile.at(1)) : 0;
+                const bool band = flags & 0x10;
+                const bool address = flags & 0x04;
+                values.insert(QStringLiteral("band"), band);
+                values.insert(QStringLiteral("address"), address);
+                if (band) {
+                    const QByteArray frequency = camera->getCurrentHotspotFrequency();
+                    values.insert(QStringLiteral("frequency"), frequency.size() > 1 ? quint8(frequency.at(1)) : 0);
+                }
+                if (band && address) {
+                    const QByteArray ip = camera->getCurrentHotspotIP();
+                    values.insert(QStringLiteral("ipTag"), ip.size() > 1 ? quint8(ip.at(1)) : -1);
+                }
+            } catch (const DeviceError& error) {
+                VLOG_ERROR(QStringLiteral("error getting bandWidth, reason: ") + QString::fromUtf8(error.what()));
+            }
+        }
         try {
-            const QByteArray profile = camera.getProfile3(QStringLiteral("Profile"));
-            const quint8 flags = profile.size() > 1 ? quint8(profile.at(1)) : 0;
-            const bool band = flags & 0x10;
-            const bool address = flags & 0x04;
-            if (band) {
-                bandWidthStackView->show();
-                const QByteArray frequency = camera.getCurrentHotspotFrequency();
-                const int selected = frequency.size() > 1 ? quint8(frequency.at(1)) : 0;
+            values.insert(QStringLiteral("firmware"), camera->getFirmwareVersion());
+        } catch (const DeviceError& error) {
+            VLOG_ERROR(QStringLiteral("error getting firmware version, reason: ") + QString::fromUtf8(error.what()));
+        }
+        return QVariant(values);
+    };
+    camera->requests().submit(this, read, [this](const USBRequestQueue::Reply& reply) {
+        if (!reply.answered())
+            VLOG_ERROR(QStringLiteral("camera information: ") + reply.error);
+        showUSBValues(reply.value.toMap());
+    });
+}
+
+void CameraInfoVC::showUSBValues(const QVariantMap& values)
+{
+    if (values.contains(QStringLiteral("band"))) {
+        const bool band = values.value(QStringLiteral("band")).toBool();
+        const bool address = values.value(QStringLiteral("address")).toBool();
+        if (band) {
+            bandWidthStackView->show();
+            if (values.contains(QStringLiteral("frequency"))) {
+                const int selected = values.value(QStringLiteral("frequency")).toInt();
                 VLOG_DEBUG(QStringLiteral("hotspotFrequency~~~~~~~~~~~~~~~~~~~~~~~~%1").arg(selected));
                 if (selected < bandWidthPopupbutton->count())
                     bandWidthPopupbutton->setCurrentIndex(selected);
             }
-            if (band && address) {
-                ipAddressStackView->show();
-                ipAddressPopupButton->show();
-                const QByteArray ip = camera.getCurrentHotspotIP();
-                const int tag = ip.size() > 1 ? quint8(ip.at(1)) : -1;
+        }
+        if (band && address) {
+            ipAddressStackView->show();
+            ipAddressPopupButton->show();
+            if (values.contains(QStringLiteral("ipTag"))) {
+                const int tag = values.value(QStringLiteral("ipTag")).toInt();
                 VLOG_DEBUG(QStringLiteral("currentAPmodeIPTag~~~~~~~~~~~~~~~~~~~~~~~~%1").arg(tag));
                 if (tag >= 0 && tag <= 2)
                     ipAddressPopupButton->setCurrentIndex(tag);
-            } else {
-                ipAddressStackView->hide();
             }
-        } catch (const DeviceError& error) {
-            VLOG_ERROR(QStringLiteral("error getting bandWidth, reason: ") + QString::fromUtf8(error.what()));
+        } else {
+            ipAddressStackView->hide();
         }
-    } else {
-        ipAddressStackView->hide();
     }
-    cameraNameText->setText(camera.deviceInfo.name);
-    modelNameText->setText(camera.deviceInfo.modelName);
-    try {
-        firmwareVersionText->setText(camera.getFirmwareVersion());
-    } catch (const DeviceError& error) {
-        VLOG_ERROR(QStringLiteral("error getting firmware version, reason: ") + QString::fromUtf8(error.what()));
-    }
+    if (values.contains(QStringLiteral("firmware")))
+        firmwareVersionText->setText(values.value(QStringLiteral("firmware")).toString());
 }
 
 void CameraInfoVC::loadWiFiValues()
@@ -383,21 +426,22 @@ void CameraInfoVC::deleteCameranameIBaction()
 
 void CameraInfoVC::setBandwidthpopupButtonAction(int index)
 {
-    USBDeviceControl* usb = usbCameraOf(GlobalVariables::selectedCamera());
+    const auto usb = usbCameraOf(GlobalVariables::selectedCamera());
     if (!usb)
         return;
     VLOG_INFO(QStringLiteral("sender.selectedItem?.title%1").arg(index));
-    usb->setCurrentHotspotFrequency(QString::number(index));
+    const QString tag = QString::number(index);
+    sendToUSBCamera(usb, [tag](USBDeviceControl& camera) { camera.setCurrentHotspotFrequency(tag); });
 }
 
 void CameraInfoVC::setIPaddresspopupButtonAction(int index)
 {
-    USBDeviceControl* usb = usbCameraOf(GlobalVariables::selectedCamera());
+    const auto usb = usbCameraOf(GlobalVariables::selectedCamera());
     if (!usb)
         return;
     VLOG_INFO(QStringLiteral("sender.selectedItem?.title%1").arg(index));
     const QString tag = index == 0 ? QStringLiteral("1") : index == 2 ? QStringLiteral("2") : QStringLiteral("0");
-    usb->setCurrentHotspotIP(tag);
+    sendToUSBCamera(usb, [tag](USBDeviceControl& camera) { camera.setCurrentHotspotIP(tag); });
 }
 
 QString CameraInfoVC::firmwareVersionFromReply(const QVariantMap& commandInfo)
@@ -429,8 +473,7 @@ void CameraInfoVC::deviceWasDisconnected(quint16 productId)
 {
     VLOG_INFO(QStringLiteral("~~~~~~~ product %1").arg(productId));
     GlobalVariables::isUSBCameraAdding() = false;
-    if (USBDeviceControl* usb = usbCameraOf(GlobalVariables::selectedCamera());
-        usb && usb->deviceInfo.productId == productId)
+    if (const auto usb = usbCameraOf(GlobalVariables::selectedCamera()); usb && usb->deviceInfo.productId == productId)
         cancelBtnAction();
 }
 

@@ -113,7 +113,9 @@ private:
     void applyLook();
     void endChangeUnderWay();
     void tellDelegateDismissed();
-    void loadUSBValues(USBDeviceControl& camera);
+    void loadUSBValues(const std::shared_ptr<USBDeviceControl>& camera);
+    // What the camera answered to loadUSBValues(): the hotspot choices and the firmware version.
+    void showUSBValues(const QVariantMap& values);
     void loadWiFiValues();
     void changeTimedOut();
     void changeFailed();

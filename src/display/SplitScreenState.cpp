@@ -7,9 +7,9 @@ int& countOfSelectedFiles()
     return count;
 }
 
-std::function<USBDeviceControl*()>& selectedUSBDevice()
+std::function<std::shared_ptr<USBDeviceControl>()>& selectedUSBDevice()
 {
-    static std::function<USBDeviceControl*()> device;
+    static std::function<std::shared_ptr<USBDeviceControl>()> device;
     return device;
 }
 }

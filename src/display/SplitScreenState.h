@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class USBDeviceControl;
 
@@ -9,5 +10,5 @@ namespace SplitScreenState {
 // Number of tiles laid out by the last split-screen arrangement; 2 or more means split mode.
 int& countOfSelectedFiles();
 // The live window's main camera when it is one of the maker's USB cameras, else nullptr.
-std::function<USBDeviceControl*()>& selectedUSBDevice();
+std::function<std::shared_ptr<USBDeviceControl>()>& selectedUSBDevice();
 }

@@ -261,6 +261,9 @@ void SplitView::setUpCamera(std::shared_ptr<USBDeviceControl> item)
     m_usbCameraPlayer = std::make_unique<USBDevicePlayer>(item);
     m_usbCameraPlayer->setBufferDelegate(this);
     m_usbCameraPlayer->setControlDelegate(this);
+    connect(m_usbCameraPlayer.get(), &USBDevicePlayer::controlFailed, this, &SplitView::showUSBControlStatus);
+    connect(m_usbCameraPlayer.get(), &USBDevicePlayer::controlAnswering, this,
+            [this] { showUSBControlStatus(QString()); });
     m_usbCameraPlayer->setCaptureSession();
     m_usbCameraPlayer->startInfoUpdates();
     onMain(this, [this] { configureCanvas(); });
@@ -275,8 +278,13 @@ void SplitView::setUpCamera(std::shared_ptr<USBDeviceControl> item)
     const QString key = PreferenceKeys::frequencyKey(item->deviceInfo.modelName);
     if (Preferences::shared().contains(key)) {
         const auto& selected = SplitScreenState::selectedUSBDevice();
-        if (USBDeviceControl* camera = selected ? selected() : nullptr)
-            camera->setCommand(QStringLiteral("Frequency"), Preferences::shared().integerForKey(key));
+        if (std::shared_ptr<USBDeviceControl> camera = selected ? selected() : nullptr) {
+            const qint64 frequency = Preferences::shared().integerForKey(key);
+            camera->requests().submit(nullptr, [camera, frequency] {
+                camera->setCommand(QStringLiteral("Frequency"), frequency);
+                return QVariant();
+            });
+        }
     } else {
         VLOG_DEBUG(QStringLiteral("no value"));
     }
@@ -421,6 +429,8 @@ void SplitView::stopUSBPlayer()
 {
     if (!m_usbCameraPlayer)
         return;
+    if (!m_usbCameraPlayer->controlError().isEmpty())
+        showUSBControlStatus(QString());
     m_usbCameraPlayer->invalidateInfoUpdates();
     m_usbCameraPlayer->stop();
     m_usbCameraPlayer->setBufferDelegate(nullptr);
@@ -656,7 +666,7 @@ void SplitView::autoFocus()
         if (CamSocketConnection* connection = wifiConnection())
             connection->commandCallFor(QStringLiteral("SetFocus"));
     } else if (m_usbCameraPlayer && m_usbCameraPlayer->uvcCamera()) {
-        m_usbCameraPlayer->uvcCamera()->autoFocus();
+        m_usbCameraPlayer->sendToCamera([](USBDeviceControl& camera) { camera.autoFocus(); });
     }
     // A plain capture device keeps its own focus mode: V4L2 offers no portable auto-focus switch here, and the
     // tool is hidden for such tiles.
@@ -889,6 +899,13 @@ void SplitView::displayCameraStatusWithIpAddress(const QString& ipAddress, const
         return;
     connectStatusView->setVisible(!statusString.isEmpty());
     cannectStatusLabel->setText(statusString);
+    layoutTools();
+}
+
+void SplitView::showUSBControlStatus(const QString& message)
+{
+    connectStatusView->setVisible(!message.isEmpty());
+    cannectStatusLabel->setText(message);
     layoutTools();
 }
 

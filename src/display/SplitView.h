@@ -106,6 +106,8 @@ public:
     // The tile's Wi-Fi camera connection.
     void cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress) override;
     void displayCameraStatusWithIpAddress(const QString& ipAddress, const QString& statusString) override;
+    // Shows over the picture why the USB camera does not take commands; an empty text hides it.
+    void showUSBControlStatus(const QString& message);
 
     // Document vision: the result observer and the watchdog tick. startVisionWatchdog() registers the observer
     // and starts the 1 s watchdog from zero; stopVisionWatchdog() undoes both.

@@ -149,7 +149,7 @@ void CameraFullScreenVC::viewDidLoad()
         GlobalVariables::selectedDevicesList().append(QVariant::fromValue(device));
     // The tiles ask for the main camera when it is a maker USB camera.
     SplitScreenState::selectedUSBDevice() = [] {
-        return dynamic_cast<USBDeviceControl*>(GlobalVariables::selectedCamera().get());
+        return std::dynamic_pointer_cast<USBDeviceControl>(GlobalVariables::selectedCamera());
     };
     VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~Viewdidload"));
 

@@ -76,7 +76,7 @@ void CameraFullScreenVC::steerUSB(const std::function<void(USBDeviceControl*)>& 
         return;
     switch (LiveCameraFamilies::of(control->deviceInfo.productId)) {
     case LiveCameraFamily::optical:
-        optical(control);
+        mainTile()->usbCameraPlayer()->sendToCamera([optical](USBDeviceControl& camera) { optical(&camera); });
         break;
     case LiveCameraFamily::digital:
         digital();
@@ -130,7 +130,7 @@ void CameraFullScreenVC::zoomBtnAction(const QString& identifier)
     if (identifier != QLatin1String("ZoomIn") && identifier != QLatin1String("ZoomOut"))
         return;
     if (isUSBPath()) {
-        steerUSB([&](USBDeviceControl* control) { control->setCameraZoom(identifier); },
+        steerUSB([identifier](USBDeviceControl* control) { control->setCameraZoom(identifier); },
                  [&] { identifier == QLatin1String("ZoomIn") ? digitalZoomIn() : digitalZoomOut(); });
         return;
     }
@@ -147,7 +147,7 @@ void CameraFullScreenVC::panBtnAction(const QString& identifier)
     SplitView* tile = mainTile();
     const QString mapped = PanMapping::cameraDirection(identifier, tile ? tile->rotate : 0);
     if (isUSBPath()) {
-        steerUSB([&](USBDeviceControl* control) { control->setCameraPan(mapped); },
+        steerUSB([mapped](USBDeviceControl* control) { control->setCameraPan(mapped); },
                  [&] {
                      // The tile pans after turning the picture, so the pad's own direction is the right one.
                      if (identifier == QLatin1String("Left") || identifier == QLatin1String("Right"))
@@ -229,7 +229,7 @@ void CameraFullScreenVC::setFreeze(bool frozen)
         profileBtn->setEnabled(frozen);
         freezeEnabled = !frozen;
         if (optical)
-            control->setFreeze();
+            mainTile()->usbCameraPlayer()->sendToCamera([](USBDeviceControl& camera) { camera.setFreeze(); });
         else if (SplitView* tile = mainTile())
             tile->setFreeze(!frozen);
         if (frozen)

@@ -2,12 +2,11 @@
 #include "CameraFullScreenVC.h"
 
 #include "camera/usb/LiveCameraFamily.h"
-#include "LiveReplyReader.h"
 #include "LiveWindowGlobals.h"
 #include "ToolbarItemList.h"
 
-#include "camera/usb/DeviceError.h"
 #include "camera/usb/USBDeviceControl.h"
+#include "camera/usb/USBLiveCamera.h"
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CamUtils.h"
 #include "core/Singleton.h"
@@ -36,24 +35,15 @@ void CameraFullScreenVC::openFocusPanel()
     setSliderLook(manualFocusSlider, false);
     selectToolbarItem(ToolbarItemList::focus);
     if (isUSBPath()) {
-        USBDeviceControl* control = mainUSBControl();
-        if (!control)
+        if (!mainUSBControl())
             return;
-        const quint16 productId = control->deviceInfo.productId;
-        bool shown = LiveCameraFamilies::isStandardFocusModel(productId);
-        if (LiveCameraFamilies::of(productId) == LiveCameraFamily::optical && productId != 0x0816) {
-            try {
-                const QByteArray version = control->getProtocolVersion();
-                shown = version.size() > 1 && quint8(version.at(1)) == 4;
-            } catch (const DeviceError&) {
-                shown = false;
+        USBLiveCamera(*mainTile()->usbCameraPlayer()).hasFocusControl(this, [this](bool shown) {
+            autoFocusClickView->setHidden(!shown);
+            if (shown) {
+                layoutFloatingPanels();
+                autoFocusClickView->raise();
             }
-        }
-        autoFocusClickView->setHidden(!shown);
-        if (shown) {
-            layoutFloatingPanels();
-            autoFocusClickView->raise();
-        }
+        });
         usbFocus();
         return;
     }
@@ -74,24 +64,12 @@ void CameraFullScreenVC::autoFocusSwitchBtnAction()
     if (autoFocusSwitch->isChecked()) {
         autoFocusSwitch->setChecked(false);
         setSliderLook(manualFocusSlider, true);
-        if (!isUSBPath())
+        if (!isUSBPath() || !mainUSBControl())
             return;
-        USBDeviceControl* control = mainUSBControl();
-        if (!control)
-            return;
-        try {
-            std::optional<qint64> value;
-            if (LiveCameraFamilies::isStandardFocusModel(control->deviceInfo.productId)) {
-                control->stdFocusModeOff();
-                value = LiveReplyReader::littleEndian(control->stdCurrentFocusValue(), 0, 4);
-            } else {
-                value = LiveReplyReader::littleEndian(control->getUVCEXTQueryStatus(0x75), 2, 2);
-            }
-            if (value)
-                manualFocusSlider->setValue(int(std::min<qint64>(*value, std::numeric_limits<int>::max())));
-        } catch (const DeviceError& error) {
-            VLOG_ERROR(QStringLiteral("~~~~~~manualFocusValue error") + QString::fromUtf8(error.what()));
-        }
+        USBLiveCamera(*mainTile()->usbCameraPlayer()).enterManualFocus(this, [this](std::optional<int> position) {
+            if (position)
+                manualFocusSlider->setValue(*position);
+        });
         return;
     }
     autoFocusSwitch->setChecked(true);
@@ -108,10 +86,8 @@ void CameraFullScreenVC::manualFocusSliderAction()
     if (isUSBPath()) {
         preFocusSliderValue = newFocusSliderValue;
         newFocusSliderValue = v;
-        if (USBDeviceControl* control = mainUSBControl()) {
-            control->stdFocusModeOff();
-            control->manualFocus(v);
-        }
+        if (mainUSBControl())
+            USBLiveCamera(*mainTile()->usbCameraPlayer()).setManualFocus(v);
         return;
     }
     camUtils.currentFocusValue = v;

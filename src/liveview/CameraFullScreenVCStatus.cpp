@@ -7,9 +7,9 @@
 #include "LiveWindowGlobals.h"
 #include "ToolbarItemList.h"
 
-#include "camera/usb/DeviceError.h"
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
+#include "camera/usb/USBLiveCamera.h"
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/WiFiCamera.h"
@@ -177,42 +177,18 @@ void CameraFullScreenVC::reloadUSBPlayer()
 
 void CameraFullScreenVC::usbFocus()
 {
-    USBDeviceControl* control = mainUSBControl();
-    if (!control)
+    if (!mainUSBControl())
         return;
-    const quint16 productId = control->deviceInfo.productId;
-    // A short reply leaves the bound as it was and stops the reading.
-    auto bound = [](const QByteArray& reply, int offset, int count) -> std::optional<int> {
-        const auto value = LiveReplyReader::littleEndian(reply, offset, count);
-        if (!value)
-            return std::nullopt;
-        return int(std::min<qint64>(*value, std::numeric_limits<int>::max()));
-    };
-    try {
-        if (productId == 0x1001) {
-            manualFocusSlider->setMinimum(0);
-            manualFocusSlider->setMaximum(16383);
-        } else if (productId == 0x1004) {
-            manualFocusSlider->setMinimum(100);
-            manualFocusSlider->setMaximum(3000);
-        } else if (LiveCameraFamilies::isStandardFocusModel(productId)) {
-            control->stdFocusModeOn();
-            if (const auto min = bound(control->stdMinFocusRange(), 0, 4)) {
-                manualFocusSlider->setMinimum(*min);
-                if (const auto max = bound(control->stdMaxFocusRange(), 0, 4))
-                    manualFocusSlider->setMaximum(*max);
-            }
-        } else if (LiveCameraFamilies::hasVendorFocusRange(productId)) {
-            if (const auto min = bound(control->minFocusRange(), 1, 2)) {
-                manualFocusSlider->setMinimum(*min);
-                if (const auto max = bound(control->maxFocusRange(), 1, 2))
-                    manualFocusSlider->setMaximum(*max);
-            }
-        }
-    } catch (const DeviceError& error) {
-        VLOG_ERROR(QStringLiteral("usbFocusError:") + QString::fromUtf8(error.what()));
-    }
-    control->autoFocus();
+    USBLiveCamera camera(*mainTile()->usbCameraPlayer());
+    // A short reply leaves the bound as it was.
+    camera.focusRange(this, [this](LiveCamera::FocusRange range) {
+        if (!range.minimum)
+            return;
+        manualFocusSlider->setMinimum(*range.minimum);
+        if (range.maximum)
+            manualFocusSlider->setMaximum(*range.maximum);
+    });
+    camera.autoFocus();
 }
 
 void CameraFullScreenVC::updateFreezeState(bool freeze)

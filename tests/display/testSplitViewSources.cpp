@@ -1,10 +1,16 @@
 #include "display/SplitViewToolBarDelegate.h"
 #include "display/SplitView.h"
 
+#include "camera/usb/CaptureDevice.h"
+#include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
+#include "camera/usb/USBRequestQueue.h"
 #include "camera/usb/VideoCaptureSource.h"
 #include "camera/wifi/WiFiCamera.h"
+#include "core/Timing.h"
+#include "fakes/SilentTransport.h"
 #include "support/TestEnvironment.h"
+#include "support/UiStallProbe.h"
 
 #include <QLabel>
 #include <QMutex>
@@ -70,5 +76,45 @@ TEST(SplitViewSources, AWiFiCameraGetsItsOwnConnectionAndShowsConnectingUntilItA
     EXPECT_EQ(tile.itemNameLabel->text(), QStringLiteral("Lab camera"));
     EXPECT_FALSE(tile.connectStatusView->isHidden());
     EXPECT_EQ(tile.cannectStatusLabel->text(), QStringLiteral("Connecting to Camera"));
+}
+
+class NoCaptureDevices : public CaptureDeviceSource {
+public:
+    QList<CaptureDevice> videoDevices() override { return {}; }
+    QList<CaptureFormat> formats(const CaptureDevice&) override { return {}; }
+    std::optional<CaptureFormat> activeFormat(const CaptureDevice&) override { return std::nullopt; }
+};
+
+TEST(SplitViewSources, AUSBCameraThatNeverAnswersLeavesTheTileResponsiveAndSaysSo)
+{
+    NoCaptureDevices devices;
+    CaptureDeviceSource::setShared(&devices);
+    Timing::setScale(0.25);  // polls every 0.5 s, requests time out after 0.25 s
+    auto silent = std::make_shared<SilentTransport>();
+    auto camera = std::make_shared<USBDeviceControl>(silentCamera(0x0818, silent));
+    {
+        SplitView tile;
+        UiStallProbe probe;
+        probe.start();
+        tile.setUpCamera(camera);  // the poll starts with the defaults read, which never comes back
+        tile.autoFocus();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !tile.connectStatusView->isHidden(); }));
+        EXPECT_EQ(tile.cannectStatusLabel->text(), USBRequestQueue::noAnswerMessage(QStringLiteral("DC-Silent")));
+
+        // The user keeps pressing and the poll keeps ticking; nothing waits for the camera.
+        for (int press = 0; press < 5; ++press)
+            tile.autoFocus();
+        TestEnvironment::waitFor([] { return false; }, Timing::ms(2.0) * 3);
+        probe.stop();
+        EXPECT_LT(probe.longestGapMs(), 500.0) << qPrintable(probe.longestGapStage());
+        EXPECT_GT(probe.beats(), 10);
+        EXPECT_EQ(silent->asked(), 1);
+        EXPECT_FALSE(tile.connectStatusView->isHidden());
+
+        silent->answerAgain();
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return tile.connectStatusView->isHidden(); }));
+    }
+    Timing::setScale(1.0);
+    CaptureDeviceSource::setShared(nullptr);
 }
 }

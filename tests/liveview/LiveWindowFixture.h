@@ -27,6 +27,7 @@
 #include "widgets/Alert.h"
 
 #include "fakes/RecordingUSBControl.h"
+#include "fakes/SettleUSBRequests.h"
 #include "widgets/FakeAlertDisplay.h"
 
 #include <QObject>

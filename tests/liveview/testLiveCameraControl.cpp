@@ -65,6 +65,7 @@ TEST_F(LiveUSBControl, OpticalCameraZoomsPansAndFreezesItself)
     window->zoomBtnAction(QStringLiteral("ZoomIn"));
     window->panBtnAction(QStringLiteral("Left"));
     window->setFreeze(false);
+    ASSERT_TRUE(settleUSBRequests(*camera));
     EXPECT_EQ(camera->calls, (QStringList{QStringLiteral("zoom ZoomIn"), QStringLiteral("pan Up"), QStringLiteral("freeze")}));
     EXPECT_TRUE(window->freezeEnabled);
     EXPECT_FALSE(window->profileBtn->isEnabled());

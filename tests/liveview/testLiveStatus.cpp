@@ -146,6 +146,7 @@ TEST_P(USBFocusRange, SetsTheSliderByModelAndAlwaysRunsAutoFocus)
     open(camera);
     window->manualFocusSlider->setRange(5, 50);
     window->usbFocus();
+    ASSERT_TRUE(settleUSBRequests(*camera));
     EXPECT_EQ(window->manualFocusSlider->minimum(), c.expectedMin);
     EXPECT_EQ(window->manualFocusSlider->maximum(), c.expectedMax);
     EXPECT_EQ(camera->calls.last(), QStringLiteral("autoFocus"));
@@ -175,6 +176,7 @@ TEST_F(LiveWindowTest, FocusPanelOpensByUSBModelAndProtocolVersion)
         camera->protocolVersion = c.version;
         open(camera);
         window->openFocusPanel();
+        ASSERT_TRUE(settleUSBRequests(*camera));
         EXPECT_EQ(!window->autoFocusClickView->isHidden(), c.shown) << std::hex << c.id;
         EXPECT_TRUE(camera->calls.contains(QStringLiteral("autoFocus")));
         delete window;
@@ -190,11 +192,13 @@ TEST_F(LiveWindowTest, SwitchingToManualReadsTheCurrentPositionLittleEndian)
     window->manualFocusSlider->setRange(0, 5000);
     window->autoFocusSwitch->setChecked(true);
     window->autoFocusSwitchBtnAction();
+    ASSERT_TRUE(settleUSBRequests(*camera));
     EXPECT_FALSE(window->autoFocusSwitch->isChecked());
     EXPECT_TRUE(window->manualFocusSlider->isUserInteractionEnabled());
     EXPECT_EQ(window->manualFocusSlider->value(), 261);
     window->manualFocusSlider->setValue(300);
     window->manualFocusSliderAction();
+    ASSERT_TRUE(settleUSBRequests(*camera));
     EXPECT_EQ(window->newFocusSliderValue, 300);
     EXPECT_TRUE(camera->calls.contains(QStringLiteral("manualFocus 300")));
     window->autoFocusSwitchBtnAction();
@@ -211,6 +215,7 @@ TEST_F(LiveWindowTest, LongPressActsOnEverySecondCall)
     EXPECT_FALSE(camera->calls.contains(QStringLiteral("autoFocus")));
     window->autoFocus();
     EXPECT_FALSE(LiveWindowGlobals::isActionGuardSet());
+    ASSERT_TRUE(settleUSBRequests(*camera));
     EXPECT_TRUE(camera->calls.contains(QStringLiteral("autoFocus")));
 }
 
