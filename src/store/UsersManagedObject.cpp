@@ -18,16 +18,16 @@ UsersManagedObject::UsersManagedObject()
     CoreDataManager::shared().persistentContainer();
 }
 
-void UsersManagedObject::existingUsersData(const QVariantMap& userInfo)
+bool UsersManagedObject::existingUsersData(const QVariantMap& userInfo)
 {
     QList<Users> rows;
     QString error;
     if (!UserRows::fetchByEmail(userInfo.value(QStringLiteral("email")).toString(), &rows, &error)) {
         VLOG_ERROR(QStringLiteral("Could not save. ") + error + QStringLiteral(", {}"));
-        return;
+        return false;
     }
     if (rows.isEmpty())
-        return;
+        return false;
     const Users& account = rows.first();
     const struct {
         const char* key;
@@ -53,11 +53,14 @@ void UsersManagedObject::existingUsersData(const QVariantMap& userInfo)
         }
     }
     if (sets.isEmpty())
-        return;
+        return true;
     values << account.id;
     if (!StoreQuery::exec(QStringLiteral("UPDATE Users SET %1 WHERE id = ?").arg(sets.join(QStringLiteral(", "))),
-                          values, &error))
+                          values, &error)) {
         VLOG_ERROR(error);
+        return false;
+    }
+    return true;
 }
 
 bool UsersManagedObject::updatePassword(const QString& email, const QString& password)

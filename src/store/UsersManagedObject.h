@@ -15,8 +15,8 @@ public:
     static UsersManagedObject& shared();
 
     // userInfo holds "email", "userName", "schoolName", "schoolLocation", "subject" and "teacherof"; an entry
-    // that is missing leaves its stored value as it was.
-    void existingUsersData(const QVariantMap& userInfo);
+    // that is missing leaves its stored value as it was. False when there is no such account or the write failed.
+    bool existingUsersData(const QVariantMap& userInfo);
     bool updatePassword(const QString& email, const QString& password);
     std::optional<Users> fetchUser(const QString& email);
     void deleteUser(const QString& email);
