@@ -1,7 +1,5 @@
 #include "HomeVC.h"
 
-#include "SettingsEntryPoints.h"
-
 #include "ui_HomeVC.h"
 
 #include <QApplication>
@@ -117,9 +115,6 @@ void HomeVC::embedTabScreens()
     for (int i = 0; i < 3; ++i) {
         QWidget* container = tabContainer(i);
         QWidget* screen = Coordinator::shared().make(QStringLiteral("Main"), QString::fromLatin1(kTabScreens[i]));
-        // Until the settings hub is built, the Settings tab offers the help, troubleshooting, version and tour.
-        if (!screen && i == 2)
-            screen = new SettingsEntryPoints(this);
         if (!screen) {
             // Until its screen is part of the build the tab shows its title and an empty state.
             screen = new QWidget;
@@ -930,6 +925,12 @@ void HomeVC::enableViewFromHelp()
 void HomeVC::enableViewFromManageAccounts()
 {
     enableHome();
+}
+
+void HomeVC::manageAccBtnTapped()
+{
+    settingsBtnAction();
+    callIfPresent(tabScreen(2), "accountsAction");
 }
 
 void HomeVC::enableViewFromDidEviTour()

@@ -74,8 +74,9 @@ public:
     Q_INVOKABLE void enableViewFromHelp();
     Q_INVOKABLE void enableViewFromManageAccounts();
     Q_INVOKABLE void enableViewFromDidEviTour();
-    void manageAccBtnTapped() {}
-    void helpGuideBtnTapped() {}
+    // The profile popover's manage-accounts item shows the Settings tab's Accounts page.
+    Q_INVOKABLE void manageAccBtnTapped();
+    Q_INVOKABLE void helpGuideBtnTapped() {}
 
     void checkForAutomaticCameraUploadFilesCompleted();
     void updateUploadProgressLabel();

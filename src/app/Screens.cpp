@@ -7,6 +7,8 @@
 #include "LicenseAgreementVC.h"
 #include "TroubleShootVC.h"
 #include "VersionVC.h"
+#include "accounts/AccountScreens.h"
+#include "accounts/AccountSettingsVC.h"
 #include "cameras/AddCameraVC.h"
 #include "cameras/CameraInfoVC.h"
 #include "cloud/DriveOptionController.h"
@@ -20,6 +22,7 @@
 #include "library/LibraryVC.h"
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
+#include "store/Utilize.h"
 #include "widgets/Coordinator.h"
 
 void Screens::registerAll()
@@ -53,5 +56,32 @@ void Screens::registerAll()
                      [] { return new EditFileFolderController; });
     c.registerScreen(QStringLiteral("MoveFileFolder"), QStringLiteral("MoveFileFolderController"),
                      [] { return new MoveFileFolderController; });
+    AccountScreens::registerAll();
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("AccountSettingsVC"), [] {
+        auto* hub = new AccountSettingsVC;
+        const auto home = [hub]() -> HomeVC* {
+            for (QWidget* w = hub->parentWidget(); w; w = w->parentWidget())
+                if (auto* found = qobject_cast<HomeVC*>(w))
+                    return found;
+            return nullptr;
+        };
+        hub->setTourStarter([hub, home] {
+            DidEviTourController::isTourFromSettingsHub = true;
+            HomeVC* over = home();
+            auto* tour = over ? Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("DidEviTourController"))
+                              : nullptr;
+            if (!tour) {
+                Utilize::shared().enableControls(hub);
+                return;
+            }
+            QMetaObject::invokeMethod(tour, "setDelegate", Q_ARG(QObject*, over));
+            Coordinator::presentAsSheet(over, tour);
+        });
+        hub->setCamerasTabSwitch([home] {
+            if (HomeVC* over = home())
+                over->cameraBtnAction();
+        });
+        return hub;
+    });
     CameraFullScreenSplitScreen::install();
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class PasswordPair;
+class PasswordStrengthMeter;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Replaces the password of a local account without the old one: the account's e-mail, the installation's
+// administrator password and a new password. Opened from the sign-in screen (its delegate) or from profile
+// editing (AccountFlags::isForgotPasswordFromProfile), after which the account signs in again.
+class ForgotPasswordVC : public QWidget {
+    Q_OBJECT
+public:
+    // The installation setting holding the administrator password's Argon2id hash; the password itself is
+    // never stored.
+    static const QString kAdministratorPasswordHashKey;
+    // Wrong administrator passwords accepted in one run before resets are refused.
+    static constexpr int kMaxAdministratorAttempts = 5;
+    static void resetAttempts();
+
+    explicit ForgotPasswordVC(QWidget* parent = nullptr);
+
+    Q_INVOKABLE void setDelegate(QObject* delegate);
+    bool shouldPerformSegue(const QString& identifier) const;
+
+    void sendResetInstructionsAction();
+    void BackToLoginAction();
+
+    QLineEdit* emailTextField() const { return m_email; }
+    PasswordPair* defaultPassword() const { return m_defaultPassword; }
+    PasswordPair* newPassword() const { return m_newPassword; }
+    PasswordStrengthMeter* passwordStrengthView() const { return m_meter; }
+    QLabel* backLbl() const { return m_back; }
+    QPushButton* sendResetInstructionsBtn() const { return m_send; }
+
+private:
+    static bool isValidResetEmail(const QString& email);
+    bool administratorPasswordMatches(const QString& typed) const;
+    void clearFields();
+    void newPasswordEdited(QLineEdit* field);
+
+    QPointer<QObject> m_delegate;
+    QString m_usersName;
+    QWidget* m_logo = nullptr;
+    QLineEdit* m_email = nullptr;
+    PasswordPair* m_defaultPassword = nullptr;
+    PasswordPair* m_newPassword = nullptr;
+    PasswordStrengthMeter* m_meter = nullptr;
+    QLabel* m_back = nullptr;
+    QPushButton* m_send = nullptr;
+    QPushButton* m_backBtn = nullptr;
+};

@@ -1,0 +1,454 @@
+#include "LogInVC.h"
+
+#include <QShowEvent>
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "AccountCard.h"
+#include "AccountFlags.h"
+#include "AccountSegue.h"
+#include "AccountValidation.h"
+#include "PasswordPair.h"
+#include "camera/wifi/NetworkConnectivity.h"
+#include "cloud/SampleMSALAuthentication.h"
+#include "core/MainThread.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "core/TextEnumerations.h"
+#include "store/DriveProvider.h"
+#include "store/DriveTypeManagedObject.h"
+#include "store/GlobalObjects.h"
+#include "store/ManagedObjects.h"
+#include "store/Utilize.h"
+#include "widgets/Coordinator.h"
+#include "widgets/DialogLook.h"
+#include "widgets/ViewStyleExtensions.h"
+
+namespace {
+LogInVC::SegueHandler& segueHandler()
+{
+    static LogInVC::SegueHandler handler;
+    return handler;
+}
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+void replaceLastLoginAccount(const QString& accountName, const QString& drive)
+{
+    auto& prefs = Preferences::shared();
+    prefs.removeObjectForKey(key(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive));
+    prefs.synchronize();
+    prefs.setValue(key(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive),
+                   QVariantMap{{QStringLiteral("AccountName"), accountName}, {QStringLiteral("DefaultDrive"), drive}});
+    prefs.synchronize();
+}
+
+QPushButton* flatButton(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: #3c268c; border: none; background: transparent; }"
+                                         " QPushButton:disabled { color: #a0a0a0; }"));
+    return button;
+}
+} // namespace
+
+void LogInVC::setSegueHandler(SegueHandler handler)
+{
+    segueHandler() = std::move(handler);
+}
+
+void LogInVC::performSegue(QWidget* from, const QString& identifier)
+{
+    if (segueHandler())
+        segueHandler()(from, identifier);
+    else
+        AccountSegue::perform(from, identifier);
+}
+
+LogInVC::LogInVC(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("LogInVC"));
+    QVBoxLayout* form = AccountCard::makeForm(this, QStringLiteral("logInCard"));
+    QWidget* card = form->parentWidget();
+
+    auto* title = new QLabel(tr("Sign in to Velmo"), card);
+    DialogLook::applyTitle(title);
+    form->addWidget(title);
+
+    m_email = new QLineEdit(card);
+    m_email->setObjectName(QStringLiteral("emailTextField"));
+    m_email->setPlaceholderText(tr("E-mail"));
+    DialogLook::applyField(m_email);
+    form->addWidget(m_email);
+
+    auto* passwordCaption = new QLabel(tr("Password"), card);
+    passwordCaption->setObjectName(QStringLiteral("passwordlbl"));
+    DialogLook::applyNote(passwordCaption);
+    form->addWidget(passwordCaption);
+    m_password = new PasswordPair(tr("Password"), card);
+    m_password->plainField()->setObjectName(QStringLiteral("passwordTextField"));
+    m_password->secureField()->setObjectName(QStringLiteral("securePasswordTextField"));
+    form->addWidget(m_password);
+
+    m_error = new QLabel(card);
+    m_error->setObjectName(QStringLiteral("errorLabel"));
+    m_error->setTextFormat(Qt::PlainText);
+    DialogLook::applyWarning(m_error);
+    form->addWidget(m_error);
+
+    auto* row = new QHBoxLayout;
+    m_alwaysSkip = new QCheckBox(card);
+    m_alwaysSkip->setObjectName(QStringLiteral("alwaySkipForNowIBOutlet"));
+    m_forgot = flatButton(tr("Forgot password?"), QStringLiteral("forgotBtn"), card);
+    row->addWidget(m_alwaysSkip);
+    row->addStretch();
+    row->addWidget(m_forgot);
+    form->addLayout(row);
+
+    m_logIn = new QPushButton(tr("Sign in"), card);
+    m_logIn->setObjectName(QStringLiteral("logInBtn"));
+    DialogLook::applyPrimaryButton(m_logIn);
+    form->addWidget(m_logIn);
+
+    auto* orLabel = new QLabel(tr("or"), card);
+    orLabel->setObjectName(QStringLiteral("orlabel"));
+    orLabel->setAlignment(Qt::AlignCenter);
+    DialogLook::applyNote(orLabel);
+    form->addWidget(orLabel);
+
+    m_google = new QPushButton(tr("Sign in with Google"), card);
+    m_google->setObjectName(QStringLiteral("logInWithGoggleBtn"));
+    m_microsoft = new QPushButton(tr("Sign in with Microsoft"), card);
+    m_microsoft->setObjectName(QStringLiteral("logInWithMicrosoftBtn"));
+    m_signup = new QPushButton(tr("Create an account"), card);
+    m_signup->setObjectName(QStringLiteral("signupBtn"));
+    for (QPushButton* b : {m_google, m_microsoft, m_signup}) {
+        DialogLook::applySecondaryButton(b);
+        form->addWidget(b);
+    }
+    m_skip = flatButton(tr("Skip for now"), QStringLiteral("skipForNowBtn"), card);
+    form->addWidget(m_skip, 0, Qt::AlignHCenter);
+
+
+    m_toastView = new QWidget(this);
+    m_toastView->setObjectName(QStringLiteral("toastView"));
+    applyBlackRoundedStyle(m_toastView);
+    auto* toastLayout = new QHBoxLayout(m_toastView);
+    m_toastMsg = new QLabel(m_toastView);
+    m_toastMsg->setObjectName(QStringLiteral("toastMsg"));
+    m_toastMsg->setStyleSheet(QStringLiteral("color: white;"));
+    toastLayout->addWidget(m_toastMsg);
+    m_toastView->hide();
+
+    connect(m_logIn, &QPushButton::clicked, this, [this] { shouldPerformSegue(QStringLiteral("LogIn")); });
+    connect(m_email, &QLineEdit::returnPressed, m_logIn, &QPushButton::click);
+    connect(m_password->secureField(), &QLineEdit::returnPressed, m_logIn, &QPushButton::click);
+    connect(m_password->plainField(), &QLineEdit::returnPressed, m_logIn, &QPushButton::click);
+    connect(m_signup, &QPushButton::clicked, this, [this] { shouldPerformSegue(QStringLiteral("SignIn")); });
+    connect(m_forgot, &QPushButton::clicked, this, &LogInVC::forgotBtnAction);
+    connect(m_google, &QPushButton::clicked, this, &LogInVC::logInWithGoogleBtnAction);
+    connect(m_microsoft, &QPushButton::clicked, this, &LogInVC::logInWithMicrosoftBtnAction);
+    connect(m_skip, &QPushButton::clicked, this, &LogInVC::skipBtnAction);
+    connect(m_alwaysSkip, &QCheckBox::clicked, this, &LogInVC::alwaysSkipForNowIBAction);
+    // Any edit that begins clears the refusal; mirroring the pair is the pair's own work.
+    connect(m_email, &QLineEdit::textEdited, m_error, &QLabel::clear);
+    connect(m_password, &PasswordPair::edited, m_error, &QLabel::clear);
+    connect(m_email, &QLineEdit::textEdited, this, [this] {
+        // The plain field may have been emptied by a refused attempt while the masked one kept its text.
+        if (!m_password->plainShown())
+            m_password->plainField()->setText(m_password->secureField()->text());
+    });
+
+    AccountFlags::isForgotPasswordFromProfile = false;
+    viewWillAppear();
+}
+
+void LogInVC::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        viewWillAppear();
+}
+
+void LogInVC::viewWillAppear()
+{
+    m_alwaysSkip->setText(tr("Never ask login again"));
+    m_alwaysSkip->setChecked(Preferences::shared().boolForKey(key(PreferenceKeys::kAlwaysSkipForNowIBAction)));
+    m_error->clear();
+}
+
+bool LogInVC::shouldPerformSegue(const QString& identifier)
+{
+    if (identifier == QLatin1String("LogIn")) {
+        validateLogIn();
+        if (!m_loginValidate) {
+            m_error->setText(tr("Please enter valid credentials"));
+            return false;
+        }
+        Utilize::shared().disableControls(this);
+        auto& shared = GlobalObjects::shared();
+        shared.isSkipButtonClicked = false;
+        ManagedObjects::shared().logoutSuccessUpdateEntity(shared.emailString, false, shared.defaultSelectedDrive);
+        restoreDefaultDrive();
+        Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 3);
+        Preferences::shared().synchronize();
+        performSegue(this, QStringLiteral("HomeView"));
+        return true;
+    }
+    if (identifier == QLatin1String("SignIn")) {
+        if (AccountFlags::isPresentingSheet)
+            return false;
+        Utilize::shared().disableControls(this);
+        setFieldsEditable(false);
+        AccountFlags::isPresentingSheet = true;
+        presentSheet(QStringLiteral("SignInVC"));
+        return true;
+    }
+    return true;
+}
+
+void LogInVC::validateLogIn()
+{
+    const QString email = m_email->text();
+    const QString password = m_password->text();
+    try {
+        AccountValidation::validateEmail(email);
+        AccountValidation::validatePassword(password);
+    } catch (const ValidationError& error) {
+        AccountValidation::loginErrorMessage(error.message, m_error);
+        return;
+    }
+    checkLocalCredentials();
+}
+
+void LogInVC::checkLocalCredentials()
+{
+    auto& shared = GlobalObjects::shared();
+    shared.emailString = m_email->text();
+    shared.isFromLoginSignIn = true;
+    m_loginValidate = ManagedObjects::shared().predicateNamePassword(m_email->text(), m_password->text(), true,
+                                                                     rawValue(DriveName::myDrive));
+    m_email->clear();
+    m_password->plainField()->clear();
+}
+
+void LogInVC::restoreDefaultDrive()
+{
+    auto& shared = GlobalObjects::shared();
+    QString drive = DriveTypeManagedObject::shared().fetchDefaultDrive(shared.emailString);
+    if (drive.isEmpty())
+        drive = rawValue(DriveName::myDrive);
+    shared.defaultSelectedDrive = drive;
+    shared.userSelectedDrive = drive;
+}
+
+void LogInVC::setFieldsEditable(bool editable)
+{
+    m_email->setReadOnly(!editable);
+    m_password->setEditable(editable);
+}
+
+void LogInVC::presentSheet(const QString& type)
+{
+    QWidget* sheet = Coordinator::shared().make(QStringLiteral("Main"), type);
+    if (!sheet) {
+        AccountFlags::isPresentingSheet = false;
+        enableViewSignIn();
+        return;
+    }
+    QMetaObject::invokeMethod(sheet, "setDelegate", Q_ARG(QObject*, this));
+    Coordinator::presentAsSheet(this, sheet);
+}
+
+void LogInVC::forgotBtnAction()
+{
+    QPointer<LogInVC> self(this);
+    onMain([self] {
+        if (!self)
+            return;
+        Utilize::shared().disableControls(self);
+        self->setFieldsEditable(false);
+        self->presentSheet(QStringLiteral("ForgotPasswordVC"));
+    });
+}
+
+void LogInVC::enableViewSignIn()
+{
+    Utilize::shared().enableControls(this);
+    setFieldsEditable(true);
+}
+
+void LogInVC::enableViewForgotPassword()
+{
+    enableViewSignIn();
+}
+
+bool LogInVC::internetUnavailable() const
+{
+    const auto connection = NetworkConnectivity::shared().reachability();
+    return connection && *connection == NetworkConnectivity::Connection::unavailable;
+}
+
+void LogInVC::logInWithGoogleBtnAction()
+{
+    if (internetUnavailable()) {
+        showNoInternetToast();
+        return;
+    }
+    DriveProvider& drive = GlobalObjects::shared().dataProvider();
+    if (drive.isSignedIn()) {
+        completeGoogleSignIn();
+        return;
+    }
+    QPointer<LogInVC> self(this);
+    drive.runSigninDrive([self] {
+        // Called however the sign-in ended; only an authorised client goes on.
+        if (self && GlobalObjects::shared().dataProvider().isSignedIn())
+            self->completeGoogleSignIn();
+    });
+}
+
+void LogInVC::completeGoogleSignIn()
+{
+    auto& shared = GlobalObjects::shared();
+    const QString email = shared.dataProvider().getUserEmail();
+    shared.emailString = email;
+    const QString googleDrive = rawValue(DriveName::googleDrive);
+    ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), email, email, QString(), googleDrive, false);
+    shared.isFromLoginSignIn = true;
+    shared.isSkipButtonClicked = false;
+    shared.isApplicationLogin = false;
+    shared.defaultSelectedDrive = googleDrive;
+    shared.userSelectedDrive = googleDrive;
+    Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 1);
+    Preferences::shared().synchronize();
+    replaceLastLoginAccount(QStringLiteral("Google"), googleDrive);
+    QPointer<LogInVC> self(this);
+    onMain([self] {
+        if (self)
+            self->performPostSignInSegue(false);
+    });
+}
+
+void LogInVC::logInWithMicrosoftBtnAction()
+{
+    if (internetUnavailable()) {
+        showNoInternetToast();
+        return;
+    }
+    QPointer<LogInVC> self(this);
+    SampleMSALAuthentication::shared().signIn(
+        [self](std::optional<MSALAccount>, const QString&, std::optional<MSALError> error) {
+            if (self)
+                self->completeMicrosoftSignIn(error ? (error->description.isEmpty() ? error->domain : error->description)
+                                                    : QString());
+        });
+}
+
+void LogInVC::completeMicrosoftSignIn(const QString& error)
+{
+    if (!error.isEmpty()) {
+        VLOG_ERROR(QStringLiteral("App error: ") + error);
+        return;
+    }
+    VLOG_DEBUG(QStringLiteral("Success"));
+    Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 2);
+    auto& shared = GlobalObjects::shared();
+    shared.emailString = QStringLiteral("Microsoft");
+    ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), QStringLiteral("Microsoft"),
+                                                     QStringLiteral("Microsoft"), QString(),
+                                                     rawValue(DriveName::oneDrive), false);
+    shared.isApplicationLogin = false;
+    shared.isSkipButtonClicked = false;
+    shared.defaultSelectedDrive = rawValue(DriveName::myDrive);
+    shared.userSelectedDrive = rawValue(DriveName::myDrive);
+    replaceLastLoginAccount(QStringLiteral("Microsoft"), rawValue(DriveName::myDrive));
+    QPointer<LogInVC> self(this);
+    onMain([self] {
+        if (self)
+            self->performPostSignInSegue(true);
+    });
+}
+
+void LogInVC::showNoInternetToast()
+{
+    m_toastMsg->setText(tr("Your Mac is not connected to the internet."));
+    m_toastView->adjustSize();
+    m_toastView->move((width() - m_toastView->width()) / 2, height() - m_toastView->height() - 40);
+    m_toastView->setGraphicsEffect(nullptr);
+    m_toastView->show();
+    m_toastView->raise();
+    QTimer::singleShot(1000, this, &LogInVC::closeToastView);
+}
+
+void LogInVC::closeToastView()
+{
+    auto* effect = new QGraphicsOpacityEffect(m_toastView);
+    m_toastView->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", m_toastView);
+    fade->setDuration(1000);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, m_toastView, [this] {
+        m_toastView->hide();
+        m_toastView->setGraphicsEffect(nullptr);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void LogInVC::skipBtnAction()
+{
+    VLOG_DEBUG(QStringLiteral("skipBtnAction"));
+    Preferences::shared().removeObjectForKey(key(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive));
+    Preferences::shared().synchronize();
+    if (m_clickCount != 0)
+        return;
+    GlobalObjects::shared().isSkipButtonClicked = true;
+    Utilize::shared().disableControls(this);
+    m_clickCount = 1;
+    GlobalObjects::shared().startGuestSession();
+    QPointer<LogInVC> self(this);
+    onMain([self] {
+        if (self)
+            self->performPostSignInSegue(false);
+    });
+}
+
+void LogInVC::alwaysSkipForNowIBAction()
+{
+    VLOG_INFO(QStringLiteral("alwaysSkipForNowIBAction"));
+    Preferences::shared().setValue(key(PreferenceKeys::kAlwaysSkipForNowIBAction), m_alwaysSkip->isChecked());
+    Preferences::shared().synchronize();
+}
+
+void LogInVC::showHideBtnAction()
+{
+    m_password->toggle();
+}
+
+void LogInVC::performPostSignInSegue(bool markSecondLaunch)
+{
+    Utilize::shared().disableControls(this);
+    auto& prefs = Preferences::shared();
+    const bool secondLaunch = prefs.boolForKey(key(PreferenceKeys::kIsSecondLaunch));
+    if (!secondLaunch && markSecondLaunch) {
+        prefs.setValue(key(PreferenceKeys::kIsSecondLaunch), true);
+        prefs.synchronize();
+    }
+    performSegue(this, secondLaunch ? QStringLiteral("HomeView") : QStringLiteral("DidEviTour"));
+}

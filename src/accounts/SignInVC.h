@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "store/Users.h"
+
+class PasswordPair;
+class PasswordStrengthMeter;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The account-creation sheet over the sign-in screen: name, e-mail and password with a live strength meter.
+// A created account is signed in at once and the application goes on to the home window.
+class SignInVC : public QWidget {
+    Q_OBJECT
+public:
+    explicit SignInVC(QWidget* parent = nullptr);
+
+    // The sign-in screen; told enableViewSignIn() when the user goes back.
+    Q_INVOKABLE void setDelegate(QObject* delegate);
+
+    void createanAccountBtnAction();
+    void goToLogin();
+    void showPasswordBtnAction();
+
+    QLineEdit* nameTextField() const { return m_name; }
+    QLineEdit* emailTextField() const { return m_email; }
+    PasswordPair* passwordPair() const { return m_password; }
+    QLabel* namelabel() const { return m_nameLabel; }
+    QLabel* emailLabel() const { return m_emailLabel; }
+    QLabel* passwordLabel() const { return m_passwordLabel; }
+    PasswordStrengthMeter* passwordStrengthView() const { return m_meter; }
+    QPushButton* createanAccBtn() const { return m_create; }
+    QPushButton* loginBtn() const { return m_login; }
+
+private:
+    bool validateSignUp();
+    bool createAccount();
+    bool saveUser(const QString& name, const QString& email, const QString& password, const QString& driveType);
+    void showValidationMessage(const QString& message);
+    void passwordEdited(QLineEdit* field);
+    void nameEndedEditing();
+    void emailEndedEditing();
+    void passwordEndedEditing();
+    static void markError(QWidget* field, bool error);
+
+    QPointer<QObject> m_delegate;
+    QList<Users> m_users;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_email = nullptr;
+    PasswordPair* m_password = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_emailLabel = nullptr;
+    QLabel* m_passwordLabel = nullptr;
+    PasswordStrengthMeter* m_meter = nullptr;
+    QPushButton* m_create = nullptr;
+    QPushButton* m_login = nullptr;
+};

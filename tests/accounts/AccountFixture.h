@@ -1,0 +1,57 @@
+#pragma once
+
+#include "accounts/LogInVC.h"
+#include "accounts/PasswordPair.h"
+#include "core/InstallSettings.h"
+#include "store/StoreFixture.h"
+#include "support/TestEnvironment.h"
+#include "widgets/Coordinator.h"
+#include "widgets/FakeAlertDisplay.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+// A fresh store and preferences, alerts answered by a fake, and the screens' segues recorded instead of followed.
+class AccountFixture : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        AlertDisplay::setShared(&alerts);
+        LogInVC::setSegueHandler([this](QWidget*, const QString& id) { segues.append(id); });
+    }
+    void TearDown() override
+    {
+        LogInVC::setSegueHandler({});
+        AlertDisplay::setShared(nullptr);
+        InstallSettings::shared().clearOverrides();
+        Coordinator::resetShared();
+        StoreFixture::TearDown();
+    }
+
+    QStringList alertTexts() const
+    {
+        QStringList texts;
+        for (const auto& shown : alerts.shown)
+            texts.append(shown.panel.informativeText.isEmpty() ? shown.panel.messageText : shown.panel.informativeText);
+        return texts;
+    }
+    bool waitForAlert(const QString& text)
+    {
+        return TestEnvironment::waitFor([&] { return alertTexts().contains(text); }, 3000);
+    }
+
+    static void type(QLineEdit* field, const QString& text)
+    {
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+    // Types into whichever field of the pair shows.
+    static void type(PasswordPair* pair, const QString& text)
+    {
+        type(pair->plainShown() ? pair->plainField() : pair->secureField(), text);
+    }
+
+    FakeAlertDisplay alerts;
+    QStringList segues;
+};

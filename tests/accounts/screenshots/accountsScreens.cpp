@@ -1,0 +1,39 @@
+// Renders each account screen into a PNG for a visual check; not a test.
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include "accounts/AccountSettingsVC.h"
+#include "accounts/EditAccVC.h"
+#include "accounts/ForgotPasswordVC.h"
+#include "accounts/LogInVC.h"
+#include "accounts/ManageAccountsVC.h"
+#include "accounts/PasswordPair.h"
+#include "accounts/ProfileAccVC.h"
+#include "accounts/SignInVC.h"
+#include "store/GlobalObjects.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    GlobalObjects::shared().emailString = QStringLiteral("ann@school.org");
+    const auto shoot = [&](QWidget* w, const QString& name, QSize size) {
+        w->resize(size);
+        w->show();
+        QApplication::processEvents();
+        w->grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+        delete w;
+    };
+    shoot(new LogInVC, QStringLiteral("LogInVC"), {900, 760});
+    auto* signUp = new SignInVC;
+    QTest::keyClicks(signUp->passwordPair()->secureField(), QStringLiteral("Abcdef1#"));
+    shoot(signUp, QStringLiteral("SignInVC"), {900, 760});
+    shoot(new ForgotPasswordVC, QStringLiteral("ForgotPasswordVC"), {900, 700});
+    shoot(new EditAccVC, QStringLiteral("EditAccVC"), {1000, 760});
+    shoot(new ProfileAccVC, QStringLiteral("ProfileAccVC"), {260, 200});
+    shoot(new ManageAccountsVC, QStringLiteral("ManageAccountsVC"), {800, 500});
+    shoot(new AccountSettingsVC, QStringLiteral("AccountSettingsVC"), {1100, 700});
+    return 0;
+}

@@ -1,0 +1,203 @@
+#include "AccountFixture.h"
+#include "accounts/AccountFlags.h"
+#include "accounts/ForgotPasswordVC.h"
+#include "accounts/LogInVC.h"
+#include "accounts/PasswordPair.h"
+#include "accounts/PasswordStrengthMeter.h"
+#include "accounts/SignInVC.h"
+
+#include "core/InstallSettings.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "store/GlobalObjects.h"
+#include "store/ManagedObjects.h"
+#include "store/PasswordHash.h"
+#include "store/UsersManagedObject.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString kAdmin = QStringLiteral("Kx7#admin");
+} // namespace
+
+class AccountFlows : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kIsSecondLaunch), true);
+        AccountFlags::isPresentingSheet = false;
+        AccountFlags::isForgotPasswordFromProfile = false;
+        ForgotPasswordVC::resetAttempts();
+        InstallSettings::shared().set(ForgotPasswordVC::kAdministratorPasswordHashKey, PasswordHash::hash(kAdmin));
+    }
+    void signUp(const QString& name, const QString& email, const QString& password)
+    {
+        SignInVC sheet;
+        type(sheet.nameTextField(), name);
+        type(sheet.emailTextField(), email);
+        type(sheet.passwordPair(), password);
+        sheet.createanAccountBtnAction();
+    }
+
+    void logIn(LogInVC& screen, const QString& email, const QString& password)
+    {
+        type(screen.emailTextField(), email);
+        type(screen.passwordPair(), password);
+        screen.logInBtn()->click();
+    }
+
+};
+
+TEST_F(AccountFlows, SignUpSignOutThenSignInWithWrongAndRightPassword)
+{
+    signUp(QStringLiteral("ann"), QStringLiteral("Ann@School.org"), QStringLiteral("Secret#42x"));
+    EXPECT_EQ(segues, QStringList{QStringLiteral("HomeView")});
+    EXPECT_EQ(GlobalObjects::shared().emailString, QStringLiteral("Ann@School.org"));
+    EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 3);
+    const auto stored = UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"));
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->password, QStringLiteral("Secret#42x"));
+
+    ManagedObjects::shared().logoutSuccessUpdateEntity(GlobalObjects::shared().emailString, true, QString());
+    GlobalObjects::shared().resetSession();
+    segues.clear();
+
+    LogInVC screen;
+    logIn(screen, QStringLiteral("ann@school.org"), QStringLiteral("Secret#42y"));
+    EXPECT_EQ(screen.errorLabel()->text(), QStringLiteral("Please enter valid credentials"));
+    EXPECT_TRUE(segues.isEmpty());
+    // A refused credential check empties the e-mail and the plain field; the masked one keeps its dots.
+    EXPECT_TRUE(screen.emailTextField()->text().isEmpty());
+    EXPECT_TRUE(screen.passwordPair()->plainField()->text().isEmpty());
+    EXPECT_FALSE(screen.passwordPair()->secureField()->text().isEmpty());
+
+    logIn(screen, QStringLiteral("ANN@school.org"), QStringLiteral("Secret#42x"));
+    EXPECT_EQ(segues, QStringList{QStringLiteral("HomeView")});
+    EXPECT_EQ(GlobalObjects::shared().userSelectedDrive, QStringLiteral("My Drive"));
+    EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 3);
+
+    // No password in any log line or preference.
+    QFile prefs(Preferences::shared().filePath());
+    const QByteArray prefText = prefs.open(QIODevice::ReadOnly) ? prefs.readAll() : QByteArray();
+    for (const QString& secret : {QStringLiteral("Secret#42x"), QStringLiteral("Secret#42y")}) {
+        EXPECT_FALSE(logBuffer().contains(secret));
+        EXPECT_FALSE(prefText.contains(secret.toUtf8()));
+    }
+}
+
+TEST_F(AccountFlows, SignInRefusalsNeverConsultTheStoreAndLogTheRule)
+{
+    LogInVC screen;
+    logIn(screen, QString(), QStringLiteral("whatever"));
+    EXPECT_EQ(screen.errorLabel()->text(), QStringLiteral("Please enter valid credentials"));
+    EXPECT_TRUE(logBuffer().contains(QStringLiteral(" **** ERROR **** Enter e-mail")));
+    // A validation failure keeps the fields.
+    EXPECT_EQ(screen.passwordPair()->plainField()->text(), QStringLiteral("whatever"));
+    type(screen.emailTextField(), QStringLiteral("x"));
+    EXPECT_TRUE(screen.errorLabel()->text().isEmpty());
+}
+
+TEST_F(AccountFlows, SkipForNowStartsOneGuestSession)
+{
+    LogInVC screen;
+    screen.skipBtnAction();
+    screen.skipBtnAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !segues.isEmpty(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(segues, QStringList{QStringLiteral("HomeView")});
+    EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 4);
+}
+
+TEST_F(AccountFlows, SignUpRefusalsShowTheFirstFailingCheck)
+{
+    {
+        SignInVC sheet;
+        sheet.createanAccountBtnAction();
+        EXPECT_EQ(sheet.namelabel()->text(), QStringLiteral("Please enter name"));
+        EXPECT_TRUE(sheet.emailLabel()->text().isEmpty());
+        EXPECT_TRUE(sheet.passwordLabel()->text().isEmpty());
+        EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 3);
+    }
+    signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("xANN#42y"));
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Password contains User name")));
+    signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
+    ASSERT_EQ(segues.size(), 1);
+    signUp(QStringLiteral("bob"), QStringLiteral("ANN@SCHOOL.ORG"), QStringLiteral("Secret#42x"));
+    EXPECT_TRUE(waitForAlert(QStringLiteral("User already exists")));
+    EXPECT_EQ(segues.size(), 1);
+}
+
+TEST_F(AccountFlows, SignUpPasswordIsHeldAtFifteenCharactersInBothFields)
+{
+    SignInVC sheet;
+    type(sheet.passwordPair(), QStringLiteral("Abcdefghijk1#mnop"));
+    EXPECT_EQ(sheet.passwordPair()->secureField()->text(), QStringLiteral("Abcdefghijk1#mn"));
+    EXPECT_EQ(sheet.passwordPair()->plainField()->text(), QStringLiteral("Abcdefghijk1#mn"));
+    EXPECT_EQ(sheet.passwordStrengthView()->strengthText(), QStringLiteral("Great"));
+}
+
+TEST_F(AccountFlows, ForgottenPasswordNeedsTheAdministratorPassword)
+{
+    signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
+    ForgotPasswordVC screen;
+    const auto attempt = [&](const QString& email, const QString& admin, const QString& password) {
+        type(screen.emailTextField(), email);
+        type(screen.defaultPassword(), admin);
+        type(screen.newPassword(), password);
+        screen.sendResetInstructionsAction();
+    };
+    attempt(QStringLiteral(" ann@school.org"), kAdmin, QStringLiteral("Newer#42x"));
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Invalid Input")));
+    attempt(QStringLiteral("nobody@school.org"), kAdmin, QStringLiteral("Newer#42x"));
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Please enter valid EmailID")));
+    EXPECT_TRUE(screen.newPassword()->text().isEmpty());
+    attempt(QStringLiteral("ANN@school.org"), kAdmin.toUpper(), QStringLiteral("Newer#42x"));
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Please enter correct default password.")));
+    EXPECT_EQ(screen.newPassword()->text(), QStringLiteral("Newer#42x"));
+    attempt(QStringLiteral("ANN@school.org"), kAdmin, QStringLiteral("xAnn#42yz"));
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Username should not be present in Password.")));
+    attempt(QStringLiteral("ANN@school.org"), kAdmin, QStringLiteral("New#4"));
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Password must have at least 6 characters")));
+    EXPECT_TRUE(ManagedObjects::shared().predicateNamePassword(QStringLiteral("ann@school.org"),
+                                                               QStringLiteral("Secret#42x"), false, QString()));
+
+    attempt(QStringLiteral("ANN@school.org"), kAdmin, QStringLiteral("Newer#42x"));
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Password changed successfully")));
+    const auto user = UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"));
+    ASSERT_TRUE(user);
+    EXPECT_TRUE(PasswordHash::verify(user->password, QStringLiteral("Newer#42x")));
+    EXPECT_FALSE(PasswordHash::verify(user->password, QStringLiteral("Secret#42x")));
+    EXPECT_FALSE(logBuffer().contains(kAdmin));
+    EXPECT_FALSE(logBuffer().contains(QStringLiteral("Newer#42x")));
+}
+
+TEST_F(AccountFlows, AdministratorPasswordAttemptsAreLimited)
+{
+    signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
+    ForgotPasswordVC screen;
+    type(screen.emailTextField(), QStringLiteral("ann@school.org"));
+    type(screen.newPassword(), QStringLiteral("Newer#42x"));
+    for (int i = 0; i < ForgotPasswordVC::kMaxAdministratorAttempts; ++i) {
+        type(screen.defaultPassword(), QStringLiteral("guess%1").arg(i));
+        screen.sendResetInstructionsAction();
+    }
+    type(screen.defaultPassword(), kAdmin);
+    screen.sendResetInstructionsAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return alertTexts().size() == ForgotPasswordVC::kMaxAdministratorAttempts + 1; }));
+    EXPECT_FALSE(alertTexts().contains(QStringLiteral("Password changed successfully")));
+    const auto user = UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"));
+    EXPECT_TRUE(PasswordHash::verify(user->password, QStringLiteral("Secret#42x")));
+}
+
+TEST(ForgotPasswordSegues, OnlyLogInPageIsAllowed)
+{
+    ForgotPasswordVC screen;
+    EXPECT_TRUE(screen.shouldPerformSegue(QStringLiteral("LogInPage")));
+    EXPECT_FALSE(screen.shouldPerformSegue(QStringLiteral("HomeView")));
+}

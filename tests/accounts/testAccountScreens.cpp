@@ -1,0 +1,226 @@
+#include "AccountFixture.h"
+#include "accounts/AccountSettingsVC.h"
+#include "accounts/EditAccVC.h"
+#include "accounts/HubWebPage.h"
+#include "accounts/LogInVC.h"
+#include "accounts/ManageAccountsVC.h"
+#include "accounts/PasswordPair.h"
+#include "accounts/ProfileAccVC.h"
+
+#include "core/InstallSettings.h"
+#include "core/NotificationCenter.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "store/GlobalObjects.h"
+#include "store/ManagedObjects.h"
+#include "store/PasswordHash.h"
+#include "store/UsersManagedObject.h"
+#include "support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+void setLoginType(int kind)
+{
+    Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kLoginType), kind);
+}
+} // namespace
+
+class AccountScreens : public AccountFixture {
+protected:
+    void signInLocal(const QString& name, const QString& email, const QString& password)
+    {
+        ASSERT_EQ(ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), name, email, password,
+                                                                   QStringLiteral("My Drive"), false),
+                  QStringLiteral("Success"));
+        GlobalObjects::shared().emailString = email;
+        setLoginType(3);
+    }
+
+};
+
+TEST_F(AccountScreens, ProfileSaveChangePasswordAndDelete)
+{
+    signInLocal(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
+    EditAccVC profile;
+    EXPECT_EQ(profile.userNameTextField()->text(), QStringLiteral("ann"));
+    EXPECT_TRUE(profile.emailTextField()->isReadOnly());
+    EXPECT_FALSE(profile.passSecureTextField()->text().contains(QStringLiteral("Secret")));
+    EXPECT_FALSE(profile.deleteMyProfileLbl()->isHidden());
+
+    profile.saveDataAction();
+    EXPECT_TRUE(waitForAlert(QStringLiteral("No changes are done to update")));
+
+    profile.subjectBox(QStringLiteral("Math"))->click();
+    profile.subjectBox(QStringLiteral("Science"))->click();
+    EXPECT_EQ(profile.subjectTextField()->text(), QStringLiteral("Math,Science"));
+    profile.subjectBox(QStringLiteral("Science"))->click();
+    EXPECT_EQ(profile.subjectTextField()->text(), QStringLiteral("Math"));
+    profile.schoolNameTextField()->setText(QStringLiteral("North"));
+    profile.saveDataAction();
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Successfully updated User Information")));
+    const auto saved = UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"));
+    EXPECT_EQ(saved->subject, QStringLiteral("Math"));
+    EXPECT_EQ(saved->schoolName, QStringLiteral("North"));
+
+    profile.passwordShowHideAction();
+    EXPECT_FALSE(profile.updatePassHideView()->isHidden());
+    EXPECT_EQ(profile.passShow()->text(), QStringLiteral("Hide"));
+    type(profile.currentPassword(), QStringLiteral("wrong#42X"));
+    type(profile.newPassword(), QStringLiteral("ab"));
+    profile.savePwdBtnAction();
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Current password is wrong")));
+    type(profile.currentPassword(), QStringLiteral("Secret#42x"));
+    type(profile.newPassword(), QStringLiteral("Secret#42x"));
+    profile.savePwdBtnAction();
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Current password and New Password are same")));
+    type(profile.newPassword(), QStringLiteral("xANN#42yz"));
+    profile.savePwdBtnAction();
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Password contains User name")));
+    type(profile.newPassword(), QStringLiteral("Better#42x"));
+    profile.savePwdBtnAction();
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Password changed successfully")));
+    EXPECT_TRUE(profile.newPassword()->text().isEmpty());
+    EXPECT_TRUE(PasswordHash::verify(UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"))->password,
+                                     QStringLiteral("Better#42x")));
+
+    alerts.script({0});
+    profile.deleteProfileAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return segues.contains(QStringLiteral("LogIn")); }));
+    EXPECT_FALSE(UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org")));
+    EXPECT_FALSE(logBuffer().contains(QStringLiteral("Better#42x")));
+}
+
+TEST_F(AccountScreens, GuestProfileIsReadOnlyAndOffersLogin)
+{
+    GlobalObjects::shared().startGuestSession();
+    EditAccVC profile;
+    EXPECT_EQ(profile.userNameTextField()->text(), QStringLiteral("Username"));
+    EXPECT_TRUE(profile.schoolNameTextField()->isReadOnly());
+    EXPECT_FALSE(profile.saveBtn()->isEnabled());
+    EXPECT_FALSE(profile.subjectBox(QStringLiteral("Math"))->isEnabled());
+    EXPECT_EQ(profile.logoutBtn()->text(), QStringLiteral("Login"));
+    EXPECT_TRUE(profile.deleteMyProfileLbl()->isHidden());
+    profile.passwordShowHideAction();
+    EXPECT_TRUE(profile.updatePassHideView()->isHidden());
+    profile.logoutBtnAction();
+    EXPECT_EQ(segues, QStringList{QStringLiteral("LogIn")});
+}
+
+TEST_F(AccountScreens, ProfilePopoverNamesTheAccount)
+{
+    struct Row {
+        int kind;
+        QString email;
+        QString name, label, initial;
+    };
+    for (const Row& row : {Row{3, "ann@school.org", "ann@school.org", "Logout", "A"},
+                           Row{2, "whatever", "Microsoft", "Logout", "M"}, Row{4, "Guest", "Guest", "Login", "G"}}) {
+        setLoginType(row.kind);
+        GlobalObjects::shared().emailString = row.email;
+        ProfileAccVC popover;
+        EXPECT_EQ(popover.profileName()->text(), row.name);
+        EXPECT_EQ(popover.logoutLbl()->text(), row.label);
+        EXPECT_EQ(popover.profileBtn()->text(), row.initial);
+    }
+    int logouts = 0;
+    QObject watcher;
+    NotificationCenter::shared().addObserver(QStringLiteral("LogoutPressed"), &watcher,
+                                             [&](const Notification&) { ++logouts; });
+    Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive),
+                                   QVariantMap{{QStringLiteral("AccountName"), QStringLiteral("Google")}});
+    ProfileAccVC popover;
+    popover.logoutBtnAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return logouts == 1; }));
+    EXPECT_FALSE(Preferences::shared().contains(QString::fromLatin1(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive)));
+    NotificationCenter::shared().removeObserver(&watcher);
+}
+
+TEST_F(AccountScreens, AccountListMenuAndEditSegue)
+{
+    ManageAccountsVC list;
+    EXPECT_TRUE(list.editAccLogoutView()->isHidden());
+    list.editAccAction();
+    EXPECT_FALSE(list.editAccLogoutView()->isHidden());
+    list.editAccAction();
+    EXPECT_TRUE(list.editAccLogoutView()->isHidden());
+    QStringList segue;
+    QObject::connect(&list, &ManageAccountsVC::segueRequested, [&](const QString& id) { segue.append(id); });
+    list.editAction();
+    EXPECT_TRUE(segue.isEmpty());
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !segue.isEmpty(); }));
+    EXPECT_EQ(segue, QStringList{QStringLiteral("EditAccount")});
+}
+
+TEST_F(AccountScreens, HubSelectsOnePageAtATime)
+{
+    InstallSettings::shared().set(AccountSettingsVC::kHelpURLKey, QStringLiteral("https://help.example/manual"));
+    InstallSettings::shared().set(AccountSettingsVC::kTermsURLKey, QStringLiteral("https://help.example/terms"));
+    InstallSettings::shared().set(AccountSettingsVC::kPolicyURLKey, QStringLiteral("https://help.example/privacy"));
+    AccountSettingsVC hub;
+    hub.show();
+    EXPECT_EQ(hub.selectedRow(), AccountSettingsVC::Version);
+    hub.versionAction();
+    EXPECT_EQ(hub.selectedRow(), AccountSettingsVC::Version);
+    hub.helpGuideAction();
+    hub.helpGuideAction();
+    EXPECT_EQ(hub.webPage(AccountSettingsVC::Help)->loadCount(), 1);
+    EXPECT_TRUE(hub.page(AccountSettingsVC::Version)->isHidden());
+    EXPECT_TRUE(hub.indicator(AccountSettingsVC::Version)->isHidden());
+    hub.privacyPolicyBtnAction();
+    hub.termsOfServiceBtnAction();
+    EXPECT_TRUE(hub.page(AccountSettingsVC::PrivacyPolicy)->isHidden());
+    EXPECT_EQ(hub.selectedRow(), AccountSettingsVC::TermsOfService);
+    EXPECT_EQ(hub.webPage(AccountSettingsVC::TermsOfService)->url().toString(), QStringLiteral("https://help.example/terms"));
+    hub.accountsAction();
+    EXPECT_EQ(hub.selectedRow(), AccountSettingsVC::Accounts);
+    EXPECT_TRUE(hub.page(AccountSettingsVC::Accounts)->findChild<ManageAccountsVC*>());
+}
+
+TEST_F(AccountScreens, TroubleshootModes)
+{
+    AccountSettingsVC hub;
+    int camerasShown = 0;
+    hub.setCamerasTabSwitch([&] { ++camerasShown; });
+    QStringList mailArguments;
+    hub.setMailComposer([&](const QString&, const QStringList& arguments) {
+        mailArguments = arguments;
+        return true;
+    });
+    auto& prefs = Preferences::shared();
+    alerts.script({0});
+    hub.troubleShootBtnAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return camerasShown == 1; }));
+    EXPECT_TRUE(prefs.boolForKey(QStringLiteral("isAPLoggingEnabled")));
+    EXPECT_TRUE(prefs.stringForKey(QStringLiteral("loggingFileName")).endsWith(QStringLiteral("Qorx.txt")));
+
+    // AP logs found: "Cancel" still switches both logs off and sends nothing.
+    prefs.setValue(QStringLiteral("isLoggingEnabled"), true);
+    alerts.script({1});
+    hub.troubleShootBtnAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !prefs.boolForKey(QStringLiteral("isAPLoggingEnabled")); }));
+    EXPECT_FALSE(prefs.boolForKey(QStringLiteral("isLoggingEnabled")));
+    EXPECT_TRUE(mailArguments.isEmpty());
+
+    alerts.script({1});
+    hub.troubleShootBtnAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return hub.selectedRow() == AccountSettingsVC::Troubleshoot; }));
+    EXPECT_TRUE(prefs.boolForKey(QStringLiteral("isLoggingEnabled")));
+
+    InstallSettings::shared().set(AccountSettingsVC::kSupportMailAddressKey, QStringLiteral("support@velmo.example"));
+    hub.sendMail();
+    EXPECT_TRUE(mailArguments.contains(QStringLiteral("Troubleshoot Log")));
+    EXPECT_TRUE(mailArguments.contains(QStringLiteral("PFA Troubleshoot Log file")));
+    EXPECT_EQ(mailArguments.last(), QStringLiteral("support@velmo.example"));
+}
+
+TEST(ApLogFileName, DayMonthYearThenTime)
+{
+    EXPECT_EQ(AccountSettingsVC::apLogFileName(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))),
+              QStringLiteral("05-03-2024_14-07-09Qorx.txt"));
+}
