@@ -3,6 +3,7 @@
 #include "ui_CameraOptionController.h"
 
 #include "GridIcons.h"
+#include "PermissionTexts.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -10,8 +11,6 @@
 #include "platform/LocationPermission.h"
 #include "store/Utilize.h"
 #include "widgets/Alert.h"
-
-#include <QCoreApplication>
 
 namespace {
 constexpr char kImageNameProperty[] = "velmoImageName";
@@ -29,6 +28,11 @@ CameraOptionController::CameraOptionController(QWidget* parent)
     , m_ui(std::make_unique<Ui::CameraOptionController>())
 {
     m_ui->setupUi(this);
+    // White like the popover that holds it, never the desktop's grey.
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
     connect(m_ui->classroomBtn, &QPushButton::clicked, this, &CameraOptionController::filterBasedOnClassroom);
     connect(m_ui->allCamerasBtn, &QPushButton::clicked, this, &CameraOptionController::filterBasedOnAllCameras);
     viewDidLoad();
@@ -100,12 +104,8 @@ void CameraOptionController::deniedLocation()
     const LocationPermission::Status status = location.authorizationStatus();
     if (!location.locationServicesEnabled() || status == LocationPermission::Status::restricted
         || status == LocationPermission::Status::denied) {
-        Alert::shared().showAlert(
-            AlertPresenter::custom, AlertStyle::warning, QString(),
-            QCoreApplication::translate("Localizable",
-                                        "To grant Velmo permission to access your location service, go to Mac System "
-                                        "Preferences > Security & Privacy > Privacy Tab, and grant access to location "
-                                        "service."));
+        Alert::shared().showAlert(AlertPresenter::custom, AlertStyle::warning, QString(),
+                                  PermissionTexts::localized(PermissionTexts::kLocation));
         return;
     }
     VLOG_DEBUG(QStringLiteral("Invalid AuthorizationStatus"));

@@ -12,6 +12,7 @@
 #include "CardFaceView.h"
 #include "GridEntry.h"
 #include "GridIcons.h"
+#include "PermissionTexts.h"
 #include "ViewAlpha.h"
 #include "camera/usb/USBWatcher.h"
 #include "camera/wifi/CamSocketConnection.h"
@@ -49,13 +50,6 @@ QString loc(const char* text)
 {
     return QCoreApplication::translate("Localizable", text);
 }
-
-const char* const kCameraPermissionText = QT_TRANSLATE_NOOP(
-    "Localizable", "Velmo cannot open the camera's video device. Give your user access to video devices (on most "
-                   "systems by joining the \"video\" group), sign in again and plug the camera in again.");
-const char* const kLocationPermissionText = QT_TRANSLATE_NOOP(
-    "Localizable", "Velmo cannot read which Wi-Fi network this computer is on. Make sure NetworkManager manages "
-                   "the Wi-Fi connection.");
 
 struct Hooks {
     CamerasVC::ParentSegue segue;
@@ -354,7 +348,7 @@ void CamerasVC::checkMediaPermissions()
     case Status::denied:
         if (!cameraAlertShown) {
             cameraAlertShown = true;
-            showPermissionAlert(loc(kCameraPermissionText), appName());
+            showPermissionAlert(PermissionTexts::localized(PermissionTexts::kCamera), appName());
         }
         break;
     case Status::notDetermined:
@@ -397,7 +391,7 @@ void CamerasVC::startUpdatingLocation()
 {
     auto& location = LocationPermission::shared();
     if (!location.locationServicesEnabled()) {
-        showPermissionAlert(loc(kLocationPermissionText), QString());
+        showPermissionAlert(PermissionTexts::localized(PermissionTexts::kLocation), QString());
         return;
     }
     switch (location.authorizationStatus()) {

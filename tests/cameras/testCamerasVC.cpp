@@ -474,6 +474,17 @@ TEST_F(CamerasTab, PermissionAlertsSpeakLinuxAndOnlyForCameras)
         + Alert::shared().presentedCustomAlert()->messageLabel()->text();
     EXPECT_FALSE(text.contains(QStringLiteral("Mac"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("video"))) << text.toStdString();
+    QTest::mouseClick(Alert::shared().presentedCustomAlert()->acceptButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return Alert::shared().presentedCustomAlert() == nullptr; }));
+
+    // The filter's location alert speaks of the Linux desktop too.
+    m_location.status = LocationPermission::Status::denied;
+    QTest::mouseClick(grid.filterBtn(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return Alert::shared().presentedCustomAlert() != nullptr; }));
+    const QString location = Alert::shared().presentedCustomAlert()->informativeLabel()->text()
+        + Alert::shared().presentedCustomAlert()->messageLabel()->text();
+    EXPECT_FALSE(location.contains(QStringLiteral("Mac"))) << location.toStdString();
+    EXPECT_TRUE(location.contains(QStringLiteral("Wi-Fi"))) << location.toStdString();
 }
 
 // The information dialog of a USB camera closes when the camera is unplugged.

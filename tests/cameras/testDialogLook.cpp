@@ -15,6 +15,8 @@
 #include "store/CameraManagedObject.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,6 +125,8 @@ TEST_F(CameraDialogs, AddCameraAndPasscodePanelsWearTheHouseLook)
 
     CameraOptionController filter;
     filter.show();
+    settle();
+    EXPECT_EQ(filter.grab().toImage().pixelColor(2, 2), QColor(Qt::white)) << "the filter sits on grey";
     keepPicture(&filter, QStringLiteral("camera-filter"));
 }
 
