@@ -23,7 +23,8 @@ TEST_F(UserRecords, PasswordIsStoredOnlyAsASaltedSlowHash)
     ASSERT_EQ(create("Bob", "bob@example.org", "secret-1", "My Drive"), QStringLiteral("Success"));
     const auto ann = users.fetchUser(QStringLiteral("ann@example.org"));
     const auto bob = users.fetchUser(QStringLiteral("bob@example.org"));
-    EXPECT_TRUE(ann->password.startsWith(QLatin1String("$argon2id$")));
+    // Argon2id at the OWASP cost: 19 MiB, two passes.
+    EXPECT_TRUE(ann->password.startsWith(QLatin1String("$argon2id$v=19$m=19456,t=2,p=1$")));
     EXPECT_FALSE(ann->password.contains(QLatin1String("secret-1")));
     EXPECT_NE(ann->password, bob->password); // salted
     EXPECT_TRUE(ann->schoolName.isEmpty());
