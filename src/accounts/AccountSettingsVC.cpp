@@ -26,7 +26,7 @@
 const QString AccountSettingsVC::kHelpURLKey = QStringLiteral("accounts/helpURL");
 const QString AccountSettingsVC::kTermsURLKey = QStringLiteral("accounts/termsURL");
 const QString AccountSettingsVC::kPolicyURLKey = QStringLiteral("accounts/policyURL");
-const QString AccountSettingsVC::kSupportMailAddressKey = QStringLiteral("accounts/supportMailAddress");
+const QString AccountSettingsVC::kSupportMailAddressKey = QStringLiteral("support/email");
 bool AccountSettingsVC::isTourFromSettings = false;
 
 namespace {
