@@ -1,5 +1,6 @@
 #include "PasswordPair.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -42,9 +43,21 @@ PasswordPair::PasswordPair(const QString& placeholder, QWidget* parent)
     m_label = new QLabel(tr("Show"), this);
     m_label->setObjectName(QStringLiteral("passwordShowHideLabel"));
     m_label->setStyleSheet(QStringLiteral("color: #3c268c;"));
+    // The label is part of the toggle, so it works where the theme has no eye icon.
+    m_label->setCursor(Qt::PointingHandCursor);
+    m_label->installEventFilter(this);
     layout->addWidget(m_eye);
     layout->addWidget(m_label);
     connect(m_eye, &QToolButton::clicked, this, &PasswordPair::toggle);
+}
+
+bool PasswordPair::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_label && event->type() == QEvent::MouseButtonRelease) {
+        toggle();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool PasswordPair::plainShown() const

@@ -29,6 +29,9 @@ public:
     // A typed character beyond maxCharacters is removed again (0: no limit).
     void setMaxCharacters(int maxCharacters) { m_maxCharacters = maxCharacters; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The user changed the text of one of the fields (after the copy into the other).
     void edited(QLineEdit* field);

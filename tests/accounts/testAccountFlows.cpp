@@ -201,3 +201,13 @@ TEST(ForgotPasswordSegues, OnlyLogInPageIsAllowed)
     EXPECT_TRUE(screen.shouldPerformSegue(QStringLiteral("LogInPage")));
     EXPECT_FALSE(screen.shouldPerformSegue(QStringLiteral("HomeView")));
 }
+
+TEST_F(AccountFlows, ShowLabelSwapsThePairKeepingTheText)
+{
+    LogInVC screen;
+    type(screen.passwordPair(), QStringLiteral("Secret#42x"));
+    QTest::mouseClick(screen.passwordPair()->showHideLabel(), Qt::LeftButton);
+    EXPECT_TRUE(screen.passwordPair()->plainShown());
+    EXPECT_EQ(screen.passwordPair()->plainField()->text(), QStringLiteral("Secret#42x"));
+    EXPECT_EQ(screen.passwordPair()->showHideLabel()->text(), QStringLiteral("Hide"));
+}
