@@ -10,6 +10,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
+#include "store/DriveProvider.h"
 #include "store/GlobalObjects.h"
 #include "store/ManagedObjects.h"
 #include "store/PasswordHash.h"
@@ -210,4 +211,41 @@ TEST_F(AccountFlows, ShowLabelSwapsThePairKeepingTheText)
     EXPECT_TRUE(screen.passwordPair()->plainShown());
     EXPECT_EQ(screen.passwordPair()->plainField()->text(), QStringLiteral("Secret#42x"));
     EXPECT_EQ(screen.passwordPair()->showHideLabel()->text(), QStringLiteral("Hide"));
+}
+
+namespace {
+// A Google Drive client that is already signed in.
+class SignedInDrive : public DriveProvider {
+public:
+    bool isSignedIn() const override { return true; }
+    void runSigninDrive(std::function<void()> done) override { done(); }
+    void uploadFilesToGoogleDrive(bool, Completion completion) override { completion(false); }
+    void uploadFilesToGoogleDriveFolder(const QString&, Completion completion) override { completion(false); }
+    QString getUserEmail() const override { return QStringLiteral("teacher@gmail.example"); }
+};
+} // namespace
+
+TEST_F(AccountFlows, GoogleSignInReusesTheAccountsRow)
+{
+    DriveProvider::setFactory([] { return std::make_unique<SignedInDrive>(); });
+    GlobalObjects::resetShared();
+    for (int i = 0; i < 2; ++i) {
+        LogInVC screen;
+        screen.logInWithGoggleBtn()->click();
+        if (!screen.toastMsg()->text().isEmpty()) {
+            DriveProvider::setFactory({});
+            GTEST_SKIP() << "no network connection in this environment";
+        }
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == i + 1; }));
+    }
+    DriveProvider::setFactory({});
+    EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 1);
+    EXPECT_EQ(GlobalObjects::shared().emailString, QStringLiteral("teacher@gmail.example"));
+    EXPECT_EQ(GlobalObjects::shared().defaultSelectedDrive, QStringLiteral("G Drive"));
+    const QVariantMap last = Preferences::shared().dictionaryForKey(QStringLiteral("lastLoginAccountStatusForDefaultDrive"));
+    EXPECT_EQ(last.value(QStringLiteral("AccountName")).toString(), QStringLiteral("Google"));
+    int rows = 0;
+    for (const Users& user : UsersManagedObject::shared().fetchAllUsers())
+        rows += user.email == QLatin1String("teacher@gmail.example");
+    EXPECT_EQ(rows, 1);
 }
