@@ -23,6 +23,8 @@
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
 #include "store/Utilize.h"
+#include "viewers/FilesFolderVC.h"
+#include "viewers/WebKitVC.h"
 #include "widgets/Coordinator.h"
 
 void Screens::registerAll()
@@ -38,6 +40,8 @@ void Screens::registerAll()
         return new CamerasVC;
     });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LibraryVC"), [] { return new LibraryVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] { return new FilesFolderVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("WebKitVC"), [] { return new WebKitVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LicenseAgreementVC"), [] { return new LicenseAgreementVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("VersionVC"), [] { return new VersionVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });

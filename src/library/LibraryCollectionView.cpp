@@ -1,8 +1,14 @@
 #include "LibraryCollectionView.h"
 
 #include "HeaderView.h"
+#include "LibraryCollectionViewDragDelegate.h"
 #include "LibraryItem.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -138,4 +144,100 @@ IndexPath LibraryCollectionView::indexPathForItem(const QPoint& point) const
                 return IndexPath{s, i};
         }
     return {};
+}
+
+IndexPath LibraryCollectionView::dropIndexPath(const QPoint& point) const
+{
+    const IndexPath on = indexPathForItem(point);
+    if (on.isValid())
+        return on;
+    for (int s = 0; s < m_sections.size(); ++s)
+        for (int i = 0; i < m_sections[s].items.size(); ++i) {
+            const LibraryItem* cell = m_sections[s].items[i];
+            if (cell && point.y() >= cell->y() && point.y() < cell->y() + cell->height() && cell->x() > point.x())
+                return IndexPath{s, i};
+        }
+    return {};
+}
+
+void LibraryCollectionView::setDragDelegate(LibraryCollectionViewDragDelegate* dragDelegate)
+{
+    m_dragDelegate = dragDelegate;
+    contentView()->setAcceptDrops(dragDelegate != nullptr);
+    contentView()->removeEventFilter(this);
+    if (dragDelegate)
+        contentView()->installEventFilter(this);
+}
+
+void LibraryCollectionView::startDrag(const IndexPath& indexPath)
+{
+    if (!m_dragDelegate || !m_dragDelegate->canDragItems(this, indexPath))
+        return;
+    const std::optional<QString> text = m_dragDelegate->pasteboardWriterForItemAt(this, indexPath);
+    if (!text)
+        return;
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    mime->setText(*text);
+    drag->setMimeData(mime);
+    if (LibraryItem* cell = item(indexPath)) {
+        const QPixmap picture = cell->grab();
+        drag->setPixmap(picture.scaledToWidth(picture.width() * 2 / 3, Qt::SmoothTransformation));
+        drag->setHotSpot(QPoint(picture.width() / 3, picture.height() / 3));
+    }
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+bool LibraryCollectionView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != contentView() || !m_dragDelegate)
+        return QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton) {
+            m_pressPoint = press->position().toPoint();
+            m_pressed = indexPathForItem(m_pressPoint);
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* move = static_cast<QMouseEvent*>(event);
+        if (m_pressed.isValid() && (move->buttons() & Qt::LeftButton)
+            && (move->position().toPoint() - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+            const IndexPath pressed = m_pressed;
+            m_pressed = {};
+            startDrag(pressed);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressed = {};
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->mimeData()->hasText()) {
+            drag->setDropAction(Qt::MoveAction);
+            drag->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const IndexPath target = dropIndexPath(drop->position().toPoint());
+        const bool accepted = target.isValid() && m_dragDelegate->acceptDrop(this, target);
+        drop->setDropAction(accepted ? Qt::MoveAction : Qt::IgnoreAction);
+        if (accepted)
+            drop->accept();
+        else
+            drop->ignore();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 
 class HeaderView;
 class LibraryCollectionView;
+class LibraryCollectionViewDragDelegate;
 class LibraryItem;
 
 // What a library grid asks of its screen. Items and headers are made with the grid's makeItem()/makeHeader(),
@@ -41,6 +42,8 @@ public:
     explicit LibraryCollectionView(QWidget* parent = nullptr);
 
     void setDataSource(LibraryCollectionViewDataSource* dataSource) { m_dataSource = dataSource; }
+    // Items can be dragged onto other items of the grid while a drag delegate is set.
+    void setDragDelegate(LibraryCollectionViewDragDelegate* dragDelegate);
     void reloadData();
 
     // Cells for the data source: reused when one is free.
@@ -53,10 +56,13 @@ public:
     HeaderView* header(int section) const;
     // The item whose frame holds point (in contentView()'s coordinates); an invalid path when none does.
     IndexPath indexPathForItem(const QPoint& point) const;
+    // The item a drop at point names: the item under it, or the one after the gap it falls in (same row).
+    IndexPath dropIndexPath(const QPoint& point) const;
     QWidget* contentView() const { return widget(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Section {
@@ -66,7 +72,12 @@ private:
     };
     void layoutCells();
 
+    void startDrag(const IndexPath& indexPath);
+
     LibraryCollectionViewDataSource* m_dataSource = nullptr;
+    LibraryCollectionViewDragDelegate* m_dragDelegate = nullptr;
+    QPoint m_pressPoint;
+    IndexPath m_pressed;
     QList<Section> m_sections;
     QList<LibraryItem*> m_freeItems;
     QList<HeaderView*> m_freeHeaders;

@@ -46,4 +46,10 @@ QVariantList sorted(const QVariantList& entries, int tag)
 {
     return tag == kDateAddedTag ? sortedByDateAdded(entries) : sortedByName(entries);
 }
+
+QVariantList sorted(const QVariantList& entries, int tag, const QString& drive)
+{
+    return tag == kDateAddedTag ? Utilize::shared().sortElementsOnDateAdded(entries, drive)
+                                : Utilize::shared().sortElementsOnAlphabetic(entries, drive);
+}
 }

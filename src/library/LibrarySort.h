@@ -26,4 +26,6 @@ void storeSortMethod(SortMethod method);
 QVariantList sortedByDateAdded(const QVariantList& entries);
 QVariantList sortedByName(const QVariantList& entries);
 QVariantList sorted(const QVariantList& entries, int tag);
+// The same, with the comparators of the given drive rather than the drive the user chose.
+QVariantList sorted(const QVariantList& entries, int tag, const QString& drive);
 }

@@ -13,7 +13,6 @@
 #include "cameras/PasscodeView.h"
 #include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
-#include "core/Paths.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
 #include "display/CaptureDeviceEntry.h"
@@ -28,12 +27,13 @@
 #include "display/TileCloudSource.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
+#include "viewers/FilesFolderVC.h"
 #include "widgets/Alert.h"
+#include "widgets/Coordinator.h"
 #include "widgets/IconTable.h"
 #include "widgets/NeedAddFileView.h"
 #include "widgets/NLSpinner.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -977,37 +977,15 @@ void CameraFullScreenSplitScreen::toggleSplitOrientation()
 
 void CameraFullScreenSplitScreen::accessDriveBtnAction()
 {
-    const QString drive = GlobalObjects::shared().defaultSelectedDrive;
-    if (drive == kOneDrive)
+    if (GlobalObjects::shared().defaultSelectedDrive == kOneDrive)
         return;
-    if (drive == kGDrive) {
-        VLOG_WARNING(QStringLiteral("Drive files reach the split screen through the cloud drive's browser"));
-        return;
-    }
-    // The local drive: the user picks images and movies of the library.
-    const QString folder = GlobalObjects::shared().qorxFolderPath ? GlobalObjects::shared().qorxFolderPath->toLocalFile()
-                                                                   : Paths::home();
-    QStringList patterns;
-    for (const QString& extension : GlobalObjects::shared().imageFormates + GlobalObjects::shared().videoFormates)
-        patterns.append(QLatin1Char('*') + extension);
-    auto* dialog = new QFileDialog(&m_window, tr("Choose files for split screen"), folder,
-                                   tr("Images and movies (%1)").arg(patterns.join(QLatin1Char(' '))));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* picker = new FilesFolderVC;
+    picker->setDelegate(this);
+    picker->isFromSplitScreen = true;
     GlobalObjects::shared().isFromSplitScreen = true;
-    GlobalObjects::shared().filesFolderFromSplitScreen = dialog;
-    // The widget dialog reports its choice as paths (its URL signals come only from platform dialogs).
-    connect(dialog, &QFileDialog::filesSelected, this, [this](const QStringList& paths) {
-        {
-            QMutexLocker lock(&GlobalObjects::shared().splitScreenFilesLock);
-            GlobalObjects::shared().splitScreenFilesDataSource.clear();
-            for (const QString& path : paths)
-                GlobalObjects::shared().splitScreenFilesDataSource.append(QUrl::fromLocalFile(path));
-        }
-        dismissControler(true);
-    });
-    dialog->open();
+    GlobalObjects::shared().filesFolderFromSplitScreen = picker;
+    Coordinator::presentAsSheet(&m_window, picker);
+    picker->resize(std::max(m_window.width() - 200, 480), std::max(m_window.height() - 300, 360));
 }
 
 void CameraFullScreenSplitScreen::dismissControler(bool isDone)

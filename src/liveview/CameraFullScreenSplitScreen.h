@@ -9,6 +9,8 @@
 #include "display/SplitScreenItemDelegate.h"
 #include "display/SplitViewToolBarDelegate.h"
 
+#include "viewers/FilesFolderVCDelegate.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -37,7 +39,8 @@ class CameraFullScreenSplitScreen : public QObject,
                                     public SplitScreenItemDelegate,
                                     public SplitScreenCollectionViewDataSource,
                                     public CameraListVCDelegate,
-                                    public PasscodeViewDelegate {
+                                    public PasscodeViewDelegate,
+                                    public FilesFolderVCDelegate {
     Q_OBJECT
 public:
     explicit CameraFullScreenSplitScreen(CameraFullScreenVC& window);
@@ -99,8 +102,10 @@ public:
     void cancelBtnAction();
     void splitscreenPositionBtnAction();
     void toggleSplitOrientation();
+    // Opens the split-screen file picker, a folder view on the default drive, as a sheet over the window.
     void accessDriveBtnAction();
     void dismissControler(bool isDone);
+    void dismissControlerWithIsDone(bool isDone) override { dismissControler(isDone); }
     // Same local file (by path) or same Drive item (by file id, else by name).
     static bool containsSplitScreenItem(const QVariant& item, const QVariantList& list);
 

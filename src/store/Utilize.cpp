@@ -233,7 +233,11 @@ void Utilize::googleDriveMediaFiles(const QVariantList& listing,
 
 QVariantList Utilize::sortElementsOnDateAdded(const QVariantList& items) const
 {
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    return sortElementsOnDateAdded(items, GlobalObjects::shared().userSelectedDrive);
+}
+
+QVariantList Utilize::sortElementsOnDateAdded(const QVariantList& items, const QString& drive) const
+{
     if (drive == LibraryTexts::kOneDrive)
         return {};
     // Compared as instants: local date-times convert at every comparison, which dominated large folders.
@@ -314,7 +318,11 @@ QVariantList Utilize::sortElementsOnDateAdded(const DatedListing& listing) const
 
 QVariantList Utilize::sortElementsOnAlphabetic(const QVariantList& items) const
 {
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    return sortElementsOnAlphabetic(items, GlobalObjects::shared().userSelectedDrive);
+}
+
+QVariantList Utilize::sortElementsOnAlphabetic(const QVariantList& items, const QString& drive) const
+{
     if (drive == LibraryTexts::kOneDrive)
         return {};
     const bool cloudNames = drive == LibraryTexts::kGoogleDrive;

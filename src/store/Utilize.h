@@ -43,7 +43,9 @@ public:
     // The completions run later on the main thread.
     void googleDriveFolders(const QVariantList& listing, std::function<void(const QVariantList&)> completion) const;
     void googleDriveMediaFiles(const QVariantList& listing, std::function<void(const QVariantList&)> completion) const;
+    // The orders of the drive the user chose, or of the given drive (the split-screen picker's default drive).
     QVariantList sortElementsOnDateAdded(const QVariantList& items) const;
+    QVariantList sortElementsOnDateAdded(const QVariantList& items, const QString& drive) const;
     // A local folder's media files (file URLs, by the rule of isMediaEntry) with each file's creation time, read
     // by the same system call that lists it (the modification time where the file system keeps no creation time).
     struct DatedListing {
@@ -55,6 +57,7 @@ public:
     // The date sort of a listing, newest first, on the times the listing read: no file is read again.
     QVariantList sortElementsOnDateAdded(const DatedListing& listing) const;
     QVariantList sortElementsOnAlphabetic(const QVariantList& items) const;
+    QVariantList sortElementsOnAlphabetic(const QVariantList& items, const QString& drive) const;
     int librarySortMethod() const;
 
     // Capture upload and deletion.

@@ -17,14 +17,15 @@
 #include "display/SplitScreenItem.h"
 #include "display/SplitScreenState.h"
 #include "display/SplitView.h"
+#include "library/LibraryItem.h"
 #include "store/GlobalObjects.h"
+#include "viewers/FilesFolderVC.h"
 #include "widgets/Alert.h"
 
 #include "LiveWindowFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QImage>
@@ -133,24 +134,38 @@ TEST_F(SplitScreenWindow, FilesOfTheSameNameFromTwoFoldersAreBothKept)
     EXPECT_EQ(window->splitScreenListDataSource.size(), 2);
 }
 
-TEST_F(SplitScreenWindow, FilesChosenInTheFileDialogJoinTheList)
+TEST_F(SplitScreenWindow, FilesTickedInThePickerJoinTheList)
 {
     const QUrl page = image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red);
+    const QUrl other = image(QStringLiteral("one"), QStringLiteral("other.png"), Qt::blue);
+    GlobalObjects::shared().qorxFolderPath = QUrl::fromLocalFile(folder.path());
     split->accessDriveBtnAction();
-    auto* dialog = window->findChild<QFileDialog*>();
-    ASSERT_NE(dialog, nullptr);
-    dialog->setDirectory(QFileInfo(page.toLocalFile()).absolutePath());
-    dialog->selectFile(page.toLocalFile());
-    QMetaObject::invokeMethod(dialog, "accept");
+    auto* picker = window->findChild<FilesFolderVC*>();
+    ASSERT_NE(picker, nullptr);
+    QPointer<FilesFolderVC> guard(picker);
+    EXPECT_TRUE(picker->isWindow());
+    EXPECT_EQ(picker->size(), QSize(window->width() - 200, window->height() - 300));
+    EXPECT_TRUE(GlobalObjects::shared().isFromSplitScreen);
+    // The library folder; its folder "one" opens in place.
+    ASSERT_TRUE(TestEnvironment::waitFor([picker] { return picker->nestedFolderDataSource.size() == 1; }));
+    TestEnvironment::waitFor([] { return false; }, 100);
+    picker->filesFolderCollectionView()->item(IndexPath{0, 0})->clickGestureAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([picker] { return picker->nestedFolderDataSource.size() == 2; }));
+    TestEnvironment::waitFor([] { return false; }, 100);
+    const int at = picker->nestedFolderDataSource.indexOf(QVariant(page));
+    ASSERT_GE(at, 0);
+    picker->filesFolderCollectionView()->item(IndexPath{0, at})->cellSelectionBtnAction();
+    picker->doneBtn()->click();
+    ASSERT_TRUE(TestEnvironment::waitFor([guard] { return guard.isNull(); }));
     ASSERT_EQ(window->splitScreenListDataSource, QVariantList{page});
+    EXPECT_FALSE(window->splitScreenListDataSource.contains(QVariant(other)));
     EXPECT_EQ(split->splitscreenCollectionView->numberOfItems(), 1);
     EXPECT_EQ(fileCell(0)->titleLbl->text(), QStringLiteral("page.png"));
 
     // With the drive "One Drive" the button opens nothing.
     GlobalObjects::shared().defaultSelectedDrive = QStringLiteral("One Drive");
-    delete dialog;
     split->accessDriveBtnAction();
-    EXPECT_EQ(window->findChild<QFileDialog*>(), nullptr);
+    EXPECT_EQ(window->findChild<FilesFolderVC*>(), nullptr);
 }
 
 TEST_F(SplitScreenWindow, CheckedFilesBecomeTilesAndClosingOneLaysOutTheRest)

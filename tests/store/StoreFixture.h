@@ -11,10 +11,8 @@
 
 // Every test starts with no store file, fresh shared state and empty preferences.
 class StoreFixture : public ::testing::Test {
-protected:
-    void SetUp() override { wipe(); }
-    void TearDown() override { wipe(); }
-
+public:
+    // Also for fixtures of their own that need a clean store.
     static void wipe()
     {
         CoreDataManager::resetShared();
@@ -25,4 +23,8 @@ protected:
         QFile::remove(Preferences::shared().filePath());
         Preferences::resetShared();
     }
+
+protected:
+    void SetUp() override { wipe(); }
+    void TearDown() override { wipe(); }
 };

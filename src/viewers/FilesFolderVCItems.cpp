@@ -1,0 +1,430 @@
+// The folder view's cells and what their clicks do: open a folder or a file, play a Drive movie, star a local
+// file, select local files for upload, tick files for the split screen, remember the item whose edit menu is open.
+#include "FilesFolderVC.h"
+
+#include "WebKitVC.h"
+
+#include "cloud/DataProvider.h"
+#include "core/MainThread.h"
+#include "core/Singleton.h"
+#include "files/DriveAccess.h"
+#include "library/CellConfigure.h"
+#include "library/LibraryEntries.h"
+#include "library/LibraryItem.h"
+#include "library/UploadSelection.h"
+#include "store/FilesManagedObject.h"
+#include "store/GlobalObjects.h"
+#include "store/LibraryTexts.h"
+#include "store/Utilize.h"
+#include "widgets/BottomBarView.h"
+#include "widgets/Coordinator.h"
+#include "widgets/LoaderView.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+QString describe(const QVariant& entry)
+{
+    if (entry.typeId() == QMetaType::QVariantMap)
+        return QString::fromUtf8(QJsonDocument::fromVariant(entry).toJson(QJsonDocument::Compact));
+    return entry.toString();
+}
+
+enum class Kind { folder, video, image, pdf, other };
+
+// Movies first: ".gif" is in both lists and plays as a movie.
+Kind kindOf(const QVariant& entry)
+{
+    QString dotted;
+    if (LibraryEntries::isCloudEntry(entry)) {
+        dotted = LibraryEntries::cloudText(entry, QStringLiteral("fileExtension"));
+        if (dotted == QLatin1String("NOT-PRESENT"))
+            return Kind::folder;
+    } else if (entry.typeId() == QMetaType::QUrl) {
+        dotted = LibraryEntries::dottedExtension(entry.toUrl());
+        if (dotted.isEmpty())
+            return Kind::folder;
+    } else {
+        return Kind::other;
+    }
+    const auto& shared = GlobalObjects::shared();
+    if (shared.videoFormates.contains(dotted))
+        return Kind::video;
+    if (shared.imageFormates.contains(dotted))
+        return Kind::image;
+    return dotted == QLatin1String(".pdf") ? Kind::pdf : Kind::other;
+}
+
+void applyPickerSelection(LibraryItem* cell, const QVariant& entry)
+{
+    QPointer<LibraryItem> guard(cell);
+    onMain(cell, [guard, entry] {
+        if (!guard)
+            return;
+        guard->setClickGestureEnabled(false);
+        guard->cellSelectionBtn()->setEnabled(true);
+        guard->cellSelectionBtn()->show();
+        const bool listed = Utilize::shared().isFileInSplitScreen(entry);
+        guard->isSplitScreenItemSelected = listed;
+        if (listed)
+            guard->markSelected();
+        else
+            guard->markUnselected();
+    });
+}
+}
+
+// --- Cells -------------------------------------------------------------------------------------------------
+
+int FilesFolderVC::numberOfSections(LibraryCollectionView*)
+{
+    return 1;
+}
+
+int FilesFolderVC::numberOfItemsInSection(LibraryCollectionView*, int)
+{
+    const int count = static_cast<int>(nestedFolderDataSource.size());
+    m_emptyFolderView->setVisible(count == 0);
+    return count;
+}
+
+int FilesFolderVC::headerHeightInSection(LibraryCollectionView*, int)
+{
+    return 0;
+}
+
+LibraryItem* FilesFolderVC::itemForRepresentedObjectAt(LibraryCollectionView* collectionView,
+                                                       const IndexPath& indexPath)
+{
+    LibraryItem* cell = collectionView->makeItem(indexPath);
+    cell->setLibraryItemDelegate(this);
+    GlobalObjects::shared().selectedCollectionView = collectionView;
+    CellConfigure::shared().cellItems(cell, indexPath);
+    const QString drive = viewDrive();
+    const QVariant entry = entryAt(indexPath.item);
+    if (drive == LibraryTexts::kOneDrive)
+        return cell;
+    if (drive == LibraryTexts::kGoogleDrive) {
+        if (LibraryEntries::isCloudEntry(entry))
+            configureGoogleDriveCell(cell, entry.toMap());
+        return cell;
+    }
+    if (entry.typeId() == QMetaType::QUrl)
+        configureLocalCell(cell, entry.toUrl());
+    return cell;
+}
+
+void FilesFolderVC::configureLocalCell(LibraryItem* cell, const QUrl& url)
+{
+    CellConfigure& configure = CellConfigure::shared();
+    const QString path = url.toLocalFile();
+    configure.updateFavouriteStars(cell, path, filesFoldersFavourites);
+    const bool picker = isPicker();
+    if (!LibraryEntries::hasPathExtension(url)) {
+        configure.setFolderIcon(cell);
+        configure.configureGoogleDriveItemTitle(cell, LibraryEntries::displayName(url));
+        if (picker)
+            configure.hideActionControls(cell);
+        configure.hideSyncControls(cell);
+        return;
+    }
+    // Thumbnail, play button, title, and in the picker the split-screen tick.
+    configure.displayFiles(cell, url, path);
+    if (picker) {
+        configure.hideActionControls(cell);
+        return;
+    }
+    configure.showActionControls(cell);
+    QPointer<LibraryItem> guard(cell);
+    onMain(cell, [guard, path] {
+        const QVariantList& selection = GlobalObjects::shared().uploadDriveDataSource;
+        // With nothing selected the cell keeps the look its reset gave it.
+        if (!guard || selection.isEmpty())
+            return;
+        guard->isItemSelected = selection.contains(QVariant(path));
+        if (guard->isItemSelected)
+            guard->markSelected();
+        else
+            guard->markUnselected();
+    });
+}
+
+void FilesFolderVC::configureGoogleDriveCell(LibraryItem* cell, const QVariantMap& item)
+{
+    CellConfigure& configure = CellConfigure::shared();
+    const QVariant name = item.value(QStringLiteral("name"));
+    const bool starred = item.value(QStringLiteral("starred")).toBool();
+    const bool picker = isPicker();
+    if (kindOf(item) == Kind::folder) {
+        configure.setFavouriteStar(cell, starred);
+        configure.configureGoogleDriveItemTitle(cell, name);
+        if (picker)
+            configure.hideActionControls(cell);
+        return;
+    }
+    configure.configureGoogleDriveItem(cell, LibraryEntries::cloudText(item, QStringLiteral("fileExtension")),
+                                       item.value(QStringLiteral("thumbnail")), name);
+    configure.setFavouriteStar(cell, starred);
+    if (!picker)
+        return;
+    // Movies do not play from the picker; files are ticked, not opened.
+    QPointer<LibraryItem> guard(cell);
+    onMain(cell, [guard] {
+        if (!guard)
+            return;
+        guard->playBtn()->setEnabled(false);
+        guard->playBtn()->hide();
+    });
+    applyPickerSelection(cell, item);
+    configure.hideActionControls(cell);
+}
+
+// --- Item actions ------------------------------------------------------------------------------------------
+
+void FilesFolderVC::playVideo(int indexPathItem, int)
+{
+    if (viewDrive() == LibraryTexts::kGoogleDrive)
+        googleDrivePlayer(indexPathItem);
+    else
+        playLocalDriveMovie(indexPathItem);
+}
+
+void FilesFolderVC::googleDrivePlayer(int indexPathItem)
+{
+    const QVariant entry = entryAt(indexPathItem);
+    const QVariant link = entry.toMap().value(QStringLiteral("weblink"));
+    if (!LibraryEntries::isCloudEntry(entry) || link.typeId() != QMetaType::QString)
+        return;
+    VLOG_INFO(QStringLiteral("googleDrivePlayer ") + describe(entry));
+    VLOG_INFO(QStringLiteral("weburl link ") + link.toString());
+    Coordinator::shared().presentWebKitVC<WebKitVC>(this, link.toString());
+}
+
+void FilesFolderVC::playLocalDriveMovie(int indexPathItem)
+{
+    const QVariant entry = entryAt(indexPathItem);
+    if (entry.typeId() != QMetaType::QUrl)
+        return;
+    Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
+    // The movie player is a screen of its own; without it registered nothing opens.
+    VLOG_INFO(QStringLiteral("play ") + entry.toUrl().toLocalFile());
+}
+
+void FilesFolderVC::didSelectedItem(LibraryCollectionView*, const IndexPath& indexPath)
+{
+    if (indexPath.item < 0 || indexPath.item >= nestedFolderDataSource.size())
+        return;
+    const QString drive = viewDrive();
+    if (drive == LibraryTexts::kGoogleDrive)
+        googleDriveDidselectedItem(indexPath.item);
+    else if (drive != LibraryTexts::kOneDrive)
+        localDriveSelectedItemDisplay(indexPath.item);
+}
+
+void FilesFolderVC::localDriveSelectedItemDisplay(int indexPathItem)
+{
+    const QVariant entry = entryAt(indexPathItem);
+    if (entry.typeId() != QMetaType::QUrl)
+        return;
+    switch (kindOf(entry)) {
+    case Kind::folder:
+        VLOG_INFO(QStringLiteral("fileExtension"));
+        if (localDriveFolderPath)
+            nestedFolderPathBackupContainer.append(*localDriveFolderPath);
+        if (isPicker())
+            onMain(this, [this] { m_backBtnContainer->show(); });
+        localDriveFolders(entry.toUrl());
+        return;
+    case Kind::video:
+        VLOG_DEBUG(QStringLiteral("VIDOE YOU HAVE TO CKICK PLAY BUTTON"));
+        return;
+    case Kind::image:
+    case Kind::pdf:
+        // The image and PDF viewers are screens of their own; the open is recorded as quick access.
+        Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
+        if (!isPicker())
+            GlobalObjects::shared().filesFolderDataSource = googleDriveDataSource;
+        return;
+    case Kind::other:
+        return;
+    }
+}
+
+void FilesFolderVC::googleDriveDidselectedItem(int indexPathItem)
+{
+    const QVariant entry = entryAt(indexPathItem);
+    if (!LibraryEntries::isCloudEntry(entry))
+        return;
+    VLOG_INFO(QStringLiteral("INDEX PATH") + describe(entry));
+    switch (kindOf(entry)) {
+    case Kind::folder:
+        if (!isPicker() && !googleDriveFolderPath.isEmpty())
+            nestedFolderPathBackupContainer.append(googleDriveFolderPath.last());
+        loadFilesFolderVC(entry.toMap());
+        return;
+    case Kind::video:
+        VLOG_DEBUG(QStringLiteral("VIDOE YOU HAVE TO CKICK PLAY BUTTON"));
+        return;
+    case Kind::image:
+        if (!isPicker())
+            GlobalObjects::shared().filesFolderDataSource = googleDriveDataSource;
+        return;
+    case Kind::pdf:
+        googleDrivePlayer(indexPathItem);
+        return;
+    case Kind::other:
+        return;
+    }
+}
+
+void FilesFolderVC::loadFilesFolderVC(const QVariantMap& dataSource)
+{
+    VLOG_INFO(QStringLiteral("GlobalObjects.shared.isFromSplitScreen ")
+              + (isPicker() ? QStringLiteral("true") : QStringLiteral("false")));
+    onMain(this, [this, dataSource] { openGoogleDriveFolder(dataSource); });
+}
+
+void FilesFolderVC::openGoogleDriveFolder(const QVariantMap& entry)
+{
+    if (isPicker()) {
+        // The sub-folder opens as a view of its own over this one.
+        QPointer<FilesFolderVC> self(this);
+        Coordinator::shared().instantiateFilesFolderVC<FilesFolderVC>([self, entry](FilesFolderVC* next) {
+            if (!self) {
+                delete next;
+                return;
+            }
+            next->setParent(self);
+            next->setGeometry(self->rect());
+            next->folderDataSource = entry;
+            GlobalObjects::shared().subFilesFolderFromSplitScreen.append(next);
+            next->show();
+            next->raise();
+        });
+        return;
+    }
+    const QVariant name = entry.value(QStringLiteral("name"));
+    const QVariant fileID = entry.value(QStringLiteral("fileID"));
+    if (name.typeId() != QMetaType::QString || fileID.typeId() != QMetaType::QString)
+        return;
+    googleDriveFolderPath = {entry};
+    m_headerTitle->setText(name.toString());
+    onMain(this, [this] {
+        nestedFolderDataSource.clear();
+        reloadGrid();
+    });
+    fetchDriveFolder(fileID.toString());
+}
+
+void FilesFolderVC::getDataSourceAndDriveType(int indexPathItem, int, bool isFavourite)
+{
+    if (viewDrive() == LibraryTexts::kGoogleDrive || indexPathItem >= nestedFolderDataSource.size())
+        return;
+    updateLocalFavourite(indexPathItem, isFavourite);
+}
+
+void FilesFolderVC::updateLocalFavourite(int indexPathItem, bool isFavourite)
+{
+    const QVariant entry = entryAt(indexPathItem);
+    if (entry.typeId() == QMetaType::QUrl) {
+        const QString account = Utilize::shared().recordEmail();
+        const QString path = entry.toUrl().toLocalFile();
+        if (isFavourite) {
+            DriveAccess::shared().getLocalFilesCreatedAndModifiedData(
+                path, [&](const QDateTime& created, const QDateTime& modified) {
+                    FilesManagedObject::shared().favoriteEntity(created, LibraryTexts::kMyDrive, path, true, modified,
+                                                                path, account, path, path, path);
+                });
+        } else {
+            FilesManagedObject::shared().unFavorites(account, LibraryTexts::kMyDrive, path, false);
+        }
+    }
+    refreshFavourites();
+}
+
+void FilesFolderVC::syncItemsToDrive(int indexPathItem, int, bool isSelected)
+{
+    if (indexPathItem >= nestedFolderDataSource.size())
+        return;
+    onMain(this, [this, indexPathItem, isSelected] { updateUploadSelection(indexPathItem, isSelected); });
+}
+
+void FilesFolderVC::updateUploadSelection(int indexPathItem, bool isSelected)
+{
+    auto* bar = qobject_cast<BottomBarView*>(bottomBarView.data());
+    if (!window() || !bar)
+        return;
+    placeBottomBar();
+    // The list may have changed since the click; the entry is read again here.
+    const QVariant entry = entryAt(indexPathItem);
+    if (entry.typeId() != QMetaType::QUrl)
+        return;
+    auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
+    if (!UploadSelection::update(bar, entry.toUrl().toLocalFile(), isSelected, grid))
+        removeBottomBar();
+}
+
+void FilesFolderVC::selectedDataSourceForSplitScreen(int indexPathItem, int, bool isSplitScreenItemSelected)
+{
+    const QString drive = viewDrive();
+    if (drive == LibraryTexts::kOneDrive)
+        return;
+    const QVariant entry = entryAt(indexPathItem);
+    const bool google = drive == LibraryTexts::kGoogleDrive;
+    if (google ? !LibraryEntries::isCloudEntry(entry) : entry.typeId() != QMetaType::QUrl)
+        return;
+    auto& shared = GlobalObjects::shared();
+    QMutexLocker lock(&shared.splitScreenFilesLock);
+    QVariantList& picked = shared.splitScreenFilesDataSource;
+    if (isSplitScreenItemSelected) {
+        picked.append(entry);
+        return;
+    }
+    if (picked.isEmpty())
+        return;
+    if (picked.removeOne(entry)) {
+        QStringList names;
+        for (const QVariant& each : std::as_const(picked))
+            names << LibraryEntries::displayName(each);
+        VLOG_INFO(QStringLiteral("Removed ") + names.join(QStringLiteral(", ")));
+    } else if (google) {
+        VLOG_DEBUG(QStringLiteral("Not requried"));
+    } else {
+        VLOG_ERROR(QStringLiteral("Not requried"));
+    }
+}
+
+void FilesFolderVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem*, int indexPathItem,
+                                                  int indexPathSection)
+{
+    auto& shared = GlobalObjects::shared();
+    shared.isFromLibraryViewAllFilesFolder = QStringLiteral("FilesFolder");
+    if (!isPopoverEnabled) {
+        if (auto* popover = qobject_cast<QWidget*>(shared.editPopover.data()))
+            popover->close();
+        shared.isPopoverEnabled = false;
+        return;
+    }
+    moveindxapth = indexPathItem;
+    moveindxapthSection = indexPathSection;
+    const QVariant entry = entryAt(indexPathItem);
+    if (viewDrive() == LibraryTexts::kGoogleDrive) {
+        shared.googleDriveMoveFileFolderID = LibraryEntries::cloudText(entry, QStringLiteral("fileID"));
+        shared.gDriveSelectedFileFolderNameForEdit = LibraryEntries::cloudText(entry, QStringLiteral("name"));
+        return;
+    }
+    shared.moveFilesorFolderPath =
+        entry.typeId() == QMetaType::QUrl ? std::optional<QUrl>(entry.toUrl()) : std::nullopt;
+}
+
+void FilesFolderVC::webViewDidClose()
+{
+    GlobalObjects::shared().selectedCollectionView = m_filesFolderCollectionView;
+}
+
+void FilesFolderVC::playerViewDidClose()
+{
+    GlobalObjects::shared().selectedCollectionView = m_filesFolderCollectionView;
+}

@@ -1,0 +1,168 @@
+#include "WebKitVC.h"
+
+#include "WebKitPage.h"
+#include "WebKitVCDelegate.h"
+
+#include "core/GlobalVariables.h"
+#include "core/NotificationCenter.h"
+#include "core/Singleton.h"
+#include "core/Timing.h"
+#include "store/LibraryTexts.h"
+#include "store/Utilize.h"
+#include "widgets/LoaderView.h"
+#include "widgets/WidgetStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <cstdio>
+
+WebKitVC::WebKitVC(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WebKitVC"));
+    m_backBtnView = new QWidget(this);
+    m_backBtnView->setObjectName(QStringLiteral("backBtnView"));
+    m_backBtnView->setAttribute(Qt::WA_StyledBackground, true);
+    m_backBtnView->setFixedHeight(52);
+    m_backBtnView->setStyleSheet(QStringLiteral("QWidget#backBtnView { background: white; border-bottom: 1px solid %1; }")
+                                     .arg(WidgetStyle::outlineColor().name()));
+    m_backBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), tr("Back"), m_backBtnView);
+    m_backBtn->setObjectName(QStringLiteral("backBtn"));
+    m_backBtn->setCursor(Qt::PointingHandCursor);
+    m_backBtn->setFont(WidgetStyle::font(13, QFont::DemiBold));
+    m_backBtn->setStyleSheet(WidgetStyle::outlinePillButtonSheet(34));
+    auto* strip = new QHBoxLayout(m_backBtnView);
+    strip->setContentsMargins(16, 8, 16, 8);
+    strip->addWidget(m_backBtn);
+    strip->addStretch();
+
+    // Off the record: no cookies, cache or history outlive the sheet.
+    m_profile = new QWebEngineProfile(this);
+    QWebEngineSettings* settings = m_profile->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    m_webView = new QWebEngineView(this);
+    m_webView->setObjectName(QStringLiteral("webView"));
+    m_page = new WebKitPage(m_profile, m_webView);
+    m_webView->setPage(m_page);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_backBtnView);
+    column->addWidget(m_webView, 1);
+
+    m_timeout = new QTimer(this);
+    m_timeout->setSingleShot(true);
+    connect(m_timeout, &QTimer::timeout, this, [this] {
+        if (m_started)
+            return;
+        if (m_webView)
+            m_webView->stop();
+        didFailProvisionalNavigation(QStringLiteral("The request timed out."));
+    });
+    connect(m_backBtn, &QPushButton::clicked, this, &WebKitVC::backBtnAction);
+    connect(m_page, &QWebEnginePage::loadStarted, this, &WebKitVC::didStartProvisionalNavigation);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &WebKitVC::didFinishNavigation);
+    connect(m_page, &WebKitPage::navigationRefused, this,
+            [this] { didFailProvisionalNavigation(QStringLiteral("The address is not allowed.")); });
+    viewDidLoad();
+}
+
+WebKitVC::~WebKitVC()
+{
+    // The page goes before its profile.
+    delete m_webView;
+    m_webView = nullptr;
+}
+
+void WebKitVC::setDelegate(QObject* delegate)
+{
+    m_delegateObject = delegate;
+    m_delegate = dynamic_cast<WebKitVCDelegate*>(delegate);
+}
+
+WebKitVCDelegate* WebKitVC::delegate() const
+{
+    return m_delegateObject ? m_delegate : nullptr;
+}
+
+void WebKitVC::viewDidLoad()
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("WebKitVC { background: black; }"));
+    LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
+}
+
+void WebKitVC::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        viewWillAppear();
+}
+
+void WebKitVC::viewWillAppear()
+{
+    if (GlobalVariables::isWindowMiniaturized() || playerURL.isEmpty() || !m_webView)
+        return;
+    m_started = false;
+    m_requestedUrl = playerURL;
+    m_profile->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    m_timeout->start(Timing::ms(kRequestTimeoutSeconds));
+    m_webView->load(playerURL);
+    Utilize::shared().checkNetworkStatusForGoogleDrive(this);
+}
+
+void WebKitVC::didStartProvisionalNavigation()
+{
+    m_started = true;
+    m_timeout->stop();
+    VLOG_DEBUG(QStringLiteral("Strat to load"));
+    LoaderView::shared().hideLoader();
+}
+
+void WebKitVC::didFinishNavigation(bool ok)
+{
+    m_timeout->stop();
+    if (!ok && !m_started) {
+        didFailProvisionalNavigation(QStringLiteral("The page could not be loaded."));
+        return;
+    }
+    VLOG_DEBUG(QStringLiteral("finish to load"));
+    LoaderView::shared().hideLoader();
+}
+
+void WebKitVC::didFailProvisionalNavigation(const QString& reason)
+{
+    m_timeout->stop();
+    std::printf("%s\n", qPrintable(reason));
+    std::fflush(stdout);
+    LoaderView::shared().hideLoader();
+}
+
+void WebKitVC::backBtnAction()
+{
+    closeWebView();
+}
+
+void WebKitVC::closeWebView()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (WebKitVCDelegate* receiver = delegate())
+        receiver->webViewDidClose();
+    m_timeout->stop();
+    NotificationCenter::shared().post(QStringLiteral("updateCellPlayBtnsCount"));
+    close();
+}

@@ -1,0 +1,70 @@
+// Usage: folderViewScreens <out.png> [picker]. Builds a library folder in a temporary home (pictures linked from
+// the shared test images, a PDF, a sub-folder and a text file), shows the folder view on it embedded in a window,
+// or as the split-screen picker with two files ticked, and saves a picture of the window.
+#include "viewers/FilesFolderVC.h"
+#include "support/TestEnvironment.h"
+
+#include "library/LibraryItem.h"
+#include "store/GlobalObjects.h"
+#include "store/ManagedObjects.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    TestEnvironment::setUpProcess();
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/folderview.png");
+    const bool picker = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("picker");
+    const QString root = TestEnvironment::home() + QStringLiteral("/Velmo");
+    const QString lessons = root + QStringLiteral("/Lessons");
+    QDir().mkpath(lessons + QStringLiteral("/Week 2"));
+    QString shared = TestEnvironment::sharedDir();
+    if (!QDir(shared + QStringLiteral("/testdata")).exists())
+        shared = QDir(TestEnvironment::sourceDir()).absoluteFilePath(QStringLiteral("../../shared"));
+    const QString images = shared + QStringLiteral("/testdata/images/set14");
+    for (const char* name : {"flowers", "monarch", "pepper", "zebra", "bridge"})
+        QFile::link(images + u'/' + QLatin1String(name) + QStringLiteral(".png"),
+                    lessons + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+    {
+        QPdfWriter pdf(lessons + QStringLiteral("/Worksheet.pdf"));
+        QPainter p(&pdf);
+        p.drawText(QPointF(200, 200), QStringLiteral("Worksheet"));
+    }
+    QFile notes(lessons + QStringLiteral("/notes.txt"));
+    notes.open(QIODevice::WriteOnly);
+    notes.write("not shown");
+    notes.close();
+
+    const QString email = QStringLiteral("ann@example.org");
+    ManagedObjects::shared().entityDescriptionValues("Users", "Ann", email, "pw", "My Drive", false);
+    GlobalObjects& objects = GlobalObjects::shared();
+    objects.emailString = email;
+    objects.userSelectedDrive = objects.defaultSelectedDrive = QStringLiteral("My Drive");
+    objects.qorxFolderPath = QUrl::fromLocalFile(picker ? lessons : root);
+    objects.isFromSplitScreen = picker;
+    if (picker)
+        objects.splitScreenFilesDataSource = {QUrl::fromLocalFile(lessons + QStringLiteral("/monarch.png")),
+                                              QUrl::fromLocalFile(lessons + QStringLiteral("/zebra.png"))};
+
+    QMainWindow window;
+    auto* view = new FilesFolderVC;
+    if (picker)
+        objects.filesFolderFromSplitScreen = view;
+    else
+        view->localDriveFolderPath = QUrl::fromLocalFile(lessons);
+    window.setCentralWidget(view);
+    window.resize(1180, 720);
+    window.show();
+    QTimer::singleShot(2500, &app, [&] {
+        window.grab().save(out);
+        app.quit();
+    });
+    return app.exec();
+}
