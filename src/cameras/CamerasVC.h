@@ -195,6 +195,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads a listed USB camera's network address on its request queue and drops its access point's placeholder.
+    void askNetworkInterface(const std::shared_ptr<USBDeviceControl>& control);
     void viewDidLoad();
     void addObservers();
     void removeObservers();

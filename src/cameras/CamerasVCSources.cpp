@@ -11,6 +11,7 @@
 
 #include "GridEntry.h"
 #include "camera/usb/DeviceError.h"
+#include "camera/usb/USBRequestQueue.h"
 #include "camera/usb/UVC.h"
 #include "camera/wifi/CamModel.h"
 #include "camera/wifi/CameraDataProvider.h"
@@ -330,24 +331,8 @@ void CamerasVC::usbDeviceAdded()
         auto control = std::make_shared<USBCameraEntry>(info);
         control->isCameraMirror = false;
 
-        if (inRange(info.productId, 0x0817, 0x082F)) {
-            try {
-                const QByteArray bytes = control->getNetworkInterface();
-                QString hex;
-                for (const char byte : bytes)
-                    hex += QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
-                const QString mac = hex.right(6);
-                control->deviceInfo.macAddress = mac;
-                for (qsizetype i = 0; i < list.size(); ++i) {
-                    if (GridEntry::isPlaceholder(list[i]) && list[i].toString().endsWith(mac)) {
-                        list.removeAt(i);
-                        break;
-                    }
-                }
-            } catch (const DeviceError& error) {
-                VLOG_ERROR(QStringLiteral("getNetworkInterface: ") + QString::fromUtf8(error.what()));
-            }
-        }
+        if (inRange(info.productId, 0x0817, 0x082F))
+            askNetworkInterface(control);
         showCameraList();
         m_uniqueIDByNode.insert(device.devicePath, info.uniqueID);
         list.append(GridEntry::fromCamera(control));
@@ -357,6 +342,35 @@ void CamerasVC::usbDeviceAdded()
     sortCameraList(list);
     onMain(this, [this] { updateCameraView(); });
     VLOG_DEBUG(QStringLiteral("usbDeviceAdded () finish"));
+}
+
+void CamerasVC::askNetworkInterface(const std::shared_ptr<USBDeviceControl>& control)
+{
+    // The camera's address names its own access point, whose placeholder leaves the grid once the camera is listed.
+    control->requests().submit(
+        this, [control] { return QVariant(control->getNetworkInterface()); },
+        [this, camera = std::weak_ptr<USBDeviceControl>(control)](const USBRequestQueue::Reply& reply) {
+            const auto control = camera.lock();
+            if (!control)
+                return;
+            if (!reply.answered()) {
+                VLOG_ERROR(QStringLiteral("getNetworkInterface: ") + reply.error);
+                return;
+            }
+            QString hex;
+            for (const char byte : reply.value.toByteArray())
+                hex += QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
+            const QString mac = hex.right(6);
+            control->deviceInfo.macAddress = mac;
+            QVariantList& list = GlobalVariables::arrDevices();
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (GridEntry::isPlaceholder(list[i]) && list[i].toString().endsWith(mac)) {
+                    list.removeAt(i);
+                    updateCameraView();
+                    break;
+                }
+            }
+        });
 }
 
 void CamerasVC::deviceWasConnected()
