@@ -146,3 +146,17 @@ TEST(IndicatorStyles, DefaultIndicatorStyleValues)
     EXPECT_EQ(style.activitySize(), QSizeF(100, 100));
     EXPECT_EQ(style.textOrigin(), QPointF(10, 5));
 }
+
+// A container closing while its toast fades takes the toast with it.
+TEST_F(ToastTest, ContainerDestroyedWhileTheToastFades)
+{
+    Timing::setScale(0.2);
+    auto* host = new QWidget;
+    QPointer<ToastView> toast = new ToastView("Hold", host);
+    fadeOutToast(toast);
+    QTest::qWait(Timing::ms(0.2));
+    ASSERT_FALSE(toast.isNull());
+    delete host;
+    EXPECT_TRUE(toast.isNull());
+    QTest::qWait(Timing::ms(0.2));
+}
