@@ -35,4 +35,13 @@ public:
 
     // The window's notifications to its tools.
     virtual LiveToolEvents& events() = 0;
+
+    // The picture as the window shows it: the single video area, or the container of all tiles.
+    virtual QWidget* pictureArea(bool allTiles) const = 0;
+    // How many sources the split screen shows (cameras and files together); 0 or 1 means one.
+    virtual int shownSourceCount() const = 0;
+    // The window's own controls (close, settings, battery, collapse, pan pad, toolbar) leave the picture for a
+    // screen grab, and come back by the window's rules: the settings button and the pan pad stay away in split
+    // screen, the pan pad also while the AI sheet shows.
+    virtual void setWindowControlsHidden(bool hidden) = 0;
 };

@@ -1,0 +1,47 @@
+#include "CaptureUpload.h"
+
+#include "CaptureToast.h"
+
+#include "core/MainThread.h"
+#include "core/Preferences.h"
+#include "core/TextEnumerations.h"
+#include "livehost/LiveToolHost.h"
+#include "store/GlobalObjects.h"
+#include "store/LibraryTexts.h"
+#include "store/Utilize.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+CaptureUpload::CaptureUpload(LiveToolHost& host, QObject* parent) : QObject(parent), m_host(host)
+{
+}
+
+void CaptureUpload::uploadCapturedFile(const QUrl& url)
+{
+    if (GlobalObjects::shared().defaultSelectedDrive != LibraryTexts::kGoogleDrive)
+        return;
+    // The drive side looks its app folder up again (or makes it) for every capture.
+    Preferences::shared().setValue(LibraryTexts::kPreferenceName, QString());
+    Preferences::shared().synchronize();
+    QPointer<CaptureUpload> self(this);
+    Utilize::shared().pingDriveHost([self, url](bool reachable) {
+        if (self)
+            self->handleUploadReachability(reachable, url);
+    });
+}
+
+void CaptureUpload::handleUploadReachability(bool reachable, const QUrl& file)
+{
+    if (reachable) {
+        Utilize::shared().uploadCameraCapturedFilesToGoogleDrive(file, &CaptureUpload::rememberUploadedCapture);
+        return;
+    }
+    // No retry: the capture stays on this computer.
+    CaptureToast::show(m_host.panelParent(), noInternetUploadNote(QFileInfo(file.toLocalFile()).fileName()));
+}
+
+void CaptureUpload::rememberUploadedCapture(const QString& path)
+{
+    onMain([path] { GlobalObjects::shared().appendCamearaCapturedFile(path); });
+}

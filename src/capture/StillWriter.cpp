@@ -1,0 +1,72 @@
+#include "StillWriter.h"
+
+#include "core/ImageHelpers.h"
+#include "core/MainThread.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "store/AppFolders.h"
+#include "store/GlobalObjects.h"
+#include "store/Utilize.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QThreadPool>
+
+namespace {
+// One writer thread: stills land in the order they were taken, and a same-second name is decided in that order.
+QThreadPool& captureWrites()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setObjectName(QStringLiteral("CaptureWrites"));
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+}
+
+StillWriter::StillWriter(Timestamp timestamp) : m_timestamp(std::move(timestamp))
+{
+}
+
+QString StillWriter::extension()
+{
+    return Preferences::shared().integerForKey(QLatin1String(PreferenceKeys::kImageFileFormat)) == 1
+        ? QStringLiteral(".png")
+        : QStringLiteral(".jpg");
+}
+
+QString StillWriter::fileName() const
+{
+    const QString stamp = m_timestamp ? m_timestamp() : Utilize::shared().captureTimestamp();
+    return QStringLiteral("Screen_") + stamp + extension();
+}
+
+QUrl StillWriter::nextStillURL() const
+{
+    createAppFolders();
+    const auto& folder = GlobalObjects::shared().qorxScreenCapturePath;
+    if (!folder || !folder->isLocalFile())
+        return {};
+    return QUrl::fromLocalFile(QDir(folder->toLocalFile()).filePath(fileName()));
+}
+
+void StillWriter::write(const QImage& image, const QUrl& url, const QObject* context,
+                        std::function<void(bool)> done) const
+{
+    if (image.isNull() || !url.isLocalFile()) {
+        onMain(context, [done = std::move(done)] { done(false); });
+        return;
+    }
+    const QString path = url.toLocalFile();
+    // The guard is made here, on the main thread; the worker only carries it back.
+    QPointer<const QObject> guard(context);
+    captureWrites().start([image, path, guard = std::move(guard), done = std::move(done)]() mutable {
+        const bool written = pngWrite(image, path, PngWriteOption::withoutOverwriting);
+        onMain([guard = std::move(guard), done = std::move(done), written] {
+            if (guard)
+                done(written);
+        });
+    });
+}
