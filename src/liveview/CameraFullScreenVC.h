@@ -337,6 +337,9 @@ public:
     QWidget* panelParent() override;
     void placePanel(QWidget* panel, int tag) override;
     LiveToolEvents& events() override;
+    QWidget* pictureArea(bool allTiles) const override;
+    int shownSourceCount() const override;
+    void setWindowControlsHidden(bool hidden) override;
 
     // Where "not available yet" goes; tests replace it.
     static void setUnavailableToolReporter(std::function<void(const QString& tool)> reporter);
@@ -407,5 +410,7 @@ private:
     QPointer<QObject> m_announcedSource;
     bool m_announcedAny = false;
     bool m_announcedFreeze = false;
+    // The controls a screen grab hid, to be shown again after it.
+    QList<QPointer<QWidget>> m_hiddenForGrab;
     bool m_closingAnnounced = false;
 };

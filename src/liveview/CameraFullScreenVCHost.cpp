@@ -6,7 +6,10 @@
 #include "camera/usb/USBLiveCamera.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "camera/wifi/WiFiLiveCamera.h"
+#include "display/SplitScreenState.h"
 #include "display/SplitView.h"
+
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -54,6 +57,45 @@ void CameraFullScreenVC::placePanel(QWidget* panel, int tag)
 LiveToolEvents& CameraFullScreenVC::events()
 {
     return m_toolEvents;
+}
+
+QWidget* CameraFullScreenVC::pictureArea(bool allTiles) const
+{
+    return allTiles ? splitscreenContainer : videoView;
+}
+
+int CameraFullScreenVC::shownSourceCount() const
+{
+    return SplitScreenState::countOfSelectedFiles();
+}
+
+void CameraFullScreenVC::setWindowControlsHidden(bool hidden)
+{
+    if (hidden) {
+        // Each control comes back as it was: the battery only for a Wi-Fi camera, settings and pan pad not in split
+        // screen or while the AI sheet shows. Their room stays, so the picture keeps its size and place.
+        m_hiddenForGrab.clear();
+        for (QWidget* control : {static_cast<QWidget*>(closeBtn), static_cast<QWidget*>(profileBtn),
+                                 static_cast<QWidget*>(batteryBtn), expandBtnView, panBtnView, toolbar}) {
+            if (!control || control->isHidden())
+                continue;
+            QSizePolicy policy = control->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            control->setSizePolicy(policy);
+            control->hide();
+            m_hiddenForGrab << control;
+        }
+        return;
+    }
+    for (const auto& control : std::as_const(m_hiddenForGrab)) {
+        if (!control)
+            continue;
+        control->show();
+        QSizePolicy policy = control->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        control->setSizePolicy(policy);
+    }
+    m_hiddenForGrab.clear();
 }
 
 void CameraFullScreenVC::noteSelectedCamera()

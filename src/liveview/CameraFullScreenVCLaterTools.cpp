@@ -1,16 +1,43 @@
-// Entry points of the tools whose code arrives later: capture and snipping, recording, annotation popovers,
-// document vision, camera settings and the class timer. Each tells the user the tool is not there yet.
+// Entry points of the tools hosted by the window: capture and snipping hand off to the capture tool; recording,
+// annotation popovers, document vision, camera settings and the class timer tell the user they are not there yet.
 #include "CameraFullScreenVC.h"
 
 #include "ToolbarItemList.h"
 
+#include "capture/CaptureTool.h"
+#include "capture/SnippingImageView.h"
 #include "core/Singleton.h"
+
+namespace {
+// The capture tool, a child of the window made on first use; its selection view and bar take the places the
+// window's layout keeps for them.
+CaptureTool& captureTool(CameraFullScreenVC& window)
+{
+    if (auto* tool = window.findChild<CaptureTool*>(QString(), Qt::FindDirectChildrenOnly))
+        return *tool;
+    auto* tool = new CaptureTool(window, {}, &window);
+    SnippingImageView* selection = tool->snipping().selectionView();
+    if (window.screenshotImgView) {
+        selection->setGeometry(window.screenshotImgView->geometry());
+        const QVariant rect = window.screenshotImgView->property("selectedRect");
+        if (rect.isValid())
+            selection->setSelectedRect(rect.toRectF());
+        delete window.screenshotImgView;
+    }
+    window.screenshotImgView = selection;
+    delete window.snippingClickView;
+    window.snippingClickView = tool->snipping().snippingBar();
+    QObject::connect(&tool->stills(), &StillCaptureTool::stillSaved, &window,
+                     [&window](bool saved, const QString&) { window.screenshotSaved(saved); });
+    QObject::connect(&tool->snipping(), &SnippingTool::snipSaved, &window,
+                     [&window](bool saved, const QString&) { window.screenshotSaved(saved); });
+    return *tool;
+}
+}
 
 void CameraFullScreenVC::captureWindowScreenshot()
 {
-    unavailable(tr("Screenshot"));
-    // No still is written: the camera button may ask again.
-    screenshotSaved(false);
+    captureTool(*this).stills().takeScreenshot();
 }
 
 void CameraFullScreenVC::screenshotSaved(bool saved)
@@ -22,7 +49,8 @@ void CameraFullScreenVC::screenshotSaved(bool saved)
 
 void CameraFullScreenVC::snippingAction()
 {
-    unavailable(tr("Snipping"));
+    visionEnabled = false;
+    captureTool(*this).snipping().snippingAction();
 }
 
 void CameraFullScreenVC::resetVisionSelection(bool)

@@ -3,6 +3,7 @@
 
 #include "ToolbarItemList.h"
 
+#include "capture/USBCameraView.h"
 #include "widgets/DisableScrollView.h"
 #include "widgets/DisableSlider.h"
 #include "widgets/IconTable.h"
@@ -110,7 +111,7 @@ void CameraFullScreenVC::buildViews()
     videoViewImgView->setObjectName(QStringLiteral("videoViewImgView"));
     videoViewImgView->setAlignment(Qt::AlignCenter);
     videoViewImgView->hide();
-    cameraView = panel(splitscreenContainer, "cameraView");
+    cameraView = new USBCameraView(splitscreenContainer);
     cameraView->hide();
     videoView = panel(splitscreenContainer, "videoView");
     shadedView = panel(splitscreenContainer, "shadedView");

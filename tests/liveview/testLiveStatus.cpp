@@ -8,6 +8,7 @@
 #include "widgets/DisableSlider.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 
 namespace {
@@ -104,13 +105,15 @@ TEST_F(LiveWindowTest, KeepAliveFreezeBitFreezesAndCaptureButtonTakesOneStillUnt
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("Freeze"));
     EXPECT_TRUE(window->profileBtn->isEnabled());
 
-    // The still writer is not there yet: the attempt fails, and the flag clears so the button works again.
+    // The capture button takes one still; a second press while it is under way is ignored, and the flag clears
+    // once the still has been written so the button works again.
+    const QDir captures(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture"));
+    const qsizetype before = captures.entryList(QDir::Files).size();
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0, 0x02)));
     EXPECT_TRUE(window->isScreenshotEnabled);
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0, 0x02)));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->isScreenshotEnabled; }));
-    EXPECT_EQ(unavailableTools.count(QStringLiteral("Screenshot")), 1);
-    window->screenshotSaved(true);
+    EXPECT_EQ(captures.entryList(QDir::Files).size(), before + 1);
     EXPECT_TRUE(window->isScreenCaptured);
     // A block too short to hold the button's byte is ignored.
     window->updateCameraSettingsWithCommandInfo(announcing(reply(0x80000411, statusBlock(0x20, 0x02, 40)), "27"));

@@ -1,6 +1,7 @@
 // The toolbar's rules on an offscreen live window: widths, tags, list choice, highlight sequence, cover and uncover.
 #include "LiveWindowFixture.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -181,8 +182,12 @@ TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreN
     window->toolbarItemAction(nullptr);
     EXPECT_EQ(window->selectedItem, aiFunction);
     EXPECT_TRUE(unavailableTools.contains(QStringLiteral("AI function")));
+    // The Screenshot item writes a still.
+    const QDir captures(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture"));
+    const qsizetype before = captures.entryList(QDir::Files).size();
     window->toolbarItemAction(cell(screenshot));
-    EXPECT_TRUE(TestEnvironment::waitFor([this] { return unavailableTools.contains(QStringLiteral("Screenshot")); }));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return captures.entryList(QDir::Files).size() == before + 1; }));
+    EXPECT_FALSE(unavailableTools.contains(QStringLiteral("Screenshot")));
     window->toolbarItemAction(cell(record));
     EXPECT_FALSE(window->recordClickView->isHidden());
     EXPECT_EQ(window->recorderLbl->text(), QStringLiteral("RECORD"));

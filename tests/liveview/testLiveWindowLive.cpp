@@ -11,9 +11,14 @@
 #include "peers/RtspTestServer.h"
 #include "sim/CameraSimulator.h"
 #include "sim/SimPacket.h"
+#include "store/GlobalObjects.h"
+#include "store/Utilize.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QImageReader>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -194,4 +199,87 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     EXPECT_EQ(home.calls, (QStringList{QStringLiteral("dismissCameraFullScreenViewAndUploadCapturedContents"),
                                        QStringLiteral("buttonClickedFromCameraView")}));
     EXPECT_FALSE(isCameraFullScreenOpen());
+}
+
+namespace {
+// Waits until the wall clock enters a new second, so the next still gets a name of its own.
+void waitForNextSecond()
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    TestEnvironment::waitFor([now] { return QDateTime::currentSecsSinceEpoch() > now; }, 2000);
+}
+
+QImage readPNG(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.format() == "png" ? reader.read() : QImage();
+}
+}
+
+// The capture road: the toolbar's Screenshot item, the camera's capture button and a snip each write one PNG still
+// named "Screen_" + time stamp into the library's "Screens Capture" folder, and the library lists them; a second
+// still within the same second is refused and the user told.
+TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibrary)
+{
+    connectAndOpen();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return framesShown() >= 5; }, 10000));
+    const QDir captures(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture"));
+    const QRegularExpression stillName(QStringLiteral("^Screen_\\d{2}-\\d{2}-\\d{4}_\\d{6}\\.jpg$"));
+    const auto files = [&captures] { return captures.entryList(QDir::Files, QDir::Name); };
+    const qsizetype before = files().size();
+
+    // The toolbar's Screenshot item: the picture area, as shown.
+    waitForNextSecond();
+    click(window->toolbarCell(ToolbarItemList::screenshot));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 1; }));
+    QString still = captures.filePath(files().last());
+    EXPECT_TRUE(stillName.match(files().last()).hasMatch()) << qPrintable(files().last());
+    QImage image = readPNG(still);
+    EXPECT_EQ(image.size(), window->videoView->size());
+    EXPECT_FALSE(window->closeBtn->isHidden());
+    EXPECT_FALSE(window->toolbar->isHidden());
+    screenshot(window, QStringLiteral("6-still-saved"));
+
+    // Again within the same second: refused, the first file untouched.
+    click(window->toolbarCell(ToolbarItemList::screenshot));
+    TestEnvironment::waitFor([] { return false; }, 300);
+    EXPECT_EQ(files().size(), before + 1);
+
+    // The camera's capture button.
+    waitForNextSecond();
+    sim.state().captureButtonPresses = 1;
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 2; }, 5000));
+    EXPECT_FALSE(readPNG(captures.filePath(files().last())).isNull());
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return !window->isScreenshotEnabled; }));
+
+    // A snip of a 300 x 200 region.
+    waitForNextSecond();
+    click(window->toolbarCell(ToolbarItemList::snipping));
+    ASSERT_TRUE(window->screenshotImgView->isVisible());
+    window->screenshotImgView->setProperty("selectedRect", QRectF(100, 80, 300, 200));
+    window->screenshotImgView->repaint();
+    screenshot(window, QStringLiteral("7-snipping"));
+    auto* confirm = window->snippingClickView->findChild<QPushButton*>(QStringLiteral("snippingClickBtn"));
+    ASSERT_NE(confirm, nullptr);
+    click(confirm);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 3; }, 5000));
+    QStringList byTime = captures.entryList(QDir::Files, QDir::Time);
+    EXPECT_EQ(readPNG(captures.filePath(byTime.first())).size(), QSize(284, 184));
+    EXPECT_TRUE(window->screenshotImgView->isVisible());
+
+    // The library lists the three.
+    const auto listing = Utilize::shared().listLocalMediaFiles(captures.path(), GlobalObjects::shared().imageFormates,
+                                                              GlobalObjects::shared().videoFormates);
+    QStringList listed;
+    for (const QVariant& item : listing.items)
+        listed << item.toUrl().fileName();
+    for (const QString& name : files())
+        EXPECT_TRUE(listed.contains(name)) << qPrintable(name);
+    EXPECT_TRUE(window->isScreenCaptured);
+
+    // The stills themselves, for a look.
+    if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR"); !dir.isEmpty())
+        for (const QString& name : files())
+            QFile::copy(captures.filePath(name), dir + QStringLiteral("/capture-") + name);
 }

@@ -268,7 +268,7 @@ QByteArray CameraSimulator::passcodeReply(const QByteArray& data)
     return SimPacket::buildWords(kPassword, {accepted ? 1u : 0u});
 }
 
-QByteArray CameraSimulator::aliveData() const
+QByteArray CameraSimulator::aliveData()
 {
     QByteArray data(44, '\0');
     // Status byte 0, bit 5: the picture is frozen.
@@ -278,6 +278,11 @@ QByteArray CameraSimulator::aliveData() const
     data[15] = char(m_state.brightness);
     data[16] = char(m_state.contrast);
     data[36] = char(m_state.cameraMode);
+    // Status byte 39, bit 1: the capture button was pressed since the last status reply.
+    if (m_state.captureButtonPresses > 0) {
+        --m_state.captureButtonPresses;
+        data[39] = char(0x02);
+    }
     data[41] = char(m_state.frequency);
     return data;
 }

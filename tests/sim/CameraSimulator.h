@@ -44,6 +44,7 @@ public:
         QString heldBy; // address of the client that holds the camera; empty when free
         int battery = 80;
         bool frozen = false;
+        int captureButtonPresses = 0; // presses of the capture button not yet reported, one per status reply
         int brightness = 40;
         int contrast = 16;
         int exposure = 50;
@@ -147,7 +148,7 @@ private:
     void onData(QTcpSocket* socket);
     void handle(QTcpSocket* socket, const SimPacket::Frame& frame);
     void reply(QTcpSocket* socket, const QByteArray& packet);
-    QByteArray aliveData() const;
+    QByteArray aliveData();
     QByteArray passcodeReply(const QByteArray& data);
     QByteArray handshakeText() const;
     QByteArray adminCredential() const;
