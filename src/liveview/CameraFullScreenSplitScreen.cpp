@@ -468,8 +468,8 @@ void CameraFullScreenSplitScreen::selectSplitView(const QString& uniqueID)
     if (!m_window.toolbar || m_window.toolbar->isHidden())
         return;
     m_window.expandBtnAction();
-    if (m_window.zoomView)
-        m_window.zoomView->hide();
+    if (m_window.zoomView())
+        m_window.zoomView()->hide();
 }
 
 void CameraFullScreenSplitScreen::fullScreenSplitView(const QString& uniqueID, bool isFullScreen)

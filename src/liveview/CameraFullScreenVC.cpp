@@ -2,6 +2,9 @@
 
 #include "CaptureDeviceWatch.h"
 #include "LiveWindowGlobals.h"
+#include "tools/CameraStatusReader.h"
+#include "tools/FocusControl.h"
+#include "tools/PanZoomPads.h"
 
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
@@ -55,6 +58,7 @@ CameraFullScreenVC::CameraFullScreenVC(QWidget* parent)
     , loaderView(LoaderView::shared())
 {
     buildViews();
+    makeTools();
     grabGesture(Qt::PinchGesture);
     recordTimer.setInterval(Timing::ms(1.0));
     classTimer.setInterval(Timing::ms(1.0));
@@ -141,7 +145,7 @@ void CameraFullScreenVC::viewDidLoad()
     m_splitScreen = LiveSplitScreen::make(*this);
     updateClassRoomTimer();
     layoutClassTimerViews();
-    autoFocusSwitch->setChecked(true);
+    m_focus->autoFocusSwitch()->setChecked(true);
     updateToolbar();
     GlobalVariables::isWindowMiniaturized() = false;
     addObservers();
@@ -152,36 +156,12 @@ void CameraFullScreenVC::viewDidLoad()
         return std::dynamic_pointer_cast<USBDeviceControl>(GlobalVariables::selectedCamera());
     };
     VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~Viewdidload"));
-
-    int tag = 0;
-    auto tip = [&](QWidget* control, std::optional<int>& field) {
-        field = ++tag;
-        control->setToolTip(stringForToolTip(*field));
-    };
-    tip(upView, upTag);
-    tip(downView, downTag);
-    tip(leftView, leftTag);
-    tip(rightView, rightTag);
-    tip(plusView, plusTag);
-    tip(minusView, minusTag);
     m_loaded = true;
 }
 
 QString CameraFullScreenVC::stringForToolTip(int tag) const
 {
-    if (upTag && tag == *upTag)
-        return tr("Pan Up");
-    if (downTag && tag == *downTag)
-        return tr("Pan Down");
-    if (leftTag && tag == *leftTag)
-        return tr("Pan Left");
-    if (rightTag && tag == *rightTag)
-        return tr("Pan Right");
-    if (plusTag && tag == *plusTag)
-        return tr("Zoom In");
-    if (minusTag && tag == *minusTag)
-        return tr("Zoom Out");
-    return QString();
+    return m_pads->stringForToolTip(tag);
 }
 
 void CameraFullScreenVC::addObservers()
@@ -236,8 +216,8 @@ void CameraFullScreenVC::viewWillAppear()
     screenshotImgView->setGeometry(width() / 2 - 100, height() / 2 - 100, 200, 200);
     showVisionScope(false);
     setVisionSheetHidden(true);
-    for (QWidget* v : {annotateClickView, recordClickView, snippingClickView, autoFocusClickView, zoomView, panView,
-                       recordTimerView})
+    for (QWidget* v : {annotateClickView, recordClickView, snippingClickView, autoFocusClickView(), zoomView(),
+                       panView(), recordTimerView})
         v->hide();
     doneBtn->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("SplitDone"), Qt::white, 24)));
     selectedFilesFromCollectionViewList.clear();
@@ -419,7 +399,6 @@ void CameraFullScreenVC::changeEvent(QEvent* event)
 
 bool CameraFullScreenVC::eventFilter(QObject* watched, QEvent* event)
 {
-    eventFilterForFocusPress(watched, event);
     if (watched == window() && event->type() == QEvent::WindowStateChange) {
         QEvent change(QEvent::WindowStateChange);
         changeEvent(&change);

@@ -26,6 +26,9 @@
 
 class CamSocketConnection;
 class CamUtils;
+class CameraStatusReader;
+class FocusControl;
+class PanZoomPads;
 class CaptureDeviceWatch;
 class CircularProgressController;
 class DisableScrollView;
@@ -71,11 +74,9 @@ public:
     int previousItem = -1;
     int saveTotalOfItems = 0;
     bool toolbarSelected = false;
-    bool panZoomSelected = false;
     bool rotateCovered = false;
     bool divideCovered = false;
     bool settingsSegue = false;
-    std::optional<int> upTag, downTag, leftTag, rightTag, plusTag, minusTag;
     bool visionEnabled = false;
     QString visionType = QStringLiteral("Resolution");
     std::optional<QRectF> selectRect;
@@ -114,9 +115,6 @@ public:
     bool isSplitscreenNotEnabled = true;
     QString cameraScreenSelectedDrive;
     CamUtils& camUtils;
-    int batteryLevel = 0;
-    int preFocusSliderValue = 0;
-    int newFocusSliderValue = 0;
     int uvcRotationCount = 0;
     QString ipAddress;
     QPointer<QTimer> usbDismissFromSettingsViewTime;
@@ -178,24 +176,10 @@ public:
     QLabel* addCameraImageView = nullptr;
     QLabel* addCameraCountLabel = nullptr;
     QWidget* addCameraCountLabelBackground = nullptr;
-    // Focus.
-    QWidget* autoFocusClickView = nullptr;
-    QLabel* autoFocusLbl = nullptr;
-    QCheckBox* autoFocusSwitch = nullptr;
-    QWidget* autoFocusView = nullptr;
-    DisableSlider* manualFocusSlider = nullptr;
-    // Pan and zoom pads.
+    // The pan button; the pads are the pan and zoom tool's.
     QWidget* panBtnView = nullptr;
     QPushButton* panBtn = nullptr;
     ToolBarImageView* panImgView = nullptr;
-    QWidget* panView = nullptr;
-    QWidget* upView = nullptr;
-    QWidget* downView = nullptr;
-    QWidget* leftView = nullptr;
-    QWidget* rightView = nullptr;
-    QWidget* zoomView = nullptr;
-    QWidget* plusView = nullptr;
-    QWidget* minusView = nullptr;
     // Class timer.
     QLabel* classTimerText = nullptr;
     QWidget* setClassTimerView = nullptr;
@@ -330,6 +314,22 @@ public:
     void layoutClassTimerViews();
     void recorderAction() override;
 
+    // ---- The tools' views and state the window shows ----
+    QWidget* zoomView() const;
+    QWidget* panView() const;
+    QWidget* plusView() const;
+    QWidget* minusView() const;
+    QWidget* upView() const;
+    QWidget* downView() const;
+    QWidget* leftView() const;
+    QWidget* rightView() const;
+    bool panZoomSelected() const;
+    QWidget* autoFocusClickView() const;
+    QCheckBox* autoFocusSwitch() const;
+    DisableSlider* manualFocusSlider() const;
+    int newFocusSliderValue() const;
+    int batteryLevel() const;
+
     // ---- What the window offers the tools it hosts ----
     std::unique_ptr<LiveCamera> selectedCamera() const override;
     SplitView* selectedTile() const override;
@@ -375,10 +375,11 @@ private:
     void setPadsOpen(bool open);
     // The first steps of the pad and collapse buttons: the AI selection is put away.
     void putAwayVisionTools();
-    bool eventFilterForFocusPress(QObject* watched, QEvent* event);
-    void stepDigitalZoom(int delta);
-    // The USB path of a pad control by family; other models are not steered.
-    void steerUSB(const std::function<void(USBDeviceControl*)>& optical, const std::function<void()>& digital);
+    void makeTools();
+    // What the camera's keep-alive status block reports: its capture button and its freeze.
+    void cameraStatusRead(bool frozen, bool captureButton);
+    // A long press asked the camera to focus: the focus cell of the split-screen list shows it.
+    void markFocusSelected();
     bool isUSBPath() const;
     USBDeviceControl* mainUSBControl() const;
     CamSocketConnection* mainConnection() const;
@@ -413,4 +414,8 @@ private:
     // The controls a screen grab hid, to be shown again after it.
     QList<QPointer<QWidget>> m_hiddenForGrab;
     bool m_closingAnnounced = false;
+    // The tools on the host interface; they go before the notifications they follow.
+    std::unique_ptr<PanZoomPads> m_pads;
+    std::unique_ptr<FocusControl> m_focus;
+    std::unique_ptr<CameraStatusReader> m_statusReader;
 };

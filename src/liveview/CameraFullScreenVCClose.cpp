@@ -304,10 +304,10 @@ void CameraFullScreenVC::hideSnippingTools()
 
 void CameraFullScreenVC::refreshZoomPad()
 {
-    togglePanZoomImage(zoomView);
+    togglePanZoomImage(zoomView());
 }
 
 void CameraFullScreenVC::refreshPanPad()
 {
-    togglePanZoomImage(panView);
+    togglePanZoomImage(panView());
 }

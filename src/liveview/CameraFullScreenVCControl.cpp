@@ -1,9 +1,11 @@
-// Steering the main camera: Wi-Fi commands, USB vendor requests or the tile's digital transform by family.
+// Steering the main camera: the pads are the pan and zoom tool's; freeze and rotation ask the camera who carries
+// them out.
 #include "CameraFullScreenVC.h"
 
-#include "camera/usb/LiveCameraFamily.h"
-#include "PanMapping.h"
+#include "tools/FocusControl.h"
+#include "tools/PanZoomPads.h"
 
+#include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/usb/UVCUtils.h"
@@ -18,10 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpSocket>
-
-namespace {
-constexpr qint64 kMaxZoomStep = 15;
-}
 
 SplitView* CameraFullScreenVC::mainTile() const
 {
@@ -68,24 +66,6 @@ void CameraFullScreenVC::sendWordsOneByOne(const QString& commandType)
     }
 }
 
-void CameraFullScreenVC::steerUSB(const std::function<void(USBDeviceControl*)>& optical,
-                                  const std::function<void()>& digital)
-{
-    USBDeviceControl* control = mainUSBControl();
-    if (!control)
-        return;
-    switch (LiveCameraFamilies::of(control->deviceInfo.productId)) {
-    case LiveCameraFamily::optical:
-        mainTile()->usbCameraPlayer()->sendToCamera([optical](USBDeviceControl& camera) { optical(&camera); });
-        break;
-    case LiveCameraFamily::digital:
-        digital();
-        break;
-    case LiveCameraFamily::other:
-        break;
-    }
-}
-
 void CameraFullScreenVC::loadCameraView()
 {
     shadedView->hide();
@@ -100,10 +80,10 @@ void CameraFullScreenVC::loadCameraView()
         tile->setDelegate(this);
         selectedFilesFromCameraSplitViewList = {tile};
         // Camera access on Linux is the device node's permission; the player reports a refusal itself.
-        if (USBDeviceControl* uvc = mainUSBControl()) {
+        if (const std::unique_ptr<LiveCamera> steered = selectedCamera()) {
             UVCUtils::shared().uvcOutput = tile->usbCameraPlayer();
             VLOG_DEBUG(QString());
-            panBtnView->setHidden(LiveCameraFamilies::of(uvc->deviceInfo.productId) == LiveCameraFamily::other);
+            panBtnView->setHidden(steered->zoomSteering() == LiveCamera::Steering::none);
             videoView->update();
         } else {
             return;
@@ -113,8 +93,7 @@ void CameraFullScreenVC::loadCameraView()
         tile->attachCamera(camera);
         tile->setDelegate(this);
         // A press of a second on the picture asks the camera to focus.
-        tile->installEventFilter(this);
-        tile->setProperty("liveFocusPress", true);
+        m_focus->watchPress(tile);
         selectedFilesFromCameraSplitViewList.append(tile);
         // The camera grid finished the handshake before the window existed: follow the connection from now on,
         // as after every later handshake.
@@ -127,94 +106,37 @@ void CameraFullScreenVC::loadCameraView()
 
 void CameraFullScreenVC::zoomBtnAction(const QString& identifier)
 {
-    if (identifier != QLatin1String("ZoomIn") && identifier != QLatin1String("ZoomOut"))
-        return;
-    if (isUSBPath()) {
-        steerUSB([identifier](USBDeviceControl* control) { control->setCameraZoom(identifier); },
-                 [&] { identifier == QLatin1String("ZoomIn") ? digitalZoomIn() : digitalZoomOut(); });
-        return;
-    }
-    sendToMainConnection(identifier == QLatin1String("ZoomIn") ? QStringLiteral("SetZoomIn")
-                                                               : QStringLiteral("SetZoomOut"));
+    m_pads->zoomBtnAction(identifier);
 }
 
 void CameraFullScreenVC::panBtnAction(const QString& identifier)
 {
-    static const QStringList directions{QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"),
-                                        QStringLiteral("Down")};
-    if (!directions.contains(identifier))
-        return;
-    SplitView* tile = mainTile();
-    const QString mapped = PanMapping::cameraDirection(identifier, tile ? tile->rotate : 0);
-    if (isUSBPath()) {
-        steerUSB([mapped](USBDeviceControl* control) { control->setCameraPan(mapped); },
-                 [&] {
-                     // The tile pans after turning the picture, so the pad's own direction is the right one.
-                     if (identifier == QLatin1String("Left") || identifier == QLatin1String("Right"))
-                         digitalPanX(identifier == QLatin1String("Left"));
-                     else
-                         digitalPanY(identifier == QLatin1String("Up"));
-                 });
-        return;
-    }
-    sendToMainConnection(QStringLiteral("SetPan") + mapped);
+    m_pads->panBtnAction(identifier);
 }
 
 void CameraFullScreenVC::digitalZoomIn()
 {
-    stepDigitalZoom(+1);
+    m_pads->digitalZoomIn();
 }
 
 void CameraFullScreenVC::digitalZoomOut()
 {
-    stepDigitalZoom(-1);
-}
-
-void CameraFullScreenVC::stepDigitalZoom(int delta)
-{
-    SplitView* tile = mainTile();
-    if (!tile)
-        return;
-    tile->resize += delta;
-    if (tile->resize <= 0) {
-        // Back at full view: the picture returns to the centre.
-        tile->resize = 0;
-        tile->transX = 0;
-        tile->transY = 0;
-    } else if (tile->resize > kMaxZoomStep) {
-        tile->resize = kMaxZoomStep;
-    }
-    tile->refreshImage();
+    m_pads->digitalZoomOut();
 }
 
 void CameraFullScreenVC::digitalPanX(bool left)
 {
-    SplitView* tile = mainTile();
-    if (!tile)
-        return;
-    tile->transX += left ? 1 : -1;
-    if (tile->resize == 0) {
-        tile->transX = 0;
-        tile->transY = 0;
-    }
-    tile->refreshImage();
+    m_pads->digitalPanX(left);
 }
 
 void CameraFullScreenVC::digitalPanY(bool up)
 {
-    SplitView* tile = mainTile();
-    if (!tile)
-        return;
-    tile->transY += up ? -1 : 1;
-    if (tile->resize == 0) {
-        tile->transX = 0;
-        tile->transY = 0;
-    }
-    tile->refreshImage();
+    m_pads->digitalPanY(up);
 }
 
 void CameraFullScreenVC::rotateMainTile()
 {
+    // Quarter turns are the tile's for every camera kind; a camera that turns itself would be asked here.
     if (SplitView* tile = mainTile()) {
         tile->rotate += 1;
         tile->refreshImage();
@@ -223,25 +145,24 @@ void CameraFullScreenVC::rotateMainTile()
 
 void CameraFullScreenVC::setFreeze(bool frozen)
 {
-    if (isUSBPath()) {
-        USBDeviceControl* control = mainUSBControl();
-        const bool optical = control && LiveCameraFamilies::of(control->deviceInfo.productId) == LiveCameraFamily::optical;
-        profileBtn->setEnabled(frozen);
-        freezeEnabled = !frozen;
-        if (optical)
-            mainTile()->usbCameraPlayer()->sendToCamera([](USBDeviceControl& camera) { camera.setFreeze(); });
-        else if (SplitView* tile = mainTile())
-            tile->setFreeze(!frozen);
-        if (frozen)
-            resetToolbarSelection();
-        noteFreeze(freezeEnabled);
-        return;
-    }
+    // frozen is the state before the press: the press turns it over.
     profileBtn->setEnabled(frozen);
     freezeEnabled = !frozen;
     if (frozen)
         resetToolbarSelection();
-    sendToMainConnection(frozen ? QStringLiteral("SetCamUnFreez") : QStringLiteral("SetCamFreez"));
+    if (const std::unique_ptr<LiveCamera> camera = selectedCamera()) {
+        switch (camera->freezeSteering()) {
+        case LiveCamera::Steering::camera:
+            camera->setFrozen(!frozen);
+            break;
+        case LiveCamera::Steering::picture:
+            if (SplitView* tile = mainTile())
+                tile->setFreeze(!frozen);
+            break;
+        case LiveCamera::Steering::none:
+            break;
+        }
+    }
     noteFreeze(freezeEnabled);
 }
 
@@ -256,7 +177,7 @@ void CameraFullScreenVC::togglePanZoomImage(QWidget* pad)
     }
     pad->hide();
     panImgView->setImageName(QStringLiteral("QxZoom"));
-    panZoomSelected = false;
+    m_pads->setPanZoomSelected(false);
 }
 
 void CameraFullScreenVC::profileBtnAction()

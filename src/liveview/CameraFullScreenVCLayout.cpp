@@ -2,6 +2,7 @@
 #include "CameraFullScreenVC.h"
 
 #include "ToolbarItemList.h"
+#include "tools/PanZoomPads.h"
 
 #include "camera/usb/USBDevicePlayer.h"
 #include "core/GlobalVariables.h"
@@ -82,15 +83,10 @@ void CameraFullScreenVC::resetVisionState()
 
 void CameraFullScreenVC::setPadsOpen(bool open)
 {
-    panZoomSelected = open;
     panImgView->setImageName(open ? QStringLiteral("QxZoomSelected") : QStringLiteral("QxZoom"));
-    panView->setHidden(!open);
-    zoomView->setHidden(!open);
-    if (open) {
+    if (open)
         layoutFloatingPanels();
-        panView->raise();
-        zoomView->raise();
-    }
+    m_pads->setPadsOpen(open);
 }
 
 void CameraFullScreenVC::putAwayVisionTools()
@@ -112,7 +108,7 @@ void CameraFullScreenVC::putAwayVisionTools()
 void CameraFullScreenVC::panZoomHideBtnAction()
 {
     putAwayVisionTools();
-    setPadsOpen(!panZoomSelected && panView->isHidden() && zoomView->isHidden());
+    setPadsOpen(!m_pads->panZoomSelected() && panView()->isHidden() && zoomView()->isHidden());
 }
 
 void CameraFullScreenVC::expandBtnAction()
@@ -120,7 +116,7 @@ void CameraFullScreenVC::expandBtnAction()
     putAwayVisionTools();
 
     if (!toolbarSelected && !toolbar->isHidden()) {
-        if (panZoomSelected)
+        if (m_pads->panZoomSelected())
             setPadsOpen(false);
         panBtnView->hide();
         toolbarSelected = true;
@@ -133,7 +129,6 @@ void CameraFullScreenVC::expandBtnAction()
         hideRecordTools();
         refreshZoomPad();
         refreshPanPad();
-        autoFocusClickView->hide();
         for (int tag : {int(aiFunction), int(annotate), int(record), int(snipping), int(focus)})
             setToolbarItem(tag, false);
         emit m_toolEvents.toolsPutAway(-1);

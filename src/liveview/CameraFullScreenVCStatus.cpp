@@ -2,14 +2,11 @@
 // the reconnect after the settings closed and the USB reload.
 #include "CameraFullScreenVC.h"
 
-#include "camera/usb/LiveCameraFamily.h"
-#include "LiveReplyReader.h"
 #include "LiveWindowGlobals.h"
-#include "ToolbarItemList.h"
+#include "tools/FocusControl.h"
 
-#include "camera/usb/USBDeviceControl.h"
+#include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDevicePlayer.h"
-#include "camera/usb/USBLiveCamera.h"
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/WiFiCamera.h"
@@ -19,7 +16,6 @@
 #include "core/Timing.h"
 #include "display/SplitView.h"
 #include "widgets/Alert.h"
-#include "widgets/DisableSlider.h"
 #include "widgets/IconTable.h"
 #include "widgets/LoaderView.h"
 
@@ -46,44 +42,19 @@ void CameraFullScreenVC::updateCameraStatusWithStatus(bool, const QString&)
 
 void CameraFullScreenVC::updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo)
 {
-    using namespace LiveReplyReader;
-    const QString commandText = command(commandInfo);
-    VLOG_INFO(commandText);
+    // The status reader and the hosted tools read the reply.
     emit m_toolEvents.cameraReply(commandInfo);
+}
 
-    if (const auto v = firstValueOfDataReply(commandInfo)) {
-        if (commandText == QLatin1String(kBatteryReply)) {
-            VLOG_INFO(QStringLiteral("Battery Level:") + QString::number(*v));
-            batteryLevel = int(std::clamp<qint64>(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-        }
-        updateBatteryImage();
+void CameraFullScreenVC::cameraStatusRead(bool frozen, bool captureButton)
+{
+    if (captureButton && !isScreenshotEnabled) {
+        // One still per press: the flag clears once the still has been saved or has failed.
+        isScreenshotEnabled = true;
+        takeScreenshot();
     }
-
-    if (commandText == QLatin1String(kFocusRangeReply)) {
-        if (const auto max = focusRangeMaximum(commandInfo)) {
-            VLOG_INFO(QStringLiteral("Get Range for Focus:") + QString::number(*max));
-            manualFocusSlider->setRange(0, *max);
-            sendWordsOneByOne(QStringLiteral("GetFocusPosition"));
-        }
-    }
-
-    if (commandText == QLatin1String(kFocusPositionReply)) {
-        if (const auto position = firstValue(commandInfo))
-            manualFocusSlider->setValue(int(std::min<qint64>(*position, std::numeric_limits<int>::max())));
-    }
-
-    if (commandText == QLatin1String(kAliveReply)) {
-        const auto status = aliveStatus(commandInfo);
-        if (!status)
-            return;
-        if (status->captureButton && !isScreenshotEnabled) {
-            // One still per press: the flag clears once the still has been saved or has failed.
-            isScreenshotEnabled = true;
-            takeScreenshot();
-        }
-        freezeEnabled = status->frozen;
-        updateFreezeState(status->frozen);
-    }
+    freezeEnabled = frozen;
+    updateFreezeState(frozen);
 }
 
 void CameraFullScreenVC::updateBatteryImage()
@@ -92,7 +63,8 @@ void CameraFullScreenVC::updateBatteryImage()
         return;
     batteryBtn->setGraphicsEffect(nullptr);
     QString name;
-    switch (batteryLevel) {
+    const int level = batteryLevel();
+    switch (level) {
     case 1: name = QStringLiteral("Battery-Green"); break;
     case 2: name = QStringLiteral("Battery-Orange"); break;
     case 3:
@@ -101,7 +73,7 @@ void CameraFullScreenVC::updateBatteryImage()
     }
     batteryBtn->setProperty("imageName", name);
     batteryBtn->setIcon(name.isEmpty() ? QIcon() : IconTable::icon(name));
-    if (batteryLevel == 4)
+    if (level == 4)
         blink(batteryBtn);
 }
 
@@ -177,18 +149,7 @@ void CameraFullScreenVC::reloadUSBPlayer()
 
 void CameraFullScreenVC::usbFocus()
 {
-    if (!mainUSBControl())
-        return;
-    USBLiveCamera camera(*mainTile()->usbCameraPlayer());
-    // A short reply leaves the bound as it was.
-    camera.focusRange(this, [this](LiveCamera::FocusRange range) {
-        if (!range.minimum)
-            return;
-        manualFocusSlider->setMinimum(*range.minimum);
-        if (range.maximum)
-            manualFocusSlider->setMaximum(*range.maximum);
-    });
-    camera.autoFocus();
+    m_focus->focusWithRange();
 }
 
 void CameraFullScreenVC::updateFreezeState(bool freeze)
@@ -204,8 +165,8 @@ void CameraFullScreenVC::updateFreezeState(bool freeze)
         }
     };
     if (freeze != preFreezeEnabled) {
-        USBDeviceControl* control = mainUSBControl();
-        if (control && LiveCameraFamilies::isStandardFocusModel(control->deviceInfo.productId))
+        const std::unique_ptr<LiveCamera> camera = selectedCamera();
+        if (camera && camera->holdsPictureOnReportedFreeze())
             if (SplitView* tile = mainTile())
                 tile->setFreeze(freeze);
         profileBtn->setEnabled(!freeze);
@@ -217,7 +178,7 @@ void CameraFullScreenVC::updateFreezeState(bool freeze)
         hideSnippingTools();
         refreshZoomPad();
         refreshPanPad();
-        autoFocusClickView->hide();
+        autoFocusClickView()->hide();
         hideViewAnimated(filesSelectionView);
     } else if (freeze) {
         swapImages(QStringLiteral("Freeze"), QStringLiteral("FreezeSelected"), QStringLiteral("FreezeSelected"));

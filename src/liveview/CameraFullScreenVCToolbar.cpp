@@ -1,6 +1,7 @@
 // The toolbar: built from the active item list, one highlighted tool, panels centred on their cells.
 #include "CameraFullScreenVC.h"
 
+#include "camera/live/LiveCamera.h"
 #include "camera/usb/LiveCameraFamily.h"
 #include "ToolbarItemList.h"
 
@@ -108,7 +109,7 @@ void CameraFullScreenVC::restoreToolbarHighlights()
         {annotate, annotateClickView, annotateClickView},
         {record, recordClickView, recordClickView},
         {snipping, snippingClickView, snippingClickView},
-        {focus, autoFocusClickView, autoFocusClickView},
+        {focus, autoFocusClickView(), autoFocusClickView()},
     };
     for (const Row& row : rows) {
         // A saved list that is short counts its missing positions as not shown.
@@ -228,7 +229,6 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         refreshZoomPad();
         refreshPanPad();
     };
-    auto F = [this] { autoFocusClickView->hide(); };
     auto D = [] { GlobalVariables::isAnnotating() = false; };
     auto H = [this] { hideViewAnimated(filesSelectionView); };
     auto Reset = [this] { resetImageAction(); };
@@ -241,19 +241,19 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         resetVisionSelection(visionSheetView->isHidden() && visionEnabled);
         A(), R(), S(), ZP();
         visionScopeView->setHidden(isResetSnipping);
-        F(), D(), H();
+        D(), H();
         break;
     case freeze:
         Reset();
         selectToolbarItem(freeze);
         setFreeze(freezeEnabled);
         // The annotation panel stays open: a frozen picture can be annotated.
-        R(), S(), ZP(), F(), H();
+        R(), S(), ZP(), H();
         break;
     case annotate:
         Reset();
         selectToolbarItem(annotate);
-        V(), R(), S(), ZP(), F(), H();
+        V(), R(), S(), ZP(), H();
         if (annotateClickView->isHidden()) {
             if (drawingView)
                 drawingView->show();
@@ -276,7 +276,7 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
     case screenshot:
         Reset();
         selectToolbarItem(screenshot);
-        V(), A(), R(), S(), ZP(), F(), D(), H();
+        V(), A(), R(), S(), ZP(), D(), H();
         takeScreenshot();
         break;
     case record: {
@@ -287,7 +287,7 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
             GlobalVariables::isMicrophoneOn() = Preferences::shared().integerForKey(micKey) != 0;
         microphoneImgView->setImageName(GlobalVariables::isMicrophoneOn() ? QStringLiteral("Microphone")
                                                                           : QStringLiteral("MuteDisabled"));
-        V(), A(), S(), ZP(), F(), D(), H();
+        V(), A(), S(), ZP(), D(), H();
         if (recordButtonsEnabled) {
             selectToolbarItem(-1);
             recordButtonsEnabled = false;
@@ -306,17 +306,17 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
             showVisionScope(false);
         selectToolbarItem(snipping);
         snippingAction();
-        V(), A(), R(), ZP(), F(), D();
+        V(), A(), R(), ZP(), D();
         break;
     case focus:
         Reset();
         if (freezeEnabled)
             break; // the focus panel does not open on a frozen picture
         selectToolbarItem(selectedItem == focus ? -1 : focus);
-        if (autoFocusClickView->isHidden()) {
+        if (autoFocusClickView()->isHidden()) {
             openFocusPanel();
-            // Opening ends early when the main tile has no camera of the expected kind.
-            if (isUSBPath() && !mainUSBControl())
+            // Opening ends early when the main tile has no camera to focus.
+            if (!selectedCamera())
                 return;
         } else {
             closeFocusPanel();
@@ -326,7 +326,7 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
     case splitscreen:
         selectToolbarItem(splitscreen);
         toggleFilesSelectionView();
-        V(), A(), R(), S(), ZP(), F(), D();
+        V(), A(), R(), S(), ZP(), D();
         break;
     case rotate:
         Reset();
@@ -334,7 +334,7 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
             selectToolbarItem(rotate);
             rotateMainTile();
         }
-        V(), A(), R(), S(), ZP(), F(), D();
+        V(), A(), R(), S(), ZP(), D();
         break;
     default:
         break;

@@ -1,14 +1,14 @@
 // The window's views: built once, named after their outlets so tests and styles can find them.
 #include "CameraFullScreenVC.h"
 
+#include "PillButton.h"
 #include "ToolbarItemList.h"
+#include "tools/PanZoomPads.h"
 
 #include "capture/USBCameraView.h"
 #include "widgets/DisableScrollView.h"
-#include "widgets/DisableSlider.h"
 #include "widgets/IconTable.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,31 +48,6 @@ ToolBarImageView* image(QWidget* parent, const char* name, const QString& imageN
     view->setImageName(imageName);
     return view;
 }
-
-// A small pill that holds one image and reports clicks with its identifier.
-class PillButton : public QWidget {
-public:
-    PillButton(QWidget* parent, const char* name, const QString& identifier, std::function<void()> action)
-        : QWidget(parent)
-        , m_action(std::move(action))
-    {
-        setObjectName(QLatin1String(name));
-        setProperty("identifier", identifier);
-        setAttribute(Qt::WA_StyledBackground, true);
-        setCursor(Qt::PointingHandCursor);
-        setMinimumSize(40, 40);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
-            m_action();
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 } // namespace
 
@@ -263,69 +238,6 @@ void CameraFullScreenVC::buildViews()
     }
     filesSelectionView->hide();
 
-    autoFocusClickView = panel(this, "autoFocusClickView");
-    {
-        auto* l = new QHBoxLayout(autoFocusClickView);
-        l->setContentsMargins(10, 4, 10, 4);
-        autoFocusView = panel(autoFocusClickView, "autoFocusView");
-        auto* al = new QHBoxLayout(autoFocusView);
-        al->setContentsMargins(8, 2, 8, 2);
-        autoFocusLbl = new QLabel(tr("Auto focus"), autoFocusView);
-        autoFocusLbl->setObjectName(QStringLiteral("autoFocusLbl"));
-        autoFocusSwitch = new QCheckBox(autoFocusView);
-        autoFocusSwitch->setObjectName(QStringLiteral("autoFocusSwitch"));
-        al->addWidget(autoFocusLbl);
-        al->addWidget(autoFocusSwitch);
-        manualFocusSlider = new DisableSlider(Qt::Horizontal, autoFocusClickView);
-        manualFocusSlider->setObjectName(QStringLiteral("manualFocusSlider"));
-        manualFocusSlider->setMinimumWidth(180);
-        l->addWidget(autoFocusView);
-        l->addWidget(manualFocusSlider);
-        // The user's flip only; code changes the switch with its signals blocked.
-        connect(autoFocusSwitch, &QCheckBox::clicked, this, [this] {
-            // The action decides the new state from the one before the click.
-            autoFocusSwitch->blockSignals(true);
-            autoFocusSwitch->setChecked(!autoFocusSwitch->isChecked());
-            autoFocusSwitch->blockSignals(false);
-            autoFocusSwitchBtnAction();
-        });
-        connect(manualFocusSlider, &QSlider::sliderReleased, this, [this] { manualFocusSliderAction(); });
-    }
-
-    zoomView = panel(this, "zoomView");
-    {
-        auto* l = new QVBoxLayout(zoomView);
-        l->setContentsMargins(4, 4, 4, 4);
-        plusView = new PillButton(zoomView, "plusView", QStringLiteral("ZoomIn"), [this] { zoomBtnAction(QStringLiteral("ZoomIn")); });
-        minusView = new PillButton(zoomView, "minusView", QStringLiteral("ZoomOut"), [this] { zoomBtnAction(QStringLiteral("ZoomOut")); });
-        for (auto* v : {plusView, minusView}) {
-            auto* il = new QHBoxLayout(v);
-            il->setContentsMargins(0, 0, 0, 0);
-            il->addWidget(image(v, "", v == plusView ? QStringLiteral("QxZoomIn") : QStringLiteral("QxZoomOut")));
-            l->addWidget(v);
-        }
-    }
-    panView = panel(this, "panView");
-    {
-        auto* g = new QGridLayout(panView);
-        g->setContentsMargins(4, 4, 4, 4);
-        auto make = [&](const char* name, const QString& identifier, const QString& imageName) {
-            auto* v = new PillButton(panView, name, identifier, [this, identifier] { panBtnAction(identifier); });
-            auto* il = new QHBoxLayout(v);
-            il->setContentsMargins(0, 0, 0, 0);
-            il->addWidget(image(v, "", imageName));
-            return v;
-        };
-        upView = make("upView", QStringLiteral("Up"), QStringLiteral("QxPanUp"));
-        downView = make("downView", QStringLiteral("Down"), QStringLiteral("QxPanDown"));
-        leftView = make("leftView", QStringLiteral("Left"), QStringLiteral("QxPanLeft"));
-        rightView = make("rightView", QStringLiteral("Right"), QStringLiteral("QxPanRight"));
-        g->addWidget(upView, 0, 1);
-        g->addWidget(leftView, 1, 0);
-        g->addWidget(rightView, 1, 2);
-        g->addWidget(downView, 2, 1);
-    }
-
     classTimerText = new QLabel(this);
     classTimerText->setObjectName(QStringLiteral("classTimerText"));
     classTimerText->hide();
@@ -336,8 +248,7 @@ void CameraFullScreenVC::buildViews()
 
     for (QWidget* floating : {visionClickView, visionScopeView, visionSheetView, static_cast<QWidget*>(visionSheetImgView),
                               resolutionInfoView, correctionInfoView, annotateClickView, recordClickView,
-                              recordTimerView, snippingClickView, autoFocusClickView, zoomView, panView,
-                              filesSelectionView, setClassTimerView})
+                              recordTimerView, snippingClickView, filesSelectionView, setClassTimerView})
         floating->adjustSize();
     screenshotImgView->setGeometry(rect());
 
@@ -384,20 +295,14 @@ void CameraFullScreenVC::layoutFloatingPanels()
     positionPanel(annotateClickView, ToolbarItemList::annotate);
     positionPanel(recordClickView, ToolbarItemList::record);
     positionPanel(snippingClickView, ToolbarItemList::snipping);
-    positionPanel(autoFocusClickView, ToolbarItemList::focus);
     m_hostedPanels.removeIf([](const auto& placed) { return placed.first.isNull(); });
     for (const auto& [panel, tag] : std::as_const(m_hostedPanels))
         positionPanel(panel, tag);
     recordTimerView->adjustSize();
     recordTimerView->move(width() - recordTimerView->width() - 20, 50);
     // The pads sit above the pan button.
-    const QPoint panCorner = panBtnView->mapTo(this, QPoint(panBtnView->width(), 0));
-    zoomView->adjustSize();
-    panView->adjustSize();
-    zoomView->move(panCorner.x() - zoomView->width(), panCorner.y() - zoomView->height() - 8);
-    panView->move(zoomView->x() - panView->width() - 8, panCorner.y() - panView->height() - 8);
-    zoomView->raise();
-    panView->raise();
+    if (m_pads)
+        m_pads->placeAbove(panBtnView->mapTo(this, QPoint(panBtnView->width(), 0)));
     filesSelectionView->setGeometry(width() / 6, height() / 6, width() * 2 / 3, height() * 2 / 3);
     visionScopeView->adjustSize();
     visionScopeView->move((width() - visionScopeView->width()) / 2, 50);

@@ -1,23 +1,29 @@
 #pragma once
 
-#include "camera/live/LiveCamera.h"
+#include "FakeLiveCamera.h"
+
+#include "display/SplitView.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
 
 #include <QImage>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
 
 // A live window for tool tests: a plain widget with a picture area of its own, recording what tools ask of it.
+// It has no camera and no tile until the test gives it a scripted camera (camera) or a tile (addTile()); tests
+// emit the window's notifications on toolEvents.
 class FakeLiveToolHost : public LiveToolHost {
 public:
     FakeLiveToolHost()
     {
         window.setObjectName(QStringLiteral("FakeLiveWindow"));
+        window.resize(1000, 700);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         picture = new QWidget(&window);
@@ -25,10 +31,25 @@ public:
         layout->addWidget(picture);
     }
 
-    std::unique_ptr<LiveCamera> selectedCamera() const override { return nullptr; }
-    SplitView* selectedTile() const override { return nullptr; }
-    QImage currentPicture() const override { return {}; }
-    void selectToolbarItem(int tag) override { selections << tag; }
+    // A tile over the picture area, as the window's selected tile.
+    SplitView* addTile()
+    {
+        tile = new SplitView(&window);
+        tile->setGeometry(0, 0, 1000, 600);
+        return tile;
+    }
+
+    std::unique_ptr<LiveCamera> selectedCamera() const override
+    {
+        return camera ? std::make_unique<FakeLiveCamera>(camera) : nullptr;
+    }
+    SplitView* selectedTile() const override { return tile; }
+    QImage currentPicture() const override { return shownPicture; }
+    void selectToolbarItem(int tag) override
+    {
+        selections << tag;
+        selectedTag = tag;
+    }
     void setToolbarItem(int tag, bool highlighted) override { highlights << qMakePair(tag, highlighted); }
     QWidget* panelParent() override { return &window; }
     void placePanel(QWidget* panel, int tag) override
@@ -52,10 +73,15 @@ public:
 
     QWidget window;
     QWidget* picture = nullptr;
+    QPointer<SplitView> tile;
+    // The selected camera's script and record; none by default.
+    std::shared_ptr<FakeLiveCamera::Script> camera;
+    QImage shownPicture;
     LiveToolEvents toolEvents;
     int sources = 1;
     bool controlsHidden = false;
     QList<bool> controlCalls;
+    int selectedTag = -1;
     QList<int> selections;
     QList<QPair<int, bool>> highlights;
     QList<QPair<QWidget*, int>> placedPanels;

@@ -3,7 +3,7 @@
 #include "LiveWindowFixture.h"
 
 #include "camera/usb/LiveCameraFamily.h"
-#include "liveview/PanMapping.h"
+#include "liveview/tools/PanMapping.h"
 #include "store/GlobalObjects.h"
 
 #include <QPushButton>
@@ -140,21 +140,21 @@ TEST_F(LiveWindowTest, PadsOpenAndCloseWithThePanButtonAndCollapsingClosesThem)
     open(offlineWiFiCamera());
     window->panBtnView->show();
     window->panZoomHideBtnAction();
-    EXPECT_TRUE(window->panZoomSelected);
-    EXPECT_FALSE(window->panView->isHidden());
+    EXPECT_TRUE(window->panZoomSelected());
+    EXPECT_FALSE(window->panView()->isHidden());
     EXPECT_EQ(window->panImgView->imageName(), QStringLiteral("QxZoomSelected"));
     window->recordEnabled = true;
     window->expandBtnAction(); // collapse
     EXPECT_TRUE(window->toolbarSelected);
     EXPECT_TRUE(window->toolbar->isHidden());
-    EXPECT_FALSE(window->panZoomSelected);
-    EXPECT_TRUE(window->panView->isHidden());
-    EXPECT_TRUE(window->zoomView->isHidden());
+    EXPECT_FALSE(window->panZoomSelected());
+    EXPECT_TRUE(window->panView()->isHidden());
+    EXPECT_TRUE(window->zoomView()->isHidden());
     EXPECT_FALSE(window->recordTimerView->isHidden()); // the recording clock stays
     window->expandBtnAction(); // expand: the pads stay closed, the pan button comes back for one Wi-Fi tile
     EXPECT_FALSE(window->toolbarSelected);
     EXPECT_FALSE(window->toolbar->isHidden());
-    EXPECT_TRUE(window->panView->isHidden());
+    EXPECT_TRUE(window->panView()->isHidden());
     EXPECT_FALSE(window->panBtnView->isHidden());
     SplitScreenState::countOfSelectedFiles() = 2;
     window->expandBtnAction();
@@ -168,7 +168,7 @@ TEST_F(LiveWindowTest, ExpandingWithNoTileShowsThePanButtonAndPadToolTipsNameThe
     window->expandBtnAction();
     window->expandBtnAction();
     EXPECT_FALSE(window->panBtnView->isHidden());
-    EXPECT_EQ(window->upView->toolTip(), QStringLiteral("Pan Up"));
-    EXPECT_EQ(window->minusView->toolTip(), QStringLiteral("Zoom Out"));
+    EXPECT_EQ(window->upView()->toolTip(), QStringLiteral("Pan Up"));
+    EXPECT_EQ(window->minusView()->toolTip(), QStringLiteral("Zoom Out"));
     EXPECT_EQ(window->stringForToolTip(99), QString());
 }

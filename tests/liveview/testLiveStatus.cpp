@@ -2,7 +2,7 @@
 // bounds checks on every length the camera announces, and focus control per model family.
 #include "LiveWindowFixture.h"
 
-#include "liveview/LiveReplyReader.h"
+#include "liveview/tools/LiveReplyReader.h"
 #include "camera/wifi/CamUtils.h"
 #include "sim/SimPacket.h"
 #include "widgets/DisableSlider.h"
@@ -65,7 +65,7 @@ TEST_F(LiveWindowTest, BatteryLevelsChooseTheIndicatorAndOnlyTheLastLevelFlashes
 {
     open(offlineWiFiCamera());
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {4}));
-    EXPECT_EQ(window->batteryLevel, 4);
+    EXPECT_EQ(window->batteryLevel(), 4);
     EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QStringLiteral("Battery-Red"));
     EXPECT_TRUE(window->isBlinking(window->batteryBtn));
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {2}));
@@ -74,7 +74,8 @@ TEST_F(LiveWindowTest, BatteryLevelsChooseTheIndicatorAndOnlyTheLastLevelFlashes
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {7}));
     EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QString());
     // Another reply with data re-applies the stored level; one without data does not.
-    window->batteryLevel = 1;
+    window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {1}));
+    window->batteryBtn->setProperty("imageName", QString());
     window->updateCameraSettingsWithCommandInfo(reply(0x80000418, {}));
     EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QString());
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x80000400, {40}));
@@ -85,10 +86,10 @@ TEST_F(LiveWindowTest, FocusRangeAndPositionRepliesSetTheSlider)
 {
     open(offlineWiFiCamera());
     window->updateCameraSettingsWithCommandInfo(reply(0x8000041A, QByteArray::fromHex("1000e803")));
-    EXPECT_EQ(window->manualFocusSlider->minimum(), 0);
-    EXPECT_EQ(window->manualFocusSlider->maximum(), 1000);
+    EXPECT_EQ(window->manualFocusSlider()->minimum(), 0);
+    EXPECT_EQ(window->manualFocusSlider()->maximum(), 1000);
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x80000406, {420}));
-    EXPECT_EQ(window->manualFocusSlider->value(), 420);
+    EXPECT_EQ(window->manualFocusSlider()->value(), 420);
 }
 
 TEST_F(LiveWindowTest, KeepAliveFreezeBitFreezesAndCaptureButtonTakesOneStillUntilSavedOrFailed)
@@ -147,11 +148,11 @@ TEST_P(USBFocusRange, SetsTheSliderByModelAndAlwaysRunsAutoFocus)
     camera->minRange = c.minRange;
     camera->maxRange = c.maxRange;
     open(camera);
-    window->manualFocusSlider->setRange(5, 50);
+    window->manualFocusSlider()->setRange(5, 50);
     window->usbFocus();
     ASSERT_TRUE(settleUSBRequests(*camera));
-    EXPECT_EQ(window->manualFocusSlider->minimum(), c.expectedMin);
-    EXPECT_EQ(window->manualFocusSlider->maximum(), c.expectedMax);
+    EXPECT_EQ(window->manualFocusSlider()->minimum(), c.expectedMin);
+    EXPECT_EQ(window->manualFocusSlider()->maximum(), c.expectedMax);
     EXPECT_EQ(camera->calls.last(), QStringLiteral("autoFocus"));
 }
 
@@ -180,7 +181,7 @@ TEST_F(LiveWindowTest, FocusPanelOpensByUSBModelAndProtocolVersion)
         open(camera);
         window->openFocusPanel();
         ASSERT_TRUE(settleUSBRequests(*camera));
-        EXPECT_EQ(!window->autoFocusClickView->isHidden(), c.shown) << std::hex << c.id;
+        EXPECT_EQ(!window->autoFocusClickView()->isHidden(), c.shown) << std::hex << c.id;
         EXPECT_TRUE(camera->calls.contains(QStringLiteral("autoFocus")));
         delete window;
         resetModuleValues();
@@ -192,21 +193,21 @@ TEST_F(LiveWindowTest, SwitchingToManualReadsTheCurrentPositionLittleEndian)
     auto camera = std::make_shared<FakeUSBCamera>(0x1010, QStringLiteral("usb-manual"));
     camera->currentFocus = QByteArray::fromHex("05010000");
     open(camera);
-    window->manualFocusSlider->setRange(0, 5000);
-    window->autoFocusSwitch->setChecked(true);
+    window->manualFocusSlider()->setRange(0, 5000);
+    window->autoFocusSwitch()->setChecked(true);
     window->autoFocusSwitchBtnAction();
     ASSERT_TRUE(settleUSBRequests(*camera));
-    EXPECT_FALSE(window->autoFocusSwitch->isChecked());
-    EXPECT_TRUE(window->manualFocusSlider->isUserInteractionEnabled());
-    EXPECT_EQ(window->manualFocusSlider->value(), 261);
-    window->manualFocusSlider->setValue(300);
+    EXPECT_FALSE(window->autoFocusSwitch()->isChecked());
+    EXPECT_TRUE(window->manualFocusSlider()->isUserInteractionEnabled());
+    EXPECT_EQ(window->manualFocusSlider()->value(), 261);
+    window->manualFocusSlider()->setValue(300);
     window->manualFocusSliderAction();
     ASSERT_TRUE(settleUSBRequests(*camera));
-    EXPECT_EQ(window->newFocusSliderValue, 300);
+    EXPECT_EQ(window->newFocusSliderValue(), 300);
     EXPECT_TRUE(camera->calls.contains(QStringLiteral("manualFocus 300")));
     window->autoFocusSwitchBtnAction();
-    EXPECT_TRUE(window->autoFocusSwitch->isChecked());
-    EXPECT_FALSE(window->manualFocusSlider->isUserInteractionEnabled());
+    EXPECT_TRUE(window->autoFocusSwitch()->isChecked());
+    EXPECT_FALSE(window->manualFocusSlider()->isUserInteractionEnabled());
 }
 
 TEST_F(LiveWindowTest, LongPressActsOnEverySecondCall)

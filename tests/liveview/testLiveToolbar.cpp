@@ -35,8 +35,8 @@ TEST_F(LiveWindowTest, FreshWindowStartsAtRest)
     EXPECT_TRUE(window->isSplitscreenNotEnabled);
     EXPECT_FALSE(window->toolbarSelected);
     EXPECT_FALSE(window->toolbar->isHidden());
-    EXPECT_TRUE(window->panView->isHidden());
-    EXPECT_TRUE(window->zoomView->isHidden());
+    EXPECT_TRUE(window->panView()->isHidden());
+    EXPECT_TRUE(window->zoomView()->isHidden());
     EXPECT_EQ(window->visionType, QStringLiteral("Resolution"));
     EXPECT_FALSE(window->visionEnabled);
 }
@@ -60,12 +60,12 @@ TEST_F(LiveWindowTest, EmptyOrShortSavedListDoesNotCrashAndCountsMissingPosition
     EXPECT_TRUE(window->toolbarArray.isEmpty());
     EXPECT_EQ(window->toolbar->width(), 0);
     window->annotateClickView->show();
-    window->autoFocusClickView->show();
+    window->autoFocusClickView()->show();
     setSaved(savedDefaults().mid(0, 3)); // AI, freeze, annotate
     window->updateToolbar();
     EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2}));
     EXPECT_FALSE(window->annotateClickView->isHidden());
-    EXPECT_TRUE(window->autoFocusClickView->isHidden()); // position 6 is missing: not shown
+    EXPECT_TRUE(window->autoFocusClickView()->isHidden()); // position 6 is missing: not shown
     // Entries that are not dictionaries or lack a Boolean "Value" get no cell.
     setSaved({QStringLiteral("junk"), QVariantMap{{QStringLiteral("Value"), QStringLiteral("yes")}}});
     window->updateToolbar();
@@ -157,10 +157,10 @@ TEST_F(LiveWindowTest, FocusCellTogglesItsPanelAndHighlight)
 {
     open(offlineWiFiCamera());
     window->toolbarItemAction(cell(focus));
-    EXPECT_FALSE(window->autoFocusClickView->isHidden());
+    EXPECT_FALSE(window->autoFocusClickView()->isHidden());
     EXPECT_EQ(imageOf(focus), QStringLiteral("FocusSelected"));
     window->toolbarItemAction(cell(focus));
-    EXPECT_TRUE(window->autoFocusClickView->isHidden());
+    EXPECT_TRUE(window->autoFocusClickView()->isHidden());
     EXPECT_EQ(imageOf(focus), QStringLiteral("Focus"));
 }
 
@@ -172,7 +172,7 @@ TEST_F(LiveWindowTest, WhileFrozenRotateAndFocusChangeNothingButDisableThePanBut
     window->toolbarItemAction(cell(rotate));
     window->toolbarItemAction(cell(focus));
     EXPECT_EQ(window->mainTile()->rotate, 0);
-    EXPECT_TRUE(window->autoFocusClickView->isHidden());
+    EXPECT_TRUE(window->autoFocusClickView()->isHidden());
     EXPECT_FALSE(window->panBtn->isEnabled());
 }
 

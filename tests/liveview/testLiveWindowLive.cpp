@@ -124,14 +124,14 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
 
     // Zoom and pan from the pads, the pan following the turned picture.
     click(window->panBtn);
-    ASSERT_FALSE(window->zoomView->isHidden());
-    click(window->plusView);
+    ASSERT_FALSE(window->zoomView()->isHidden());
+    click(window->plusView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().zoomLevel == 1; }));
-    click(window->minusView);
-    click(window->minusView);
+    click(window->minusView());
+    click(window->minusView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().zoomLevel == -1; }));
     screenshot(window, QStringLiteral("2-pads"));
-    click(window->leftView);
+    click(window->leftView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().pans.size() == 1; }));
     EXPECT_EQ(sim.state().pans.last(), 2); // left
 
@@ -146,7 +146,7 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     screenshot(window, QStringLiteral("3-rotated"));
     click(window->panBtn);
     click(window->panBtn);
-    click(window->leftView);
+    click(window->leftView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().pans.size() == 2; }));
     EXPECT_EQ(sim.state().pans.last(), 0); // up
 
@@ -161,11 +161,11 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     // Battery levels from the camera's replies.
     sim.state().battery = 4;
     connection.batteryTimerSelectorWithTimer();
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->batteryLevel == 4; }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->batteryLevel() == 4; }));
     EXPECT_TRUE(window->isBlinking(window->batteryBtn));
     sim.state().battery = 1;
     connection.batteryTimerSelectorWithTimer();
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->batteryLevel == 1; }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->batteryLevel() == 1; }));
     EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QStringLiteral("Battery-Green"));
     EXPECT_FALSE(window->isBlinking(window->batteryBtn));
 

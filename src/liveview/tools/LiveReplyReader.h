@@ -28,10 +28,6 @@ QByteArray dataBytes(const QVariantMap& reply);
 // The upper 16 bits of the first little-endian data word of a focus-range reply.
 std::optional<int> focusRangeMaximum(const QVariantMap& reply);
 
-// An unsigned little-endian value of count bytes (at most 4) from offset of a USB control reply; none when the
-// reply is shorter.
-std::optional<qint64> littleEndian(const QByteArray& bytes, int offset, int count);
-
 struct AliveStatus {
     bool frozen = false;
     bool captureButton = false;

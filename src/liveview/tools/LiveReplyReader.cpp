@@ -65,16 +65,6 @@ std::optional<int> focusRangeMaximum(const QVariantMap& reply)
     return int(quint8(data.at(2))) | (int(quint8(data.at(3))) << 8);
 }
 
-std::optional<qint64> littleEndian(const QByteArray& bytes, int offset, int count)
-{
-    if (offset < 0 || count < 1 || count > 4 || bytes.size() < offset + count)
-        return std::nullopt;
-    qint64 value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = (value << 8) | quint8(bytes.at(offset + i));
-    return value;
-}
-
 std::optional<AliveStatus> aliveStatus(const QVariantMap& reply)
 {
     const QByteArray data = dataBytes(reply);
