@@ -22,6 +22,13 @@ bool SingleInstanceGuard::tryAcquire()
     return m_primary;
 }
 
+void SingleInstanceGuard::release()
+{
+    if (m_primary)
+        m_lock->unlock();
+    m_primary = false;
+}
+
 QString SingleInstanceGuard::defaultLockPath()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

@@ -14,6 +14,8 @@ public:
     // True when this process now holds the lock, false when another running copy holds it.
     bool tryAcquire();
     bool isPrimary() const { return m_primary; }
+    // Gives the lock up before this copy hands over to a new one (a relaunch), so the new copy is not refused.
+    void release();
 
     static QString defaultLockPath();
 

@@ -41,14 +41,13 @@ std::optional<QString> optionalText(const QString& text)
 {
     return text;
 }
+}
 
-// Whole seconds since 1 January 2001 00:00 UTC, halves away from zero.
 qint64 secondsSinceReferenceDate()
 {
     static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     const qint64 ms = reference.msecsTo(QDateTime::currentDateTimeUtc());
     return std::llround(static_cast<double>(ms) / 1000.0);
-}
 }
 
 bool& isCameraFullScreenOpen()

@@ -26,6 +26,9 @@ inline constexpr const char* kRtspPathDefault = "/PSIA/Streaming/channels/2?vide
 bool& isCameraFullScreenOpen();
 // The gateway address at which a camera's own access point last answered; discovery updates it.
 QString& cameraGatewayIP();
+// Whole seconds since 1 January 2001 00:00 UTC, halves away from zero: the provisioning wizard stores it under a
+// new camera's MAC address, and the reconnect cycle reads it to tell a camera that is still starting up.
+qint64 secondsSinceReferenceDate();
 
 // One Wi-Fi document camera in memory: its identity, and for a live camera the command connection, the stream
 // player and the view, tied together. It starts the stream when its command connection is ready, watches it every

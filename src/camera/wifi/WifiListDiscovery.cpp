@@ -35,7 +35,21 @@ void onWifiQueue(std::function<void()> work)
     pool->start(std::move(work));
 }
 
+// Reads of the joined network, apart from the Wi-Fi queue so a slow scan or join does not hold them up.
+void onWifiStatusQueue(std::function<void()> work)
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setObjectName(QStringLiteral("WifiStatusQueue"));
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    pool->start(std::move(work));
+}
+
 QList<WifiAccessPoint> networksOf(const NetworkManagerWifi& wifi);
+QList<WifiAccessPoint> withoutCameraAccessPoints(QList<WifiAccessPoint> networks);
 
 QString describe(const QList<WifiAccessPoint>& networks)
 {
@@ -112,13 +126,34 @@ const QStringList& WifiListDiscovery::cameraAccessPointMarkers()
 std::optional<QString> WifiListDiscovery::fetchCurrentSSID()
 {
     const std::optional<WifiAccessPoint> current = m_currentInterface->currentNetwork();
+    const std::optional<QString> name = nameOf(current);
+    if (name) {
+        previousIsOpenNetwork() = isOpenNetwork();
+        isOpenNetwork() = current->security() == WifiSecurity::None;
+    }
+    return name;
+}
+
+void WifiListDiscovery::fetchCurrentSSID(std::function<void(std::optional<QString>)> done)
+{
+    auto alive = m_alive;
+    onWifiStatusQueue([alive, iface = m_currentInterface, done = std::move(done)] {
+        std::optional<WifiAccessPoint> current = iface->currentNetwork();
+        onMain([alive, current = std::move(current), done] {
+            const std::optional<QString> ssid = *alive ? nameOf(current) : std::nullopt;
+            if (done)
+                done(ssid);
+        });
+    });
+}
+
+std::optional<QString> WifiListDiscovery::nameOf(const std::optional<WifiAccessPoint>& current)
+{
     if (!current || !current->ssid) {
         VLOG_ERROR(QStringLiteral("currentInterfaceSSID == nil"));
         return std::nullopt;
     }
     VLOG_INFO(QStringLiteral("currentInterfaceSSID :") + *current->ssid);
-    previousIsOpenNetwork() = isOpenNetwork();
-    isOpenNetwork() = current->security() == WifiSecurity::None;
     return current->ssid;
 }
 
@@ -167,14 +202,32 @@ QList<WifiAccessPoint> networksOf(const NetworkManagerWifi& wifi)
 }
 }
 
-QList<WifiAccessPoint> WifiListDiscovery::scannedNetworkNames()
+namespace {
+QList<WifiAccessPoint> withoutCameraAccessPoints(QList<WifiAccessPoint> networks)
 {
-    QList<WifiAccessPoint> networks = findNetworks();
-    networks.removeIf([](const WifiAccessPoint& network) {
-        return std::any_of(cameraAccessPointMarkers().begin(), cameraAccessPointMarkers().end(),
+    const QStringList& markers = WifiListDiscovery::cameraAccessPointMarkers();
+    networks.removeIf([&markers](const WifiAccessPoint& network) {
+        return std::any_of(markers.begin(), markers.end(),
                            [&](const QString& marker) { return network.ssid->contains(marker, Qt::CaseInsensitive); });
     });
     return networks;
+}
+}
+
+QList<WifiAccessPoint> WifiListDiscovery::scannedNetworkNames()
+{
+    return withoutCameraAccessPoints(findNetworks());
+}
+
+void WifiListDiscovery::scannedNetworkNames(std::function<void(QList<WifiAccessPoint>)> done)
+{
+    onWifiQueue([iface = m_currentInterface, done = std::move(done)] {
+        QList<WifiAccessPoint> networks = withoutCameraAccessPoints(networksOf(*iface));
+        onMain([networks = std::move(networks), done] {
+            if (done)
+                done(networks);
+        });
+    });
 }
 
 void WifiListDiscovery::connnectToSelectedNetwork(const QString& selectedNetworkName, const QString& password,

@@ -36,9 +36,15 @@ public:
     ~WifiListDiscovery();
 
     std::optional<QString> fetchCurrentSSID();
+    // The same read on the "WifiStatusQueue" thread (not behind scans and joins); done runs on the main thread.
+    // It leaves the open-network flags alone: a screen that watches the link must not overwrite the flag of the
+    // network the user picked with that of the network the computer is on.
+    void fetchCurrentSSID(std::function<void(std::optional<QString>)> done);
     std::optional<QString> fetchCurrentBSSID();
     QList<WifiAccessPoint> findNetworks();
     QList<WifiAccessPoint> scannedNetworkNames();
+    // scannedNetworkNames() on the Wi-Fi queue; done runs on the main thread.
+    void scannedNetworkNames(std::function<void(QList<WifiAccessPoint>)> done);
     void connnectToSelectedNetwork(const QString& selectedNetworkName, const QString& password,
                                    const std::function<void()>& completionHandler);
 
@@ -51,6 +57,8 @@ public:
     static const QStringList& cameraAccessPointMarkers();
 
 private:
+    static std::optional<QString> nameOf(const std::optional<WifiAccessPoint>& current);
+
     explicit WifiListDiscovery(std::unique_ptr<NetworkManagerWifi> currentInterface);
 
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -104,6 +104,26 @@ TEST_F(WifiListDiscoveryTest, CurrentNetworkNameBssidAndOpenFlags)
     EXPECT_FALSE(isOpenNetwork());
 }
 
+// The watching screens read the joined network off the main thread; the read leaves the picked network's flag.
+TEST_F(WifiListDiscoveryTest, ReadingTheJoinedNetworkLaterKeepsTheOpenFlags)
+{
+    addNetwork(QStringLiteral("a"), QStringLiteral("Cafe"), 50, NetworkManagerMock::kOpen);
+    auto client = discovery();
+    ASSERT_NE(client, nullptr);
+    const auto readLater = [&client] {
+        std::optional<std::optional<QString>> answer;
+        client->fetchCurrentSSID([&answer](std::optional<QString> ssid) { answer = ssid; });
+        EXPECT_FALSE(answer.has_value()) << "answered before the read ran";
+        TestEnvironment::waitFor([&answer] { return answer.has_value(); });
+        return answer.value_or(QStringLiteral("no answer"));
+    };
+    EXPECT_EQ(readLater(), std::nullopt);
+    m_mock.join(m_device, QStringLiteral("Cafe"));
+    EXPECT_EQ(readLater(), QStringLiteral("Cafe"));
+    EXPECT_FALSE(isOpenNetwork());
+    EXPECT_FALSE(previousIsOpenNetwork());
+}
+
 TEST_F(WifiListDiscoveryTest, JoinsTheNamedNetworkWithItsPassword)
 {
     addNetwork(QStringLiteral("a"), QStringLiteral("Home"), 50, NetworkManagerMock::kPsk);
