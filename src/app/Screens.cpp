@@ -9,6 +9,8 @@
 #include "VersionVC.h"
 #include "accounts/AccountScreens.h"
 #include "accounts/AccountSettingsVC.h"
+#include "camera/wifi/UPnPDiscovery.h"
+#include "camera/wifi/WifiListDiscovery.h"
 #include "cameras/AddCameraVC.h"
 #include "cameras/CameraInfoVC.h"
 #include "cloud/DriveOptionController.h"
@@ -22,12 +24,14 @@
 #include "library/LibraryVC.h"
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
+#include "provisioning/APScreenVC.h"
+#include "provisioning/WifiDiscovery.h"
 #include "store/Utilize.h"
 #include "viewers/FilesFolderVC.h"
 #include "viewers/WebKitVC.h"
 #include "widgets/Coordinator.h"
 
-void Screens::registerAll()
+void Screens::registerAll(std::function<bool()> relaunch)
 {
     auto& c = Coordinator::shared();
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HomeVC"), [] { return new HomeVC; });
@@ -86,6 +90,14 @@ void Screens::registerAll()
                 over->cameraBtnAction();
         });
         return hub;
+    });
+    c.registerScreen(QStringLiteral("APCameraSetup"), QStringLiteral("APScreenVC"), [relaunch] {
+        APWizardServices services;
+        services.session = &WifiDiscovery::shared();
+        services.wifi = WifiListDiscovery::shared();
+        services.discovery = &UPnPDiscovery::shared();
+        services.relaunch = relaunch;
+        return new APScreenVC(services);
     });
     CameraFullScreenSplitScreen::install();
 }

@@ -1,6 +1,10 @@
 #pragma once
 
-// Registers every screen of the application with the Coordinator, under its form group and type name.
+#include <functional>
+
+// Registers every screen of the application with the Coordinator, under its form group and type name. relaunch
+// starts a new copy of the application and ends this one (false when the copy could not be started); the
+// access-point set-up offers it on a network problem, and without it returns to the home window instead.
 namespace Screens {
-void registerAll();
+void registerAll(std::function<bool()> relaunch = {});
 }

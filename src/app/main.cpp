@@ -2,6 +2,7 @@
 #include "app/AppServices.h"
 #include "app/DriveTileSource.h"
 #include "app/Screens.h"
+#include "app/ApplicationRelauncher.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/StartupProfile.h"
 #include "app/WindowController.h"
@@ -57,7 +58,9 @@ int main(int argc, char* argv[])
         page->load(webLink);
         return true;
     });
-    StartupProfile::measure(QStringLiteral("Screens::registerAll"), [] { Screens::registerAll(); });
+    ApplicationRelauncher relauncher(guard);
+    StartupProfile::measure(QStringLiteral("Screens::registerAll"),
+                            [&relauncher] { Screens::registerAll([&relauncher] { return relauncher.relaunch(); }); });
     AppDelegate delegate;
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::critical,

@@ -275,6 +275,7 @@ void CameraConnectFlow::openAccessPointSetup()
 {
     if (const QVariant entry = chosenEntry(); GridEntry::isPlaceholder(entry))
         GlobalVariables::provisionedAPCamera() = GridEntry::placeholderText(entry);
+    m_host.leaveForAccessPointSetup();
     GlobalVariables::arrDevices().clear();
     if (Preferences::shared().boolForKey(QString::fromLatin1(PreferenceKeys::kIsLoggingEnabled))) {
         printLog({QStringLiteral("=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=")}, LogLevel::Qorx);
@@ -283,13 +284,25 @@ void CameraConnectFlow::openAccessPointSetup()
     }
     VLOG_INFO(QStringLiteral("Opening the access-point set-up"));
     QPointer<QWidget> grid(m_host.gridView());
-    Coordinator::shared().instantiate<QWidget>(QStringLiteral("APCameraSetup"), QStringLiteral("APScreenVC"), {},
-                                               [grid](QWidget* screen) {
+    CameraConnectHost* host = &m_host;
+    // The grid comes back however the set-up ends: its own way out, the title bar or Escape; and at once when no
+    // set-up screen could be made.
+    const auto comeBack = [grid, host] {
         if (grid)
-            Coordinator::presentAsSheet(grid, screen);
+            host->returnFromAccessPointSetup();
+    };
+    Coordinator::shared().instantiate<QWidget>(QStringLiteral("APCameraSetup"), QStringLiteral("APScreenVC"), {},
+                                               [grid, comeBack](QWidget* screen) {
+        if (grid)
+            Coordinator::presentAsSheet(grid, screen, comeBack);
         else
             screen->deleteLater();
     });
+    if (!Coordinator::shared().hasScreen(QStringLiteral("APCameraSetup"), QStringLiteral("APScreenVC"))) {
+        VLOG_ERROR(QStringLiteral("No access-point set-up screen is registered"));
+        if (grid)
+            QMetaObject::invokeMethod(grid, comeBack, Qt::QueuedConnection);
+    }
 }
 
 void CameraConnectFlow::resumeAfterLiveView()

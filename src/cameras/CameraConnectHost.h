@@ -28,4 +28,8 @@ public:
     virtual void sortCameraList(QVariantList& list) = 0;
     // Performs a segue on the home window.
     virtual void performSegue(const QString& identifier) = 0;
+    // The access-point set-up takes the home window's place: the grid leaves the screen (its lists emptied, its
+    // discovery stopped) and comes back, listing again, when the set-up closes.
+    virtual void leaveForAccessPointSetup() {}
+    virtual void returnFromAccessPointSetup() {}
 };

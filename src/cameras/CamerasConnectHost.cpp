@@ -76,3 +76,13 @@ void CamerasConnectHost::performSegue(const QString& identifier)
 {
     m_grid.performParentSegue(identifier);
 }
+
+void CamerasConnectHost::leaveForAccessPointSetup()
+{
+    m_grid.viewWillDisappear();
+}
+
+void CamerasConnectHost::returnFromAccessPointSetup()
+{
+    m_grid.viewWillAppear();
+}

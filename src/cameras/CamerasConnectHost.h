@@ -20,6 +20,8 @@ public:
     void setCameraControlsHidden(bool hidden) override;
     void sortCameraList(QVariantList& list) override;
     void performSegue(const QString& identifier) override;
+    void leaveForAccessPointSetup() override;
+    void returnFromAccessPointSetup() override;
 
 private:
     CamerasVC& m_grid;

@@ -22,6 +22,10 @@ const QHash<QString, QString>& table()
         {QStringLiteral("Radio - On"), QStringLiteral("radio-checked")},
         {QStringLiteral("Radio - Off"), QStringLiteral("radio")},
         {QStringLiteral("error"), QStringLiteral("dialog-error")},
+        // Access-point set-up: the paired and switched picture, and the eye of a secret field.
+        {QStringLiteral("APmodesuccess"), QStringLiteral("emblem-success")},
+        {QStringLiteral("ShowPassword"), QStringLiteral("view-visible")},
+        {QStringLiteral("HidePassword"), QStringLiteral("view-hidden")},
         {QStringLiteral("warning"), QStringLiteral("dialog-warning")},
         {QStringLiteral("camera_select"), QStringLiteral("camera-web")},
         {QStringLiteral("library_select"), QStringLiteral("folder-pictures")},
