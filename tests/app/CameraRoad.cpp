@@ -64,6 +64,10 @@ struct SimulatedCamera {
         camera = std::make_unique<CameraSimulator>();
         camera->state().name = QStringLiteral("Room 12");
         camera->state().passcode = kPasscode;
+        // Its passcode sits in the test session's real keychain, which tests running at the same time share: an
+        // identity no other test uses keeps the item this road's own.
+        camera->state().macAddress = QStringLiteral("C0B1C2D3E4A1");
+        camera->state().udn = QStringLiteral("uuid:5b1e0000-0000-4000-8000-c0b1c2d3e4a1");
         CameraSimulator::Config config;
         config.address = kCamera;
         config.commandPort = commandPort;

@@ -70,6 +70,10 @@ protected:
         mock.join(device, kHomeNetwork);
         WifiListDiscovery::setSharedBus(mock.bus());
 
+        // The keychain is the test session's real one, shared by tests running at the same time: this camera's
+        // item is written by no other test.
+        sim.state().macAddress = QStringLiteral("B0B1C2D3E4A7");
+        sim.state().udn = QStringLiteral("uuid:5b1e0000-0000-4000-8000-b0b1c2d3e4a7");
         CameraSimulator::Config config;
         config.address = QHostAddress(QStringLiteral("127.0.0.1"));
         ASSERT_TRUE(sim.start(config));
