@@ -66,12 +66,23 @@ Hooks& hooks()
     return h;
 }
 
-QString currentSSID()
+// Records the network the computer is on for the cameras found from now on. NetworkManager is asked off the main
+// thread; the answer lands a moment later, long before a camera's discovery answer does.
+void refreshWifiSSID()
 {
-    if (hooks().ssid)
-        return hooks().ssid();
+    if (hooks().ssid) {
+        GlobalVariables::wifiSSID() = hooks().ssid();
+        return;
+    }
     WifiListDiscovery* wifi = WifiListDiscovery::shared();
-    return wifi ? wifi->fetchCurrentSSID().value_or(QString()) : QString();
+    if (!wifi) {
+        GlobalVariables::wifiSSID().clear();
+        return;
+    }
+    wifi->refreshCurrentSSID([](std::optional<QString> ssid) {
+        GlobalVariables::wifiSSID() = ssid.value_or(QString());
+        VLOG_INFO(QStringLiteral("GlobalVariables.wifiSSID~~~~~~~ ") + GlobalVariables::wifiSSID());
+    });
 }
 
 QString appName()
@@ -313,8 +324,7 @@ void CamerasVC::viewWillAppear()
     VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~~~~~") + GridEntry::describe(GlobalVariables::arrDevices()));
     countString = QStringLiteral("0 ") + loc("Camera detected");
     m_ui->cameraCountLabel->setText(*countString);
-    GlobalVariables::wifiSSID() = currentSSID();
-    VLOG_INFO(QStringLiteral("viewWillAppear GlobalVariables.wifiSSID~~~~~~~ ") + GlobalVariables::wifiSSID());
+    refreshWifiSSID();
 
     // The grid receives discovery's reports while it is on screen and starts the search itself.
     VLOG_DEBUG(QStringLiteral("viewWillAppear upnpDiscovery()"));
@@ -552,7 +562,7 @@ void CamerasVC::syncBtnAction()
     GlobalVariables::isDiscoveringProgress() = true;
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
     onMain(this, [this] { syncFinished(); });
-    GlobalVariables::wifiSSID() = currentSSID();
+    refreshWifiSSID();
     // A sync that sees no complete discovery cycle still ends.
     const int generation = ++m_syncGeneration;
     QPointer<CamerasVC> self(this);

@@ -147,6 +147,26 @@ void WifiListDiscovery::fetchCurrentSSID(std::function<void(std::optional<QStrin
     });
 }
 
+void WifiListDiscovery::refreshCurrentSSID(std::function<void(std::optional<QString>)> done)
+{
+    auto alive = m_alive;
+    onWifiStatusQueue([alive, iface = m_currentInterface, done = std::move(done)] {
+        std::optional<WifiAccessPoint> current = iface->currentNetwork();
+        onMain([alive, current = std::move(current), done] {
+            std::optional<QString> ssid;
+            if (*alive) {
+                ssid = nameOf(current);
+                if (ssid) {
+                    previousIsOpenNetwork() = isOpenNetwork();
+                    isOpenNetwork() = current->security() == WifiSecurity::None;
+                }
+            }
+            if (done)
+                done(ssid);
+        });
+    });
+}
+
 std::optional<QString> WifiListDiscovery::nameOf(const std::optional<WifiAccessPoint>& current)
 {
     if (!current || !current->ssid) {

@@ -40,6 +40,9 @@ public:
     // It leaves the open-network flags alone: a screen that watches the link must not overwrite the flag of the
     // network the user picked with that of the network the computer is on.
     void fetchCurrentSSID(std::function<void(std::optional<QString>)> done);
+    // The read of fetchCurrentSSID() off the main thread with its effect on the open-network flags, applied on the
+    // main thread before done runs: for the camera grid, which records the network the computer is on.
+    void refreshCurrentSSID(std::function<void(std::optional<QString>)> done);
     std::optional<QString> fetchCurrentBSSID();
     QList<WifiAccessPoint> findNetworks();
     QList<WifiAccessPoint> scannedNetworkNames();

@@ -124,6 +124,22 @@ TEST_F(WifiListDiscoveryTest, ReadingTheJoinedNetworkLaterKeepsTheOpenFlags)
     EXPECT_FALSE(previousIsOpenNetwork());
 }
 
+// The grid's read: off the main thread too, but it records whether the network the computer is on is open.
+TEST_F(WifiListDiscoveryTest, TheGridsReadOfTheJoinedNetworkRecordsItsOpenFlag)
+{
+    addNetwork(QStringLiteral("a"), QStringLiteral("Cafe"), 50, NetworkManagerMock::kOpen);
+    auto client = discovery();
+    ASSERT_NE(client, nullptr);
+    m_mock.join(m_device, QStringLiteral("Cafe"));
+    std::optional<std::optional<QString>> answer;
+    client->refreshCurrentSSID([&answer](std::optional<QString> ssid) { answer = ssid; });
+    EXPECT_FALSE(answer.has_value()) << "answered before the read ran";
+    ASSERT_TRUE(TestEnvironment::waitFor([&answer] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, QStringLiteral("Cafe"));
+    EXPECT_TRUE(isOpenNetwork());
+    EXPECT_FALSE(previousIsOpenNetwork());
+}
+
 TEST_F(WifiListDiscoveryTest, JoinsTheNamedNetworkWithItsPassword)
 {
     addNetwork(QStringLiteral("a"), QStringLiteral("Home"), 50, NetworkManagerMock::kPsk);
