@@ -185,7 +185,12 @@ void CellConfigure::displayFiles(LibraryItem* cell, const QVariant& names, const
     });
 }
 
-void CellConfigure::loadImageThumbnail(LibraryItem* cell, const QUrl& url)
+namespace {
+// Runs produce on the loading queue and hands its result to apply on the main thread, unless the cell was reused for
+// another item meanwhile; the cell shows its spinner and hides its play button until then.
+template <typename Result>
+void loadIntoCell(LibraryItem* cell, std::function<Result()> produce,
+                  std::function<void(LibraryItem*, const Result&)> apply)
 {
     if (!cell)
         return;
@@ -193,44 +198,44 @@ void CellConfigure::loadImageThumbnail(LibraryItem* cell, const QUrl& url)
     cell->setPlayBtnAlpha(0);
     const quint64 configuration = cell->configuration();
     QPointer<LibraryItem> guard(cell);
-    LibraryQueues::pool(QStringLiteral("LoadingQueue")).start([guard, url, configuration] {
-        const LocalImageCache::Result result = LocalImageCache::shared().load(url);
-        onMain([guard, result, configuration] {
-            if (!guard || guard->configuration() != configuration)
-                return;
+    LibraryQueues::pool(QStringLiteral("LoadingQueue"))
+        .start([guard, configuration, produce = std::move(produce), apply = std::move(apply)] {
+            Result result = produce();
+            onMain([guard, configuration, result = std::move(result), apply] {
+                if (!guard || guard->configuration() != configuration)
+                    return;
+                apply(guard, result);
+                guard->libraryItemImageView()->stopLoading();
+                guard->setPlayBtnAlpha(1.0);
+            });
+        });
+}
+}
+
+void CellConfigure::loadImageThumbnail(LibraryItem* cell, const QUrl& url)
+{
+    loadIntoCell<LocalImageCache::Result>(
+        cell, [url] { return LocalImageCache::shared().load(url); },
+        [](LibraryItem* item, const LocalImageCache::Result& result) {
             if (result.error.isEmpty()) {
-                guard->libraryItemImageView()->setImage(result.image);
+                item->libraryItemImageView()->setImage(result.image);
             } else {
                 std::printf("ERROR: loadThumbnailForLocalDriveImage with %s\n", qUtf8Printable(result.error));
                 std::fflush(stdout);
             }
-            guard->libraryItemImageView()->stopLoading();
-            guard->setPlayBtnAlpha(1.0);
         });
-    });
 }
 
 void CellConfigure::loadVideoThumbnail(LibraryItem* cell, const QUrl& url)
 {
-    if (!cell)
-        return;
-    cell->libraryItemImageView()->startLoading();
-    cell->setPlayBtnAlpha(0);
-    const quint64 configuration = cell->configuration();
-    QPointer<LibraryItem> guard(cell);
-    LibraryQueues::pool(QStringLiteral("LoadingQueue")).start([guard, url, configuration] {
-        const QImage frame = DriveAccess::shared().getThumbnailForVideo(url);
-        onMain([guard, frame, configuration] {
-            if (!guard || guard->configuration() != configuration)
-                return;
+    loadIntoCell<QImage>(
+        cell, [url] { return DriveAccess::shared().getThumbnailForVideo(url); },
+        [](LibraryItem* item, const QImage& frame) {
             if (frame.isNull())
-                guard->libraryItemImageView()->clear();
+                item->libraryItemImageView()->clear();
             else
-                guard->libraryItemImageView()->setImage(frame);
-            guard->libraryItemImageView()->stopLoading();
-            guard->setPlayBtnAlpha(1.0);
+                item->libraryItemImageView()->setImage(frame);
         });
-    });
 }
 
 void CellConfigure::applyTitle(LibraryItem* cell, const QVariant& name)
