@@ -1,5 +1,7 @@
 #include "AccountCard.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -23,6 +25,24 @@ QVBoxLayout* makeForm(QWidget* screen, const QString& cardName)
     outer->addWidget(card, 0, Qt::AlignHCenter);
     outer->addStretch();
     return form;
+}
+
+QLabel* addTitle(QVBoxLayout* form, const QString& text)
+{
+    auto* title = new QLabel(text, form->parentWidget());
+    DialogLook::applyTitle(title);
+    form->addWidget(title);
+    return title;
+}
+
+QLineEdit* addField(QVBoxLayout* form, const QString& objectName, const QString& placeholder)
+{
+    auto* field = new QLineEdit(form->parentWidget());
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    DialogLook::applyField(field);
+    form->addWidget(field);
+    return field;
 }
 
 } // namespace AccountCard

@@ -44,15 +44,8 @@ ForgotPasswordVC::ForgotPasswordVC(QWidget* parent)
     m_logo->setObjectName(QStringLiteral("logoView"));
     DialogLook::applyTitle(static_cast<QLabel*>(m_logo));
     form->addWidget(m_logo);
-    auto* title = new QLabel(tr("Reset your password"), card);
-    DialogLook::applyTitle(title);
-    form->addWidget(title);
-
-    m_email = new QLineEdit(card);
-    m_email->setObjectName(QStringLiteral("emailTextField"));
-    m_email->setPlaceholderText(tr("E-mail"));
-    DialogLook::applyField(m_email);
-    form->addWidget(m_email);
+    AccountCard::addTitle(form, tr("Reset your password"));
+    m_email = AccountCard::addField(form, QStringLiteral("emailTextField"), tr("E-mail"));
     m_defaultPassword = new PasswordPair(tr("Administrator password"), card);
     m_defaultPassword->plainField()->setObjectName(QStringLiteral("defaultPasswordTextField"));
     m_defaultPassword->secureField()->setObjectName(QStringLiteral("defaultPasswordSecurePasswordtextField"));

@@ -86,15 +86,8 @@ LogInVC::LogInVC(QWidget* parent)
     QVBoxLayout* form = AccountCard::makeForm(this, QStringLiteral("logInCard"));
     QWidget* card = form->parentWidget();
 
-    auto* title = new QLabel(tr("Sign in to Velmo"), card);
-    DialogLook::applyTitle(title);
-    form->addWidget(title);
-
-    m_email = new QLineEdit(card);
-    m_email->setObjectName(QStringLiteral("emailTextField"));
-    m_email->setPlaceholderText(tr("E-mail"));
-    DialogLook::applyField(m_email);
-    form->addWidget(m_email);
+    AccountCard::addTitle(form, tr("Sign in to Velmo"));
+    m_email = AccountCard::addField(form, QStringLiteral("emailTextField"), tr("E-mail"));
 
     auto* passwordCaption = new QLabel(tr("Password"), card);
     passwordCaption->setObjectName(QStringLiteral("passwordlbl"));

@@ -44,9 +44,7 @@ SignInVC::SignInVC(QWidget* parent)
     QVBoxLayout* form = AccountCard::makeForm(this, QStringLiteral("signInCard"));
     QWidget* card = form->parentWidget();
 
-    auto* title = new QLabel(tr("Create an account"), card);
-    DialogLook::applyTitle(title);
-    form->addWidget(title);
+    AccountCard::addTitle(form, tr("Create an account"));
 
     m_name = new QLineEdit(card);
     m_name->setObjectName(QStringLiteral("nameTextField"));
