@@ -1,0 +1,314 @@
+#include "MovieProbe.h"
+#include "SyntheticRecordingInputs.h"
+
+#include "capture/ScreenRecorder.h"
+#include "capture/ScreenRecorderDelegate.h"
+#include "core/GlobalVariables.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class RecordingDelegate : public ScreenRecorderDelegate {
+public:
+    void uploadCapturedFile(const QUrl& url) override { calls << QStringLiteral("upload ") + url.toLocalFile(); }
+    void screenRecorderDidFail(const QString& message) override { calls << QStringLiteral("fail ") + message; }
+    QStringList calls;
+};
+
+class ScreenRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Preferences::resetShared();
+        for (const char* key : {PreferenceKeys::kMicStatus, PreferenceKeys::kMicComboxValue,
+                                PreferenceKeys::kVideoQuality})
+            Preferences::shared().removeObjectForKey(QLatin1String(key));
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
+
+    std::unique_ptr<ScreenRecorder> recorder(const QString& file, RecordingLimits limits = {})
+    {
+        auto made = std::make_unique<ScreenRecorder>(QUrl::fromLocalFile(file), inputs, limits);
+        made->setDelegate(&delegate);
+        return made;
+    }
+
+    // Starts, waits for the first picture, records for the given wall-clock seconds, stops and waits for the file.
+    void record(ScreenRecorder& r, double seconds)
+    {
+        bool started = false;
+        QObject::connect(&r, &ScreenRecorder::recordingStarted, [&] { started = true; });
+        r.startRecording();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return started; }, 10000));
+        waitSeconds(seconds);
+        stop(r);
+    }
+
+    static void stop(ScreenRecorder& r)
+    {
+        bool done = false;
+        r.stopRecording([&](bool ok) { done = ok; });
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return done; }, 20000));
+    }
+
+    static void waitSeconds(double seconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        TestEnvironment::waitFor([&] { return clock.elapsed() >= qint64(seconds * 1000); }, int(seconds * 1000) + 1000);
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<SyntheticRecordingInputs> inputs = std::make_shared<SyntheticRecordingInputs>();
+    RecordingDelegate delegate;
+};
+
+struct TenSecondCase {
+    const char* name;
+    const char* micStatus; // null: not stored
+    int videoQuality;      // -1: not stored
+    const char* source;
+    int width, height;
+    bool sound;
+};
+
+class TenSecondRecording : public ScreenRecorderTest, public ::testing::WithParamInterface<TenSecondCase> {};
+
+TEST_P(TenSecondRecording, PlaysBackWithItsDurationSizeAndStreams)
+{
+    const TenSecondCase& c = GetParam();
+    if (c.micStatus)
+        Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QString::fromLatin1(c.micStatus));
+    if (c.videoQuality >= 0)
+        Preferences::shared().setValue(QLatin1String(PreferenceKeys::kVideoQuality), c.videoQuality);
+    // A microphone preference naming a device that is gone records the first device.
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicComboxValue), QStringLiteral("unplugged"));
+    inputs->videoSize = QLatin1String(c.source);
+    const QString file = path("Video_ten.mov");
+    auto r = recorder(file);
+    record(*r, 10.0);
+
+    const MovieProbe probe = MovieProbe::of(file);
+    ASSERT_TRUE(probe.readable);
+    EXPECT_NEAR(probe.duration, 10.0, 0.2);
+    const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->codec, QStringLiteral("h264"));
+    EXPECT_EQ(video->width, c.width);
+    EXPECT_EQ(video->height, c.height);
+    EXPECT_NEAR(video->duration, 10.0, 0.2);
+    const MovieProbe::Stream* sound = probe.stream(QStringLiteral("audio"));
+    ASSERT_EQ(sound != nullptr, c.sound);
+    if (sound) {
+        EXPECT_EQ(sound->codec, QStringLiteral("aac"));
+        EXPECT_NEAR(sound->duration, video->duration, 0.1);
+    }
+    EXPECT_EQ(probe.streams.size(), c.sound ? 2 : 1);
+    EXPECT_EQ(delegate.calls.join(QLatin1Char('|')).toStdString(), (QStringLiteral("upload ") + file).toStdString());
+    EXPECT_FALSE(GlobalVariables::screenRecordingSession()->isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Microphone, TenSecondRecording,
+    ::testing::Values(TenSecondCase{"MicStatusNotSetIsSilent", nullptr, -1, "960x540", 960, 540, false},
+                      TenSecondCase{"MicOnAtMediumQuality", "1", 0, "1280x720", 852, 480, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenRecorderTest, APauseLeavesNoGapInTheFile)
+{
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("1"));
+    const QString file = path("Video_paused.mov");
+    auto r = recorder(file);
+    bool started = false;
+    QObject::connect(r.get(), &ScreenRecorder::recordingStarted, [&] { started = true; });
+    r->startRecording();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return started; }, 10000));
+    waitSeconds(2.0);
+    r->pauseRecording();
+    EXPECT_TRUE(r->isPaused());
+    waitSeconds(3.0);
+    r->resumeRecording();
+    EXPECT_FALSE(r->isPaused());
+    waitSeconds(2.0);
+    stop(*r);
+
+    const MovieProbe probe = MovieProbe::of(file);
+    ASSERT_TRUE(probe.readable);
+    EXPECT_NEAR(probe.duration, 4.0, 0.2);
+    for (const char* stream : {"v", "a"}) {
+        const QList<double> times = MovieProbe::packetTimes(file, QLatin1String(stream));
+        ASSERT_GT(times.size(), 50) << stream;
+        double largestStep = 0;
+        for (qsizetype i = 1; i < times.size(); ++i)
+            largestStep = std::max(largestStep, times[i] - times[i - 1]);
+        EXPECT_LT(largestStep, 0.1) << stream;
+    }
+    const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
+    const MovieProbe::Stream* sound = probe.stream(QStringLiteral("audio"));
+    ASSERT_TRUE(video && sound);
+    EXPECT_NEAR(sound->duration, video->duration, 0.1);
+}
+
+// Run by the test below in a process of its own: records until it is killed.
+TEST(ScreenRecorderChild, RecordsUntilKilled)
+{
+    const QString file = qEnvironmentVariable("VELMO_RECORDER_CHILD_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the recording process of KillingTheProcessKeepsAReadableFile";
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("1"));
+    ScreenRecorder r(QUrl::fromLocalFile(file), std::make_shared<SyntheticRecordingInputs>());
+    r.startRecording();
+    TestEnvironment::waitFor([] { return false; }, 120000);
+}
+
+TEST_F(ScreenRecorderTest, KillingTheProcessKeepsAReadableFile)
+{
+    const QString file = path("Video_killed.mov");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELMO_RECORDER_CHILD_FILE"), file);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ScreenRecorderChild.RecordsUntilKilled")});
+    ASSERT_TRUE(child.waitForStarted());
+    // Past the third fragment (a key frame a second closes one).
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return QFileInfo(file).size() > 0 && clock.elapsed() > 3500; }, 20000));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+
+    const MovieProbe probe = MovieProbe::of(file);
+    ASSERT_TRUE(probe.readable);
+    const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_GE(video->duration, 1.9);
+    EXPECT_GE(MovieProbe::packetTimes(file, QStringLiteral("v")).size(), 55);
+    EXPECT_NE(probe.stream(QStringLiteral("audio")), nullptr);
+}
+
+TEST_F(ScreenRecorderTest, SoundStaysWithThePictureWhenTheMicrophoneLosesBuffers)
+{
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("1"));
+    inputs->realTime = false;
+    inputs->seconds = 6;
+    inputs->dropEveryNthChunk = 7; // a seventh of the sound never arrives
+    const QString file = path("Video_lossy.mov");
+    auto r = recorder(file);
+    bool done = false;
+    r->startRecording();
+    // The synthetic sources end by themselves; the recording ends with them.
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !r->isRecording(); }, 30000));
+    r->stopRecording([&](bool ok) { done = ok; });
+    EXPECT_TRUE(done);
+    const MovieProbe probe = MovieProbe::of(file);
+    const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
+    const MovieProbe::Stream* sound = probe.stream(QStringLiteral("audio"));
+    ASSERT_TRUE(video && sound);
+    EXPECT_NEAR(video->duration, 6.0, 0.1);
+    EXPECT_NEAR(sound->duration, video->duration, 0.04);
+}
+
+struct EndCase {
+    const char* name;
+    RecordingLimits limits;
+    bool screenRefuses;
+    const char* destination; // null: a file in the test folder
+    const char* message;
+    bool fileHandedOn;
+};
+
+class RecordingEnds : public ScreenRecorderTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(RecordingEnds, ReportTheFileThenTheFailure)
+{
+    const EndCase& c = GetParam();
+    inputs->screenRefuses = c.screenRefuses;
+    const QString file = c.destination ? QString::fromLatin1(c.destination) : path("Video_capped.mov");
+    auto r = recorder(file, c.limits);
+    r->startRecording();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !delegate.calls.isEmpty() && !r->isRecording(); }, 20000));
+    QStringList expected;
+    if (c.fileHandedOn)
+        expected << QStringLiteral("upload ") + file;
+    expected << QStringLiteral("fail ") + QString::fromUtf8(c.message);
+    EXPECT_EQ(delegate.calls.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+    if (c.fileHandedOn && !c.destination) {
+        const MovieProbe probe = MovieProbe::of(file);
+        EXPECT_TRUE(probe.readable);
+        if (c.limits.maxBytes < RecordingLimits{}.maxBytes) {
+            EXPECT_LE(QFileInfo(file).size(), c.limits.maxBytes + 64 * 1024);
+        }
+        if (c.limits.maxDurationUs < RecordingLimits{}.maxDurationUs) {
+            EXPECT_NEAR(probe.duration, c.limits.maxDurationUs / 1e6, 0.2);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, RecordingEnds,
+    ::testing::Values(
+        EndCase{"MaximumDuration", RecordingLimits{1500000, RecordingLimits{}.maxBytes}, false, nullptr,
+                "The recording stopped because it reached the file’s maximum duration.", true},
+        EndCase{"MaximumFileSize", RecordingLimits{RecordingLimits{}.maxDurationUs, 200 * 1024}, false, nullptr,
+                "The recording stopped because it reached the file’s maximum size.", true},
+        // The header never reaches the disk: there is no recording to hand on.
+        EndCase{"DiskFull", RecordingLimits{}, false, "/dev/full", "The recording stopped because the disk is full.",
+                false},
+        EndCase{"NoPictureCaptured", RecordingLimits{}, true, nullptr,
+                "Cannot record, please grant Drelmo permission to access your screen recording.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenRecorderTest, StoppingARecorderThatNeverStartedStillCompletes)
+{
+    auto r = recorder(path("Video_never.mov"));
+    bool answer = false;
+    r->stopRecording([&](bool ok) { answer = ok; });
+    EXPECT_TRUE(answer);
+    EXPECT_FALSE(QFileInfo::exists(path("Video_never.mov")));
+    EXPECT_TRUE(delegate.calls.isEmpty());
+}
+
+struct MicrophoneChoice {
+    const char* preferred;
+    QStringList attached;
+    const char* chosen; // null: none
+};
+
+class MicrophoneChoices : public ::testing::TestWithParam<MicrophoneChoice> {};
+
+TEST_P(MicrophoneChoices, PreferredDeviceElseTheFirst)
+{
+    QList<AudioInputDevice> devices;
+    for (const QString& id : GetParam().attached)
+        devices << AudioInputDevice{id, QStringLiteral("Microphone")};
+    const auto chosen = RecordingEngine::chooseMicrophone(devices, QLatin1String(GetParam().preferred));
+    ASSERT_EQ(chosen.has_value(), GetParam().chosen != nullptr);
+    if (chosen) {
+        EXPECT_EQ(chosen->uniqueID, QLatin1String(GetParam().chosen));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MicrophoneChoices,
+                         ::testing::Values(MicrophoneChoice{"usb", {"builtin", "usb"}, "usb"},
+                                           MicrophoneChoice{"gone", {"builtin", "usb"}, "builtin"},
+                                           MicrophoneChoice{"", {"builtin"}, "builtin"},
+                                           MicrophoneChoice{"usb", {}, nullptr}));
+
+} // namespace
