@@ -313,6 +313,8 @@ public:
     void updateClassRoomTimer();
     void layoutClassTimerViews();
     void recorderAction() override;
+    // The toolbar's Record item opens or closes the record panel.
+    void toggleRecordPanel();
 
     // ---- The tools' views and state the window shows ----
     QWidget* zoomView() const;
@@ -376,6 +378,8 @@ private:
     // The first steps of the pad and collapse buttons: the AI selection is put away.
     void putAwayVisionTools();
     void makeTools();
+    // The recording control and the class timer, made with the window: their views stand in for the window's.
+    void makeRecordingTools();
     // What the camera's keep-alive status block reports: its capture button and its freeze.
     void cameraStatusRead(bool frozen, bool captureButton);
     // A long press asked the camera to focus: the focus cell of the split-screen list shows it.

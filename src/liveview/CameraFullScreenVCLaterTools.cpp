@@ -1,12 +1,20 @@
-// Entry points of the tools hosted by the window: capture and snipping hand off to the capture tool; recording,
-// annotation popovers, document vision, camera settings and the class timer tell the user they are not there yet.
+// Entry points of the tools hosted by the window: capture and snipping hand off to the capture tool, recording to
+// the recording control, the class countdown to the class timer; annotation popovers, document vision and camera
+// settings tell the user they are not there yet.
 #include "CameraFullScreenVC.h"
 
 #include "ToolbarItemList.h"
 
 #include "capture/CaptureTool.h"
+#include "capture/ClassTimer.h"
+#include "capture/DesktopRecordingInputs.h"
+#include "capture/PurrSound.h"
+#include "capture/RecordingControl.h"
 #include "capture/SnippingImageView.h"
 #include "core/Singleton.h"
+#include "platform/MediaCaptureAuthorization.h"
+
+#include <QLabel>
 
 namespace {
 // The capture tool, a child of the window made on first use; its selection view and bar take the places the
@@ -33,6 +41,37 @@ CaptureTool& captureTool(CameraFullScreenVC& window)
                      [&window](bool saved, const QString&) { window.screenshotSaved(saved); });
     return *tool;
 }
+
+RecordingControl& recordingControl(CameraFullScreenVC& window)
+{
+    return *window.findChild<RecordingControl*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+ClassTimer& classTimerTool(CameraFullScreenVC& window)
+{
+    return *window.findChild<ClassTimer*>(QString(), Qt::FindDirectChildrenOnly);
+}
+}
+
+void CameraFullScreenVC::makeRecordingTools()
+{
+    auto* upload = new CaptureUpload(*this, this);
+    auto* recording = new RecordingControl(*this, *upload, std::make_shared<DesktopRecordingInputs>(),
+                                           MediaCaptureAuthorization::shared(), {}, this);
+    delete recordClickView;
+    delete recordTimerView;
+    microphoneImgView = nullptr;
+    recordClickView = recording->recordClickView();
+    recordTimerView = recording->recordTimerView();
+    recordTimerText = recording->recordTimerText();
+    recorderLbl = recording->recorderLbl();
+    connect(recording, &RecordingControl::recordEnabledChanged, this, [this](bool enabled) { recordEnabled = enabled; });
+
+    auto* timer = new ClassTimer(*this, std::make_shared<PurrSound>(), this);
+    delete classTimerText;
+    delete setClassTimerView;
+    classTimerText = timer->classTimerText();
+    setClassTimerView = timer->setClassTimerView();
 }
 
 void CameraFullScreenVC::captureWindowScreenshot()
@@ -98,13 +137,21 @@ void CameraFullScreenVC::showAnnotationPopover(const QString& tool, QWidget*)
 
 void CameraFullScreenVC::updateClassRoomTimer()
 {
+    classTimerTool(*this).updateClassRoomTimer();
 }
 
 void CameraFullScreenVC::layoutClassTimerViews()
 {
+    classTimerTool(*this).layoutClassTimerViews();
 }
 
 void CameraFullScreenVC::recorderAction()
 {
-    unavailable(tr("Recording"));
+    recordingControl(*this).recorderAction();
+}
+
+void CameraFullScreenVC::toggleRecordPanel()
+{
+    recordingControl(*this).toolbarRecordAction();
+    recordButtonsEnabled = recordingControl(*this).isPanelOpen();
 }

@@ -279,28 +279,12 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         V(), A(), R(), S(), ZP(), D(), H();
         takeScreenshot();
         break;
-    case record: {
+    case record:
         Reset();
         selectToolbarItem(record);
-        const QString micKey = QLatin1String(PreferenceKeys::kMicStatus);
-        if (Preferences::shared().contains(micKey))
-            GlobalVariables::isMicrophoneOn() = Preferences::shared().integerForKey(micKey) != 0;
-        microphoneImgView->setImageName(GlobalVariables::isMicrophoneOn() ? QStringLiteral("Microphone")
-                                                                          : QStringLiteral("MuteDisabled"));
         V(), A(), S(), ZP(), D(), H();
-        if (recordButtonsEnabled) {
-            selectToolbarItem(-1);
-            recordButtonsEnabled = false;
-            recordClickView->hide();
-        } else {
-            recordButtonsEnabled = true;
-            recordClickView->show();
-            recordClickView->raise();
-        }
-        recordTimerView->setHidden(!recordEnabled);
-        recorderLbl->setText(recordEnabled ? tr("STOP") : tr("RECORD"));
+        toggleRecordPanel();
         break;
-    }
     case snipping:
         if (!panBtnView->isHidden())
             showVisionScope(false);

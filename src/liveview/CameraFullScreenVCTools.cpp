@@ -12,6 +12,7 @@ void CameraFullScreenVC::makeTools()
     m_pads = std::make_unique<PanZoomPads>(*this);
     m_focus = std::make_unique<FocusControl>(*this, LiveWindowGlobals::isActionGuardSet());
     m_statusReader = std::make_unique<CameraStatusReader>(*this);
+    makeRecordingTools();
     connect(m_focus.get(), &FocusControl::focusedByPress, this, [this] { markFocusSelected(); });
     connect(m_statusReader.get(), &CameraStatusReader::batteryLevelRead, this, [this] { updateBatteryImage(); });
     connect(m_statusReader.get(), &CameraStatusReader::focusRangeRead, this, [this](int maximum) {
