@@ -187,10 +187,10 @@ TEST_F(ScreenRecorderTest, KillingTheProcessKeepsAReadableFile)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=ScreenRecorderChild.RecordsUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
-    // Past the third fragment (a key frame a second closes one).
+    // Well past the second fragment (a key frame a second closes one), however slowly the child started.
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return QFileInfo(file).size() > 0 && clock.elapsed() > 3500; }, 20000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return QFileInfo(file).size() > 0 && clock.elapsed() > 5000; }, 20000));
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
 
