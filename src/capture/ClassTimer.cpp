@@ -31,7 +31,7 @@ bool digitsOnly(const QString& entered)
 }
 
 const QString kPillStyle = QStringLiteral(
-    "#classTimerView, #setClassTimerView { background-color: rgb(12, 0, 51); border-radius: 20px; }"
+    "#classTimerView, #setClassTimerView { background-color: rgb(12, 0, 51); border-radius: 20px; min-height: 40px; }"
     "#classTimerText { color: white; font-size: 18px; font-weight: 600; }"
     "QLineEdit { background: transparent; border: none; color: white; font-size: 18px; font-weight: 600; }"
     "#timerDividerView { background-color: rgba(255, 255, 255, 26); }"
@@ -180,12 +180,9 @@ void ClassTimer::place()
 
 void ClassTimer::layoutClassTimerViews()
 {
-    // The pills are as round as they are high.
-    const int radius = std::max(m_classTimerView->sizeHint().height(), m_setClassTimerView->sizeHint().height()) / 2;
+    // Both pills are 40 high and as round as they are high.
     m_classTimerView->setStyleSheet(kPillStyle);
-    m_setClassTimerView->setStyleSheet(
-        QString(kPillStyle).replace(QStringLiteral("border-radius: 20px"), QStringLiteral("border-radius: %1px").arg(radius)));
-    m_classTimerView->setStyleSheet(m_setClassTimerView->styleSheet());
+    m_setClassTimerView->setStyleSheet(kPillStyle);
     place();
 }
 

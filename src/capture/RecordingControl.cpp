@@ -97,7 +97,7 @@ void RecordingControl::buildViews()
     row->addWidget(control(m_recordClickView, QStringLiteral("Pause"), m_pausePlayImgView));
     row->addWidget(control(m_recordClickView, QStringLiteral("Recorder"), m_recorderLbl));
     m_recordClickView->setStyleSheet(
-        QStringLiteral("#recordClickView { background-color: rgb(12, 0, 51); border-radius: 20px; }"));
+        QStringLiteral("#recordClickView { background-color: rgb(12, 0, 51); border-radius: 20px; min-height: 40px; }"));
     m_recordClickView->adjustSize();
     m_recordClickView->hide();
 
@@ -113,7 +113,7 @@ void RecordingControl::buildViews()
     m_recordTimerText->setStyleSheet(QStringLiteral("color: white; font-weight: 600;"));
     clock->addWidget(m_recordTimerText);
     m_recordTimerView->setStyleSheet(
-        QStringLiteral("#recordTimerView { background-color: rgb(240, 69, 69); border-radius: 14px; }"));
+        QStringLiteral("#recordTimerView { background-color: rgb(240, 69, 69); border-radius: 14px; min-height: 28px; }"));
     m_recordTimerView->installEventFilter(this);
     m_recordTimerView->adjustSize();
     m_recordTimerView->hide();
