@@ -1,4 +1,5 @@
 #include "MovieProbe.h"
+#include "OwnDisplayServer.h"
 
 #include "capture/DesktopRecordingInputs.h"
 #include "capture/ScreenRecorder.h"
@@ -6,12 +7,8 @@
 #include "core/Preferences.h"
 #include "support/TestEnvironment.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,38 +21,14 @@ class DesktopRecording : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            GTEST_SKIP() << "Xvfb is not installed";
-        // A free display number, spread by process so parallel runs seldom race for one.
-        const int first = 180 + int(QCoreApplication::applicationPid() % 60);
-        for (int number = first; number < first + 60 && display.isEmpty(); ++number)
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                display = QStringLiteral(":%1").arg(number);
-        server.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x720x24"),
-                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(server.waitForStarted());
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display.mid(1);
-        ASSERT_TRUE(TestEnvironment::waitFor([&] { return QFileInfo::exists(socket); }, 10000));
-        previousDisplay = qgetenv("DISPLAY");
-        qputenv("DISPLAY", display.toLocal8Bit());
+        if (!display.start())
+            GTEST_SKIP() << "no Xvfb to record";
         Preferences::resetShared();
         Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("1"));
         Preferences::shared().removeObjectForKey(QLatin1String(PreferenceKeys::kVideoQuality));
     }
 
-    void TearDown() override
-    {
-        qputenv("DISPLAY", previousDisplay);
-        if (server.state() != QProcess::NotRunning) {
-            server.terminate();
-            server.waitForFinished(5000);
-        }
-    }
-
-    QProcess server;
-    QString display;
-    QByteArray previousDisplay;
+    OwnDisplayServer display;
 };
 
 TEST_F(DesktopRecording, RecordsTheWholeScreenSilentlyWithoutASoundServer)

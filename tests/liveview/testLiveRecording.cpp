@@ -1,0 +1,77 @@
+#include "LiveWindowFixture.h"
+
+#include "capture/MovieProbe.h"
+#include "capture/OwnDisplayServer.h"
+#include "core/GlobalVariables.h"
+#include "platform/MediaCaptureAuthorization.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class GrantedAccess : public MediaCaptureAuthorization {
+public:
+    Status authorizationStatus(Media) override { return Status::authorized; }
+    void requestAccess(Media, std::function<void(bool)> completion) override { completion(true); }
+};
+
+// The live window's Record item on a display server of the test's own: the record panel records the screen into
+// the library, and closing the window while recording stops it and keeps the file.
+class LiveRecording : public LiveWindowTest {
+protected:
+    void SetUp() override
+    {
+        LiveWindowTest::SetUp();
+        if (!display.start())
+            GTEST_SKIP() << "no Xvfb to record";
+        MediaCaptureAuthorization::setShared(&access);
+        Preferences::shared().removeObjectForKey(QLatin1String(PreferenceKeys::kVideoFileFormat));
+        Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("0"));
+        QDir(TestEnvironment::home() + QStringLiteral("/Velmo/Recording")).removeRecursively();
+    }
+
+    void TearDown() override
+    {
+        MediaCaptureAuthorization::setShared(nullptr);
+        LiveWindowTest::TearDown();
+    }
+
+    OwnDisplayServer display;
+    GrantedAccess access;
+};
+
+TEST_F(LiveRecording, ClosingTheWindowStopsTheRecordingAndKeepsTheFile)
+{
+    open();
+    window->toolbarItemAction(cell(ToolbarItemList::record));
+    ASSERT_FALSE(window->recordClickView->isHidden());
+    EXPECT_TRUE(window->recordButtonsEnabled);
+    auto* recorder = window->recordClickView->findChild<QPushButton*>(QStringLiteral("RecorderView"));
+    ASSERT_NE(recorder, nullptr);
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    EXPECT_TRUE(window->recordEnabled);
+    EXPECT_EQ(window->recorderLbl->text(), QStringLiteral("STOP"));
+    EXPECT_FALSE(window->recordTimerView->isHidden());
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalVariables::screenRecordingSession()->isRunning(); }));
+    QTest::qWait(1500);
+
+    window->closeBtnAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return !GlobalVariables::screenRecordingSession()->isRunning(); },
+                                         20000));
+    const QStringList files =
+        QDir(TestEnvironment::home() + QStringLiteral("/Velmo/Recording")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("Video_")) && files.first().endsWith(QStringLiteral(".mov")));
+    const MovieProbe probe =
+        MovieProbe::of(TestEnvironment::home() + QStringLiteral("/Velmo/Recording/") + files.first());
+    ASSERT_TRUE(probe.readable);
+    EXPECT_GE(probe.duration, 1.0);
+    const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->width, 1280);
+    EXPECT_EQ(video->height, 720);
+}
+
+} // namespace
