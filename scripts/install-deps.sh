@@ -16,7 +16,7 @@ PACKAGES=(
   libsodium-dev libudev-dev libv4l-dev libsqlite3-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool dbus dbus-x11 gnome-keyring libsecret-tools python3-dbusmock
+  xvfb xauth xdotool dbus dbus-x11 gnome-keyring libsecret-tools python3-dbusmock pulseaudio
   gstreamer1.0-rtsp libgstrtspserver-1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   # look and feel

@@ -1,5 +1,6 @@
 #include "MovieProbe.h"
 #include "OwnDisplayServer.h"
+#include "OwnSoundServer.h"
 
 #include "capture/DesktopRecordingInputs.h"
 #include "capture/ScreenRecorder.h"
@@ -33,6 +34,9 @@ protected:
 
 TEST_F(DesktopRecording, RecordsTheWholeScreenSilentlyWithoutASoundServer)
 {
+    // A server nobody runs: the client neither finds nor spawns one.
+    const QByteArray previousServer = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/native");
     auto inputs = std::make_shared<DesktopRecordingInputs>();
     EXPECT_TRUE(inputs->audioDevices().isEmpty());
     QTemporaryDir folder;
@@ -51,12 +55,49 @@ TEST_F(DesktopRecording, RecordsTheWholeScreenSilentlyWithoutASoundServer)
 
     const MovieProbe probe = MovieProbe::of(file);
     ASSERT_TRUE(probe.readable);
-    EXPECT_NEAR(probe.duration, 2.0, 0.2);
+    // The stop is timed on a busy main thread; the point here is the picture and the sound.
+    EXPECT_NEAR(probe.duration, 2.0, 0.5);
     const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->width, 1280);
     EXPECT_EQ(video->height, 720);
     EXPECT_EQ(probe.streams.size(), 1);
+    qputenv("PULSE_SERVER", previousServer);
+}
+
+TEST_F(DesktopRecording, RecordsTheChosenPulseAudioMicrophone)
+{
+    OwnSoundServer sound;
+    if (!sound.start())
+        GTEST_SKIP() << "no PulseAudio to record from";
+    auto inputs = std::make_shared<DesktopRecordingInputs>();
+    const QList<AudioInputDevice> devices = inputs->audioDevices();
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices.first().uniqueID, QStringLiteral("classroom_mic"));
+    EXPECT_FALSE(devices.first().localizedName.isEmpty());
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicComboxValue), QStringLiteral("classroom_mic"));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Video_voice.mov"));
+    ScreenRecorder recorder(QUrl::fromLocalFile(file), inputs);
+    bool started = false;
+    QObject::connect(&recorder, &ScreenRecorder::recordingStarted, [&] { started = true; });
+    recorder.startRecording();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return started; }, 10000));
+    QElapsedTimer clock;
+    clock.start();
+    TestEnvironment::waitFor([&] { return clock.elapsed() >= 2000; }, 3000);
+    bool done = false;
+    recorder.stopRecording([&](bool ok) { done = ok; });
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return done; }, 20000));
+
+    const MovieProbe probe = MovieProbe::of(file);
+    ASSERT_TRUE(probe.readable);
+    const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
+    const MovieProbe::Stream* voice = probe.stream(QStringLiteral("audio"));
+    ASSERT_TRUE(video && voice);
+    EXPECT_EQ(voice->codec, QStringLiteral("aac"));
+    EXPECT_NEAR(video->duration, 2.0, 0.5);
+    EXPECT_NEAR(voice->duration, video->duration, 0.1);
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "support/TestEnvironment.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+
+// A PulseAudio server of the test's own with one silent microphone, "classroom_mic", reached through PULSE_SERVER
+// while it runs. start() is false when PulseAudio is not installed or does not come up.
+class OwnSoundServer {
+public:
+    ~OwnSoundServer()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        qputenv("PULSE_SERVER", m_previousServer);
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+
+    bool start()
+    {
+        const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (pulseaudio.isEmpty() || !m_runtime.isValid())
+            return false;
+        const QString socket = m_runtime.filePath(QStringLiteral("native"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_runtime.path());
+        environment.insert(QStringLiteral("HOME"), m_runtime.path());
+        m_server.setProcessEnvironment(environment);
+        m_server.start(pulseaudio, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+                                    QStringLiteral("-L"), QStringLiteral("module-null-source source_name=classroom_mic"),
+                                    QStringLiteral("-L"),
+                                    QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
+        if (!m_server.waitForStarted())
+            return false;
+        // The socket file appears before the server listens on it.
+        const bool listening = TestEnvironment::waitFor(
+            [&] {
+                QLocalSocket probe;
+                probe.connectToServer(socket);
+                return probe.waitForConnected(200);
+            },
+            10000);
+        if (!listening)
+            return false;
+        m_previousServer = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket).toLocal8Bit());
+        return true;
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    QProcess m_server;
+    QByteArray m_previousServer;
+};
