@@ -182,7 +182,25 @@ bool RecordingEngine::isPaused() const
     return !m_pauses.empty() && m_pauses.back().second == std::numeric_limits<int64_t>::max();
 }
 
-void RecordingEngine::stop() { m_stop = true; }
+void RecordingEngine::stop()
+{
+    int64_t unset = std::numeric_limits<int64_t>::max();
+    m_stopAtUs.compare_exchange_strong(unset, av_gettime());
+}
+
+double RecordingEngine::elapsedSeconds() const
+{
+    const int64_t now = av_gettime();
+    const int64_t origin = m_originUs.load();
+    if (origin == kUnset)
+        return 0;
+    int64_t paused = 0;
+    std::lock_guard guard(m_pauseLock);
+    for (const auto& [from, to] : m_pauses)
+        if (to > origin)
+            paused += std::min(to, now) - std::max(from, origin);
+    return double(now - origin - paused) / 1e6;
+}
 
 std::optional<AudioInputDevice> RecordingEngine::chooseMicrophone(const QList<AudioInputDevice>& devices,
                                                                   const QString& preferredID)
@@ -386,6 +404,8 @@ void RecordingEngine::recordVideo(CaptureInputReader& video, Output& output, Rec
     while (!m_stop) {
         int64_t wallUs = 0;
         AVFrame* frame = video.next(&wallUs);
+        if (frame && wallUs >= m_stopAtUs.load())
+            return;
         if (!frame) {
             if (!anyFrame) {
                 outcome.end = RecordingEnd::noDataCaptured;
@@ -454,7 +474,7 @@ void RecordingEngine::recordAudio(CaptureInputReader& audio, Output& output)
     while (!m_stop) {
         int64_t wallUs = 0;
         AVFrame* frame = audio.next(&wallUs);
-        if (!frame)
+        if (!frame || wallUs >= m_stopAtUs.load())
             return;
         const std::optional<int64_t> at = recordingTime(wallUs);
         if (!at)

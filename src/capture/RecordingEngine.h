@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -64,9 +65,12 @@ public:
 
     void pause();
     void resume();
-    // Ends the recording; the file is finalised on the engine's thread.
+    // Ends the recording at this moment: what was captured before it still goes into the file, which is then
+    // finalised on the engine's thread.
     void stop();
     bool isPaused() const;
+    // Seconds of the file's timeline so far: wall time since the first picture, pauses left out; 0 before it.
+    double elapsedSeconds() const;
 
     // Which device the microphone preference picks from the list, if any: the one with the identifier, else the
     // first.
@@ -88,6 +92,8 @@ private:
     Started m_started;
     Finished m_finished;
     std::atomic<bool> m_stop{false};
+    // The wall-clock moment of the stop; captures stamped from it on are not recorded.
+    std::atomic<int64_t> m_stopAtUs{std::numeric_limits<int64_t>::max()};
     std::atomic<int64_t> m_originUs;
     mutable std::mutex m_pauseLock;
     // Pauses as wall-clock spans; an open pause ends at INT64_MAX.

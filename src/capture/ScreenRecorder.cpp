@@ -111,6 +111,8 @@ bool ScreenRecorder::isPaused() const { return m_engine && m_engine->isPaused();
 
 bool ScreenRecorder::isRecording() const { return m_session->isRunning(); }
 
+double ScreenRecorder::elapsedSeconds() const { return m_engine ? m_engine->elapsedSeconds() : 0.0; }
+
 QString ScreenRecorder::failureMessage(const RecordingOutcome& outcome)
 {
     switch (outcome.end) {

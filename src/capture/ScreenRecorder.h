@@ -35,6 +35,8 @@ public:
     void resumeRecording();
     bool isPaused() const;
     bool isRecording() const;
+    // Seconds recorded so far, pauses left out.
+    double elapsedSeconds() const;
 
     void configureMicrophone(bool enabled);
     void configureSession();

@@ -49,15 +49,19 @@ protected:
         return made;
     }
 
-    // Starts, waits for the first picture, records for the given wall-clock seconds, stops and waits for the file.
+    // Starts, records until the recorder's clock says the given seconds, stops and waits for the file.
     void record(ScreenRecorder& r, double seconds)
     {
-        bool started = false;
-        QObject::connect(&r, &ScreenRecorder::recordingStarted, [&] { started = true; });
         r.startRecording();
-        ASSERT_TRUE(TestEnvironment::waitFor([&] { return started; }, 10000));
-        waitSeconds(seconds);
+        waitUntilRecorded(r, seconds);
         stop(r);
+    }
+
+    // The recorder's own clock runs from its first picture, whenever the main thread hears of it.
+    static void waitUntilRecorded(ScreenRecorder& r, double seconds)
+    {
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return r.elapsedSeconds() >= seconds; },
+                                             int(seconds * 1000) + 10000));
     }
 
     static void stop(ScreenRecorder& r)
@@ -139,13 +143,14 @@ TEST_F(ScreenRecorderTest, APauseLeavesNoGapInTheFile)
     QObject::connect(r.get(), &ScreenRecorder::recordingStarted, [&] { started = true; });
     r->startRecording();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return started; }, 10000));
-    waitSeconds(2.0);
+    waitUntilRecorded(*r, 2.0);
     r->pauseRecording();
     EXPECT_TRUE(r->isPaused());
     waitSeconds(3.0);
+    EXPECT_LT(r->elapsedSeconds(), 2.2);
     r->resumeRecording();
     EXPECT_FALSE(r->isPaused());
-    waitSeconds(2.0);
+    waitUntilRecorded(*r, 4.0);
     stop(*r);
 
     const MovieProbe probe = MovieProbe::of(file);
