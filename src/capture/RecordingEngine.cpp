@@ -294,7 +294,7 @@ void RecordingEngine::run()
     if (output.muxer->oformat->flags & AVFMT_GLOBALHEADER)
         venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* x264 = nullptr;
-    av_dict_set(&x264, "preset", "veryfast", 0);
+    av_dict_set(&x264, "preset", "superfast", 0);
     av_dict_set(&x264, "tune", "zerolatency", 0);
     av_dict_set_int(&x264, "crf", m_settings.quality.crf, 0);
     const int videoOpened = avcodec_open2(venc, h264, &x264);
