@@ -13,6 +13,10 @@
 #include "camera/wifi/WifiListDiscovery.h"
 #include "cameras/AddCameraVC.h"
 #include "cameras/CameraInfoVC.h"
+#include "capture/AnnotationSettings.h"
+#include "capture/EraserVC.h"
+#include "capture/HighlighterVC.h"
+#include "capture/PenVC.h"
 #include "cloud/DriveOptionController.h"
 #include "cloud/ManageDrivesVC.h"
 #include "cloud/UploadViewController.h"
@@ -58,6 +62,10 @@ void Screens::registerAll(std::function<bool()> relaunch)
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ManageDrivesVC"), [] { return new ManageDrivesVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DriveOptionController"), [] { return new DriveOptionController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [] { return new EditVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("PenVC"), [] { return new PenVC(AnnotationSettings::shared()); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("HighlighterVC"),
+                     [] { return new HighlighterVC(AnnotationSettings::shared()); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EraserVC"), [] { return new EraserVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditNameVC"), [] { return new EditNameVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ListingFoldersVC"), [] { return new ListingFoldersVC; });
     c.registerScreen(QStringLiteral("EditFileFolder"), QStringLiteral("EditFileFolderController"),

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "AnnotationOverlay.h"
 #include "CameraFullScreenVCDelegate.h"
 #include "LiveSplitScreen.h"
 #include "ToolBarView.h"
 
 #include "camera/usb/USBDevicePlayerDelegate.h"
 #include "camera/wifi/CamSocketConnectionDelegate.h"
+#include "capture/HighlighterVCDelegate.h"
+#include "capture/PenVCDelegate.h"
 #include "display/SplitViewToolBarDelegate.h"
+#include "livehost/AnnotationOverlay.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
 
@@ -57,6 +59,8 @@ class CameraFullScreenVC : public QWidget,
                            public SplitViewToolBarDelegate,
                            public CamSocketConnectionDelegate,
                            public USBDevicePlayerDelegate,
+                           public PenVCDelegate,
+                           public HighlighterVCDelegate,
                            public LiveToolHost {
     Q_OBJECT
 public:
@@ -252,10 +256,10 @@ public:
     void loadAnnotationView();
     // Identifiers: "AnnotateClear", "AnnotateEraser", "AnnotateHighlighter", "AnnotatePen".
     void annotateBtnsAction(const QString& identifier, QWidget* sender = nullptr);
-    void updatePenSize(double size);
-    void updatePenColor(const QColor& color);
-    void updateHighlighterSize(double size);
-    void updateHighlighterColor(const QColor& color);
+    void updatePenSize(double size) override;
+    void updatePenColor(const QColor& color) override;
+    void updateHighlighterSize(double size) override;
+    void updateHighlighterColor(const QColor& color) override;
 
     // ---- Connection and status ----
     void reloadUSBPlayer();

@@ -3,6 +3,8 @@
 
 #include "LiveWindowGlobals.h"
 
+#include "capture/AnnotationSettings.h"
+#include "capture/DrawingView.h"
 #include "core/GlobalVariables.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
@@ -14,11 +16,7 @@
 void CameraFullScreenVC::loadAnnotationView()
 {
     AnnotationOverlay* overlay = AnnotationOverlay::make(splitscreenContainer);
-    if (!overlay) {
-        unavailable(tr("Annotation"));
-        return;
-    }
-    drawingView = overlay;
+    drawingView = overlay ? overlay : new DrawingView(AnnotationSettings::shared(), splitscreenContainer);
     drawingView->setObjectName(QStringLiteral("drawingView"));
     // Edge to edge over the container, following its size.
     if (auto* grid = qobject_cast<QGridLayout*>(splitscreenContainer->layout()))

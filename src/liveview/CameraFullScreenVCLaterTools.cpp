@@ -1,10 +1,12 @@
-// Entry points of the tools hosted by the window: capture and snipping hand off to the capture tool, recording to
-// the recording control, the class countdown to the class timer; annotation popovers, document vision and camera
-// settings tell the user they are not there yet.
+// Entry points of the tools hosted by the window: capture and snipping hand off to the capture tool, the pen and
+// highlighter popovers to the annotation tool, recording to the recording control, the class countdown to the
+// class timer; document vision and camera settings tell the user they are not there yet.
 #include "CameraFullScreenVC.h"
 
 #include "ToolbarItemList.h"
 
+#include "capture/AnnotationSettings.h"
+#include "capture/AnnotationTool.h"
 #include "capture/CaptureTool.h"
 #include "capture/ClassTimer.h"
 #include "capture/DesktopRecordingInputs.h"
@@ -13,6 +15,7 @@
 #include "capture/SnippingImageView.h"
 #include "core/Singleton.h"
 #include "platform/MediaCaptureAuthorization.h"
+#include "widgets/Coordinator.h"
 
 #include <QLabel>
 
@@ -50,6 +53,13 @@ RecordingControl& recordingControl(CameraFullScreenVC& window)
 ClassTimer& classTimerTool(CameraFullScreenVC& window)
 {
     return *window.findChild<ClassTimer*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+AnnotationTool& annotationTool(CameraFullScreenVC& window)
+{
+    if (auto* tool = window.findChild<AnnotationTool*>(QString(), Qt::FindDirectChildrenOnly))
+        return *tool;
+    return *new AnnotationTool(AnnotationSettings::shared(), Coordinator::shared(), &window);
 }
 }
 
@@ -130,9 +140,9 @@ void CameraFullScreenVC::showCameraSettings(QWidget*)
     unavailable(tr("Camera settings"));
 }
 
-void CameraFullScreenVC::showAnnotationPopover(const QString& tool, QWidget*)
+void CameraFullScreenVC::showAnnotationPopover(const QString& tool, QWidget* anchor)
 {
-    unavailable(tool == QLatin1String("pen") ? tr("The pen") : tr("The highlighter"));
+    annotationTool(*this).showAnnotationPopover(tool, anchor, this);
 }
 
 void CameraFullScreenVC::updateClassRoomTimer()

@@ -245,7 +245,6 @@ TEST_F(LiveWindowTest, AnnotationButtonsWithoutAnOverlaySwapImagesOnly)
     window->annotateBtnsAction(QStringLiteral("AnnotatePen"), window->highlighterView);
     EXPECT_EQ(window->highlighterImgView->imageName(), QStringLiteral("HighlighterSelected"));
     EXPECT_EQ(window->penImgView->imageName(), QStringLiteral("Pen"));
-    EXPECT_TRUE(TestEnvironment::waitFor([this] { return unavailableTools.contains(QStringLiteral("The highlighter")); }));
     window->annotateBtnsAction(QStringLiteral("AnnotateEraser"));
     EXPECT_EQ(window->eraserImgView->imageName(), QStringLiteral("EraserSelected"));
     EXPECT_TRUE(TestEnvironment::waitFor([this] { return window->eraserImgView->imageName() == QLatin1String("Eraser"); }));

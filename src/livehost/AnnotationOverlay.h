@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// What the live window needs of the annotation overlay that draws over the picture. The drawing view of the
-// annotation tools implements it and registers its factory; until one is registered the window hosts no overlay.
+// What the live window needs of the annotation overlay that draws over the picture. The annotation tools' drawing
+// view implements it; a registered factory (tests use one) makes the window host an overlay of its own instead.
 class AnnotationOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +19,6 @@ public:
 
     using Factory = std::function<AnnotationOverlay*(QWidget* parent)>;
     static void setFactory(Factory factory);
-    // A new overlay, or nullptr when no factory is registered.
+    // A new overlay from the registered factory, or nullptr when none is registered.
     static AnnotationOverlay* make(QWidget* parent);
 };
