@@ -8,6 +8,7 @@
 #include "camera/wifi/CamSocketConnectionDelegate.h"
 #include "capture/HighlighterVCDelegate.h"
 #include "capture/PenVCDelegate.h"
+#include "capture/USBCameraViewDelegate.h"
 #include "display/SplitViewToolBarDelegate.h"
 #include "livehost/AnnotationOverlay.h"
 #include "livehost/LiveToolEvents.h"
@@ -61,6 +62,7 @@ class CameraFullScreenVC : public QWidget,
                            public USBDevicePlayerDelegate,
                            public PenVCDelegate,
                            public HighlighterVCDelegate,
+                           public USBCameraViewDelegate,
                            public LiveToolHost {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
+#include "capture/USBCameraView.h"
 #include "core/GlobalVariables.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -27,6 +28,13 @@ namespace {
 const QString kToolbarImage = QStringLiteral("toolbarImage");
 const QString kHighlightedImage = QStringLiteral("toolbarHighlightedImage");
 const QString kNameKey = QStringLiteral("Name");
+
+// The window becomes the USB camera view's delegate as a capture tool is chosen.
+void adoptUSBCameraView(CameraFullScreenVC& window)
+{
+    if (auto* view = qobject_cast<USBCameraView*>(window.cameraView))
+        view->delegate = &window;
+}
 }
 
 ToolBarView* CameraFullScreenVC::toolbarCell(int tag) const
@@ -275,6 +283,7 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         break;
     case screenshot:
         Reset();
+        adoptUSBCameraView(*this);
         selectToolbarItem(screenshot);
         V(), A(), R(), S(), ZP(), D(), H();
         takeScreenshot();
@@ -286,6 +295,7 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         toggleRecordPanel();
         break;
     case snipping:
+        adoptUSBCameraView(*this);
         if (!panBtnView->isHidden())
             showVisionScope(false);
         selectToolbarItem(snipping);
