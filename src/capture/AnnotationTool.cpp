@@ -4,8 +4,10 @@
 #include "HighlighterVC.h"
 #include "PenVC.h"
 
+#include "core/NotificationCenter.h"
 #include "widgets/Coordinator.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -17,8 +19,18 @@ AnnotationTool::AnnotationTool(AnnotationSettings& settings, Coordinator& coordi
 
 AnnotationTool::~AnnotationTool()
 {
-    delete m_annotatePencil;
-    delete m_annotateBright;
+    for (QFrame* frame : {m_annotatePencil.data(), m_annotateBright.data()}) {
+        if (frame)
+            frame->removeEventFilter(this);
+        delete frame;
+    }
+}
+
+bool AnnotationTool::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && (watched == m_annotatePencil || watched == m_annotateBright))
+        NotificationCenter::shared().post(QStringLiteral("NSPopoverWillCloseNotification"));
+    return QObject::eventFilter(watched, event);
 }
 
 void AnnotationTool::showAnnotationPopover(const QString& tool, QWidget* anchor, QObject* delegate)
@@ -87,6 +99,7 @@ QFrame* AnnotationTool::popover(const QString& tool, QWidget* anchor)
     palette.setColor(QPalette::Window, QColor(12, 0, 51));
     frame->setPalette(palette);
     frame->setAutoFillBackground(true);
+    frame->installEventFilter(this);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     return frame;

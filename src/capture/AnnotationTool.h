@@ -10,7 +10,8 @@ class QWidget;
 
 // The live window's pen and highlighter popovers: each opening asks the coordinator for a fresh panel, puts it in
 // the tool's popover beside the clicked control and makes that tool the one the next stroke takes. The popovers
-// are transient: a click elsewhere closes them.
+// are transient: a click elsewhere closes them, and like every popover they post "NSPopoverWillCloseNotification"
+// as they close.
 class AnnotationTool : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
     // The pen's and the highlighter's popovers; nullptr until first opened.
     QFrame* annotatePencil() const { return m_annotatePencil; }
     QFrame* annotateBright() const { return m_annotateBright; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showToolPopover(const QString& tool, QWidget* panel, QWidget* anchor);

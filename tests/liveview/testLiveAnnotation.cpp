@@ -153,3 +153,15 @@ TEST_F(LiveAnnotation, PanelButtonsOpenTheCrosswiseToolsPopoverAndItsChoicesReac
     drag({c - QPoint(100, 0), c + QPoint(100, 0)});
     EXPECT_EQ(shown(c), QColor(Qt::blue));
 }
+
+TEST_F(LiveAnnotation, ClosingAnAnnotationPopoverClosesTheSettingsPopover)
+{
+    QWidget settings(window);
+    settings.show();
+    window->settingPopover = &settings;
+    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), window->penView);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return pencil() && pencil()->isVisible(); }));
+    EXPECT_TRUE(settings.isVisible());
+    pencil()->hide();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return settings.isHidden(); }));
+}
