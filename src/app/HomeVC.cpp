@@ -21,6 +21,7 @@
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "cloud/GoogleAuthorizer.h"
+#include "library/SelectionBarPlacement.h"
 #include "core/StylePresets.h"
 #include "core/Timing.h"
 #include "store/DriveProvider.h"
@@ -43,7 +44,6 @@ const QString kDisableOrEnableBtnsForUpload = QStringLiteral("DisableOrEnableBtn
 
 const QColor kAccentColour(60, 38, 140);
 const QColor kCaptionColour(12, 0, 51);
-const QColor kSelectionBarGrey(224, 224, 224);
 
 QString pref(const char* key)
 {
@@ -327,14 +327,7 @@ void HomeVC::viewWillAppear()
     registerObservers();
 
     auto& shared = GlobalObjects::shared();
-    if (!shared.bottombarSharedView) {
-        auto* bar = new BottomBarView;
-        bar->setAttribute(Qt::WA_StyledBackground, true);
-        bar->setStyleSheet(QStringLiteral("BottomBarView { background: %1; }").arg(kSelectionBarGrey.name()));
-        bar->hide();
-        shared.bottombarSharedView = bar;
-    }
-    m_bottomBarView = bottomBar();
+    m_bottomBarView = SelectionBarPlacement::sharedBar();
 
     const QVariant loginType = Preferences::shared().objectForKey(pref(PreferenceKeys::kLoginType));
     const std::optional<int> kind = loginType.isValid() ? std::optional<int>(loginType.toInt()) : std::nullopt;

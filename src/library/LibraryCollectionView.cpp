@@ -185,7 +185,10 @@ void LibraryCollectionView::startDrag(const IndexPath& indexPath)
         drag->setPixmap(picture.scaledToWidth(picture.width() * 2 / 3, Qt::SmoothTransformation));
         drag->setHotSpot(QPoint(picture.width() / 3, picture.height() / 3));
     }
+    QPointer<LibraryCollectionView> self(this);
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    if (self && self->m_dragDelegate)
+        self->m_dragDelegate->draggingSessionEnded(self);
 }
 
 bool LibraryCollectionView::eventFilter(QObject* watched, QEvent* event)
@@ -218,7 +221,8 @@ bool LibraryCollectionView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->mimeData()->hasText()) {
+        // Only the grid's own drags: a drop from another view or application is never offered.
+        if (drag->source() == this && drag->mimeData()->hasText()) {
             drag->setDropAction(Qt::MoveAction);
             drag->accept();
             return true;
@@ -228,7 +232,7 @@ bool LibraryCollectionView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const IndexPath target = dropIndexPath(drop->position().toPoint());
-        const bool accepted = target.isValid() && m_dragDelegate->acceptDrop(this, target);
+        const bool accepted = drop->source() == this && target.isValid() && m_dragDelegate->acceptDrop(this, target);
         drop->setDropAction(accepted ? Qt::MoveAction : Qt::IgnoreAction);
         if (accepted)
             drop->accept();

@@ -32,7 +32,6 @@
 namespace {
 const QString kFileFolderMenuOptionsDismiss = QStringLiteral("FileFolderMenuOptionsDismissNotification");
 const QColor kSectionButtonGround(247, 247, 247);
-const QColor kSelectionBarGrey(224, 224, 224);
 
 // The twelve notifications the tab observes while it is on screen.
 const QStringList& observedNames()
@@ -267,14 +266,7 @@ void LibraryVC::viewWillAppear()
     auto& shared = GlobalObjects::shared();
     shared.isFromSplitScreen = false;
     shared.moveFilesFolder = false;
-    if (!shared.bottombarSharedView) {
-        auto* bar = new BottomBarView;
-        bar->setAttribute(Qt::WA_StyledBackground, true);
-        bar->setStyleSheet(QStringLiteral("BottomBarView { background: %1; }").arg(kSelectionBarGrey.name()));
-        bar->hide();
-        shared.bottombarSharedView = bar;
-    }
-    bottomBarView = qobject_cast<QWidget*>(shared.bottombarSharedView.data());
+    bottomBarView = SelectionBarPlacement::sharedBar();
     removeObservers();
     addObservers();
     enableSectionButtons();

@@ -1,6 +1,8 @@
 #include "SelectionBarPlacement.h"
 
 #include "core/MainThread.h"
+#include "store/GlobalObjects.h"
+#include "widgets/BottomBarView.h"
 
 #include <QEvent>
 
@@ -13,6 +15,19 @@ SelectionBarPlacement::SelectionBarPlacement(QWidget* screen)
 SelectionBarPlacement::~SelectionBarPlacement()
 {
     watch(nullptr);
+}
+
+QWidget* SelectionBarPlacement::sharedBar()
+{
+    auto& shared = GlobalObjects::shared();
+    if (!shared.bottombarSharedView) {
+        auto* bar = new BottomBarView;
+        bar->setAttribute(Qt::WA_StyledBackground, true);
+        bar->setStyleSheet(QStringLiteral("BottomBarView { background: #e0e0e0; }"));
+        bar->hide();
+        shared.bottombarSharedView = bar;
+    }
+    return qobject_cast<QWidget*>(shared.bottombarSharedView.data());
 }
 
 void SelectionBarPlacement::watch(QWidget* window)

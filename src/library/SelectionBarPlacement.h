@@ -13,6 +13,10 @@ public:
 
     // The screen whose bottom edge the bar sits on.
     explicit SelectionBarPlacement(QWidget* screen);
+
+    // The one selection bar the library's screens share (GlobalObjects::bottombarSharedView), made hidden and in
+    // its grey on first use.
+    static QWidget* sharedBar();
     ~SelectionBarPlacement() override;
 
     void place(QWidget* bar);

@@ -26,8 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kSelectionBarGrey(224, 224, 224);
-
 // The twelve notifications the view follows while it is on screen.
 const QStringList& observedNames()
 {
@@ -384,19 +382,7 @@ void FilesFolderVC::doneBtnAction()
 
 void FilesFolderVC::setUpBottomBar()
 {
-    auto& shared = GlobalObjects::shared();
-    if (shared.bottombarSharedView) {
-        bottomBarView = qobject_cast<QWidget*>(shared.bottombarSharedView.data());
-    } else {
-        auto* bar = new BottomBarView;
-        bar->hide();
-        shared.bottombarSharedView = bar;
-        bottomBarView = bar;
-    }
-    if (auto* bar = qobject_cast<BottomBarView*>(bottomBarView.data())) {
-        bar->setAttribute(Qt::WA_StyledBackground, true);
-        bar->setStyleSheet(QStringLiteral("BottomBarView { background: %1; }").arg(kSelectionBarGrey.name()));
-    }
+    bottomBarView = SelectionBarPlacement::sharedBar();
 }
 
 void FilesFolderVC::clearUploadSelection()
