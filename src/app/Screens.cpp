@@ -32,6 +32,7 @@
 #include "provisioning/WifiDiscovery.h"
 #include "store/Utilize.h"
 #include "viewers/FilesFolderVC.h"
+#include "viewers/ViewallVC.h"
 #include "viewers/WebKitVC.h"
 #include "widgets/Coordinator.h"
 
@@ -49,6 +50,7 @@ void Screens::registerAll(std::function<bool()> relaunch)
     });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LibraryVC"), [] { return new LibraryVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] { return new FilesFolderVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] { return new ViewallVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("WebKitVC"), [] { return new WebKitVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LicenseAgreementVC"), [] { return new LicenseAgreementVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("VersionVC"), [] { return new VersionVC; });

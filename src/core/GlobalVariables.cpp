@@ -24,6 +24,7 @@ struct ModuleState {
     double highlighterWidth = GlobalVariables::kInitialHighlighterWidth;
     std::shared_ptr<CaptureSession> screenRecordingSession = std::make_shared<CaptureSession>();
     bool isMicrophoneOn = false;
+    QVariantList sharedDisplayItems;
     bool isWindowMiniaturized = false;
     bool isHomeShown = false;
     bool isPopupShown = false;
@@ -110,6 +111,7 @@ double& penWidth() { return state().penWidth; }
 double& highlighterWidth() { return state().highlighterWidth; }
 std::shared_ptr<CaptureSession>& screenRecordingSession() { return state().screenRecordingSession; }
 bool& isMicrophoneOn() { return state().isMicrophoneOn; }
+QVariantList& sharedDisplayItems() { return state().sharedDisplayItems; }
 bool& isWindowMiniaturized() { return state().isWindowMiniaturized; }
 bool& isHomeShown() { return state().isHomeShown; }
 bool& isPopupShown() { return state().isPopupShown; }

@@ -51,6 +51,8 @@ double& highlighterWidth();
 // The screen recorder's session; a fresh, idle one until the recorder configures a recording.
 std::shared_ptr<CaptureSession>& screenRecordingSession();
 bool& isMicrophoneOn();
+// The one entry last handed to the image viewer by the view-all grid or the search screen.
+QVariantList& sharedDisplayItems();
 
 // Flags the screens share: window state, popups, the live view, the grid's filters and the progress popup's
 // reason. All false at start.

@@ -1,7 +1,9 @@
-// Usage: folderViewScreens <out.png> [picker]. Builds a library folder in a temporary home (pictures linked from
+// Usage: folderViewScreens <out.png> [picker|viewall]. Builds a library folder in a temporary home (pictures linked from
 // the shared test images, a PDF, a sub-folder and a text file), shows the folder view on it embedded in a window,
-// or as the split-screen picker with two files ticked, and saves a picture of the window.
+// as the split-screen picker with two files ticked, or the view-all page of its files, and saves a picture of the
+// window.
 #include "viewers/FilesFolderVC.h"
+#include "viewers/ViewallVC.h"
 #include "support/TestEnvironment.h"
 
 #include "library/LibraryItem.h"
@@ -22,6 +24,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/folderview.png");
     const bool picker = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("picker");
+    const bool viewAll = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("viewall");
     const QString root = TestEnvironment::home() + QStringLiteral("/Velmo");
     const QString lessons = root + QStringLiteral("/Lessons");
     QDir().mkpath(lessons + QStringLiteral("/Week 2"));
@@ -54,12 +57,20 @@ int main(int argc, char** argv)
                                               QUrl::fromLocalFile(lessons + QStringLiteral("/zebra.png"))};
 
     QMainWindow window;
-    auto* view = new FilesFolderVC;
-    if (picker)
-        objects.filesFolderFromSplitScreen = view;
-    else
-        view->localDriveFolderPath = QUrl::fromLocalFile(lessons);
-    window.setCentralWidget(view);
+    if (viewAll) {
+        objects.header = QStringLiteral("Files");
+        objects.tappedBtnAtSectionHeader = 3;
+        for (const QString& name : QDir(lessons).entryList(QDir::Files, QDir::Name))
+            objects.viewAllDataSource.append(QUrl::fromLocalFile(lessons + u'/' + name));
+        window.setCentralWidget(new ViewallVC);
+    } else {
+        auto* view = new FilesFolderVC;
+        if (picker)
+            objects.filesFolderFromSplitScreen = view;
+        else
+            view->localDriveFolderPath = QUrl::fromLocalFile(lessons);
+        window.setCentralWidget(view);
+    }
     window.resize(1180, 720);
     window.show();
     QTimer::singleShot(2500, &app, [&] {

@@ -1,0 +1,360 @@
+// The view-all page itself: its layout, life cycle, observed notifications and the shared selection bar.
+#include "ViewallVC.h"
+
+#include "FilesFolderVC.h"
+
+#include "cloud/DataProvider.h"
+#include "core/GlobalVariables.h"
+#include "core/MainThread.h"
+#include "core/NotificationCenter.h"
+#include "core/Singleton.h"
+#include "library/LibraryItem.h"
+#include "library/SelectionBarPlacement.h"
+#include "library/UploadSelection.h"
+#include "store/GlobalObjects.h"
+#include "store/LibraryTexts.h"
+#include "widgets/BottomBarView.h"
+#include "widgets/LoaderView.h"
+#include "widgets/WidgetStyle.h"
+
+#include <QHideEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <iostream>
+
+namespace {
+const QColor kPrimaryFill(60, 38, 140);
+
+// The twelve notifications the page follows while it is on screen.
+const QStringList& observedNames()
+{
+    static const QStringList names{QStringLiteral("DismissBottomBar"),
+                                   QStringLiteral("DeleteChosenFile"),
+                                   QStringLiteral("hideToolbarWhenChangePage"),
+                                   QStringLiteral("kSortCollectionElementsOnDateAdded"),
+                                   QStringLiteral("kSortCollectionElementsOnAlphabetic"),
+                                   QStringLiteral("reloadCollectionView"),
+                                   QStringLiteral("reloadCollectionViewForDeleteOperation"),
+                                   QStringLiteral("editReloadCollectionView"),
+                                   QStringLiteral("DisableOrEnableBtnsForUpload"),
+                                   QStringLiteral("reloadCollectionViewForMoveOperationCancelled"),
+                                   QStringLiteral("CancelEditOperationNotification"),
+                                   QStringLiteral("dismissBottomBarBeforeManualUploadStarts")};
+    return names;
+}
+
+void closeEditPopover()
+{
+    if (auto* popover = qobject_cast<QWidget*>(GlobalObjects::shared().editPopover.data()))
+        popover->close();
+}
+
+bool isViewAllEdit()
+{
+    return GlobalObjects::shared().isFromLibraryViewAllFilesFolder == QLatin1String("ViewAll");
+}
+}
+
+ViewallVC::ViewallVC(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ViewallVC"));
+
+    m_headerlabel = new QLabel(this);
+    m_headerlabel->setObjectName(QStringLiteral("headerlabel"));
+    m_headerlabel->setFont(WidgetStyle::font(22, QFont::Bold));
+    m_headerlabel->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetStyle::navyColor().name()));
+
+    m_headerlineView = new QWidget(this);
+    m_headerlineView->setObjectName(QStringLiteral("headerlineView"));
+    m_headerlineView->setFixedSize(56, 4);
+    m_headerlineView->setAttribute(Qt::WA_StyledBackground, true);
+
+    m_viewAllCollection = new LibraryCollectionView(this);
+    m_viewAllCollection->setObjectName(QStringLiteral("viewAllCollection"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 18, 24, 0);
+    column->setSpacing(8);
+    column->addWidget(m_headerlabel);
+    column->addWidget(m_headerlineView);
+    column->addSpacing(6);
+    column->addWidget(m_viewAllCollection, 1);
+    viewDidLoad();
+}
+
+ViewallVC::~ViewallVC()
+{
+    removeObservers();
+    removeBottomBar();
+}
+
+DataProvider& ViewallVC::dataProvider()
+{
+    if (!m_dataProvider)
+        m_dataProvider = std::make_unique<DataProvider>();
+    return *m_dataProvider;
+}
+
+void ViewallVC::viewDidLoad()
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("ViewallVC { background: white; }"));
+    m_viewAllCollection->setDataSource(this);
+    m_viewAllCollection->setDragDelegate(this);
+}
+
+void ViewallVC::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || m_appeared)
+        return;
+    m_appeared = true;
+    viewWillAppear();
+}
+
+void ViewallVC::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || !m_appeared)
+        return;
+    m_appeared = false;
+    viewWillDisappear();
+    viewDidDisappear();
+}
+
+void ViewallVC::viewWillAppear()
+{
+    if (GlobalVariables::isWindowMiniaturized())
+        return;
+    setUpBottomBar();
+    VLOG_DEBUG(QStringLiteral("viewWillAppear"));
+    filesFolderDataSource.clear();
+    auto& shared = GlobalObjects::shared();
+    m_headerlabel->setText(shared.header);
+    syncToDrive = shared.syncDrive;
+    shared.sharedView = this;
+    loadViewAllContents();
+    m_headerlineView->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(kPrimaryFill.name()));
+    // Removed before registered: one registration per name however often the page appears.
+    removeObservers();
+    registerObservers();
+    NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
+}
+
+void ViewallVC::viewWillDisappear()
+{
+    if (GlobalVariables::isWindowMiniaturized())
+        return;
+    NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
+    ++m_generation;
+    filesFolderDataSource.clear();
+    reloadGrid();
+    removeObservers();
+}
+
+void ViewallVC::viewDidDisappear()
+{
+    VLOG_DEBUG(QStringLiteral("viewDidDisappear"));
+}
+
+void ViewallVC::registerObservers()
+{
+    if (m_observing)
+        return;
+    m_observing = true;
+    auto& hub = NotificationCenter::shared();
+    const QStringList& names = observedNames();
+    hub.addObserver(names[0], this, [this](const Notification&) { dismissBottomBar(); });
+    hub.addObserver(names[1], this, [this](const Notification& n) { deleteChosenFile(n.object); });
+    hub.addObserver(names[2], this, [this](const Notification&) { hideToolbarWhenChangePage(); });
+    hub.addObserver(names[3], this, [this](const Notification&) { sortCollectionViewContentsOnDateAdded(); });
+    hub.addObserver(names[4], this, [this](const Notification&) { sortCollectionViewContentsOnAlphabetic(); });
+    hub.addObserver(names[5], this, [this](const Notification&) { reloadCollectionViewAll(); });
+    hub.addObserver(names[6], this, [this](const Notification&) { reloadCollectionViewForDeleteOperation(); });
+    hub.addObserver(names[7], this, [this](const Notification&) { editReloadCollectionView(); });
+    hub.addObserver(names[8], this, [this](const Notification& n) { enableOrDisableBtnsActionsForUpload(n.object); });
+    hub.addObserver(names[9], this, [this](const Notification&) { reloadCollectionViewForMoveOperationCancelled(); });
+    hub.addObserver(names[10], this, [this](const Notification&) { refreshViewForUserCanceledEditOperation(); });
+    hub.addObserver(names[11], this, [this](const Notification&) { dismissBottomBarBeforeManualUploadStarts(); });
+}
+
+void ViewallVC::removeObservers()
+{
+    m_observing = false;
+    for (const QString& name : observedNames())
+        NotificationCenter::shared().removeObserver(this, name);
+}
+
+// --- Notification handlers ---------------------------------------------------------------------------------
+
+void ViewallVC::dismissBottomBar()
+{
+    GlobalObjects::shared().uploadDriveDataSource.clear();
+    onMain(this, [this] {
+        if (auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data()))
+            for (int s = 0; s < grid->numberOfSections(); ++s)
+                for (int i = 0; i < grid->numberOfItems(s); ++i)
+                    if (LibraryItem* cell = grid->item(IndexPath{s, i}))
+                        cell->isItemSelected = false;
+        reloadGrid();
+        removeBottomBar();
+    });
+}
+
+void ViewallVC::deleteChosenFile(const QVariant& object)
+{
+    if (object.typeId() != QMetaType::QVariantList && object.typeId() != QMetaType::QStringList)
+        return;
+    const QVariantList paths = object.toList();
+    if (paths.isEmpty())
+        return;
+    for (const QVariant& path : paths)
+        if (path.typeId() == QMetaType::QString)
+            filesFolderDataSource = removeEntries(filesFolderDataSource, path.toString());
+    onMain(this, [this] { reloadGrid(); });
+}
+
+void ViewallVC::hideToolbarWhenChangePage()
+{
+    GlobalObjects::shared().uploadDriveDataSource.clear();
+    onMain(this, [this] { removeBottomBar(); });
+}
+
+void ViewallVC::enableOrDisableBtnsActionsForUpload(const QVariant& object)
+{
+    UploadSelection::enableControlsForUpload(this, m_viewAllCollection, object);
+}
+
+void ViewallVC::reloadCollectionViewAll()
+{
+    afterMoveOrDelete(&ViewallVC::localDriveMoveReloadDataSource);
+}
+
+void ViewallVC::reloadCollectionViewForDeleteOperation()
+{
+    afterMoveOrDelete(&ViewallVC::localDriveDeleteReloadDataSource);
+}
+
+void ViewallVC::afterMoveOrDelete(void (ViewallVC::*onLocal)())
+{
+    // Only the edit popover opened from this page concerns it.
+    if (!isViewAllEdit())
+        return;
+    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    if (drive == LibraryTexts::kGoogleDrive) {
+        closeEditPopover();
+        googleDriveReloadDataSource();
+    } else if (drive != LibraryTexts::kOneDrive) {
+        (this->*onLocal)();
+    }
+}
+
+void ViewallVC::editReloadCollectionView()
+{
+    if (!isViewAllEdit())
+        return;
+    auto& shared = GlobalObjects::shared();
+    if (shared.userSelectedDrive == LibraryTexts::kGoogleDrive) {
+        shared.googleDriveEditNameEnable = true;
+        closeEditPopover();
+        googleDriveReloadDataSource();
+    } else if (shared.userSelectedDrive != LibraryTexts::kOneDrive) {
+        localDriveEditReloadDataSource();
+    }
+}
+
+void ViewallVC::reloadCollectionViewForMoveOperationCancelled()
+{
+    refreshViewForUserCanceledEditOperation();
+}
+
+void ViewallVC::refreshViewForUserCanceledEditOperation()
+{
+    GlobalObjects::shared().selectedCollectionView = m_viewAllCollection;
+}
+
+void ViewallVC::dismissBottomBarBeforeManualUploadStarts()
+{
+    removeBottomBar();
+}
+
+void ViewallVC::getSelectedCollectionView()
+{
+    GlobalObjects::shared().selectedCollectionView = m_viewAllCollection;
+}
+
+void ViewallVC::webViewDidClose()
+{
+    GlobalObjects::shared().selectedCollectionView = m_viewAllCollection;
+}
+
+void ViewallVC::playerViewDidClose()
+{
+    GlobalObjects::shared().selectedCollectionView = m_viewAllCollection;
+}
+
+// No drag selection is made with the mouse on the page itself.
+void ViewallVC::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    VLOG_DEBUG(QStringLiteral("mouseDragged"));
+    std::cout << "mouseDragged" << std::endl;
+}
+
+void ViewallVC::mouseReleaseEvent(QMouseEvent*)
+{
+    VLOG_DEBUG(QStringLiteral("mouseUp"));
+    std::cout << "mouseUp" << std::endl;
+}
+
+// --- Selection bar and loader ------------------------------------------------------------------------------
+
+void ViewallVC::setUpBottomBar()
+{
+    bottomBarView = SelectionBarPlacement::sharedBar();
+}
+
+void ViewallVC::placeBottomBar()
+{
+    if (!m_bottomBarPlacement)
+        m_bottomBarPlacement = new SelectionBarPlacement(this);
+    m_bottomBarPlacement->place(qobject_cast<BottomBarView*>(bottomBarView.data()));
+}
+
+void ViewallVC::removeBottomBar()
+{
+    // The bar is shared by the library's pages: whichever page placed it, this one takes it off the screen.
+    if (!m_bottomBarPlacement)
+        m_bottomBarPlacement = new SelectionBarPlacement(this);
+    m_bottomBarPlacement->remove(bottomBarView);
+}
+
+void ViewallVC::beginLoad()
+{
+    if (m_pendingLoads++ == 0)
+        LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
+}
+
+void ViewallVC::endLoad()
+{
+    if (m_pendingLoads == 0)
+        return;
+    if (--m_pendingLoads == 0)
+        LoaderView::shared().hideLoaderAfterDelay();
+}
+
+QVariant ViewallVC::entryAt(int item) const
+{
+    return item >= 0 && item < filesFolderDataSource.size() ? filesFolderDataSource[item] : QVariant();
+}
+
+void ViewallVC::reloadGrid()
+{
+    m_viewAllCollection->reloadData();
+}

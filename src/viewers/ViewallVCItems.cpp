@@ -1,0 +1,544 @@
+// The view-all page's cells and what their clicks do: star, select for upload, play, open a file in its viewer or
+// a folder in a folder view over the grid, remember the entry whose edit menu is open; and the drag of a folder
+// onto another on the Folders page.
+#include "ViewallVC.h"
+
+#include "FilesFolderVC.h"
+#include "WebKitVC.h"
+
+#include "cloud/DataProvider.h"
+#include "core/GlobalVariables.h"
+#include "core/MainThread.h"
+#include "core/Singleton.h"
+#include "files/DriveAccess.h"
+#include "library/CellConfigure.h"
+#include "library/LibraryEntries.h"
+#include "library/LibraryItem.h"
+#include "library/LibraryQueues.h"
+#include "library/UploadSelection.h"
+#include "store/FilesManagedObject.h"
+#include "store/GlobalObjects.h"
+#include "store/LibraryTexts.h"
+#include "store/Utilize.h"
+#include "widgets/BottomBarView.h"
+#include "widgets/Coordinator.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QThreadPool>
+
+namespace {
+QString describe(const QVariant& entry)
+{
+    if (entry.typeId() == QMetaType::QVariantMap)
+        return QString::fromUtf8(QJsonDocument::fromVariant(entry).toJson(QJsonDocument::Compact));
+    return entry.typeId() == QMetaType::QUrl ? entry.toUrl().toLocalFile() : entry.toString();
+}
+
+QString drive()
+{
+    return GlobalObjects::shared().userSelectedDrive;
+}
+
+bool isLocalFolder(const QVariant& entry)
+{
+    return entry.typeId() == QMetaType::QUrl && !LibraryEntries::hasPathExtension(entry.toUrl());
+}
+
+// Movies first: ".gif" is in both lists and plays as a movie.
+bool isMovie(const QString& dotted)
+{
+    return GlobalObjects::shared().videoFormates.contains(dotted);
+}
+bool isImage(const QString& dotted)
+{
+    return GlobalObjects::shared().imageFormates.contains(dotted);
+}
+}
+
+bool ViewallVC::isFoldersPage() const
+{
+    return m_headerlabel->text() == LibraryTexts::localized("Folders");
+}
+
+bool ViewallVC::isFileSection() const
+{
+    const QString title = m_headerlabel->text();
+    return title == LibraryTexts::localized("Files") || title == LibraryTexts::localized("Recent")
+        || GlobalObjects::shared().header == QLatin1String("Quick Access");
+}
+
+void ViewallVC::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A folder opened from the grid lies over the whole page.
+    if (filesFolderVC && filesFolderVC->parentWidget() == this)
+        filesFolderVC->setGeometry(rect());
+}
+
+// --- Cells -------------------------------------------------------------------------------------------------
+
+int ViewallVC::numberOfSections(LibraryCollectionView*)
+{
+    return 1;
+}
+
+int ViewallVC::numberOfItemsInSection(LibraryCollectionView*, int)
+{
+    return static_cast<int>(filesFolderDataSource.size());
+}
+
+int ViewallVC::headerHeightInSection(LibraryCollectionView*, int)
+{
+    return 0;
+}
+
+LibraryItem* ViewallVC::itemForRepresentedObjectAt(LibraryCollectionView* collectionView, const IndexPath& indexPath)
+{
+    LibraryItem* cell = collectionView->makeItem(indexPath);
+    cell->setLibraryItemDelegate(this);
+    GlobalObjects::shared().selectedCollectionView = collectionView;
+    CellConfigure& configure = CellConfigure::shared();
+    configure.cellItems(cell, indexPath);
+    const QVariant entry = entryAt(indexPath.item);
+    const QString current = drive();
+    if (syncToDrive || (current != LibraryTexts::kGoogleDrive && current != LibraryTexts::kOneDrive)) {
+        if (!syncToDrive && current == LibraryTexts::kMyDrive) {
+            configure.showSyncControls(cell);
+            cell->markUnselected();
+        }
+        configureLocalCell(cell, entry);
+    } else if (current == LibraryTexts::kGoogleDrive && LibraryEntries::isCloudEntry(entry)) {
+        configureGoogleDriveCell(cell, entry.toMap());
+        configure.hideSyncControls(cell);
+    }
+    return cell;
+}
+
+void ViewallVC::configureLocalCell(LibraryItem* cell, const QVariant& entry)
+{
+    if (entry.typeId() != QMetaType::QUrl)
+        return;
+    CellConfigure& configure = CellConfigure::shared();
+    const QString path = LibraryEntries::localPath(entry);
+    configure.updateFavouriteStars(cell, path, viewAllFavoriteDataSource);
+    QPointer<LibraryItem> guard(cell);
+    onMain(cell, [guard, path] {
+        const QVariantList& selection = GlobalObjects::shared().uploadDriveDataSource;
+        // With nothing selected the cell keeps the look it had.
+        if (!guard || selection.isEmpty())
+            return;
+        guard->isItemSelected = selection.contains(QVariant(path));
+        if (guard->isItemSelected)
+            guard->markSelected();
+        else
+            guard->markUnselected();
+    });
+    if (isFoldersPage() || isLocalFolder(entry)) {
+        configure.configureGoogleDriveItemTitle(cell, LibraryEntries::displayName(entry));
+        return;
+    }
+    configure.displayFiles(cell, entry, path);
+}
+
+void ViewallVC::configureGoogleDriveCell(LibraryItem* cell, const QVariantMap& item)
+{
+    CellConfigure& configure = CellConfigure::shared();
+    const QVariant name = item.value(QStringLiteral("name"));
+    configure.setFavouriteStar(cell, item.value(QStringLiteral("starred")).toBool());
+    if (isFoldersPage() || LibraryEntries::isCloudFolder(item)) {
+        configure.configureGoogleDriveItemTitle(cell, name);
+        return;
+    }
+    // The Drive item's picture, title and play button (movies only).
+    configure.configureGoogleDriveItem(cell, LibraryEntries::cloudText(item, QStringLiteral("fileExtension")),
+                                       item.value(QStringLiteral("thumbnail")), name);
+}
+
+// --- Drag and drop -----------------------------------------------------------------------------------------
+
+bool ViewallVC::canDragItems(LibraryCollectionView*, const IndexPath&)
+{
+    return isFoldersPage();
+}
+
+std::optional<QString> ViewallVC::pasteboardWriterForItemAt(LibraryCollectionView*, const IndexPath& indexPath)
+{
+    const QString current = drive();
+    if (current == LibraryTexts::kOneDrive)
+        return std::nullopt;
+    const bool google = current == LibraryTexts::kGoogleDrive;
+    if (google)
+        Utilize::shared().checkNetworkStatusForGoogleDrive(this);
+    const QVariant entry = entryAt(indexPath.item);
+    if (!entry.isValid() || !isFoldersPage())
+        return std::nullopt;
+    if (google) {
+        if (!LibraryEntries::isCloudEntry(entry))
+            return std::nullopt;
+        gDriveFilesORFolder = LibraryEntries::cloudText(entry, QStringLiteral("thumbnail"));
+        googleDriveFromIdentifier = LibraryEntries::cloudText(entry, QStringLiteral("fileID"));
+        gDriveRemovIndexPath = indexPath.item;
+        return googleDriveFromIdentifier;
+    }
+    if (entry.typeId() != QMetaType::QUrl)
+        return std::nullopt;
+    folderRemoveIndexPath = indexPath.item;
+    folderFromPath = entry.toUrl();
+    folderMoveFileName = LibraryEntries::displayName(entry);
+    return folderMoveFileName;
+}
+
+void ViewallVC::draggingSessionEnded(LibraryCollectionView*)
+{
+    folderFromPath.reset();
+    folderMoveFileName.reset();
+    folderRemoveIndexPath.reset();
+    googleDriveFromIdentifier.reset();
+    gDriveRemovIndexPath.reset();
+    gDriveFilesORFolder.clear();
+}
+
+bool ViewallVC::acceptDrop(LibraryCollectionView*, const IndexPath& indexPath)
+{
+    const int target = indexPath.item;
+    if (filesFolderDataSource.isEmpty() || target < 0 || target >= filesFolderDataSource.size() || !isFoldersPage())
+        return false;
+    if (drive() == LibraryTexts::kGoogleDrive) {
+        dropOnDrive(target);
+        // The move finishes later; the platform sees no drop.
+        return false;
+    }
+    return dropLocally(target);
+}
+
+bool ViewallVC::dropLocally(int target)
+{
+    if (!folderFromPath || !folderMoveFileName || !folderRemoveIndexPath)
+        return false;
+    const QVariant entry = filesFolderDataSource[target];
+    if (!isLocalFolder(entry))
+        return false;
+    folderToPath = entry.toUrl();
+    // A folder never moves into itself or below itself (the move checks links as well).
+    const QString from = folderFromPath->toLocalFile();
+    const QString into = folderToPath->toLocalFile();
+    if (into == from || into.startsWith(from + u'/'))
+        return false;
+    const QUrl source = *folderFromPath;
+    const QUrl destination = *folderToPath;
+    const QString name = *folderMoveFileName;
+    const QVariant moved = source;
+    beginLoad();
+    QPointer<ViewallVC> self(this);
+    LibraryQueues::pool(QStringLiteral("LocalDriveDrop")).start([self, source, destination, name, moved] {
+        const FileOperationResult result = DriveAccess::shared().moveFiles(source, destination, name);
+        onMain([self, result, moved] {
+            if (!self)
+                return;
+            // The entry leaves the grid only once it has moved.
+            if (result.ok) {
+                const qsizetype at = self->filesFolderDataSource.indexOf(moved);
+                if (at >= 0) {
+                    self->filesFolderDataSource.removeAt(at);
+                    self->reloadGrid();
+                }
+            }
+            self->endLoad();
+        });
+    });
+    return true;
+}
+
+void ViewallVC::dropOnDrive(int target)
+{
+    if (!googleDriveFromIdentifier || googleDriveFromIdentifier->isEmpty())
+        return;
+    const QVariant entry = filesFolderDataSource[target];
+    if (LibraryEntries::cloudText(entry, QStringLiteral("thumbnail")) != QLatin1String("NOT-PRESENT"))
+        return;
+    const QString folderID = LibraryEntries::cloudText(entry, QStringLiteral("fileID"));
+    const QString moved = *googleDriveFromIdentifier;
+    if (folderID == moved)
+        return;
+    const bool wasFolder = gDriveFilesORFolder == QLatin1String("NOT-PRESENT");
+    beginLoad();
+    QPointer<ViewallVC> self(this);
+    // Signs in first when needed; a sign-in that does not succeed ends the move without an answer.
+    dataProvider().moveFileIDForGoogleDrive(moved, folderID, [self, moved, wasFolder](bool success, const QString&) {
+        onMain([self, moved, wasFolder, success] {
+            if (!self)
+                return;
+            if (success && wasFolder) {
+                for (qsizetype i = 0; i < self->filesFolderDataSource.size(); ++i)
+                    if (LibraryEntries::cloudText(self->filesFolderDataSource[i], QStringLiteral("fileID")) == moved) {
+                        self->filesFolderDataSource.removeAt(i);
+                        break;
+                    }
+                self->reloadGrid();
+            }
+            self->endLoad();
+        });
+    });
+}
+
+// --- Item actions ------------------------------------------------------------------------------------------
+
+void ViewallVC::getDataSourceAndDriveType(int indexPathItem, int, bool isFavourite)
+{
+    const QString current = drive();
+    if (current == LibraryTexts::kMyDrive) {
+        updateLocalFavourite(indexPathItem, isFavourite);
+    } else if (current == LibraryTexts::kGoogleDrive) {
+        Utilize::shared().checkNetworkStatusForGoogleDrive(this);
+        googleDriveFavourite(indexPathItem, isFavourite);
+    }
+}
+
+void ViewallVC::updateLocalFavourite(int indexPathItem, bool isFavourite)
+{
+    if (indexPathItem >= filesFolderDataSource.size())
+        return;
+    const QVariant entry = entryAt(indexPathItem);
+    if (entry.typeId() == QMetaType::QUrl) {
+        const QString account = Utilize::shared().recordEmail();
+        const QString path = entry.toUrl().toLocalFile();
+        if (isFavourite) {
+            DriveAccess::shared().getLocalFilesCreatedAndModifiedData(
+                path, [&](const QDateTime& created, const QDateTime& modified) {
+                    FilesManagedObject::shared().favoriteEntity(created, LibraryTexts::kMyDrive, path, true, modified,
+                                                                path, account, path,
+                                                                LibraryEntries::dottedExtension(entry.toUrl()),
+                                                                LibraryEntries::displayName(entry));
+                });
+        } else {
+            FilesManagedObject::shared().unFavorites(account, LibraryTexts::kMyDrive, path, false);
+        }
+    }
+    refreshFavouriteIdentifiers();
+}
+
+void ViewallVC::googleDriveFavourite(int indexPathItem, bool isFavourite)
+{
+    if (indexPathItem >= filesFolderDataSource.size())
+        return;
+    const QVariantMap record = entryAt(indexPathItem).toMap();
+    const auto text = [&record](const char* key) {
+        const QVariant value = record.value(QLatin1String(key));
+        return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    };
+    const auto date = [&record](const char* key) {
+        const QVariant value = record.value(QLatin1String(key));
+        return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime::currentDateTime();
+    };
+    const QString fileID = text("fileID");
+    const QString email = GlobalObjects::shared().emailString;
+    if (isFavourite)
+        FilesManagedObject::shared().favoriteEntity(date("createdTime"), LibraryTexts::kGoogleDrive, fileID, true,
+                                                    date("modifiedTime"), fileID, email, text("thumbnail"),
+                                                    text("fileExtension"), text("name"));
+    else
+        FilesManagedObject::shared().deleteFavorites(email, LibraryTexts::kGoogleDrive, fileID);
+}
+
+void ViewallVC::syncItemsToDrive(int indexPathItem, int, bool isSelected)
+{
+    if (indexPathItem >= filesFolderDataSource.size())
+        return;
+    onMain(this, [this, indexPathItem, isSelected] { updateUploadSelection(indexPathItem, isSelected); });
+}
+
+void ViewallVC::updateUploadSelection(int indexPathItem, bool isSelected)
+{
+    auto* bar = qobject_cast<BottomBarView*>(bottomBarView.data());
+    if (!window() || !bar)
+        return;
+    placeBottomBar();
+    // The list may have changed since the click; the entry is read again here.
+    const QVariant entry = entryAt(indexPathItem);
+    if (entry.typeId() != QMetaType::QUrl)
+        return;
+    auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
+    if (!UploadSelection::update(bar, entry.toUrl().toLocalFile(), isSelected, grid))
+        removeBottomBar();
+}
+
+void ViewallVC::playVideo(int indexPathItem, int)
+{
+    const QString current = drive();
+    if (current == LibraryTexts::kGoogleDrive)
+        googleDrivePlayer(indexPathItem);
+    else if (current != LibraryTexts::kOneDrive)
+        playLocalDriveMovie(indexPathItem);
+}
+
+void ViewallVC::googleDrivePlayer(int indexPathItem)
+{
+    const QVariant entry = entryAt(indexPathItem);
+    const QVariant link = entry.toMap().value(QStringLiteral("weblink"));
+    if (!LibraryEntries::isCloudEntry(entry) || link.typeId() != QMetaType::QString)
+        return;
+    VLOG_INFO(QStringLiteral("viewAll googleDrivePlayer ") + describe(entry));
+    VLOG_INFO(QStringLiteral("weburl link ") + link.toString());
+    Coordinator::shared().presentWebKitVC<WebKitVC>(this, link.toString());
+}
+
+void ViewallVC::playLocalDriveMovie(int indexPathItem)
+{
+    const QVariant entry = entryAt(indexPathItem);
+    if (entry.typeId() != QMetaType::QUrl)
+        return;
+    Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
+    openMovie(entry.toUrl());
+}
+
+void ViewallVC::didSelectedItem(LibraryCollectionView*, const IndexPath& indexPath)
+{
+    const int item = indexPath.item;
+    if (filesFolderDataSource.isEmpty() || item < 0 || item >= filesFolderDataSource.size())
+        return;
+    const QVariant entry = entryAt(item);
+    if (drive() == LibraryTexts::kGoogleDrive) {
+        if (!LibraryEntries::isCloudEntry(entry))
+            return;
+        // Movies open from their play button.
+        if (isMovie(LibraryEntries::cloudText(entry, QStringLiteral("fileExtension"))))
+            return;
+        viewAllSelectedItemDisplay(item);
+        return;
+    }
+    if (entry.typeId() != QMetaType::QUrl)
+        return;
+    if (isFileSection())
+        Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
+    if (isMovie(LibraryEntries::dottedExtension(entry.toUrl()))) {
+        VLOG_INFO(QStringLiteral("VIDEO URL ") + describe(entry));
+        return;
+    }
+    viewAllSelectedItemDisplay(item);
+}
+
+void ViewallVC::viewAllSelectedItemDisplay(int indexPathItem)
+{
+    const QVariant entry = entryAt(indexPathItem);
+    const QString current = drive();
+    if (current == LibraryTexts::kOneDrive)
+        return;
+    const bool google = current == LibraryTexts::kGoogleDrive;
+    // Folders open in a folder view over the grid; files in a file section open in their viewer.
+    const bool folder = google ? LibraryEntries::isCloudFolder(entry) : isLocalFolder(entry);
+    if (folder || !isFileSection()) {
+        if (!folder)
+            return;
+        if (google)
+            loadFilesFolderVC(entry, false, GlobalObjects::shared().qorxFolderPath);
+        else
+            loadFilesFolderVC(entry, true, entry.toUrl());
+        VLOG_DEBUG(QStringLiteral("Display folders"));
+        return;
+    }
+    QPointer<ViewallVC> self(this);
+    if (google) {
+        if (!LibraryEntries::isCloudEntry(entry))
+            return;
+        onMain(this, [self, entry, indexPathItem] {
+            if (self)
+                self->displayGoogleDriveFile(entry.toMap(), indexPathItem);
+        });
+        return;
+    }
+    if (entry.typeId() != QMetaType::QUrl)
+        return;
+    onMain(this, [self, url = entry.toUrl()] {
+        if (self)
+            self->displayLocalDriveFile(url);
+    });
+}
+
+void ViewallVC::displayLocalDriveFile(const QUrl& url)
+{
+    const QString dotted = LibraryEntries::dottedExtension(url);
+    if (isImage(dotted)) {
+        GlobalVariables::sharedDisplayItems() = {url};
+        openImage(url);
+    } else if (dotted == QLatin1String(".pdf")) {
+        openPdf(url);
+    }
+}
+
+void ViewallVC::displayGoogleDriveFile(const QVariantMap& entry, int indexPathItem)
+{
+    const QString dotted = LibraryEntries::cloudText(entry, QStringLiteral("fileExtension"));
+    if (isImage(dotted)) {
+        GlobalVariables::sharedDisplayItems() = {entry};
+        openImage(entry);
+    } else if (dotted == QLatin1String(".pdf")) {
+        // A Drive PDF opens through its web link.
+        googleDrivePlayer(indexPathItem);
+    }
+}
+
+void ViewallVC::enableGestureToDismissPopover(bool, LibraryItem*, int indexPathItem, int indexPathSection)
+{
+    auto& shared = GlobalObjects::shared();
+    shared.isFromLibraryViewAllFilesFolder = QStringLiteral("ViewAll");
+    VLOG_INFO(QStringLiteral("section %1 item %2").arg(indexPathSection).arg(indexPathItem));
+    // The entry is remembered whatever the popover's state; the rename, move and delete read it.
+    if (indexPathItem < 0 || indexPathItem >= filesFolderDataSource.size())
+        return;
+    moveIndexPath = indexPathItem;
+    moveIndexPathSection = indexPathSection;
+    const QVariant entry = entryAt(indexPathItem);
+    if (drive() == LibraryTexts::kGoogleDrive) {
+        shared.googleDriveMoveFileFolderID = LibraryEntries::cloudText(entry, QStringLiteral("fileID"));
+        shared.gDriveSelectedFileFolderNameForEdit = LibraryEntries::cloudText(entry, QStringLiteral("name"));
+        return;
+    }
+    shared.moveFilesorFolderPath =
+        entry.typeId() == QMetaType::QUrl ? std::optional<QUrl>(entry.toUrl()) : std::nullopt;
+    VLOG_INFO(QStringLiteral("item ") + describe(entry));
+}
+
+void ViewallVC::loadFilesFolderVC(const QVariant& dataSource, bool isFromLocalDrive, const std::optional<QUrl>& localURL)
+{
+    VLOG_INFO(QStringLiteral("folderDataSource ") + describe(dataSource));
+    QPointer<ViewallVC> self(this);
+    Coordinator::shared().instantiateFilesFolderVC<FilesFolderVC>(
+        [self, dataSource, isFromLocalDrive, localURL](FilesFolderVC* folderView) {
+            if (!self) {
+                delete folderView;
+                return;
+            }
+            folderView->setDelegate(self);
+            if (isFromLocalDrive) {
+                folderView->localDriveFolderPath = localURL;
+            } else {
+                folderView->folderDataSource = dataSource.toMap();
+                folderView->googleDriveFolderPath.append(dataSource);
+            }
+            GlobalObjects::shared().isFromSplitScreen = false;
+            self->filesFolderVC = folderView;
+            folderView->setParent(self);
+            folderView->setGeometry(self->rect());
+            folderView->show();
+            folderView->raise();
+        });
+}
+
+// --- Viewers -----------------------------------------------------------------------------------------------
+
+void ViewallVC::openMovie(const QUrl& url)
+{
+    VLOG_INFO(QStringLiteral("play ") + url.toLocalFile());
+}
+
+void ViewallVC::openImage(const QVariant& entry)
+{
+    VLOG_INFO(QStringLiteral("display ") + describe(entry));
+}
+
+void ViewallVC::openPdf(const QUrl& url)
+{
+    VLOG_INFO(QStringLiteral("pdf ") + url.toLocalFile());
+}

@@ -1,0 +1,264 @@
+#include "ViewAllFixture.h"
+
+#include "core/GlobalVariables.h"
+#include "store/FilesManagedObject.h"
+#include "widgets/BottomBarView.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace {
+
+class LocalViewAll : public ViewAllTest {
+protected:
+    void SetUp() override
+    {
+        ViewAllTest::SetUp();
+        Preferences::shared().setValue(QStringLiteral("kLibrarySortKey"), 2);
+        for (const char* name : {"a1.png", "File10.png", "File2.png", "notes.txt", "doc.pdf", "clip.MOV"})
+            file(QString::fromLatin1(name));
+        folder(QStringLiteral("A/Inner"));
+        folder(QStringLiteral("B"));
+        folder(QStringLiteral("C"));
+    }
+    ViewallVC* openFiles(int tag = 3)
+    {
+        return openViewAll(LibraryTexts::localized("Files"), tag,
+                           urls({"File10.png", "a1.png", "notes.txt", "doc.pdf", "File2.png", "clip.MOV"}));
+    }
+    ViewallVC* openFolders()
+    {
+        return openViewAll(LibraryTexts::localized("Folders"), 2, urls({"A", "B", "C"}), QStringLiteral("Folder"));
+    }
+    static bool waitForNames(ViewallVC* page, const QStringList& expected)
+    {
+        const bool shown = TestEnvironment::waitFor([page, expected] { return names(page) == expected; }, 5000);
+        waitIdle(page);
+        return shown;
+    }
+};
+
+TEST_F(LocalViewAll, ShowsTheSectionsMediaAndFollowsTheSortNotifications)
+{
+    ViewallVC* page = openFiles();
+    EXPECT_EQ(page->headerlabel()->text(), QStringLiteral("Files"));
+    // As the library handed them over, without the text file.
+    EXPECT_EQ(names(page), (QStringList{"File10.png", "a1.png", "doc.pdf", "File2.png", "clip.MOV"}));
+    EXPECT_EQ(page->viewAllCollection()->numberOfItems(0), 5);
+
+    NotificationCenter::shared().post(QStringLiteral("kSortCollectionElementsOnAlphabetic"));
+    EXPECT_TRUE(waitForNames(page, {"a1.png", "clip.MOV", "doc.pdf", "File2.png", "File10.png"}));
+
+    // Newest first: File2.png written again last.
+    QFile::remove(root + QStringLiteral("/File2.png"));
+    TestEnvironment::waitFor([] { return false; }, 20);
+    file(QStringLiteral("File2.png"));
+    NotificationCenter::shared().post(QStringLiteral("kSortCollectionElementsOnDateAdded"));
+    EXPECT_TRUE(TestEnvironment::waitFor([page] { return names(page).value(0) == QStringLiteral("File2.png"); }));
+
+    GlobalObjects::shared().userSelectedDrive = QStringLiteral("One Drive");
+    page->sortCollectionViewContentsOnAlphabetic();
+    EXPECT_TRUE(waitForNames(page, {}));
+}
+
+TEST_F(LocalViewAll, AnEmptySectionHidesTheGridAndAFilteredOutOneLeavesItAlone)
+{
+    ViewallVC* page = openViewAll(LibraryTexts::localized("Files"), 3, {});
+    EXPECT_FALSE(page->viewAllCollection()->isVisible());
+    window.reset();
+    page = openViewAll(LibraryTexts::localized("Files"), 3, urls({"notes.txt"}));
+    EXPECT_TRUE(page->filesFolderDataSource.isEmpty());
+    EXPECT_TRUE(page->viewAllCollection()->isVisible());
+}
+
+TEST_F(LocalViewAll, ObserversAreRegisteredOnceAndGoWithThePage)
+{
+    ViewallVC* page = openFiles();
+    // Appearing again does not double the handler: one post removes one path once.
+    page->hide();
+    page->show();
+    ASSERT_TRUE(waitIdle(page));
+    ASSERT_EQ(names(page).size(), 5);
+    NotificationCenter::shared().post(QStringLiteral("DeleteChosenFile"),
+                                      QVariantList{root + QStringLiteral("/a1.png"), 7});
+    EXPECT_EQ(names(page), (QStringList{"File10.png", "doc.pdf", "File2.png", "clip.MOV"}));
+
+    // Showing the page drops a waiting upload selection.
+    GlobalObjects::shared().uploadDriveDataSource = {root + QStringLiteral("/doc.pdf")};
+    page->hide();
+    EXPECT_TRUE(page->filesFolderDataSource.isEmpty());
+    GlobalObjects::shared().uploadDriveDataSource = {root + QStringLiteral("/doc.pdf")};
+    NotificationCenter::shared().post(QStringLiteral("kSortCollectionElementsOnAlphabetic"));
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_EQ(GlobalObjects::shared().uploadDriveDataSource.size(), 1);
+    page->show();
+    EXPECT_TRUE(GlobalObjects::shared().uploadDriveDataSource.isEmpty());
+
+    // The upload notification turns the page's controls off (0, nothing) and on again (1).
+    ASSERT_TRUE(waitIdle(page));
+    QPushButton* star = cellNamed(page, QStringLiteral("doc.pdf"))->favoriteBtn();
+    NotificationCenter::shared().post(QStringLiteral("DisableOrEnableBtnsForUpload"), 0);
+    EXPECT_FALSE(star->isEnabled());
+    NotificationCenter::shared().post(QStringLiteral("DisableOrEnableBtnsForUpload"), 1);
+    EXPECT_TRUE(star->isEnabled());
+    NotificationCenter::shared().post(QStringLiteral("DisableOrEnableBtnsForUpload"));
+    EXPECT_FALSE(star->isEnabled());
+}
+
+TEST_F(LocalViewAll, EditOutcomesCorrectTheListOnlyForTheViewAllsOwnPopover)
+{
+    ViewallVC* page = openFiles(4);
+    NotificationCenter::shared().post(QStringLiteral("kSortCollectionElementsOnAlphabetic"));
+    ASSERT_TRUE(waitForNames(page, {"a1.png", "clip.MOV", "doc.pdf", "File2.png", "File10.png"}));
+
+    // Another screen's popover: nothing changes.
+    page->enableGestureToDismissPopover(true, nullptr, indexOf(page, QStringLiteral("doc.pdf")), 0);
+    GlobalObjects::shared().isFromLibraryViewAllFilesFolder = QStringLiteral("Library");
+    NotificationCenter::shared().post(QStringLiteral("reloadCollectionViewForDeleteOperation"));
+    EXPECT_EQ(names(page).size(), 5);
+
+    // Rename: the entry leaves its place and lands where its new name sorts.
+    page->enableGestureToDismissPopover(true, nullptr, indexOf(page, QStringLiteral("a1.png")), 0);
+    EXPECT_EQ(GlobalObjects::shared().isFromLibraryViewAllFilesFolder, QStringLiteral("ViewAll"));
+    EXPECT_EQ(GlobalObjects::shared().moveFilesorFolderPath, url(QStringLiteral("a1.png")));
+    ASSERT_TRUE(QFile::rename(root + QStringLiteral("/a1.png"), root + QStringLiteral("/zebra.png")));
+    GlobalObjects::shared().localDriveEditedPath = url(QStringLiteral("zebra.png"));
+    editReloadAfter("editReloadCollectionView");
+    EXPECT_TRUE(waitForNames(page, {"clip.MOV", "doc.pdf", "File2.png", "File10.png", "zebra.png"}));
+
+    // Delete: the entry goes.
+    page->enableGestureToDismissPopover(true, nullptr, indexOf(page, QStringLiteral("doc.pdf")), 0);
+    editReloadAfter("reloadCollectionViewForDeleteOperation");
+    EXPECT_TRUE(waitForNames(page, {"clip.MOV", "File2.png", "File10.png", "zebra.png"}));
+
+    // Move from the Recent page: the entry goes; into the library's root folder it stays.
+    page->enableGestureToDismissPopover(true, nullptr, indexOf(page, QStringLiteral("File2.png")), 0);
+    GlobalObjects::shared().moveSelectedForRootFolder = true;
+    editReloadAfter("reloadCollectionView");
+    EXPECT_TRUE(waitForNames(page, {"clip.MOV", "File2.png", "File10.png", "zebra.png"}));
+    GlobalObjects::shared().moveSelectedForRootFolder = false;
+    editReloadAfter("reloadCollectionView");
+    EXPECT_TRUE(waitForNames(page, {"clip.MOV", "File10.png", "zebra.png"}));
+
+    // A header's "View all" keeps its list after a move.
+    GlobalObjects::shared().tappedBtnAtSectionHeader = 1;
+    editReloadAfter("reloadCollectionView");
+    EXPECT_TRUE(waitForNames(page, {"clip.MOV", "File10.png", "zebra.png"}));
+
+    // An edit popover opened past the end leaves the remembered entry but still names the page.
+    GlobalObjects::shared().isFromLibraryViewAllFilesFolder.clear();
+    const int remembered = page->moveIndexPath;
+    page->enableGestureToDismissPopover(true, nullptr, 40, 0);
+    EXPECT_EQ(page->moveIndexPath, remembered);
+    EXPECT_EQ(GlobalObjects::shared().isFromLibraryViewAllFilesFolder, QStringLiteral("ViewAll"));
+}
+
+TEST_F(LocalViewAll, AFolderDraggedOntoAnotherMovesOnDiskAndLeavesOnlyOnceMoved)
+{
+    ViewallVC* page = openFolders();
+    LibraryCollectionView* grid = page->viewAllCollection();
+    ASSERT_EQ(names(page), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(cellNamed(page, QStringLiteral("A"))->libraryItemLabel()->text(), QStringLiteral("A"));
+    ASSERT_TRUE(page->canDragItems(grid, IndexPath{0, 0}));
+
+    // Onto itself: refused, nothing moves.
+    ASSERT_EQ(page->pasteboardWriterForItemAt(grid, IndexPath{0, 0}), QStringLiteral("A"));
+    EXPECT_FALSE(page->acceptDrop(grid, IndexPath{0, 0}));
+    // A into B: on disk, then out of the grid.
+    EXPECT_TRUE(page->acceptDrop(grid, IndexPath{0, 1}));
+    EXPECT_TRUE(waitForNames(page, {"B", "C"}));
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/B/A/Inner")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/A")));
+
+    // Once the drag ends its record is gone: a later drop has nothing to move.
+    page->draggingSessionEnded(grid);
+    EXPECT_FALSE(page->acceptDrop(grid, IndexPath{0, 1}));
+
+    // A move that fails leaves the entry in place: C into B while B already holds a "C".
+    folder(QStringLiteral("B/C"));
+    ASSERT_EQ(page->pasteboardWriterForItemAt(grid, IndexPath{0, 1}), QStringLiteral("C"));
+    EXPECT_TRUE(page->acceptDrop(grid, IndexPath{0, 0}));
+    ASSERT_TRUE(waitIdle(page));
+    EXPECT_EQ(names(page), (QStringList{"B", "C"}));
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/C")).isDir());
+}
+
+TEST_F(LocalViewAll, DropsFromElsewhereAndOutsideTheFoldersPageAreRefused)
+{
+    ViewallVC* page = openFolders();
+    LibraryCollectionView* grid = page->viewAllCollection();
+    ASSERT_EQ(page->pasteboardWriterForItemAt(grid, IndexPath{0, 0}), QStringLiteral("A"));
+    // A drop that another application started: the grid refuses it before the page hears of it.
+    QWidget* content = grid->contentView();
+    const QPoint onB = grid->item(IndexPath{0, 1})->geometry().center();
+    QMimeData mime;
+    mime.setText(QStringLiteral("A"));
+    QDragEnterEvent enter(onB, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(onB), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    waitIdle(page);
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/A")).isDir());
+    EXPECT_EQ(names(page), (QStringList{"A", "B", "C"}));
+
+    // On the Files page nothing can be dragged or dropped.
+    window.reset();
+    page = openFiles();
+    grid = page->viewAllCollection();
+    EXPECT_FALSE(page->canDragItems(grid, IndexPath{0, 0}));
+    EXPECT_FALSE(page->pasteboardWriterForItemAt(grid, IndexPath{0, 0}).has_value());
+    EXPECT_FALSE(page->acceptDrop(grid, IndexPath{0, 0}));
+}
+
+TEST_F(LocalViewAll, ClicksOpenFilesInAFileSectionAndFoldersOverTheGrid)
+{
+    ViewallVC* page = openFiles();
+    cellNamed(page, QStringLiteral("a1.png"))->clickGestureAction();
+    EXPECT_TRUE(TestEnvironment::waitFor(
+        [this] { return GlobalVariables::sharedDisplayItems() == QVariantList{url(QStringLiteral("a1.png"))}; }));
+    // A movie opens from its play button only; the click records it as quick access.
+    cellNamed(page, QStringLiteral("clip.MOV"))->clickGestureAction();
+    const QList<Files> quick = FilesManagedObject::shared().fetchFiles(kEmail, false, FilesManagedObject::kNotRequired,
+                                                                       true, false);
+    QStringList quickPaths;
+    for (const Files& row : quick)
+        quickPaths << row.identifier;
+    EXPECT_TRUE(quickPaths.contains(root + QStringLiteral("/clip.MOV")));
+    EXPECT_FALSE(cellNamed(page, QStringLiteral("clip.MOV"))->playBtn()->isHidden());
+    EXPECT_TRUE(cellNamed(page, QStringLiteral("a1.png"))->playBtn()->isHidden());
+
+    // A star writes the favourite and the stars' list.
+    cellNamed(page, QStringLiteral("doc.pdf"))->favoritebtnAction();
+    EXPECT_EQ(page->viewAllFavoriteDataSource, QVariantList{root + QStringLiteral("/doc.pdf")});
+    cellNamed(page, QStringLiteral("doc.pdf"))->favoritebtnAction();
+    EXPECT_TRUE(page->viewAllFavoriteDataSource.isEmpty());
+
+    // Two files selected for upload: the shared bar counts them; the last deselection removes it.
+    cellNamed(page, QStringLiteral("a1.png"))->synDriveSelectionBtnAction();
+    cellNamed(page, QStringLiteral("doc.pdf"))->synDriveSelectionBtnAction();
+    auto* bar = qobject_cast<BottomBarView*>(page->bottomBarView.data());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitFor([bar] { return bar->numberLbl()->text() == QStringLiteral("2"); }));
+    EXPECT_TRUE(bar->isVisible());
+    cellNamed(page, QStringLiteral("a1.png"))->synDriveSelectionBtnAction();
+    cellNamed(page, QStringLiteral("doc.pdf"))->synDriveSelectionBtnAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([bar] { return !bar->isVisible(); }));
+
+    // On the Folders page a click opens the folder in a folder view over the page; its back button closes it and
+    // the page's grid is the current one again.
+    window.reset();
+    page = openFolders();
+    cellNamed(page, QStringLiteral("A"))->clickGestureAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([page] { return !page->filesFolderVC.isNull(); }));
+    QPointer<FilesFolderVC> over = page->filesFolderVC;
+    EXPECT_EQ(over->parentWidget(), page);
+    EXPECT_EQ(over->localDriveFolderPath, url(QStringLiteral("A")));
+    ASSERT_TRUE(TestEnvironment::waitFor([over] { return over->headerTitle()->text() == QStringLiteral("A"); }));
+    over->backbtn()->click();
+    EXPECT_TRUE(TestEnvironment::waitFor([over] { return over.isNull(); }));
+    EXPECT_EQ(GlobalObjects::shared().selectedCollectionView.data(), page->viewAllCollection());
+}
+}
