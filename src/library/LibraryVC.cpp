@@ -158,6 +158,7 @@ LibraryVC::LibraryVC(QWidget* parent)
     m_collectionView->setObjectName(QStringLiteral("collectionView"));
     m_libraryCollectionView = new LibraryCollectionView(m_collectionView);
     m_libraryCollectionView->setDataSource(this);
+    m_libraryCollectionView->setDragDelegate(this);
     m_viewAllView = new QWidget(m_collectionView);
     m_viewAllView->setObjectName(QStringLiteral("viewAllView"));
     m_viewAllTitle = new QLabel(m_viewAllView);

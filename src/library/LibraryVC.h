@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibraryCollectionView.h"
+#include "LibraryCollectionViewDragDelegate.h"
 #include "LibraryItemDelegate.h"
 
 #include "core/SortMethod.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 #include <QWidget>
 
@@ -34,6 +36,7 @@ class QPushButton;
 class LibraryVC : public QWidget,
                   public LibraryItemDelegate,
                   public LibraryCollectionViewDataSource,
+                  public LibraryCollectionViewDragDelegate,
                   public GoogleAPIDelegate {
     Q_OBJECT
 public:
@@ -134,6 +137,13 @@ public:
     void enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem* cell, int indexPathItem,
                                        int indexPathSection) override;
 
+    // --- Drag and drop onto a folder of the Folders section ----------------------------------------------
+    bool canDragItems(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
+    std::optional<QString> pasteboardWriterForItemAt(LibraryCollectionView* collectionView,
+                                                     const IndexPath& indexPath) override;
+    bool acceptDrop(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
+    void draggingSessionEnded(LibraryCollectionView* collectionView) override;
+
     // --- State --------------------------------------------------------------------------------------------
     QString selectedDrive;
     bool syncDrive = false;
@@ -150,6 +160,14 @@ public:
     int moveIndexPath = 0;
     int moveIndexPathSection = 0;
     QPointer<QWidget> bottomBarView;
+    // The drag record: written when a drag starts in the grid, cleared when it ends.
+    std::optional<QUrl> rootFolderFromPath;
+    std::optional<QUrl> rootFolderToPath;
+    std::optional<QString> rootFolderMoveFileName;
+    std::optional<int> rootFolderRemoveIndexPath;
+    std::optional<QString> googleDriveFromIdentifier;
+    QString googleDriveFileFolder;
+    std::optional<int> googleDriveRemoveIndexPath;
 
     // The list a section of the home grid shows.
     const QVariantList& listFor(SectionHeader kind) const;
@@ -190,6 +208,9 @@ private:
     void showViewAll(const QString& header, const QVariantList& entries, QPushButton* highlight);
     // Drive answers that arrive after the tab left Google Drive are dropped.
     bool showsGoogleDrive() const;
+    // A local move runs on the drop queue and answers yes at once; a Drive move answers later.
+    bool dropOnLocalDrive(int target);
+    void dropOnGoogleDrive(int target);
     void configureItem(LibraryItem* cell, const QVariant& entry, SectionHeader kind, const IndexPath& indexPath);
     // Answers from the listing queues that belong to an earlier load are dropped.
     quint64 m_loadGeneration = 0;

@@ -6,20 +6,17 @@
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
-#include "core/Timing.h"
 #include "files/DriveAccess.h"
 #include "library/LibraryEntries.h"
 #include "library/LibraryItem.h"
+#include "library/LibraryToasts.h"
 #include "library/UploadSelection.h"
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
 #include "widgets/LoaderView.h"
-#include "widgets/Toast/ToastView.h"
-#include "widgets/ViewFadeExtensions.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 void closeEditPopover()
@@ -261,11 +258,5 @@ bool FilesFolderVC::acceptDrop(LibraryCollectionView*, const IndexPath& indexPat
 
 void FilesFolderVC::showRefusalToast()
 {
-    auto* toast = new ToastView(LibraryTexts::localized("File to File or Folder to File move is not supported"), this);
-    toast->show();
-    QPointer<ToastView> guard(toast);
-    QTimer::singleShot(Timing::ms(1.0), this, [guard] {
-        if (guard)
-            fadeOutToast(guard);
-    });
+    LibraryToasts::showMoveRefused(this);
 }

@@ -16,6 +16,8 @@
 #include "widgets/BottomBarView.h"
 
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -328,5 +330,59 @@ TEST_F(LibraryVCTest, ViewAllOfQuickAccessTitlesThePageAndLeavesTheMoveStateAlon
     library.folderViewAllBtnClicked();
     EXPECT_FALSE(GlobalObjects::shared().moveFilesFolder);
     EXPECT_EQ(library.moveLbl()->text(), QStringLiteral("Move"));
+}
+}
+
+namespace {
+int indexOfName(const QVariantList& entries, const QString& name)
+{
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].toUrl().fileName() == name)
+            return i;
+    return -1;
+}
+
+TEST_F(LibraryVCTest, AFileDraggedOntoAFolderMovesOnDiskAndLeavesItsSectionOnceMoved)
+{
+    file(QStringLiteral("a.png"));
+    folder(QStringLiteral("A/Inner"));
+    folder(QStringLiteral("B"));
+    LibraryVC& library = open();
+    LibraryCollectionView* grid = library.libraryCollectionView();
+    const int folders = int(library.headerSection.indexOf(SectionHeader::folders));
+    const int files = int(library.headerSection.indexOf(SectionHeader::files));
+    ASSERT_GE(folders, 0);
+    ASSERT_GE(files, 0);
+    const int picture = indexOfName(library.files, QStringLiteral("a.png"));
+    const int a = indexOfName(library.folders, QStringLiteral("A"));
+    const int b = indexOfName(library.folders, QStringLiteral("B"));
+    ASSERT_GE(picture, 0);
+    ASSERT_GE(b, 0);
+
+    // A drop outside the Folders section is refused.
+    ASSERT_EQ(library.pasteboardWriterForItemAt(grid, IndexPath{files, picture}), QStringLiteral("a.png"));
+    EXPECT_FALSE(library.acceptDrop(grid, IndexPath{files, picture}));
+
+    // A drop that another application started: the grid refuses it before the tab hears of it.
+    QMimeData mime;
+    mime.setText(QStringLiteral("a.png"));
+    const QPoint onB = grid->item(IndexPath{folders, b})->geometry().center();
+    QDropEvent foreign(QPointF(onB), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->contentView(), &foreign);
+    EXPECT_FALSE(foreign.isAccepted());
+    TestEnvironment::waitFor([] { return false; }, 50);
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/a.png")));
+
+    // Onto folder B: moved on disk, then out of Files.
+    EXPECT_TRUE(library.acceptDrop(grid, IndexPath{folders, b}));
+    EXPECT_TRUE(TestEnvironment::waitFor([&library] { return indexOfName(library.files, "a.png") < 0; }));
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/B/a.png")));
+
+    // A folder onto itself is refused, and once a drag ends its record is gone.
+    ASSERT_EQ(library.pasteboardWriterForItemAt(grid, IndexPath{folders, a}), QStringLiteral("A"));
+    EXPECT_FALSE(library.acceptDrop(grid, IndexPath{folders, a}));
+    library.draggingSessionEnded(grid);
+    EXPECT_FALSE(library.acceptDrop(grid, IndexPath{folders, b}));
+    EXPECT_TRUE(QDir(root + QStringLiteral("/A/Inner")).exists());
 }
 }

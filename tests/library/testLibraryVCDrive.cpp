@@ -215,3 +215,33 @@ TEST(LibraryDriveQuickAccess, KeepsTwelveRecentFilesWithPreviewsInTheOrderReceiv
         EXPECT_EQ(entryNames(library.quickAccessDataSource)[i], QStringLiteral("P%1.png").arg(i));
 }
 }
+
+namespace {
+TEST_F(LibraryDriveTest, AFileDraggedOntoADriveFolderMovesThereOnceTheDriveConfirms)
+{
+    LibraryVC& library = open();
+    LibraryCollectionView* grid = library.libraryCollectionView();
+    const int board = int(entryNames(library.files).indexOf(QStringLiteral("Board.png")));
+    const int folder = int(entryNames(library.folders).indexOf(QStringLiteral("Lessons")));
+    ASSERT_GE(board, 0);
+    ASSERT_GE(folder, 0);
+    const int folders = int(library.headerSection.indexOf(SectionHeader::folders));
+    const int files = int(library.headerSection.indexOf(SectionHeader::files));
+    // Quick access items never move.
+    const int quick = int(library.headerSection.indexOf(SectionHeader::quickAccess));
+    if (quick >= 0) {
+        EXPECT_FALSE(library.canDragItems(grid, IndexPath{quick, 0}));
+    }
+    const QString boardID = library.files[board].toMap().value(QStringLiteral("fileID")).toString();
+    server->clearRequests();
+    ASSERT_EQ(library.pasteboardWriterForItemAt(grid, IndexPath{files, board}), boardID);
+    // The platform sees no drop; the Drive moves the file and it leaves Files.
+    EXPECT_FALSE(library.acceptDrop(grid, IndexPath{folders, folder}));
+    EXPECT_TRUE(TestEnvironment::waitFor(
+        [&library] { return !entryNames(library.files).contains(QStringLiteral("Board.png")); }));
+    const auto patches = server->requestsTo("PATCH", QStringLiteral("/drive/v3/files/") + boardID);
+    ASSERT_EQ(patches.size(), 1);
+    EXPECT_EQ(patches.first().query.queryItemValue(QStringLiteral("addParents")), lessons);
+    EXPECT_EQ(server->file(boardID)->parents, QStringList{lessons});
+}
+}
