@@ -9,6 +9,8 @@
 #include "UploadSelection.h"
 
 #include "cloud/DataProvider.h"
+#include "platform/FileRevealer.h"
+#include "platform/linux/DesktopFileRevealer.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
@@ -63,9 +65,11 @@ QString sectionButtonSheet(bool highlighted)
 }
 }
 
-LibraryVC::LibraryVC(QWidget* parent)
+LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer)
     : QWidget(parent)
     , m_bottomBarPlacement(new SelectionBarPlacement(this))
+    , m_desktopRevealer(revealer ? nullptr : std::make_unique<DesktopFileRevealer>())
+    , m_revealer(revealer ? revealer : m_desktopRevealer.get())
 {
     setObjectName(QStringLiteral("LibraryVC"));
 
@@ -192,6 +196,7 @@ LibraryVC::LibraryVC(QWidget* parent)
 
     connect(m_sortOptionsBtn, &QPushButton::clicked, this, &LibraryVC::sortOptionsBtnAction);
     connect(m_syncDriveBtn, &QPushButton::clicked, this, &LibraryVC::syncDriveForLatestChanges);
+    connect(m_openFileBtn, &QPushButton::clicked, this, &LibraryVC::openFileBtnAction);
     connect(m_viewAllBtn, &QPushButton::clicked, this, &LibraryVC::showHomePage);
     connect(m_foldersBtn, &QPushButton::clicked, this, &LibraryVC::folderViewAllBtnClicked);
     connect(m_filesBtn, &QPushButton::clicked, this, &LibraryVC::filesViewAllBtnClicked);

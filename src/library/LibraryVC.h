@@ -6,6 +6,7 @@
 
 #include "core/SortMethod.h"
 #include "core/TextEnumerations.h"
+#include "cloud/DriveOptionControllerDelegate.h"
 #include "cloud/GoogleAPIDelegate.h"
 #include "store/Files.h"
 
@@ -21,6 +22,7 @@
 #include <optional>
 
 class DataProvider;
+class FileRevealer;
 class LibraryOptionController;
 class QFrame;
 class SelectionBarPlacement;
@@ -37,6 +39,7 @@ class LibraryVC : public QWidget,
                   public LibraryItemDelegate,
                   public LibraryCollectionViewDataSource,
                   public LibraryCollectionViewDragDelegate,
+                  public DriveOptionControllerDelegate,
                   public GoogleAPIDelegate {
     Q_OBJECT
 public:
@@ -44,7 +47,8 @@ public:
     static constexpr int kQuickAccessLimit = 12;
     static constexpr int kBottomBarHeight = 65;
 
-    explicit LibraryVC(QWidget* parent = nullptr);
+    // revealer shows the library folder in the file manager; without one, the desktop's.
+    explicit LibraryVC(QWidget* parent = nullptr, FileRevealer* revealer = nullptr);
     ~LibraryVC() override;
 
     // --- Life cycle ---------------------------------------------------------------------------------------
@@ -143,6 +147,16 @@ public:
                                                      const IndexPath& indexPath) override;
     bool acceptDrop(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
     void draggingSessionEnded(LibraryCollectionView* collectionView) override;
+
+    // --- Drive switch and the library folder ---------------------------------------------------------------
+    void myDriveSelectionTapped() override;
+    void gDriveSelectionTapped() override;
+    // Lands on the home page of the chosen drive, loaded from scratch.
+    void switchDrive(const QString& driveName);
+    void resetToHomeDisplay();
+    void openFileBtnAction();
+    // Shows the library folder in the file manager, making its tree again first when it is missing.
+    void revealLibraryFolder();
 
     // --- State --------------------------------------------------------------------------------------------
     QString selectedDrive;
@@ -250,4 +264,6 @@ private:
     QPointer<QWidget> m_sortByPopover;
     SelectionBarPlacement* m_bottomBarPlacement;
     std::unique_ptr<DataProvider> m_dataProvider;
+    std::unique_ptr<FileRevealer> m_desktopRevealer;
+    FileRevealer* m_revealer = nullptr;
 };

@@ -1,5 +1,6 @@
-// The tab's drag of a file or folder onto a folder of its Folders section: the move runs on the local drive's drop
-// queue or through the Drive, and the entry leaves its section only once it has moved.
+// The tab's drag of a file or folder onto a folder of its Folders section (the move runs on the local drive's drop
+// queue or through the Drive, and the entry leaves its section only once it has moved), the drive switch, and the
+// reveal of the library folder in the file manager.
 #include "LibraryVC.h"
 
 #include "LibraryEntries.h"
@@ -8,15 +9,22 @@
 
 #include "cloud/DataProvider.h"
 #include "core/MainThread.h"
+#include "core/NotificationCenter.h"
 #include "core/Singleton.h"
+#include "core/Timing.h"
 #include "files/DriveAccess.h"
+#include "platform/FileRevealer.h"
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
 #include "widgets/LoaderView.h"
 
+#include <QDir>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QStandardPaths>
 #include <QThreadPool>
+#include <QTimer>
 
 // --- Drag and drop -----------------------------------------------------------------------------------------
 
@@ -152,5 +160,86 @@ void LibraryVC::dropOnGoogleDrive(int target)
                 }
             self->m_libraryCollectionView->reloadData();
         });
+    });
+}
+
+// --- Drive switch and library folder -----------------------------------------------------------------------
+
+void LibraryVC::myDriveSelectionTapped()
+{
+    onMain(this, [this] { switchDrive(LibraryTexts::kMyDrive); });
+}
+
+void LibraryVC::gDriveSelectionTapped()
+{
+    onMain(this, [this] { switchDrive(LibraryTexts::kGoogleDrive); });
+}
+
+void LibraryVC::switchDrive(const QString& driveName)
+{
+    const bool google = driveName == LibraryTexts::kGoogleDrive;
+    m_favoriteBtnView->setVisible(!google);
+    auto& hub = NotificationCenter::shared();
+    hub.post(QStringLiteral("hideToolbarWhenChangePage"));
+    hub.post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+    auto& shared = GlobalObjects::shared();
+    shared.userSelectedDrive = driveName;
+    shared.tappedBtnAtSectionHeader = 1;
+    headerSection = {SectionHeader::quickAccess, SectionHeader::folders, SectionHeader::files};
+    resetToHomeDisplay();
+    updateDriveLayout();
+    m_libraryCollectionView->show();
+    // Reloads the chosen drive from scratch and names it in the drive pill.
+    configureForSelectedDrive();
+}
+
+void LibraryVC::resetToHomeDisplay()
+{
+    auto& shared = GlobalObjects::shared();
+    m_viewAllView->hide();
+    m_libraryCollectionView->show();
+    shared.selectedCollectionView = m_libraryCollectionView;
+    shared.googleDriveEditNameEnable = false;
+    shared.moveFilesFolder = false;
+    m_moveLbl->setText(LibraryTexts::localized("Move"));
+    m_libraryLbl->setText(LibraryTexts::localized("Library"));
+    m_maskView->show();
+    placeMask();
+    enableSectionButtons();
+    isFavoriteSelected = false;
+    libraries.clear();
+    files.clear();
+    folders.clear();
+    recents.clear();
+}
+
+void LibraryVC::openFileBtnAction()
+{
+    onMain(this, [this] { revealLibraryFolder(); });
+}
+
+void LibraryVC::revealLibraryFolder()
+{
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    if (home.isEmpty())
+        return;
+    const QString root = QDir(home).filePath(QStringLiteral("Velmo"));
+    if (QFileInfo::exists(root)) {
+        m_revealer->reveal(root);
+        return;
+    }
+    // The tree is made again as at launch; a failure still tries the reveal.
+    auto& shared = GlobalObjects::shared();
+    const QString recording = QDir(root).filePath(QStringLiteral("Recording"));
+    const QString screens = QDir(root).filePath(QStringLiteral("Screens Capture"));
+    for (const QString& folder : {root, recording, screens})
+        QDir().mkpath(folder);
+    shared.qorxFolderPath = QUrl::fromLocalFile(root);
+    shared.qorxRecordingPath = QUrl::fromLocalFile(recording);
+    shared.qorxScreenCapturePath = QUrl::fromLocalFile(screens);
+    QPointer<LibraryVC> self(this);
+    QTimer::singleShot(Timing::ms(0.3), this, [self, root] {
+        if (self)
+            self->m_revealer->reveal(root);
     });
 }

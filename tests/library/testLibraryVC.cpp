@@ -1,6 +1,7 @@
 #include "library/HeaderView.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryVC.h"
+#include "platform/FileRevealer.h"
 
 #include "cloud/FakeBrowser.h"
 #include "fakes/FakeSecretStore.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -384,5 +386,56 @@ TEST_F(LibraryVCTest, AFileDraggedOntoAFolderMovesOnDiskAndLeavesItsSectionOnceM
     library.draggingSessionEnded(grid);
     EXPECT_FALSE(library.acceptDrop(grid, IndexPath{folders, b}));
     EXPECT_TRUE(QDir(root + QStringLiteral("/A/Inner")).exists());
+}
+}
+
+namespace {
+// Records what the tab asks the file manager to show.
+class RecordingRevealer : public FileRevealer {
+public:
+    QStringList revealed;
+    void reveal(const QString& path) override { revealed << path; }
+};
+
+TEST_F(LibraryVCTest, TheOpenFolderButtonRevealsTheLibraryFolderMakingItFirstWhenMissing)
+{
+    const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    const QString root = QDir(home).filePath(QStringLiteral("Velmo"));
+    QDir(root).removeRecursively();
+    RecordingRevealer revealer;
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    tab = new LibraryVC(nullptr, &revealer);
+    layout->addWidget(tab);
+    window->show();
+    ASSERT_TRUE(waitForLoad());
+
+    tab->openFileBtn()->click();
+    ASSERT_TRUE(TestEnvironment::waitFor([&revealer] { return !revealer.revealed.isEmpty(); }));
+    EXPECT_EQ(revealer.revealed, QStringList{root});
+    EXPECT_TRUE(QDir(root + QStringLiteral("/Recording")).exists());
+    EXPECT_TRUE(QDir(root + QStringLiteral("/Screens Capture")).exists());
+    EXPECT_EQ(GlobalObjects::shared().qorxFolderPath, QUrl::fromLocalFile(root));
+
+    // Present: shown at once.
+    tab->openFileBtn()->click();
+    ASSERT_TRUE(TestEnvironment::waitFor([&revealer] { return revealer.revealed.size() == 2; }));
+    window.reset();
+}
+
+TEST_F(LibraryVCTest, ChoosingGoogleDriveLandsOnItsHomePageWithoutTheLocalControls)
+{
+    LibraryVC& library = open();
+    GlobalObjects::shared().tappedBtnAtSectionHeader = 3;
+    library.gDriveSelectionTapped();
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalObjects::shared().userSelectedDrive == "G Drive"; }));
+    EXPECT_EQ(library.driveLbl()->text(), QStringLiteral("G Drive"));
+    EXPECT_FALSE(library.favoriteBtnView()->isVisible());
+    EXPECT_FALSE(library.openFileBtn()->isVisible());
+    EXPECT_EQ(GlobalObjects::shared().tappedBtnAtSectionHeader, 1);
+    library.myDriveSelectionTapped();
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalObjects::shared().userSelectedDrive == "My Drive"; }));
+    EXPECT_TRUE(library.openFileBtn()->isVisible());
+    EXPECT_TRUE(library.favoriteBtnView()->isVisible());
 }
 }
