@@ -328,28 +328,66 @@ void EditAccVC::saveDataAction()
 
 void EditAccVC::savePwdBtnAction()
 {
-    Alert& alert = Alert::shared();
+    if (m_changingPassword)
+        return;
     m_meter->hide();
     const std::optional<Users> row = UsersManagedObject::shared().fetchUser(GlobalObjects::shared().emailString);
     const QString stored = row ? row->password : QString();
-    if (!PasswordHash::verify(stored, m_current->text()))
-        return alert.showInformation(tr("Current password is wrong"));
-    if (PasswordHash::verify(stored, m_new->text()))
-        return alert.showInformation(tr("Current password and New Password are same"));
-    QString name;
-    try {
-        name = AccountValidation::validateName(m_userName->text());
-        AccountValidation::validatePassword(m_new->text());
-    } catch (const ValidationError& error) {
-        return alert.showInformation(error.message);
-    }
-    if (m_new->text().contains(name, Qt::CaseInsensitive))
-        return alert.showInformation(tr("Password contains User name"));
-    if (!UsersManagedObject::shared().updatePassword(GlobalObjects::shared().emailString, m_new->text()))
-        return;
-    alert.showInformation(tr("Password changed successfully"));
-    m_new->clear();
-    m_current->clear();
+    const QString current = m_current->text();
+    const QString fresh = m_new->text();
+    // Each Argon2id check takes tens of milliseconds on a worker; the form waits with its controls off.
+    m_changingPassword = true;
+    Utilize::shared().disableControls(this);
+    PasswordHash::verifyLater({stored}, current, this, [this, stored, fresh](int match) {
+        if (match < 0) {
+            passwordWorkDone();
+            return Alert::shared().showInformation(tr("Current password is wrong"));
+        }
+        checkNewPassword(stored, fresh);
+    });
+}
+
+void EditAccVC::checkNewPassword(const QString& stored, const QString& fresh)
+{
+    PasswordHash::verifyLater({stored}, fresh, this, [this, fresh](int match) {
+        Alert& alert = Alert::shared();
+        if (match >= 0) {
+            passwordWorkDone();
+            return alert.showInformation(tr("Current password and New Password are same"));
+        }
+        QString name;
+        try {
+            name = AccountValidation::validateName(m_userName->text());
+            AccountValidation::validatePassword(fresh);
+        } catch (const ValidationError& error) {
+            passwordWorkDone();
+            return alert.showInformation(error.message);
+        }
+        if (fresh.contains(name, Qt::CaseInsensitive)) {
+            passwordWorkDone();
+            return alert.showInformation(tr("Password contains User name"));
+        }
+        storeNewPassword(fresh);
+    });
+}
+
+void EditAccVC::storeNewPassword(const QString& fresh)
+{
+    UsersManagedObject::shared().updatePassword(GlobalObjects::shared().emailString, fresh, this, [this](bool ok) {
+        passwordWorkDone();
+        if (!ok)
+            return;
+        Alert::shared().showInformation(tr("Password changed successfully"));
+        m_new->clear();
+        m_current->clear();
+    });
+}
+
+void EditAccVC::passwordWorkDone()
+{
+    m_changingPassword = false;
+    Utilize::shared().enableControls(this);
+    applyLoginKind();
 }
 
 void EditAccVC::forgotPasswordAction()

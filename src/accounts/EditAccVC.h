@@ -63,11 +63,15 @@ private:
     void fillForm();
     void applyLoginKind();
     static int loginType();
+    void checkNewPassword(const QString& stored, const QString& fresh);
+    void storeNewPassword(const QString& fresh);
+    void passwordWorkDone();
 
     QPointer<QObject> m_delegate;
     std::optional<Users> m_user;
     int m_appLoginType = 0;
     bool m_isSelectedPass = true;
+    bool m_changingPassword = false;
     QLineEdit* m_userName = nullptr;
     QLineEdit* m_email = nullptr;
     QLineEdit* m_passDisplay = nullptr;

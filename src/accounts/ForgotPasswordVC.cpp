@@ -18,6 +18,7 @@
 #include "store/ManagedObjects.h"
 #include "store/PasswordHash.h"
 #include "store/UsersManagedObject.h"
+#include "store/Utilize.h"
 #include "widgets/Alert.h"
 #include "widgets/DialogLook.h"
 
@@ -99,12 +100,6 @@ bool ForgotPasswordVC::isValidResetEmail(const QString& email)
     return pattern.match(email).hasMatch();
 }
 
-bool ForgotPasswordVC::administratorPasswordMatches(const QString& typed) const
-{
-    // Argon2id verification compares in constant time; an installation without the setting accepts nothing.
-    return PasswordHash::verify(InstallSettings::shared().string(kAdministratorPasswordHashKey), typed);
-}
-
 void ForgotPasswordVC::clearFields()
 {
     m_email->clear();
@@ -120,6 +115,8 @@ void ForgotPasswordVC::newPasswordEdited(QLineEdit* field)
 
 void ForgotPasswordVC::sendResetInstructionsAction()
 {
+    if (m_resetting)
+        return;
     Alert& alert = Alert::shared();
     m_meter->hide();
     const QString email = m_email->text();
@@ -139,38 +136,65 @@ void ForgotPasswordVC::sendResetInstructionsAction()
         VLOG_WARNING(QStringLiteral("Password reset refused: too many wrong administrator passwords"));
         return alert.showInformation(tr("Too many wrong default passwords. Please restart the application and try again."));
     }
-    if (!administratorPasswordMatches(m_defaultPassword->text())) {
+    // Argon2id verification compares in constant time, on a worker; an installation without the setting accepts
+    // nothing. One check at a time, so the attempt limit holds.
+    m_resetting = true;
+    Utilize::shared().disableControls(this);
+    PasswordHash::verifyLater({InstallSettings::shared().string(kAdministratorPasswordHashKey)},
+                              m_defaultPassword->text(), this, [this, email, registered](int match) {
+                                  administratorPasswordChecked(match >= 0, email, registered);
+                              });
+}
+
+void ForgotPasswordVC::administratorPasswordChecked(bool matches, const QString& email, bool registered)
+{
+    Alert& alert = Alert::shared();
+    if (!matches) {
         ++g_wrongAttempts;
+        resetDone();
         return alert.showInformation(registered ? tr("Please enter correct default password.")
                                                 : tr("Email Not Registered"));
     }
     g_wrongAttempts = 0;
-    if (!registered)
+    if (!registered) {
+        resetDone();
         return alert.showInformation(tr("Email Not Registered"));
+    }
     QString password;
     try {
         password = AccountValidation::validatePassword(m_newPassword->text());
     } catch (const ValidationError& error) {
+        resetDone();
         return alert.showInformation(error.message.isEmpty() ? QStringLiteral("ERROR: sendResetInstructionsAction")
                                                              : error.message);
     }
     if (!m_usersName.isEmpty() && password.contains(m_usersName, Qt::CaseInsensitive)) {
         VLOG_DEBUG(QStringLiteral("username exists in password"));
+        resetDone();
         return alert.showInformation(tr("Username should not be present in Password."));
     }
-    if (!UsersManagedObject::shared().updatePassword(email, m_newPassword->secureField()->text()))
-        return;
-    alert.showInformation(tr("Password changed successfully"));
-    if (m_delegate)
-        QMetaObject::invokeMethod(m_delegate, "enableViewForgotPassword");
-    clearFields();
-    if (AccountFlags::isForgotPasswordFromProfile) {
-        auto& shared = GlobalObjects::shared();
-        ManagedObjects::shared().logoutSuccessUpdateEntity(shared.emailString, true, shared.defaultSelectedDrive);
-        LogInVC::performSegue(this, QStringLiteral("LogIn"));
-        return;
-    }
-    window()->close();
+    UsersManagedObject::shared().updatePassword(email, m_newPassword->secureField()->text(), this, [this](bool ok) {
+        resetDone();
+        if (!ok)
+            return;
+        Alert::shared().showInformation(tr("Password changed successfully"));
+        if (m_delegate)
+            QMetaObject::invokeMethod(m_delegate, "enableViewForgotPassword");
+        clearFields();
+        if (AccountFlags::isForgotPasswordFromProfile) {
+            auto& shared = GlobalObjects::shared();
+            ManagedObjects::shared().logoutSuccessUpdateEntity(shared.emailString, true, shared.defaultSelectedDrive);
+            LogInVC::performSegue(this, QStringLiteral("LogIn"));
+            return;
+        }
+        window()->close();
+    });
+}
+
+void ForgotPasswordVC::resetDone()
+{
+    m_resetting = false;
+    Utilize::shared().enableControls(this);
 }
 
 void ForgotPasswordVC::BackToLoginAction()

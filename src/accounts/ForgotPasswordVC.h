@@ -39,12 +39,14 @@ public:
 
 private:
     static bool isValidResetEmail(const QString& email);
-    bool administratorPasswordMatches(const QString& typed) const;
+    void administratorPasswordChecked(bool matches, const QString& email, bool registered);
+    void resetDone();
     void clearFields();
     void newPasswordEdited(QLineEdit* field);
 
     QPointer<QObject> m_delegate;
     QString m_usersName;
+    bool m_resetting = false;
     QWidget* m_logo = nullptr;
     QLineEdit* m_email = nullptr;
     PasswordPair* m_defaultPassword = nullptr;

@@ -188,20 +188,10 @@ void LogInVC::viewWillAppear()
 bool LogInVC::shouldPerformSegue(const QString& identifier)
 {
     if (identifier == QLatin1String("LogIn")) {
-        validateLogIn();
-        if (!m_loginValidate) {
-            m_error->setText(tr("Please enter valid credentials"));
-            return false;
-        }
-        Utilize::shared().disableControls(this);
-        auto& shared = GlobalObjects::shared();
-        shared.isSkipButtonClicked = false;
-        ManagedObjects::shared().logoutSuccessUpdateEntity(shared.emailString, false, shared.defaultSelectedDrive);
-        restoreDefaultDrive();
-        Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 3);
-        Preferences::shared().synchronize();
-        performSegue(this, QStringLiteral("HomeView"));
-        return true;
+        // The credential check answers later, in logInChecked(); a click during it is ignored.
+        if (!m_checkingCredentials)
+            validateLogIn();
+        return false;
     }
     if (identifier == QLatin1String("SignIn")) {
         if (AccountFlags::isPresentingSheet)
@@ -224,6 +214,7 @@ void LogInVC::validateLogIn()
         AccountValidation::validatePassword(password);
     } catch (const ValidationError& error) {
         AccountValidation::loginErrorMessage(error.message, m_error);
+        logInChecked(false);
         return;
     }
     checkLocalCredentials();
@@ -234,10 +225,34 @@ void LogInVC::checkLocalCredentials()
     auto& shared = GlobalObjects::shared();
     shared.emailString = m_email->text();
     shared.isFromLoginSignIn = true;
-    m_loginValidate = ManagedObjects::shared().predicateNamePassword(m_email->text(), m_password->text(), true,
-                                                                     rawValue(DriveName::myDrive));
+    // Verifying the Argon2id hash takes tens of milliseconds: the screen stays still, not frozen, meanwhile.
+    m_checkingCredentials = true;
+    Utilize::shared().disableControls(this);
+    setFieldsEditable(false);
+    ManagedObjects::shared().predicateNamePassword(m_email->text(), m_password->text(), rawValue(DriveName::myDrive),
+                                                   this, [this](bool valid) {
+                                                       m_checkingCredentials = false;
+                                                       enableViewSignIn();
+                                                       logInChecked(valid);
+                                                   });
     m_email->clear();
     m_password->plainField()->clear();
+}
+
+void LogInVC::logInChecked(bool valid)
+{
+    if (!valid) {
+        m_error->setText(tr("Please enter valid credentials"));
+        return;
+    }
+    Utilize::shared().disableControls(this);
+    auto& shared = GlobalObjects::shared();
+    shared.isSkipButtonClicked = false;
+    ManagedObjects::shared().logoutSuccessUpdateEntity(shared.emailString, false, shared.defaultSelectedDrive);
+    restoreDefaultDrive();
+    Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 3);
+    Preferences::shared().synchronize();
+    performSegue(this, QStringLiteral("HomeView"));
 }
 
 void LogInVC::restoreDefaultDrive()

@@ -55,6 +55,7 @@ private:
     void viewWillAppear();
     void validateLogIn();
     void checkLocalCredentials();
+    void logInChecked(bool valid);
     void restoreDefaultDrive();
     void completeGoogleSignIn();
     void completeMicrosoftSignIn(const QString& error);
@@ -77,6 +78,6 @@ private:
     QPushButton* m_forgot = nullptr;
     QPushButton* m_google = nullptr;
     QPushButton* m_microsoft = nullptr;
-    bool m_loginValidate = false;
+    bool m_checkingCredentials = false;
     int m_clickCount = 0;
 };

@@ -161,12 +161,10 @@ void SignInVC::passwordEndedEditing()
 
 void SignInVC::createanAccountBtnAction()
 {
-    if (!validateSignUp())
+    // A click while the account is being saved is ignored.
+    if (m_saving || !validateSignUp())
         return;
-    Utilize::shared().disableControls(this);
-    LogInVC::performSegue(this, Preferences::shared().boolForKey(QString::fromLatin1(PreferenceKeys::kIsSecondLaunch))
-                                    ? QStringLiteral("HomeView")
-                                    : QStringLiteral("DidEviTour"));
+    createAccount();
 }
 
 bool SignInVC::validateSignUp()
@@ -194,7 +192,7 @@ bool SignInVC::validateSignUp()
             return false;
         }
     }
-    return createAccount();
+    return true;
 }
 
 void SignInVC::showValidationMessage(const QString& message)
@@ -204,15 +202,32 @@ void SignInVC::showValidationMessage(const QString& message)
     AccountValidation::passwordErrorMessage(message, m_passwordLabel);
 }
 
-bool SignInVC::createAccount()
+void SignInVC::createAccount()
 {
-    return saveUser(m_name->text(), m_email->text(), m_password->text(), rawValue(DriveName::myDrive));
+    saveUser(m_name->text(), m_email->text(), m_password->text(), rawValue(DriveName::myDrive));
 }
 
-bool SignInVC::saveUser(const QString& name, const QString& email, const QString& password, const QString& driveType)
+void SignInVC::saveUser(const QString& name, const QString& email, const QString& password, const QString& driveType)
 {
-    const QString answer = ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), name, email,
-                                                                           password, driveType, false);
+    // Hashing the password takes tens of milliseconds on a worker; the sheet waits with its controls off.
+    m_saving = true;
+    Utilize::shared().disableControls(this);
+    ManagedObjects::shared().entityDescriptionValues(
+        name, email, password, driveType, false, this, [this, email, driveType](const QString& answer) {
+            m_saving = false;
+            if (!accountSaved(answer, email, driveType)) {
+                Utilize::shared().enableControls(this);
+                return;
+            }
+            LogInVC::performSegue(this,
+                                  Preferences::shared().boolForKey(QString::fromLatin1(PreferenceKeys::kIsSecondLaunch))
+                                      ? QStringLiteral("HomeView")
+                                      : QStringLiteral("DidEviTour"));
+        });
+}
+
+bool SignInVC::accountSaved(const QString& answer, const QString& email, const QString& driveType)
+{
     if (answer == QLatin1String("duplicate")) {
         m_email->clear();
         m_password->clear();

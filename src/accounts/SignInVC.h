@@ -37,8 +37,9 @@ public:
 
 private:
     bool validateSignUp();
-    bool createAccount();
-    bool saveUser(const QString& name, const QString& email, const QString& password, const QString& driveType);
+    void createAccount();
+    void saveUser(const QString& name, const QString& email, const QString& password, const QString& driveType);
+    bool accountSaved(const QString& answer, const QString& email, const QString& driveType);
     void showValidationMessage(const QString& message);
     void passwordEdited(QLineEdit* field);
     void nameEndedEditing();
@@ -48,6 +49,7 @@ private:
 
     QPointer<QObject> m_delegate;
     QList<Users> m_users;
+    bool m_saving = false;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_email = nullptr;
     PasswordPair* m_password = nullptr;

@@ -6,6 +6,7 @@
 #include "PasswordHash.h"
 #include "StoreQuery.h"
 #include "UserRows.h"
+#include "core/MainThread.h"
 #include "core/Singleton.h"
 
 namespace {
@@ -32,6 +33,62 @@ bool markSignedIn(const Users& account)
     }
     return true;
 }
+
+bool acceptAccount(const Users& account, bool islogin, const QString& drivetype)
+{
+    if (islogin && !markSignedIn(account))
+        return false;
+    applyDrives(account, drivetype);
+    return true;
+}
+
+bool fetchAccounts(const QString& email, QList<Users>* rows)
+{
+    QString error;
+    if (UserRows::fetchByEmail(email, rows, &error))
+        return true;
+    VLOG_ERROR(QStringLiteral("Failed ") + error);
+    return false;
+}
+
+QStringList hashesOf(const QList<Users>& rows)
+{
+    QStringList hashes;
+    for (const Users& row : rows)
+        hashes.append(row.password);
+    return hashes;
+}
+
+QString insertAccount(const QString& username, const QString& email, const QString& hash, const QString& drivetype,
+                      bool isLogOut)
+{
+    const bool googleDrive = drivetype == LibraryTexts::kGoogleDrive;
+    QString error;
+    const bool ok = StoreQuery::exec(
+        QStringLiteral("INSERT INTO Users (email, emailKey, driveType, logout, name, password, schoolName, "
+                       "schoolLocation, subject, teacherof) VALUES (?, ?, ?, ?, ?, ?, '', '', '', '')"),
+        {email, UserRows::emailKey(email), drivetype, isLogOut, googleDrive ? email : username, hash}, &error);
+    if (!ok) {
+        VLOG_ERROR(error);
+        VLOG_DEBUG(QStringLiteral("******** FAIL ***********"));
+        return QStringLiteral("fail");
+    }
+    VLOG_DEBUG(QStringLiteral("******** Sucess ***********"));
+    return QStringLiteral("Success");
+}
+
+QString hashFailed()
+{
+    VLOG_ERROR(QStringLiteral("Could not hash the password"));
+    VLOG_DEBUG(QStringLiteral("******** FAIL ***********"));
+    return QStringLiteral("fail");
+}
+
+QString duplicateFound()
+{
+    VLOG_DEBUG(QStringLiteral("******** Duplicate ***********"));
+    return QStringLiteral("duplicate");
+}
 }
 
 ManagedObjects& ManagedObjects::shared()
@@ -44,11 +101,8 @@ bool ManagedObjects::predicateNamePassword(const QString& currentEmail, const QS
                                            const QString& drivetype)
 {
     QList<Users> rows;
-    QString error;
-    if (!UserRows::fetchByEmail(currentEmail, &rows, &error)) {
-        VLOG_ERROR(QStringLiteral("Failed ") + error);
+    if (!fetchAccounts(currentEmail, &rows))
         return false;
-    }
     const Users* account = nullptr;
     for (const Users& row : rows) {
         if (!islogin || PasswordHash::verify(row.password, password)) {
@@ -56,12 +110,21 @@ bool ManagedObjects::predicateNamePassword(const QString& currentEmail, const QS
             break;
         }
     }
-    if (!account)
-        return false;
-    if (islogin && !markSignedIn(*account))
-        return false;
-    applyDrives(*account, drivetype);
-    return true;
+    return account && acceptAccount(*account, islogin, drivetype);
+}
+
+void ManagedObjects::predicateNamePassword(const QString& currentEmail, const QString& password,
+                                           const QString& drivetype, const QObject* context,
+                                           std::function<void(bool)> done)
+{
+    QList<Users> rows;
+    if (!fetchAccounts(currentEmail, &rows)) {
+        onMain(context, [done] { done(false); });
+        return;
+    }
+    PasswordHash::verifyLater(hashesOf(rows), password, context, [rows, drivetype, done](int match) {
+        done(match >= 0 && acceptAccount(rows.at(match), true, drivetype));
+    });
 }
 
 QString ManagedObjects::entityDescriptionValues(const QString& forEntityName, const QString& username,
@@ -72,57 +135,77 @@ QString ManagedObjects::entityDescriptionValues(const QString& forEntityName, co
         VLOG_ERROR(QStringLiteral("Accounts are kept in Users, not in ") + forEntityName);
         return QStringLiteral("fail");
     }
-    const QString duplicate = QStringLiteral("duplicate");
     const bool external = bringsNoPassword(password, drivetype);
     if (isLogOut || !external) {
-        if (predicateNamePassword(email, password, !isLogOut, drivetype)) {
-            VLOG_DEBUG(QStringLiteral("******** Duplicate ***********"));
-            return duplicate;
-        }
+        if (predicateNamePassword(email, password, !isLogOut, drivetype))
+            return duplicateFound();
     }
     QList<Users> rows;
-    QString error;
-    if (!UserRows::fetchByEmail(email, &rows, &error)) {
-        VLOG_ERROR(QStringLiteral("Failed ") + error);
+    if (!fetchAccounts(email, &rows)) {
         VLOG_DEBUG(QStringLiteral("******** FAIL ***********"));
         return QStringLiteral("fail");
     }
     if (!rows.isEmpty()) {
         // A repeated Google, Microsoft or guest sign-in finds its own password-less row again.
         const Users& account = rows.first();
-        if (external && account.password.isEmpty()) {
-            if (!isLogOut && !markSignedIn(account))
-                return QStringLiteral("fail");
-            applyDrives(account, drivetype);
-            VLOG_DEBUG(QStringLiteral("******** Duplicate ***********"));
-            return duplicate;
-        }
-        // The e-mail belongs to another account (any letter case): one address, one account.
-        VLOG_DEBUG(QStringLiteral("******** Duplicate ***********"));
-        return duplicate;
+        if (external && account.password.isEmpty() && !acceptAccount(account, !isLogOut, drivetype))
+            return QStringLiteral("fail");
+        // Otherwise the e-mail belongs to another account (any letter case): one address, one account.
+        return duplicateFound();
     }
 
-    const bool googleDrive = drivetype == LibraryTexts::kGoogleDrive;
     QString hash;
     if (!external) {
         hash = PasswordHash::hash(password);
-        if (hash.isEmpty()) {
-            VLOG_ERROR(QStringLiteral("Could not hash the password"));
-            VLOG_DEBUG(QStringLiteral("******** FAIL ***********"));
-            return QStringLiteral("fail");
-        }
+        if (hash.isEmpty())
+            return hashFailed();
     }
-    const bool ok = StoreQuery::exec(
-        QStringLiteral("INSERT INTO Users (email, emailKey, driveType, logout, name, password, schoolName, "
-                       "schoolLocation, subject, teacherof) VALUES (?, ?, ?, ?, ?, ?, '', '', '', '')"),
-        {email, UserRows::emailKey(email), drivetype, isLogOut, googleDrive ? email : username, hash}, &error);
-    if (!ok) {
-        VLOG_ERROR(error);
+    return insertAccount(username, email, hash, drivetype, isLogOut);
+}
+
+void ManagedObjects::entityDescriptionValues(const QString& username, const QString& email, const QString& password,
+                                             const QString& drivetype, bool isLogOut, const QObject* context,
+                                             std::function<void(QString)> done)
+{
+    const auto answer = [context, done](const QString& result) { onMain(context, [done, result] { done(result); }); };
+    // Google, Microsoft and guest rows hold no password: nothing to hash or verify.
+    if (bringsNoPassword(password, drivetype)) {
+        answer(entityDescriptionValues(QStringLiteral("Users"), username, email, password, drivetype, isLogOut));
+        return;
+    }
+    QList<Users> rows;
+    if (!fetchAccounts(email, &rows)) {
         VLOG_DEBUG(QStringLiteral("******** FAIL ***********"));
-        return QStringLiteral("fail");
+        answer(QStringLiteral("fail"));
+        return;
     }
-    VLOG_DEBUG(QStringLiteral("******** Sucess ***********"));
-    return QStringLiteral("Success");
+    if (!rows.isEmpty()) {
+        // The address is taken either way; a matching password still signs its account in, as it always has.
+        if (isLogOut) {
+            acceptAccount(rows.first(), false, drivetype);
+            answer(duplicateFound());
+            return;
+        }
+        PasswordHash::verifyLater(hashesOf(rows), password, context, [rows, drivetype, done](int match) {
+            if (match >= 0)
+                acceptAccount(rows.at(match), true, drivetype);
+            done(duplicateFound());
+        });
+        return;
+    }
+    PasswordHash::hashLater(password, context, [username, email, drivetype, isLogOut, done](const QString& hash) {
+        if (hash.isEmpty()) {
+            done(hashFailed());
+            return;
+        }
+        // Another sign-up may have taken the address while the hash was made.
+        QList<Users> now;
+        if (!fetchAccounts(email, &now)) {
+            done(QStringLiteral("fail"));
+            return;
+        }
+        done(now.isEmpty() ? insertAccount(username, email, hash, drivetype, isLogOut) : duplicateFound());
+    });
 }
 
 bool ManagedObjects::logoutSuccessUpdateEntity(const QString& email, bool value, const QString& driveType)

@@ -1,5 +1,10 @@
 #include "PasswordHash.h"
 
+#include "core/MainThread.h"
+
+#include <QPointer>
+#include <QThreadPool>
+
 #include <sodium.h>
 
 namespace {
@@ -12,6 +17,18 @@ bool ready()
 {
     static const bool ok = sodium_init() >= 0;
     return ok;
+}
+
+// Two hashes at a time hold under 40 MiB; more sign-in work than that waits its turn.
+QThreadPool& pool()
+{
+    static QThreadPool* queue = [] {
+        auto* p = new QThreadPool;
+        p->setObjectName(QStringLiteral("PasswordHashing"));
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *queue;
 }
 }
 
@@ -39,6 +56,36 @@ bool verify(const QString& storedHash, const QString& password)
     return crypto_pwhash_str_verify(stored.constData(), bytes.constData(),
                                     static_cast<unsigned long long>(bytes.size()))
         == 0;
+}
+
+void hashLater(const QString& password, const QObject* context, std::function<void(QString)> done)
+{
+    // The guard is taken here, on the main thread, while context is certainly alive.
+    QPointer<const QObject> guard(context);
+    pool().start([password, guard, done = std::move(done)]() mutable {
+        QString result = hash(password);
+        onMain([guard, done = std::move(done), result = std::move(result)] {
+            if (guard)
+                done(result);
+        });
+    });
+}
+
+void verifyLater(const QStringList& storedHashes, const QString& password, const QObject* context,
+                 std::function<void(int)> done)
+{
+    QPointer<const QObject> guard(context);
+    pool().start([storedHashes, password, guard, done = std::move(done)]() mutable {
+        int match = -1;
+        for (int i = 0; i < storedHashes.size() && match < 0; ++i) {
+            if (verify(storedHashes.at(i), password))
+                match = i;
+        }
+        onMain([guard, done = std::move(done), match] {
+            if (guard)
+                done(match);
+        });
+    });
 }
 
 }

@@ -5,6 +5,7 @@
 #include "PasswordHash.h"
 #include "StoreQuery.h"
 #include "UserRows.h"
+#include "core/MainThread.h"
 #include "core/Singleton.h"
 
 UsersManagedObject& UsersManagedObject::shared()
@@ -63,32 +64,59 @@ bool UsersManagedObject::existingUsersData(const QVariantMap& userInfo)
     return true;
 }
 
-bool UsersManagedObject::updatePassword(const QString& email, const QString& password)
+namespace {
+// The row whose password may change: Google, Microsoft and guest accounts have no local password, and none can be
+// given to them here.
+std::optional<qint64> passwordRow(const QString& email)
 {
     QList<Users> rows;
     QString error;
     if (!UserRows::fetchByEmail(email, &rows, &error)) {
         VLOG_ERROR(QStringLiteral("Could not save. ") + error + QStringLiteral(", {}"));
-        return false;
+        return std::nullopt;
     }
     if (rows.isEmpty())
-        return false;
-    // Google, Microsoft and guest accounts have no local password, and none can be given to them here.
+        return std::nullopt;
     if (rows.first().password.isEmpty()) {
         VLOG_ERROR(QStringLiteral("The account signs in without a local password"));
-        return false;
+        return std::nullopt;
     }
-    const QString hash = PasswordHash::hash(password);
+    return rows.first().id;
+}
+
+bool storePasswordHash(qint64 id, const QString& hash)
+{
     if (hash.isEmpty()) {
         VLOG_ERROR(QStringLiteral("Could not hash the password"));
         return false;
     }
-    if (!StoreQuery::exec(QStringLiteral("UPDATE Users SET password = ? WHERE id = ?"), {hash, rows.first().id},
-                          &error)) {
+    QString error;
+    if (!StoreQuery::exec(QStringLiteral("UPDATE Users SET password = ? WHERE id = ?"), {hash, id}, &error)) {
         VLOG_ERROR(error);
         return false;
     }
     return true;
+}
+}
+
+bool UsersManagedObject::updatePassword(const QString& email, const QString& password)
+{
+    const std::optional<qint64> id = passwordRow(email);
+    return id && storePasswordHash(*id, PasswordHash::hash(password));
+}
+
+void UsersManagedObject::updatePassword(const QString& email, const QString& password, const QObject* context,
+                                        std::function<void(bool)> done)
+{
+    if (!passwordRow(email)) {
+        onMain(context, [done] { done(false); });
+        return;
+    }
+    PasswordHash::hashLater(password, context, [email, done](const QString& hash) {
+        // Looked up again: the account may have gone while the hash was made.
+        const std::optional<qint64> id = passwordRow(email);
+        done(id && storePasswordHash(*id, hash));
+    });
 }
 
 std::optional<Users> UsersManagedObject::fetchUser(const QString& email)

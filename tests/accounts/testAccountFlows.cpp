@@ -16,6 +16,8 @@
 #include "store/PasswordHash.h"
 #include "store/UsersManagedObject.h"
 
+#include "support/UiStallProbe.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,14 +45,20 @@ protected:
         type(sheet.nameTextField(), name);
         type(sheet.emailTextField(), email);
         type(sheet.passwordPair(), password);
+        const qsizetype before = segues.size();
         sheet.createanAccountBtnAction();
+        // The password is hashed on a worker: the sheet answers once its controls come back or it moves on.
+        ASSERT_TRUE(TestEnvironment::waitFor(
+            [&] { return sheet.createanAccBtn()->isEnabled() || segues.size() > before; }));
     }
 
     void logIn(LogInVC& screen, const QString& email, const QString& password)
     {
         type(screen.emailTextField(), email);
         type(screen.passwordPair(), password);
+        const qsizetype before = segues.size();
         screen.logInBtn()->click();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return screen.logInBtn()->isEnabled() || segues.size() > before; }));
     }
 
 };
@@ -90,6 +98,43 @@ TEST_F(AccountFlows, SignUpSignOutThenSignInWithWrongAndRightPassword)
         EXPECT_FALSE(logBuffer().contains(secret));
         EXPECT_FALSE(prefText.contains(secret.toUtf8()));
     }
+}
+
+TEST_F(AccountFlows, SignInCheckRunsBesideTheEventLoop)
+{
+    ASSERT_EQ(ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), QStringLiteral("ann"),
+                                                               QStringLiteral("ann@school.org"),
+                                                               QStringLiteral("Secret#42x"), QStringLiteral("My Drive"),
+                                                               true),
+              QStringLiteral("Success"));
+    UiStallProbe probe(1);
+    probe.start();
+    {
+        LogInVC screen;
+        type(screen.emailTextField(), QStringLiteral("ann@school.org"));
+        type(screen.passwordPair(), QStringLiteral("Secret#42x"));
+        probe.setStage(QStringLiteral("sign-in check"));
+        screen.logInBtn()->click();
+        // The click returns before the Argon2id check: the screen waits with its controls off.
+        EXPECT_TRUE(segues.isEmpty());
+        EXPECT_FALSE(screen.logInBtn()->isEnabled());
+        const int beatsAtClick = probe.beats();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !segues.isEmpty(); }));
+        EXPECT_GT(probe.beats(), beatsAtClick) << "the event loop stood still during the check";
+        EXPECT_EQ(segues, QStringList{QStringLiteral("HomeView")});
+    }
+    segues.clear();
+    {
+        // A screen closed during the check drops its answer.
+        auto* screen = new LogInVC;
+        type(screen->emailTextField(), QStringLiteral("ann@school.org"));
+        type(screen->passwordPair(), QStringLiteral("Secret#42x"));
+        screen->logInBtn()->click();
+        delete screen;
+        TestEnvironment::waitFor([] { return false; }, 300);
+        EXPECT_TRUE(segues.isEmpty());
+    }
+    probe.stop();
 }
 
 TEST_F(AccountFlows, SignInRefusalsNeverConsultTheStoreAndLogTheRule)
@@ -187,6 +232,7 @@ TEST_F(AccountFlows, AdministratorPasswordAttemptsAreLimited)
     for (int i = 0; i < ForgotPasswordVC::kMaxAdministratorAttempts; ++i) {
         type(screen.defaultPassword(), QStringLiteral("guess%1").arg(i));
         screen.sendResetInstructionsAction();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return alertTexts().size() == i + 1; }));
     }
     type(screen.defaultPassword(), kAdmin);
     screen.sendResetInstructionsAction();
