@@ -1,0 +1,112 @@
+#include "AccountFixture.h"
+#include "accounts/LogInVC.h"
+
+#include "camera/wifi/NetworkConnectivity.h"
+#include "cloud/FakeBrowser.h"
+#include "cloud/FakeGoogleServer.h"
+#include "cloud/SampleMSALAuthentication.h"
+#include "cloud/SystemBrowser.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "fakes/FakeSecretStore.h"
+#include "store/GlobalObjects.h"
+#include "store/UsersManagedObject.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+const QString kApplicationId = QStringLiteral("0b6d5a1e-3c2f-4e8a-9d71-5f0c2b8e4a13");
+} // namespace
+
+// The sign-in screen's Microsoft button against the fake identity platform on loopback, through a browser that
+// approves or refuses the consent page.
+class MicrosoftLogIn : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        // The test network has only loopback, which the desktop's reachability watcher reports as offline; with
+        // every plugin but the watcher's, the screen does not ask and goes on to the sign-in.
+        for (const QString& path : QCoreApplication::libraryPaths()) {
+            for (const QFileInfo& kind : QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                if (kind.fileName() != QLatin1String("networkinformation"))
+                    QFile::link(kind.absoluteFilePath(), m_noPlugins.filePath(kind.fileName()));
+            }
+        }
+        QCoreApplication::setLibraryPaths({m_noPlugins.path()});
+        NetworkConnectivity::resetShared();
+        SecretStore::setShared(&keychain);
+        SystemBrowser::setShared(&browser);
+        server = std::make_unique<FakeGoogleServer>();
+        server->configureClient();
+        server->microsoftClientId = kApplicationId;
+        InstallSettings::shared().set(QStringLiteral("microsoft/clientId"), kApplicationId);
+        InstallSettings::shared().set(QStringLiteral("microsoft/authority"),
+                                      server->apiBase().toString() + QStringLiteral("/common"));
+        Preferences::shared().removeObjectForKey(SampleMSALAuthentication::signedInAccountKey());
+    }
+    void TearDown() override
+    {
+        server.reset();
+        SystemBrowser::setShared(nullptr);
+        SecretStore::setShared(nullptr);
+        NetworkConnectivity::resetShared();
+        AccountFixture::TearDown();
+    }
+
+    int microsoftRows() const
+    {
+        int rows = 0;
+        for (const Users& user : UsersManagedObject::shared().fetchAllUsers())
+            rows += user.email == QLatin1String("Microsoft");
+        return rows;
+    }
+
+    QTemporaryDir m_noPlugins;  // plugin folders without the reachability watcher
+    FakeSecretStore keychain;
+    FakeBrowser browser;
+    std::unique_ptr<FakeGoogleServer> server;
+};
+
+TEST_F(MicrosoftLogIn, ApprovedConsentSignsInOnceAndAgainWithTheSameRow)
+{
+    for (int i = 0; i < 2; ++i) {
+        LogInVC screen;
+        screen.logInWithMicrosoftBtn()->click();
+        ASSERT_TRUE(screen.toastMsg()->text().isEmpty()) << "the screen thought it was offline";
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == i + 1; }, 10000));
+        Preferences::shared().removeObjectForKey(SampleMSALAuthentication::signedInAccountKey());
+    }
+    EXPECT_EQ(browser.opened.size(), 2);
+    // The first sign-in of a fresh installation leads through the tour and marks the second launch.
+    EXPECT_EQ(segues, (QStringList{QStringLiteral("DidEviTour"), QStringLiteral("HomeView")}));
+    EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 2);
+    EXPECT_EQ(GlobalObjects::shared().emailString, QStringLiteral("Microsoft"));
+    EXPECT_EQ(GlobalObjects::shared().userSelectedDrive, QStringLiteral("My Drive"));
+    const QVariantMap last = Preferences::shared().dictionaryForKey(QStringLiteral("lastLoginAccountStatusForDefaultDrive"));
+    EXPECT_EQ(last.value(QStringLiteral("AccountName")).toString(), QStringLiteral("Microsoft"));
+    EXPECT_EQ(microsoftRows(), 1);
+    const auto row = UsersManagedObject::shared().fetchUser(QStringLiteral("Microsoft"));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->password.isEmpty());
+    EXPECT_FALSE(row->logout);
+}
+
+TEST_F(MicrosoftLogIn, RefusedConsentLeavesTheScreenAndTheStoreAsTheyWere)
+{
+    server->consent = FakeGoogleServer::Consent::deny;
+    LogInVC screen;
+    screen.logInWithMicrosoftBtn()->click();
+    ASSERT_TRUE(screen.toastMsg()->text().isEmpty()) << "the screen thought it was offline";
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return logBuffer().contains(QStringLiteral("App error: ")); }, 10000));
+    EXPECT_TRUE(segues.isEmpty());
+    EXPECT_EQ(microsoftRows(), 0);
+    EXPECT_NE(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 2);
+    EXPECT_TRUE(screen.logInBtn()->isEnabled());
+}
