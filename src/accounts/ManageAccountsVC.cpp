@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/MainThread.h"
+#include "core/NotificationCenter.h"
 #include "core/StylePresets.h"
 #include "store/GlobalObjects.h"
 #include "widgets/DialogLook.h"
@@ -46,23 +47,46 @@ ManageAccountsVC::ManageAccountsVC(QWidget* parent)
     DialogLook::applySecondaryButton(m_editAcc);
     active->layout()->addWidget(m_editAcc);
 
+    // The menu opens right under the active account's card.
+    auto* menuSlot = new QVBoxLayout;
+    layout->addLayout(menuSlot);
+
+    m_txtField2 = row(QStringLiteral("accView1"), tr("Google account")).second;
+    m_txtField2->setObjectName(QStringLiteral("txtField2"));
+    m_txtField3 = row(QStringLiteral("accView2"), tr("Microsoft account")).second;
+    m_txtField3->setObjectName(QStringLiteral("txtField3"));
+    for (const auto& [name, text] : {std::pair{QStringLiteral("addAccView"), tr("Add account")},
+                                     std::pair{QStringLiteral("signoutView"), tr("Sign out")}}) {
+        auto* plain = new QLabel(text, this);
+        plain->setObjectName(name);
+        plain->setTextFormat(Qt::PlainText);
+        plain->setStyleSheet(QStringLiteral("color: %1; padding: 8px 10px;").arg(StylePresets::darkVioletColour().name()));
+        layout->addWidget(plain);
+    }
+
     m_menu = new QWidget(this);
     m_menu->setObjectName(QStringLiteral("editAccLogoutView"));
     m_menu->setAttribute(Qt::WA_StyledBackground, true);
     m_menu->setStyleSheet(QStringLiteral("#editAccLogoutView { background: white; border: 1px solid %1; border-radius: 5px; }")
                               .arg(StylePresets::paleBorderColour().name()));
     auto* menuLayout = new QHBoxLayout(m_menu);
-    auto* edit = new QPushButton(tr("Edit account"), m_menu);
-    edit->setObjectName(QStringLiteral("editAccView"));
-    DialogLook::applyPrimaryButton(edit);
-    menuLayout->addWidget(edit);
+    m_edit = new QPushButton(tr("Edit account"), m_menu);
+    m_edit->setObjectName(QStringLiteral("editAccView"));
+    DialogLook::applyPrimaryButton(m_edit);
+    m_logout = new QPushButton(tr("Log out"), m_menu);
+    m_logout->setObjectName(QStringLiteral("logoutView"));
+    DialogLook::applySecondaryButton(m_logout);
+    menuLayout->addWidget(m_edit);
+    menuLayout->addWidget(m_logout);
     menuLayout->addStretch();
-    layout->addWidget(m_menu);
+    menuSlot->addWidget(m_menu);
     m_menu->hide();
     layout->addStretch();
 
     connect(m_editAcc, &QPushButton::clicked, this, &ManageAccountsVC::editAccAction);
-    connect(edit, &QPushButton::clicked, this, &ManageAccountsVC::editAction);
+    connect(m_edit, &QPushButton::clicked, this, &ManageAccountsVC::editAction);
+    connect(m_logout, &QPushButton::clicked, this,
+            [] { NotificationCenter::shared().post(QStringLiteral("LogoutPressed")); });
 }
 
 void ManageAccountsVC::editAccAction()

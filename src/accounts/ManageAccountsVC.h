@@ -6,7 +6,8 @@ class QLabel;
 class QPushButton;
 
 // The account list: the active account's card with its edit-account / log-out menu, two further account rows,
-// an add-account row and a sign-out row. Editing leads to profile editing.
+// an add-account row and a sign-out row, all fixed texts. Editing leads to profile editing; logging out asks the
+// home window, as the profile popover does ("LogoutPressed").
 class ManageAccountsVC : public QWidget {
     Q_OBJECT
 public:
@@ -19,7 +20,11 @@ public:
 
     QWidget* editAccLogoutView() const { return m_menu; }
     QPushButton* editAccBtn() const { return m_editAcc; }
+    QPushButton* editBtn() const { return m_edit; }
+    QPushButton* logoutBtn() const { return m_logout; }
     QLabel* txtField1() const { return m_txtField1; }
+    QLabel* txtField2() const { return m_txtField2; }
+    QLabel* txtField3() const { return m_txtField3; }
 
 signals:
     void segueRequested(const QString& identifier);
@@ -27,5 +32,9 @@ signals:
 private:
     QWidget* m_menu = nullptr;
     QPushButton* m_editAcc = nullptr;
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_logout = nullptr;
     QLabel* m_txtField1 = nullptr;
+    QLabel* m_txtField2 = nullptr;
+    QLabel* m_txtField3 = nullptr;
 };

@@ -155,6 +155,26 @@ TEST_F(AccountScreens, AccountListMenuAndEditSegue)
     EXPECT_TRUE(segue.isEmpty());
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !segue.isEmpty(); }));
     EXPECT_EQ(segue, QStringList{QStringLiteral("EditAccount")});
+
+    // The card, the two further account rows, the add-account and sign-out rows, in that order.
+    list.show();
+    int lastTop = -1;
+    for (const char* name : {"accActiveView", "accView1", "accView2", "addAccView", "signoutView"}) {
+        auto* row = list.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(row) << name;
+        EXPECT_TRUE(row->isVisible()) << name;
+        EXPECT_GT(row->y(), lastTop) << name;
+        lastTop = row->y();
+    }
+    // The menu's log-out asks the home window to sign out, as the profile popover does.
+    int logouts = 0;
+    QObject watcher;
+    NotificationCenter::shared().addObserver(QStringLiteral("LogoutPressed"), &watcher,
+                                             [&](const Notification&) { ++logouts; });
+    list.editAccAction();
+    list.logoutBtn()->click();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return logouts == 1; }));
+    NotificationCenter::shared().removeObserver(&watcher);
 }
 
 TEST_F(AccountScreens, HubSelectsOnePageAtATime)

@@ -34,6 +34,9 @@ int main(int argc, char** argv)
     shoot(new EditAccVC, QStringLiteral("EditAccVC"), {1000, 760});
     shoot(new ProfileAccVC, QStringLiteral("ProfileAccVC"), {260, 200});
     shoot(new ManageAccountsVC, QStringLiteral("ManageAccountsVC"), {800, 500});
+    auto* withMenu = new ManageAccountsVC;
+    withMenu->editAccAction();
+    shoot(withMenu, QStringLiteral("ManageAccountsVCMenu"), {800, 500});
     shoot(new AccountSettingsVC, QStringLiteral("AccountSettingsVC"), {1100, 700});
     return 0;
 }
