@@ -5,6 +5,8 @@
 #include "store/ManagedObjects.h"
 #include "store/UsersManagedObject.h"
 #include "store/CameraManagedObject.h"
+#include "store/PasswordHash.h"
+#include "support/TestEnvironment.h"
 
 class UserRecords : public StoreFixture {
 protected:
@@ -15,6 +17,17 @@ protected:
     {
         return accounts.entityDescriptionValues(QStringLiteral("Users"), name, email, password, drive, isLogOut);
     }
+    // The screens' form: the hashing runs on a worker and the answer comes back through the event loop.
+    QString createLater(const QString& name, const QString& email, const QString& password, const QString& drive)
+    {
+        QString answer;
+        accounts.entityDescriptionValues(name, email, password, drive, false, &context,
+                                         [&answer](const QString& a) { answer = a; });
+        EXPECT_TRUE(answer.isEmpty()) << "answered before the event loop turned";
+        EXPECT_TRUE(TestEnvironment::waitFor([&answer] { return !answer.isEmpty(); }));
+        return answer;
+    }
+    QObject context;
 };
 
 TEST_F(UserRecords, PasswordIsStoredOnlyAsASaltedSlowHash)
@@ -54,12 +67,51 @@ TEST_P(DuplicateEmail, OneAccountPerAddressInAnyLetterCase)
     EXPECT_EQ(GlobalObjects::shared().userSelectedDrive, GetParam().signsIn ? QStringLiteral("One Drive") : QString());
 }
 
+TEST_P(DuplicateEmail, TheScreensFormAnswersAlike)
+{
+    ASSERT_EQ(createLater("Élève", "Élève.Öz@Example.org", "pw-1", "One Drive"), QStringLiteral("Success"));
+    ASSERT_TRUE(accounts.logoutSuccessUpdateEntity(QStringLiteral("Élève.Öz@Example.org"), true, QStringLiteral("One Drive")));
+    EXPECT_EQ(createLater("X", QString::fromUtf8(GetParam().secondEmail), QString::fromUtf8(GetParam().secondPassword),
+                          "My Drive"),
+              QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(users.fetchAllUsers().size(), 1);
+    const auto row = users.fetchUser(QStringLiteral("élève.öz@example.org"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->logout, !GetParam().signsIn);
+    EXPECT_TRUE(PasswordHash::verify(row->password, QStringLiteral("pw-1")));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DuplicateEmail,
     ::testing::Values(DuplicateCase{"SamePassword", "élève.öz@example.org", "pw-1", "duplicate", true},
                       DuplicateCase{"UpperCaseOtherPassword", "ÉLÈVE.ÖZ@EXAMPLE.ORG", "other", "duplicate", false},
                       DuplicateCase{"SameCaseOtherPassword", "Élève.Öz@Example.org", "other", "duplicate", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two sign-ups of one address whose hashes are made at the same time: the second to finish finds the first's row.
+TEST_F(UserRecords, SignUpsRacingForOneAddressMakeOneAccount)
+{
+    QStringList answers;
+    for (const char* email : {"race@example.org", "RACE@example.org"})
+        accounts.entityDescriptionValues("R", QString::fromUtf8(email), "pw-1", "My Drive", false, &context,
+                                         [&answers](const QString& a) { answers.append(a); });
+    ASSERT_TRUE(TestEnvironment::waitFor([&answers] { return answers.size() == 2; }));
+    answers.sort();
+    EXPECT_EQ(answers, (QStringList{QStringLiteral("Success"), QStringLiteral("duplicate")}));
+    EXPECT_EQ(users.fetchAllUsers().size(), 1);
+}
+
+TEST_F(UserRecords, AnswersForAGoneContextAreDropped)
+{
+    bool answered = false;
+    {
+        QObject gone;
+        accounts.entityDescriptionValues("G", "gone@example.org", "pw-1", "My Drive", false, &gone,
+                                         [&answered](const QString&) { answered = true; });
+    }
+    TestEnvironment::waitFor([] { return false; }, 300);
+    EXPECT_FALSE(answered);
+}
 
 TEST_F(UserRecords, GoogleAccountCannotBeOpenedWithATypedPassword)
 {
