@@ -63,6 +63,21 @@ QVariant Preferences::objectForKey(const QString& key) const
     return m_settings->value(escapeKey(key));
 }
 
+std::optional<bool> Preferences::storedBoolean(const QString& key) const
+{
+    // The settings file keeps Booleans as the texts "true" and "false".
+    const QVariant value = objectForKey(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        if (value.toString() == QLatin1String("true"))
+            return true;
+        if (value.toString() == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
 bool Preferences::boolForKey(const QString& key) const
 {
     const QVariant v = objectForKey(key);

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 // The user's preferences. No default is ever registered: an absent key reads as false, 0, 0.0 or an empty value,
 // and each reader gives that its own meaning. Keys may carry text from a camera (a model name, a MAC address);
@@ -24,6 +25,8 @@ public:
     bool contains(const QString& key) const;
     QVariant objectForKey(const QString& key) const;
     bool boolForKey(const QString& key) const;
+    // The stored Boolean; none when the key holds no Boolean (absent, or a value of another kind).
+    std::optional<bool> storedBoolean(const QString& key) const;
     int integerForKey(const QString& key) const;
     double doubleForKey(const QString& key) const;
     QString stringForKey(const QString& key) const;

@@ -49,19 +49,9 @@ double systemUptime()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// A Boolean preference as stored; the settings file keeps Booleans as the texts "true" and "false".
 std::optional<bool> storedBoolean(const QString& key)
 {
-    const QVariant value = Preferences::shared().objectForKey(key);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        if (value.toString() == QLatin1String("true"))
-            return true;
-        if (value.toString() == QLatin1String("false"))
-            return false;
-    }
-    return std::nullopt;
+    return Preferences::shared().storedBoolean(key);
 }
 
 // "1280X720" as a size; anything but two positive decimal numbers around one capital X is no size.
