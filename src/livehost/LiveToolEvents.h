@@ -20,6 +20,8 @@ signals:
     void toolsPutAway(int keptTag);
     // A reply of the selected Wi-Fi camera's command connection ("Command", "DataSize", "Value<n>", ...).
     void cameraReply(const QVariantMap& reply);
+    // A capture device went away, by the unique id the USB cameras carry.
+    void captureDeviceDisconnected(const QString& uniqueID);
     // The window is closing; tools stop their work.
     void closing();
 };

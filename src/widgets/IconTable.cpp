@@ -58,6 +58,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("QxZoomOut"), QStringLiteral("zoom-out")},
         {QStringLiteral("QxPanUp"), QStringLiteral("go-up")},
         {QStringLiteral("QxPanDown"), QStringLiteral("go-down")},
+        {QStringLiteral("up-arrowGray"), QStringLiteral("go-up")},
+        {QStringLiteral("angle-arrow-down"), QStringLiteral("go-down")},
         {QStringLiteral("QxPanLeft"), QStringLiteral("go-previous")},
         {QStringLiteral("QxPanRight"), QStringLiteral("go-next")},
         {QStringLiteral("QxMinimize"), QStringLiteral("view-restore")},

@@ -274,6 +274,9 @@ QByteArray CameraSimulator::aliveData()
     // Status byte 0, bit 5: the picture is frozen.
     if (m_state.frozen)
         data[0] = char(0x20);
+    // Status byte 0, bit 1: exposure is manual.
+    if (m_state.exposureMode == 0)
+        data[0] = char(data[0] | 0x02);
     data[14] = char(m_state.exposure);
     data[15] = char(m_state.brightness);
     data[16] = char(m_state.contrast);

@@ -1,0 +1,396 @@
+// The panel's view, its lifecycle and the state it shares between the Wi-Fi and the USB camera.
+#include "CameraSettingVC.h"
+
+#include "CameraSettingVCDelegate.h"
+#include "SettingSlider.h"
+#include "ToggleSwitch.h"
+
+#include "camera/usb/USBDeviceControl.h"
+#include "camera/usb/USBDevicePlayer.h"
+#include "camera/usb/VideoCaptureSource.h"
+#include "camera/wifi/CamUtils.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "core/GlobalVariables.h"
+#include "core/NotificationCenter.h"
+#include "core/PreferenceKeys.h"
+#include "core/Preferences.h"
+#include "core/Singleton.h"
+#include "core/Timing.h"
+#include "display/SplitView.h"
+#include "livehost/LiveToolEvents.h"
+#include "livehost/LiveToolHost.h"
+#include "widgets/ComboBoxExtensions.h"
+#include "widgets/DialogLook.h"
+#include "widgets/IconTable.h"
+#include "widgets/WidgetStyle.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kPanelWidth = 340;
+
+QLabel* headerLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(WidgetStyle::font(14, QFont::DemiBold));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetStyle::primaryColor().name()));
+    return label;
+}
+
+QLabel* captionLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(WidgetStyle::font(13));
+    label->setStyleSheet(QStringLiteral("color: #3c3c46;"));
+    return label;
+}
+}
+
+CameraSettingVC::CameraSettingVC(LiveToolHost& host, CamUtils& camUtils, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_camUtils(camUtils)
+{
+    setObjectName(QStringLiteral("CameraSettingVC"));
+    m_pollTimer.setInterval(Timing::ms(2.0));
+    connect(&m_pollTimer, &QTimer::timeout, this, &CameraSettingVC::updateUserDefaoultUpdateInfo);
+    buildView();
+    connect(&host.events(), &LiveToolEvents::cameraReply, this, [this](const QVariantMap& reply) {
+        if (m_kind == Kind::wifi)
+            updateCameraSettings(reply);
+    });
+    connect(&host.events(), &LiveToolEvents::captureDeviceDisconnected, this,
+            &CameraSettingVC::deviceWasDisconnected);
+}
+
+CameraSettingVC::~CameraSettingVC() = default;
+
+void CameraSettingVC::buildView()
+{
+    setAttribute(Qt::WA_StyledBackground, true);
+    setFixedWidth(kPanelWidth);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scrollView = new QScrollArea(this);
+    scrollView->setObjectName(QStringLiteral("scrollView"));
+    scrollView->setWidgetResizable(true);
+    scrollView->setFrameShape(QFrame::NoFrame);
+    scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scrollView);
+    auto* mainStackView = new QWidget(scrollView);
+    mainStackView->setObjectName(QStringLiteral("mainStackView"));
+    mainStackView->setStyleSheet(QStringLiteral("#mainStackView { background: white; }"));
+    scrollView->setWidget(mainStackView);
+    auto* column = new QVBoxLayout(mainStackView);
+    column->setContentsMargins(16, 14, 16, 16);
+    column->setSpacing(10);
+
+    column->addWidget(headerLabel(tr("Camera"), mainStackView));
+    m_cameraComboBox = new QLineEdit(mainStackView);
+    m_cameraComboBox->setObjectName(QStringLiteral("cameraComboBox"));
+    m_cameraComboBox->setReadOnly(true);
+    DialogLook::applyField(m_cameraComboBox);
+    column->addWidget(m_cameraComboBox);
+
+    auto* autoView = new QWidget(mainStackView);
+    autoView->setObjectName(QStringLiteral("autoView"));
+    auto* autoRow = new QHBoxLayout(autoView);
+    autoRow->setContentsMargins(0, 6, 0, 0);
+    autoRow->addWidget(headerLabel(tr("Auto"), autoView));
+    autoRow->addStretch();
+    m_autoSwitchView = new ToggleSwitch(autoView);
+    m_autoSwitchView->setObjectName(QStringLiteral("autoSwitchView"));
+    autoRow->addWidget(m_autoSwitchView);
+    column->addWidget(autoView);
+    // The button over the switch: the action decides from the state before the click.
+    connect(m_autoSwitchView, &ToggleSwitch::clicked, this, [this] {
+        m_autoSwitchView->setChecked(!m_autoSwitchView->isChecked());
+        autoSwitchBtnAction();
+    });
+
+    m_manualAdjustBtn = new QPushButton(tr("Manual adjustment"), mainStackView);
+    m_manualAdjustBtn->setObjectName(QStringLiteral("manualAdjustBtn"));
+    m_manualAdjustBtn->setFlat(true);
+    m_manualAdjustBtn->setLayoutDirection(Qt::RightToLeft);
+    m_manualAdjustBtn->setFont(WidgetStyle::font(13));
+    m_manualAdjustBtn->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; border: none; }")
+                                         .arg(WidgetStyle::primaryColor().name()));
+    column->addWidget(m_manualAdjustBtn);
+
+    m_manualSettingsStackView = new QWidget(mainStackView);
+    m_manualSettingsStackView->setObjectName(QStringLiteral("manualSettingsStackView"));
+    auto* manual = new QVBoxLayout(m_manualSettingsStackView);
+    manual->setContentsMargins(0, 0, 0, 0);
+    manual->setSpacing(8);
+    const auto makeSlider = [this](const char* name, int tag) {
+        auto* slider = new SettingSlider(m_manualSettingsStackView);
+        slider->setObjectName(QLatin1String(name));
+        slider->setProperty("tag", tag);
+        connect(slider, &QSlider::sliderReleased, this, [this, tag] { sliderValueChanged(tag); });
+        return slider;
+    };
+    const auto makeAuto = [this](const char* name, int tag) {
+        auto* toggle = new ToggleSwitch(m_manualSettingsStackView);
+        toggle->setObjectName(QLatin1String(name));
+        toggle->setProperty("tag", tag);
+        connect(toggle, &ToggleSwitch::clicked, this, [this, toggle, tag] {
+            toggle->setChecked(!toggle->isChecked());
+            camAutoSettingsButtonAction(tag);
+        });
+        return toggle;
+    };
+    m_brightnessSlider = makeSlider("brightnessSlider", brightnessTag);
+    m_contrastSlider = makeSlider("contrastSlider", contrastTag);
+    m_exposureSlider = makeSlider("exposureSlider", exposureTag);
+    m_brightnessAutoView = makeAuto("brightnessAutoView", brightnessAutoTag);
+    m_contrastAutoView = makeAuto("contrastAutoView", contrastAutoTag);
+    m_exposureAutoView = makeAuto("exposureAutoView", exposureAutoTag);
+    // The layout's ranges, kept until the camera tells its own.
+    m_brightnessSlider->setSettingRange(0, 64);
+    m_contrastSlider->setSettingRange(0, 32);
+    m_exposureSlider->setSettingRange(0, 99);
+    manual->addWidget(sliderRow(tr("Brightness"), m_brightnessSlider, m_brightnessAutoView));
+    manual->addWidget(sliderRow(tr("Contrast"), m_contrastSlider, m_contrastAutoView));
+    manual->addWidget(sliderRow(tr("Exposure"), m_exposureSlider, m_exposureAutoView));
+    column->addWidget(m_manualSettingsStackView);
+
+    m_resolutionCombobox = new QComboBox(mainStackView);
+    m_resolutionCombobox->setObjectName(QStringLiteral("resolutionCombobox"));
+    column->addWidget(settingRow(tr("Resolution"), m_resolutionCombobox));
+    connect(m_resolutionCombobox, &QComboBox::textActivated, this, &CameraSettingVC::resolutionChangeAction);
+
+    m_mirrorCombobox = new QComboBox(mainStackView);
+    m_mirrorCombobox->setObjectName(QStringLiteral("mirrorCombobox"));
+    m_mirrorCombobox->addItems({tr("Off"), tr("On")});
+    column->addWidget(settingRow(tr("Mirror"), m_mirrorCombobox));
+    connect(m_mirrorCombobox, &QComboBox::textActivated, this, &CameraSettingVC::mirrorChangeAction);
+
+    m_camermodeCombobox = new QComboBox(mainStackView);
+    m_camermodeCombobox->setObjectName(QStringLiteral("camermodeCombobox"));
+    column->addWidget(settingRow(tr("Camera Mode"), m_camermodeCombobox));
+    connect(m_camermodeCombobox, &QComboBox::textActivated, this, &CameraSettingVC::cameraModeChangeAction);
+
+    m_frequencyCombobox = new QComboBox(mainStackView);
+    m_frequencyCombobox->setObjectName(QStringLiteral("frequencyCombobox"));
+    m_frequencyCombobox->addItems({QStringLiteral("50 Hz"), QStringLiteral("60 Hz")});
+    m_imagefrequencyComboboxView = settingRow(tr("Power Line Frequency"), m_frequencyCombobox);
+    m_imagefrequencyComboboxView->setObjectName(QStringLiteral("imagefrequencyComboboxView"));
+    column->addWidget(m_imagefrequencyComboboxView);
+    connect(m_frequencyCombobox, &QComboBox::textActivated, this, &CameraSettingVC::frequencyChangeAction);
+    column->addStretch();
+
+    for (QComboBox* box : {m_resolutionCombobox, m_mirrorCombobox, m_camermodeCombobox, m_frequencyCombobox}) {
+        DialogLook::applyField(box);
+        applyTallerItems(box);
+    }
+}
+
+QWidget* CameraSettingVC::settingRow(const QString& title, QWidget* control)
+{
+    auto* row = new QWidget(control->parentWidget());
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(captionLabel(title, row));
+    layout->addWidget(control);
+    return row;
+}
+
+QWidget* CameraSettingVC::sliderRow(const QString& title, SettingSlider* slider, ToggleSwitch* autoSwitch)
+{
+    auto* row = new QWidget(slider->parentWidget());
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    top->addWidget(captionLabel(title, row));
+    top->addStretch();
+    top->addWidget(captionLabel(tr("Auto"), row));
+    top->addWidget(autoSwitch);
+    layout->addLayout(top);
+    layout->addWidget(slider);
+    return row;
+}
+
+void CameraSettingVC::viewDidLoad()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_autoSwitchView->setChecked(true);
+    SplitView* tile = m_host.selectedTile();
+    if (WiFiCamera* camera = tile ? tile->wifiCamera() : nullptr) {
+        m_kind = Kind::wifi;
+        m_wifiCamera = camera;
+        openWiFi();
+    } else if (USBDevicePlayer* player = tile ? tile->usbCameraPlayer() : nullptr; player && player->uvcCamera()) {
+        m_kind = Kind::usb;
+        m_player = player;
+        openUSB();
+    } else if (player) {
+        // A capture device without the maker's controls: its name, and nothing to change but the picture's mirror,
+        // which the live window does not keep for such a device.
+        m_kind = Kind::plain;
+        m_cameraComboBox->setText(player->captureDevice() ? player->captureDevice()->localizedName() : QString());
+        for (QWidget* control : std::initializer_list<QWidget*>{m_autoSwitchView, m_resolutionCombobox, m_mirrorCombobox,
+                                                                m_camermodeCombobox, m_frequencyCombobox})
+            control->setEnabled(false);
+    } else {
+        m_cameraComboBox->clear();
+    }
+    if (m_kind == Kind::wifi)
+        m_isCameraMirror = m_wifiCamera->isCameraMirror;
+    else if (m_kind == Kind::usb)
+        m_isCameraMirror = m_player->uvcCamera()->isCameraMirror;
+    m_mirrorCombobox->setCurrentIndex(m_isCameraMirror ? 1 : 0);
+    showAutoState(true);
+}
+
+void CameraSettingVC::viewWillAppear()
+{
+    m_hidden = false;
+    if (auto* scrollView = findChild<QScrollArea*>(QStringLiteral("scrollView")))
+        scrollView->verticalScrollBar()->setValue(0);
+    Preferences& preferences = Preferences::shared();
+    const std::optional<bool> autoState =
+        preferences.storedBoolean(QLatin1String(PreferenceKeys::kAutoSwitchState));
+    if (!autoState) {
+        m_autoSwitchView->setChecked(true);
+        return;
+    }
+    if (*autoState || m_kind == Kind::plain)
+        return;
+    autoSwitchBtnAction();
+    const std::pair<const char*, std::pair<ToggleSwitch*, SettingSlider*>> toggles[] = {
+        {PreferenceKeys::kBrightnessAutoState, {m_brightnessAutoView, m_brightnessSlider}},
+        {PreferenceKeys::kContrastAutoState, {m_contrastAutoView, m_contrastSlider}},
+        {PreferenceKeys::kExposureAutoState, {m_exposureAutoView, m_exposureSlider}}};
+    for (const auto& [key, controls] : toggles) {
+        if (const std::optional<bool> on = preferences.storedBoolean(QLatin1String(key)))
+            setAutoToggle(controls.first, controls.second, *on);
+    }
+}
+
+void CameraSettingVC::viewWillDisappear()
+{
+    m_hidden = true;
+    stopPoll();
+    m_autoSwitchView->setChecked(true);
+}
+
+bool CameraSettingVC::isAutoState() const
+{
+    return m_autoSwitchView->isChecked();
+}
+
+QStringList CameraSettingVC::cameraModes() const
+{
+    return m_kind == Kind::usb ? m_arrCameraModesUSB : m_arrCameraModes;
+}
+
+QStringList CameraSettingVC::resolutions() const
+{
+    return m_kind == Kind::usb ? m_uvcResolutionList : m_resListOnly;
+}
+
+void CameraSettingVC::showAutoState(bool automatic)
+{
+    m_autoSwitchView->setChecked(automatic);
+    m_manualAdjustBtn->setEnabled(!automatic);
+    m_manualAdjustBtn->setVisible(!automatic);
+    m_manualAdjustBtn->setIcon(IconTable::icon(automatic ? QStringLiteral("up-arrowGray")
+                                                         : QStringLiteral("angle-arrow-down")));
+    m_manualSettingsStackView->setVisible(!automatic);
+}
+
+void CameraSettingVC::setAutoToggle(ToggleSwitch* toggle, SettingSlider* slider, bool on)
+{
+    toggle->setChecked(on);
+    slider->setEnabled(!on);
+}
+
+void CameraSettingVC::setBoxText(QComboBox* box, const QString& text)
+{
+    const int index = box->findText(text);
+    if (index >= 0) {
+        box->setCurrentIndex(index);
+        return;
+    }
+    // A value the list does not hold (a camera mode "-", a resolution before the list arrived) is still shown.
+    box->addItem(text);
+    box->setCurrentIndex(box->count() - 1);
+}
+
+void CameraSettingVC::setBoxItems(QComboBox* box, const QStringList& items)
+{
+    const QString shown = box->currentText();
+    box->blockSignals(true);
+    box->clear();
+    box->addItems(items);
+    if (!shown.isEmpty())
+        setBoxText(box, shown);
+    box->blockSignals(false);
+}
+
+void CameraSettingVC::startLoader()
+{
+    VLOG_DEBUG(QStringLiteral("Camera settings: the live picture restarts"));
+    if (delegate)
+        delegate->dismissFromCameraSettingsView();
+}
+
+void CameraSettingVC::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    applySlider();
+}
+
+void CameraSettingVC::sliderValueChanged(int tag)
+{
+    m_sliderTag = tag;
+    applySlider();
+}
+
+void CameraSettingVC::applySlider()
+{
+    if (m_autoSwitchView->isChecked())
+        return;
+    if (m_kind == Kind::wifi)
+        applyWiFiSlider();
+    else if (m_kind == Kind::usb)
+        applyUSBSlider();
+}
+
+void CameraSettingVC::storeSwitchStates()
+{
+    Preferences& preferences = Preferences::shared();
+    preferences.setValue(QLatin1String(PreferenceKeys::kAutoSwitchState), m_autoSwitchView->isChecked());
+    preferences.setValue(QLatin1String(PreferenceKeys::kBrightnessAutoState), m_brightnessAutoView->isChecked());
+    preferences.setValue(QLatin1String(PreferenceKeys::kContrastAutoState), m_contrastAutoView->isChecked());
+    preferences.setValue(QLatin1String(PreferenceKeys::kExposureAutoState), m_exposureAutoView->isChecked());
+}
+
+void CameraSettingVC::mirrorChangeAction(const QString& text)
+{
+    m_isCameraMirror = !m_isCameraMirror;
+    setBoxText(m_mirrorCombobox, text);
+    // The live window copies the flag from the selected camera object to its tile's camera.
+    const std::shared_ptr<QObject> selected = GlobalVariables::selectedCamera();
+    if (auto* camera = dynamic_cast<WiFiCamera*>(selected.get()))
+        camera->isCameraMirror = m_isCameraMirror;
+    else if (auto* control = dynamic_cast<USBDeviceControl*>(selected.get()))
+        control->isCameraMirror = m_isCameraMirror;
+    if (m_kind == Kind::wifi && m_wifiCamera)
+        m_wifiCamera->isCameraMirror = m_isCameraMirror;
+    else if (m_kind == Kind::usb && m_player && m_player->uvcCamera())
+        m_player->uvcCamera()->isCameraMirror = m_isCameraMirror;
+    NotificationCenter::shared().post(QStringLiteral("isCameraMirror"));
+}
