@@ -109,6 +109,7 @@ void CameraFullScreenVC::closeVideo()
 
 void CameraFullScreenVC::deviceWasDisconnected(const QString& uniqueID)
 {
+    emit m_toolEvents.captureDeviceDisconnected(uniqueID);
     const int count = SplitScreenState::countOfSelectedFiles();
     SplitView* first = mainTile();
     const bool isOnlyItem = count == 1 && first && identityOf(first) == QStringLiteral("usb:") + uniqueID;

@@ -1,10 +1,11 @@
 // Entry points of the tools hosted by the window: capture and snipping hand off to the capture tool, the pen and
 // highlighter popovers to the annotation tool, recording to the recording control, the class countdown to the
-// class timer; document vision and camera settings tell the user they are not there yet.
+// class timer, camera settings to the settings tool; document vision tells the user it is not there yet.
 #include "CameraFullScreenVC.h"
 
 #include "ToolbarItemList.h"
 
+#include "camerasettings/CameraSettingsTool.h"
 #include "capture/AnnotationSettings.h"
 #include "capture/AnnotationTool.h"
 #include "capture/CaptureTool.h"
@@ -60,6 +61,18 @@ AnnotationTool& annotationTool(CameraFullScreenVC& window)
     if (auto* tool = window.findChild<AnnotationTool*>(QString(), Qt::FindDirectChildrenOnly))
         return *tool;
     return *new AnnotationTool(AnnotationSettings::shared(), Coordinator::shared(), &window);
+}
+
+// The camera settings tool, a child of the window made on first use; a change that restarts the live picture ends
+// in the window's restart.
+CameraSettingsTool& cameraSettingsTool(CameraFullScreenVC& window)
+{
+    if (auto* tool = window.findChild<CameraSettingsTool*>(QString(), Qt::FindDirectChildrenOnly))
+        return *tool;
+    auto* tool = new CameraSettingsTool(window, &window);
+    QObject::connect(tool, &CameraSettingsTool::liveRestartNeeded, &window,
+                     [&window] { window.dismissFromSettingsView(); });
+    return *tool;
 }
 }
 
@@ -135,9 +148,9 @@ void CameraFullScreenVC::confirmLeavingVisionMode()
     unavailable(tr("AI function"));
 }
 
-void CameraFullScreenVC::showCameraSettings(QWidget*)
+void CameraFullScreenVC::showCameraSettings(QWidget* sender)
 {
-    unavailable(tr("Camera settings"));
+    cameraSettingsTool(*this).show(sender);
 }
 
 void CameraFullScreenVC::showAnnotationPopover(const QString& tool, QWidget* anchor)

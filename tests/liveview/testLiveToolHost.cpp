@@ -4,10 +4,13 @@
 #include "LiveWindowFixture.h"
 
 #include "camera/live/LiveCamera.h"
+#include "camerasettings/CameraSettingVC.h"
+#include "camerasettings/CameraSettingsTool.h"
 #include "camera/wifi/CamUtils.h"
 #include "livehost/LiveToolEvents.h"
 #include "sim/SimPacket.h"
 
+#include <QFrame>
 #include <QSignalSpy>
 
 namespace {
@@ -199,4 +202,20 @@ TEST_F(LiveToolHostTest, UnpluggingTheOnlyCameraTellsTheToolsTheWindowCloses)
     unplug(camera->deviceInfo.uniqueID);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return closing.count() == 1; }));
     EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(LiveToolHostTest, SettingsButtonOpensTheCameraSettingsAndUnpluggingIsTold)
+{
+    auto camera = openUSB(0x1008);
+    window->profileBtnAction();
+    auto* tool = window->findChild<CameraSettingsTool*>();
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(tool->popover());
+    EXPECT_TRUE(tool->popover()->isVisible());
+    EXPECT_TRUE(unavailableTools.isEmpty());
+
+    QSignalSpy gone(&host().events(), &LiveToolEvents::captureDeviceDisconnected);
+    unplug(camera->deviceInfo.uniqueID);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return gone.count() == 1; }));
+    EXPECT_EQ(gone.first().first().toString(), camera->deviceInfo.uniqueID);
 }
