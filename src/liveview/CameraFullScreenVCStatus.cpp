@@ -127,6 +127,9 @@ void CameraFullScreenVC::reloadUSBPlayer()
     SplitView* tile = mainTile();
     if (LiveWindowGlobals::isResolutionChanged()) {
         if (tile && tile->usbCameraPlayer() && tile->usbCameraPlayer()->captureDevice()) {
+            // The camera opens again at the size the settings stored for its model.
+            tile->usbCameraPlayer()->stop();
+            tile->usbCameraPlayer()->setCaptureSession();
             tile->restart();
             tile->videoImageView->setPreferredFramesPerSecond(tile->theFPS());
         }

@@ -6,6 +6,7 @@
 #include "camera/live/LiveCamera.h"
 #include "camerasettings/CameraSettingVC.h"
 #include "camerasettings/CameraSettingsTool.h"
+#include "fakes/StreamingSource.h"
 #include "camera/wifi/CamUtils.h"
 #include "livehost/LiveToolEvents.h"
 #include "sim/SimPacket.h"
@@ -218,4 +219,25 @@ TEST_F(LiveToolHostTest, SettingsButtonOpensTheCameraSettingsAndUnpluggingIsTold
     unplug(camera->deviceInfo.uniqueID);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return gone.count() == 1; }));
     EXPECT_EQ(gone.first().first().toString(), camera->deviceInfo.uniqueID);
+}
+
+TEST_F(LiveToolHostTest, AResolutionChosenInTheSettingsReopensTheCameraAtThatSize)
+{
+    VideoCaptureSource::setFactory([](const QString&, const QString&, const QString& uniqueID, const QString& name) {
+        return std::make_shared<StreamingSource>(uniqueID, name);
+    });
+    auto camera = openUSB(0x1008);
+    camera->deviceInfo.modelName = QStringLiteral("DC-Resolution");
+    USBDevicePlayer* player = window->mainTile()->usbCameraPlayer();
+    ASSERT_TRUE(player && player->captureDevice());
+    EXPECT_EQ(player->outputSize(), QSize(1920, 1080));
+
+    Preferences::shared().setValue(PreferenceKeys::resolutionKey(QStringLiteral("DC-Resolution")),
+                                   QStringLiteral("1280X720"));
+    LiveWindowGlobals::isResolutionChanged() = true;
+    window->reloadUSBPlayer();
+    EXPECT_EQ(player->outputSize(), QSize(1280, 720));
+    EXPECT_FALSE(LiveWindowGlobals::isResolutionChanged());
+    Preferences::shared().removeObjectForKey(PreferenceKeys::resolutionKey(QStringLiteral("DC-Resolution")));
+    VideoCaptureSource::setFactory({});
 }
