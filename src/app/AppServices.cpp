@@ -144,6 +144,10 @@ public:
 // The tile's frames go to the document-vision engines of the vision subsystem.
 class OpenCVVisionEngine : public VisionEngine {
 public:
+    QString initIncreasesResolution() override { return OpenCV::initIncreasesResolution(); }
+    void freeIncreasesResolution() override { OpenCV::freeIncreasesResolution(); }
+    QString initAutomaticCorrection() override { return OpenCV::initAutomaticCorrection(); }
+    void freeAutomaticCorrection() override { OpenCV::freeAutomaticCorrection(); }
     void makeIncreasesResolution(const QImage& image) override { OpenCV::makeIncreasesResolution(image); }
     void makeAutomaticCorrection(const QImage& image, bool unlock) override
     {

@@ -116,6 +116,10 @@ public:
     void startVisionWatchdog();
     void stopVisionWatchdog();
     bool isVisionRequestInFlight() const { return m_visionInLock->load(); }
+    // Gives up the request with the engine, as when the engine goes: its answer would never come.
+    void unlockVisionRequest() { m_visionInLock->store(false); }
+    // Drops the engine result held for drawing.
+    void clearVisionResult() { m_advanceImage = TilePicture(); }
 
     void setDelegate(SplitViewToolBarDelegate* delegate) { m_delegate = delegate; }
     SplitViewToolBarDelegate* delegate() const { return m_delegate.get(); }

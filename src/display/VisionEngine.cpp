@@ -8,6 +8,26 @@ namespace {
 std::atomic<VisionEngine*> installed{nullptr};
 }
 
+QString VisionEngine::initIncreasesResolution()
+{
+    VLOG_WARNING(QStringLiteral("No super-resolution engine is installed"));
+    return {};
+}
+
+void VisionEngine::freeIncreasesResolution()
+{
+}
+
+QString VisionEngine::initAutomaticCorrection()
+{
+    VLOG_WARNING(QStringLiteral("No automatic-correction engine is installed"));
+    return {};
+}
+
+void VisionEngine::freeAutomaticCorrection()
+{
+}
+
 void VisionEngine::makeIncreasesResolution(const QImage& image)
 {
     Q_UNUSED(image);

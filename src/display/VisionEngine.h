@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 
 // The document-vision engines as a tile hands them frames. Each call returns at once; a result comes back as the
 // notification "RefreshFetchDidDetectNotification" with the result image (QImage) as its object, from any thread.
@@ -8,6 +9,13 @@
 class VisionEngine {
 public:
     virtual ~VisionEngine() = default;
+    // Start and stop an engine. Start answers an empty text when the engine runs, else why it cannot run, in words
+    // for the user. Both may take long (loading networks, joining a worker): callers run them off the main thread,
+    // one at a time.
+    virtual QString initIncreasesResolution();
+    virtual void freeIncreasesResolution();
+    virtual QString initAutomaticCorrection();
+    virtual void freeAutomaticCorrection();
     virtual void makeIncreasesResolution(const QImage& image);
     virtual void makeAutomaticCorrection(const QImage& image, bool unlock);
 

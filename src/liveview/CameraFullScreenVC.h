@@ -313,6 +313,7 @@ public:
     void updateVisionButtonImages(const QString& selected);
     void setVisionEnabled(bool enabled);
     void confirmLeavingVisionMode();
+    void showAIErrorAlert() override;
     void showCameraSettings(QWidget* sender);
     void showAnnotationPopover(const QString& tool, QWidget* anchor);
     void popoverAnnotateClear(bool confirmed);

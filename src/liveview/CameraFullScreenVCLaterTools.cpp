@@ -1,8 +1,9 @@
 // Entry points of the tools hosted by the window: capture and snipping hand off to the capture tool, the pen and
 // highlighter popovers to the annotation tool, recording to the recording control, the class countdown to the
-// class timer, camera settings to the settings tool; document vision tells the user it is not there yet.
+// class timer, camera settings to the settings tool, document vision to the vision control.
 #include "CameraFullScreenVC.h"
 
+#include "CameraFullScreenVisionWindow.h"
 #include "ToolbarItemList.h"
 
 #include "camerasettings/CameraSettingsTool.h"
@@ -16,9 +17,12 @@
 #include "capture/SnippingImageView.h"
 #include "core/Singleton.h"
 #include "platform/MediaCaptureAuthorization.h"
+#include "visioncontrol/VisionControl.h"
 #include "widgets/Coordinator.h"
 
 #include <QLabel>
+
+#include <memory>
 
 namespace {
 // The capture tool, a child of the window made on first use; its selection view and bar take the places the
@@ -74,6 +78,15 @@ CameraSettingsTool& cameraSettingsTool(CameraFullScreenVC& window)
                      [&window] { window.dismissFromSettingsView(); });
     return *tool;
 }
+
+// The vision control, a child of the window made on first use; its area selection is snipping's selection view.
+VisionControl& visionControl(CameraFullScreenVC& window)
+{
+    if (auto* control = window.findChild<VisionControl*>(QString(), Qt::FindDirectChildrenOnly))
+        return *control;
+    captureTool(window);
+    return *new VisionControl(window, std::make_unique<CameraFullScreenVisionWindow>(window), &window);
+}
 }
 
 void CameraFullScreenVC::makeRecordingTools()
@@ -115,9 +128,9 @@ void CameraFullScreenVC::snippingAction()
     captureTool(*this).snipping().snippingAction();
 }
 
-void CameraFullScreenVC::resetVisionSelection(bool)
+void CameraFullScreenVC::resetVisionSelection(bool flag)
 {
-    unavailable(tr("AI function"));
+    visionControl(*this).resetVisionSelection(flag);
 }
 
 void CameraFullScreenVC::resetImageAction()
@@ -131,21 +144,24 @@ void CameraFullScreenVC::resetImageAction()
     showVisionScope(false);
 }
 
-void CameraFullScreenVC::updateVisionButtonImages(const QString&)
+void CameraFullScreenVC::updateVisionButtonImages(const QString& selected)
 {
+    visionControl(*this).updateVisionButtonImages(selected);
 }
 
 void CameraFullScreenVC::setVisionEnabled(bool enabled)
 {
-    if (enabled)
-        unavailable(tr("AI function"));
-    visionEnabled = false;
+    visionControl(*this).setVisionEnabled(enabled);
 }
 
 void CameraFullScreenVC::confirmLeavingVisionMode()
 {
-    settingsSegue = false;
-    unavailable(tr("AI function"));
+    visionControl(*this).confirmLeavingVisionMode();
+}
+
+void CameraFullScreenVC::showAIErrorAlert()
+{
+    visionControl(*this).showAIErrorAlert();
 }
 
 void CameraFullScreenVC::showCameraSettings(QWidget* sender)

@@ -8,14 +8,7 @@
 
 QPixmap ToolBarImageView::tinted(const QString& name, const QColor& colour, int side)
 {
-    const QIcon icon = name.isEmpty() ? QIcon() : IconTable::icon(name);
-    QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(QSize(side, side));
-    if (pixmap.isNull())
-        return pixmap;
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), colour);
-    return pixmap;
+    return IconTable::tinted(name, colour, side);
 }
 
 void ToolBarImageView::setImageName(const QString& name)

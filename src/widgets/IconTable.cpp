@@ -1,6 +1,7 @@
 #include "IconTable.h"
 
 #include <QHash>
+#include <QPainter>
 
 namespace {
 const QHash<QString, QString>& table()
@@ -76,6 +77,23 @@ const QHash<QString, QString>& table()
         {QStringLiteral("EraserSelected"), QStringLiteral("draw-eraser")},
         {QStringLiteral("Microphone"), QStringLiteral("audio-input-microphone")},
         {QStringLiteral("MuteDisabled"), QStringLiteral("microphone-sensitivity-muted")},
+        // Document vision: the mode menu (normal and "_dw" selected), the sheet's pictures (static 2, locked 3,
+        // animated 4) and its choices.
+        {QStringLiteral("super_resolution"), QStringLiteral("transform-scale")},
+        {QStringLiteral("super_resolution_dw"), QStringLiteral("transform-scale")},
+        {QStringLiteral("super_resolution2"), QStringLiteral("transform-scale")},
+        {QStringLiteral("super_resolution3"), QStringLiteral("transform-scale")},
+        {QStringLiteral("super_resolution4"), QStringLiteral("transform-scale")},
+        {QStringLiteral("auto_rotate"), QStringLiteral("document-scan")},
+        {QStringLiteral("auto_rotate_dw"), QStringLiteral("document-scan")},
+        {QStringLiteral("auto_rotate2"), QStringLiteral("document-scan")},
+        {QStringLiteral("auto_rotate3"), QStringLiteral("document-scan")},
+        {QStringLiteral("auto_rotate4"), QStringLiteral("document-scan")},
+        {QStringLiteral("lock"), QStringLiteral("lock")},
+        {QStringLiteral("unlock"), QStringLiteral("unlock")},
+        {QStringLiteral("AICrop"), QStringLiteral("transform-crop")},
+        {QStringLiteral("AIInfo"), QStringLiteral("help-about")},
+        {QStringLiteral("AIHalt"), QStringLiteral("window-close")},
     };
     return names;
 }
@@ -84,6 +102,18 @@ const QHash<QString, QString>& table()
 QString IconTable::themeName(const QString& imageName)
 {
     return table().value(imageName);
+}
+
+QPixmap IconTable::tinted(const QString& imageName, const QColor& colour, int side)
+{
+    const QIcon themed = imageName.isEmpty() ? QIcon() : icon(imageName);
+    QPixmap pixmap = themed.isNull() ? QPixmap() : themed.pixmap(QSize(side, side));
+    if (pixmap.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
 }
 
 QIcon IconTable::icon(const QString& imageName)

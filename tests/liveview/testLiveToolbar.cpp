@@ -181,7 +181,9 @@ TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreN
     open();
     window->toolbarItemAction(nullptr);
     EXPECT_EQ(window->selectedItem, aiFunction);
-    EXPECT_TRUE(unavailableTools.contains(QStringLiteral("AI function")));
+    // The AI function opens its mode menu.
+    EXPECT_FALSE(window->visionClickView->isHidden());
+    EXPECT_TRUE(window->visionEnabled);
     // The Screenshot item writes a still.
     const QDir captures(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture"));
     const qsizetype before = captures.entryList(QDir::Files).size();

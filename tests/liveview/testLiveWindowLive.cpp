@@ -1,120 +1,15 @@
 // The live window against the camera simulator and the loopback RTSP server: the picture, the pad and toolbar
 // commands in the camera's log, battery and the keep-alive freeze bit, the reconnect cycle and the close back to
 // the home window. With VELMO_SCREENSHOT_DIR set, the window is saved there at each stage.
-#include "LiveWindowFixture.h"
+#include "LiveWindowLiveFixture.h"
 
-#include "camera/wifi/CameraConnectionKeys.h"
-#include "camera/wifi/CameraInstallKeys.h"
-#include "camera/wifi/FakeSecretStore.h"
-#include "camera/wifi/UPnPDiscovery.h"
-#include "core/InstallSettings.h"
-#include "peers/RtspTestServer.h"
-#include "sim/CameraSimulator.h"
 #include "sim/SimPacket.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QImageReader>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
-
-namespace {
-
-void screenshot(QWidget* window, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR");
-    if (dir.isEmpty() || !window)
-        return;
-    QDir().mkpath(dir);
-    // Let the canvas draw the latest frame first.
-    TestEnvironment::waitFor([] { return false; }, 300);
-    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-} // namespace
-
-class LiveWindowLive : public LiveWindowTest {
-protected:
-    void SetUp() override
-    {
-        LiveWindowTest::SetUp();
-        Timing::setScale(0.05);
-        SecretStore::setShared(&store);
-        ASSERT_TRUE(sim.start());
-        commandPort = sim.commandPort();
-        InstallSettings::shared().set(QString(CameraConnectionKeys::kCommandPort), commandPort);
-        InstallSettings::shared().set(QString(CameraInstallKeys::kDescriptionPort), sim.httpPort());
-        ASSERT_TRUE(startStream());
-
-        connection.setUPnPDiscovery(&discovery);
-        WiFiCamera listed;
-        listed.ipAddress = QStringLiteral("127.0.0.1");
-        listed.macAddress = sim.state().macAddress;
-        listed.udn = sim.state().udn;
-        listed.name = sim.state().name;
-        camera = std::make_shared<WiFiCamera>(listed, &connection, &player, nullptr);
-    }
-
-    void TearDown() override
-    {
-        delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        camera.reset();
-        stream.reset();
-        sim.stop();
-        SecretStore::setShared(nullptr);
-        InstallSettings::shared().clearOverrides();
-        LiveWindowTest::TearDown();
-    }
-
-    bool startStream()
-    {
-        RtspTestServer::Options options;
-        options.width = 640;
-        options.height = 360;
-        options.port = streamPort;
-        stream = std::make_unique<RtspTestServer>(options);
-        if (!stream->start())
-            return false;
-        streamPort = stream->port();
-        InstallSettings::shared().set(QString(WiFiCameraKeys::kRtspPort), streamPort);
-        return true;
-    }
-
-    // The camera grid's part: connect, and open the window once the camera is ready.
-    void connectAndOpen()
-    {
-        isCameraFullScreenOpen() = true;
-        QStringList done;
-        QObject context;
-        NotificationCenter::shared().addObserver(QStringLiteral("tCPConnectionDone"), &context,
-                                                 [&](const Notification& n) { done << n.object.toString(); });
-        connection.connectTo(QStringLiteral("127.0.0.1"), sim.state().macAddress);
-        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !done.isEmpty(); }, 10000));
-        open(camera);
-    }
-
-    quint64 framesShown() const
-    {
-        SplitView* tile = window ? window->mainTile() : nullptr;
-        return tile ? tile->statistics().received : 0;
-    }
-
-    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-    FakeSecretStore store;
-    CameraSimulator sim;
-    quint16 commandPort = 0;
-    std::unique_ptr<RtspTestServer> stream;
-    int streamPort = 0;
-    UPnPDiscovery discovery;
-    CamSocketConnection connection;
-    RTSPPlayer player;
-    std::shared_ptr<WiFiCamera> camera;
-};
 
 TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesToTheGrid)
 {
@@ -235,6 +130,8 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 1; }));
     QString still = captures.filePath(files().last());
     EXPECT_TRUE(stillName.match(files().last()).hasMatch()) << qPrintable(files().last());
+    // The file appears when the writer opens it; its bytes follow.
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readPNG(still).isNull(); }));
     QImage image = readPNG(still);
     EXPECT_EQ(image.size(), window->videoView->size());
     EXPECT_FALSE(window->closeBtn->isHidden());
@@ -250,7 +147,7 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     waitForNextSecond();
     sim.state().captureButtonPresses = 1;
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 2; }, 5000));
-    EXPECT_FALSE(readPNG(captures.filePath(files().last())).isNull());
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readPNG(captures.filePath(files().last())).isNull(); }));
     EXPECT_TRUE(TestEnvironment::waitFor([this] { return !window->isScreenshotEnabled; }));
 
     // A snip of a 300 x 200 region.
@@ -265,6 +162,7 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     click(confirm);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 3; }, 5000));
     QStringList byTime = captures.entryList(QDir::Files, QDir::Time);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readPNG(captures.filePath(byTime.first())).isNull(); }));
     EXPECT_EQ(readPNG(captures.filePath(byTime.first())).size(), QSize(284, 184));
     EXPECT_TRUE(window->screenshotImgView->isVisible());
 

@@ -1,0 +1,3 @@
+#include "VisionWindow.h"
+
+VisionWindow::~VisionWindow() = default;

@@ -1,0 +1,426 @@
+// The live window's document-vision control on an offscreen window: the menu, the area selection, the sheet and
+// its lock, the watchdog, switching and leaving, against a scripted engine that answers each frame four times
+// larger (or not at all).
+#include "LiveWindowLiveFixture.h"
+
+#include "capture/SnippingImageView.h"
+#include "core/MainThread.h"
+#include "display/VisionEngine.h"
+#include "visioncontrol/VisionControl.h"
+#include "widgets/SharedFlags.h"
+#include "widgets/Toast/ToastView.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <mutex>
+
+namespace {
+
+// Records the engine calls (from the engine queue and the tiles' workers) and answers frames by notification.
+class ScriptedEngine : public VisionEngine {
+public:
+    QString initIncreasesResolution() override { return record(QStringLiteral("initResolution"), true); }
+    void freeIncreasesResolution() override { record(QStringLiteral("freeResolution"), false); }
+    QString initAutomaticCorrection() override { return record(QStringLiteral("initCorrection"), true); }
+    void freeAutomaticCorrection() override { record(QStringLiteral("freeCorrection"), false); }
+    void makeIncreasesResolution(const QImage& image) override { answer(image, QStringLiteral("resolution")); }
+    void makeAutomaticCorrection(const QImage& image, bool unlock) override
+    {
+        answer(image, unlock ? QStringLiteral("correction") : QStringLiteral("correction locked"));
+    }
+
+    QStringList calls() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    int count(const QString& call) const { return int(calls().count(call)); }
+    QStringList frames() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_frames;
+    }
+    QSize lastFrameSize() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lastFrameSize;
+    }
+    void setInitError(const QString& error)
+    {
+        std::lock_guard lock(m_mutex);
+        m_initError = error;
+    }
+    void setAnswering(bool answering)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answering = answering;
+    }
+
+private:
+    QString record(const QString& call, bool init)
+    {
+        std::lock_guard lock(m_mutex);
+        m_calls << call;
+        return init ? m_initError : QString();
+    }
+    void answer(const QImage& image, const QString& kind)
+    {
+        bool answering = false;
+        {
+            std::lock_guard lock(m_mutex);
+            m_frames << kind;
+            m_lastFrameSize = image.size();
+            answering = m_answering;
+        }
+        if (!answering)
+            return;
+        const QImage result = image.scaled(image.size() * 4);
+        onMain([result] {
+            NotificationCenter::shared().post(QStringLiteral("RefreshFetchDidDetectNotification"),
+                                              QVariant::fromValue(result));
+        });
+    }
+
+    mutable std::mutex m_mutex;
+    QStringList m_calls;
+    QStringList m_frames;
+    QSize m_lastFrameSize;
+    QString m_initError;
+    bool m_answering = true;
+};
+
+} // namespace
+
+class VisionControlTest : public LiveWindowTest {
+protected:
+    void SetUp() override
+    {
+        LiveWindowTest::SetUp();
+        // At the window tests' 0.02 the 20 s watchdog runs out in 0.4 s, too soon on a loaded machine.
+        Timing::setScale(0.1);
+        VisionEngine::setShared(&engine);
+        Alert::resetShared();
+        progress = NotificationCenter::shared().addObserver(QStringLiteral("displayProgress"), &context,
+                                                            [this](const Notification&) { progressPosts << "display"; });
+        dismiss = NotificationCenter::shared().addObserver(QStringLiteral("dismissProgress"), &context,
+                                                           [this](const Notification&) { progressPosts << "dismiss"; });
+    }
+    void TearDown() override
+    {
+        frames.stop();
+        LiveWindowTest::TearDown();
+        // The window's engine stop runs on the engine queue; let it reach this engine before it goes.
+        TestEnvironment::waitFor([this] { return !engine.calls().isEmpty() && engine.calls().last().startsWith("free"); },
+                                 500);
+        VisionEngine::setShared(nullptr);
+        Alert::resetShared();
+    }
+
+    // A camera window whose main tile receives a grey frame every 10 ms.
+    void openWithFrames()
+    {
+        open(offlineWiFiCamera());
+        window->resize(1200, 800);
+        QImage frame(1280, 720, QImage::Format_RGB32);
+        frame.fill(Qt::gray);
+        QObject::connect(&frames, &QTimer::timeout, window, [this, frame] {
+            if (window && window->mainTile())
+                window->mainTile()->didReceiveRTSPBuffer(frame);
+        });
+        frames.start(10);
+        ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->mainTile()->resizeRect().isEmpty(); }));
+    }
+
+    VisionControl* vision() const { return window->findChild<VisionControl*>(); }
+    SplitView* tile() const { return window->mainTile(); }
+    void clickAI() { window->toolbarItemAction(cell(ToolbarItemList::aiFunction)); }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    bool sheetShown() const { return !window->visionSheetView->isHidden(); }
+    bool toolbarHas(int tag) const { return cell(tag) != nullptr; }
+    QString lastAlertText() const { return alerts.shown.isEmpty() ? QString() : alerts.shown.last().panel.informativeText; }
+
+    // Chooses a mode from the menu.
+    void choose(bool resolution)
+    {
+        clickAI();
+        ASSERT_FALSE(window->visionClickView->isHidden());
+        click(resolution ? static_cast<QWidget*>(vision()->resolutionView())
+                         : static_cast<QWidget*>(vision()->correctionView()));
+    }
+
+    // Super resolution over the marker's area, up to its running engine.
+    void runSuperResolution()
+    {
+        choose(true);
+        click(vision()->selectRectDoneBtn());
+        ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->resolution; }));
+        ASSERT_TRUE(TestEnvironment::waitFor([this] { return progressPosts.size() == 2 && !tile()->viewInHold && window->profileBtn->isEnabled(); }));
+    }
+
+    std::vector<int> choiceXs() const
+    {
+        std::vector<int> xs;
+        for (VisionButton* choice : {vision()->chooseLockView(), vision()->chooseCropView(), vision()->chooseInfoView(),
+                                     vision()->chooseHaltView()})
+            xs.push_back(choice->isHidden() ? -1 : choice->x());
+        return xs;
+    }
+
+    ScriptedEngine engine;
+    QTimer frames;
+    QObject context;
+    int progress = 0;
+    int dismiss = 0;
+    QStringList progressPosts;
+};
+
+TEST_F(VisionControlTest, SuperResolutionStartsOnlyAfterDoneOnTheMarkedAreaAndExitReturnsToNoMode)
+{
+    openWithFrames();
+    choose(true);
+    // Selecting: the sheet offers help and exit, the bar asks for the area, the window's controls are locked.
+    EXPECT_TRUE(sheetShown());
+    EXPECT_EQ(vision()->sheetImageName(), QStringLiteral("super_resolution2"));
+    EXPECT_EQ(choiceXs(), (std::vector<int>{-1, -1, 8, 44}));
+    EXPECT_FALSE(window->visionScopeView->isHidden());
+    EXPECT_EQ(vision()->visionScopeLbl()->text(), QStringLiteral("Confirm super resolution area."));
+    EXPECT_TRUE(window->toolbar->isHidden());
+    EXPECT_TRUE(window->expandBtnView->isHidden());
+    EXPECT_FALSE(window->closeBtn->isEnabled());
+    EXPECT_FALSE(window->profileBtn->isEnabled());
+    EXPECT_TRUE(window->panBtnView->isHidden());
+    EXPECT_FALSE(toolbarHas(ToolbarItemList::rotate));
+    EXPECT_FALSE(toolbarHas(ToolbarItemList::splitscreen));
+    EXPECT_EQ(vision()->resolutionView()->imageName(), QStringLiteral("super_resolution_dw"));
+    EXPECT_EQ(vision()->correctionView()->imageName(), QStringLiteral("auto_rotate"));
+    QTest::qWait(50);
+    EXPECT_TRUE(engine.calls().isEmpty());
+
+    // Exit: back to no mode, nothing started.
+    click(vision()->selectRectExitBtn());
+    EXPECT_FALSE(sheetShown());
+    EXPECT_TRUE(window->visionScopeView->isHidden());
+    EXPECT_FALSE(window->toolbar->isHidden());
+    EXPECT_TRUE(window->closeBtn->isEnabled());
+    EXPECT_TRUE(toolbarHas(ToolbarItemList::rotate));
+    EXPECT_TRUE(toolbarHas(ToolbarItemList::splitscreen));
+    EXPECT_EQ(engine.count(QStringLiteral("initResolution")), 0);
+
+    // Done: the tile takes the marker's rectangle in the selection view and that view's frame.
+    choose(true);
+    auto* selection = qobject_cast<SnippingImageView*>(window->screenshotImgView);
+    ASSERT_TRUE(selection);
+    const QRectF marker = selection->selectedRect();
+    const QRectF frame = selection->geometry();
+    EXPECT_GT(marker.width(), 0);
+    click(vision()->selectRectDoneBtn());
+    EXPECT_EQ(tile()->selectRect, marker);
+    EXPECT_EQ(tile()->screenRect, frame);
+    // Loading: the tile held, the progress popup asked for and dismissed 3 s later.
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->resolution; }));
+    EXPECT_EQ(engine.count(QStringLiteral("initResolution")), 1);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return progressPosts == QStringList{"display", "dismiss"}; }));
+    EXPECT_FALSE(tile()->viewInHold);
+    EXPECT_FALSE(SharedFlags::shared().value(SharedFlags::isAILoadingProgress));
+    // Running: the animated sheet with area, help and exit; the tile shows the engine's larger picture.
+    EXPECT_TRUE(vision()->isSheetAnimating());
+    EXPECT_EQ(vision()->sheetImageName(), QStringLiteral("super_resolution4"));
+    EXPECT_EQ(choiceXs(), (std::vector<int>{-1, 8, 44, 80}));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->advanceImage().isNull(); }));
+    EXPECT_EQ(tile()->advanceImage().size(), QSizeF(engine.lastFrameSize() * 4));
+    // The marker starts at 640 × 480 picture pixels.
+    EXPECT_NEAR(engine.lastFrameSize().width(), 640, 4);
+    EXPECT_NEAR(engine.lastFrameSize().height(), 480, 4);
+    EXPECT_FALSE(window->toolbar->isHidden());
+    EXPECT_TRUE(window->closeBtn->isEnabled());
+}
+
+TEST_F(VisionControlTest, CurveFlattenStartsAtOnceAndItsLockSurvivesLeavingUntilAnAreaIsConfirmed)
+{
+    openWithFrames();
+    choose(false);
+    EXPECT_TRUE(window->visionScopeView->isHidden());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
+    EXPECT_EQ(engine.count(QStringLiteral("initCorrection")), 1);
+    EXPECT_TRUE(progressPosts.isEmpty());
+    EXPECT_EQ(choiceXs(), (std::vector<int>{8, 44, 80, 116}));
+    EXPECT_EQ(vision()->sheetImageName(), QStringLiteral("auto_rotate4"));
+    EXPECT_FALSE(vision()->visionLabel()->isHidden());
+    EXPECT_EQ(vision()->visionLabel()->text(), QStringLiteral("Curve-flatten"));
+    EXPECT_EQ(vision()->visionLabel()->pos(), QPoint(30, 100));
+    const QSize text = QFontMetrics(vision()->visionLabel()->font()).size(Qt::TextSingleLine, "Curve-flatten");
+    EXPECT_EQ(vision()->visionLabel()->size(), text + QSize(25, 10));
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return vision()->visionLabel()->isHidden(); }));
+
+    // Lock: the toast for 2 s with the lock image disabled, the locked picture, frames sent locked.
+    click(vision()->chooseLockView());
+    EXPECT_FALSE(tile()->viewUnLock);
+    EXPECT_EQ(vision()->chooseLockView()->imageName(), QStringLiteral("lock"));
+    EXPECT_EQ(vision()->chooseLockView()->toolTip(), QStringLiteral("Unlock curve-flatten"));
+    EXPECT_EQ(vision()->sheetImageName(), QStringLiteral("auto_rotate3"));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->findChild<ToastView*>() != nullptr; }));
+    screenshot(window, QStringLiteral("vision-curve-flatten-locked"));
+    EXPECT_FALSE(vision()->chooseLockImgView()->isEnabled());
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return vision()->chooseLockImgView()->isEnabled(); }));
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return engine.frames().contains("correction locked"); }));
+
+    // Leaving and starting again from the menu keeps the lock. (The toast covers the window while it shows.)
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->findChild<ToastView*>() == nullptr; }));
+    alerts.script({0});
+    click(vision()->chooseHaltView());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !sheetShown(); }));
+    EXPECT_EQ(alerts.shown.last().panel.messageText, QStringLiteral("Exit the curve-flatten mode"));
+    EXPECT_EQ(lastAlertText(), QStringLiteral("You will leave curve-flatten mode."));
+    EXPECT_FALSE(tile()->correction);
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return engine.count(QStringLiteral("freeCorrection")) == 1; }));
+    choose(false);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
+    EXPECT_FALSE(tile()->viewUnLock);
+    EXPECT_EQ(vision()->chooseLockView()->imageName(), QStringLiteral("lock"));
+
+    // Unlocking restores the animation; a confirmed area returns the lock to unlocked.
+    click(vision()->chooseLockView());
+    EXPECT_TRUE(tile()->viewUnLock);
+    EXPECT_EQ(vision()->sheetImageName(), QStringLiteral("auto_rotate4"));
+    EXPECT_EQ(vision()->chooseLockView()->toolTip(), QStringLiteral("Lock curve-flatten"));
+    click(vision()->chooseLockView());
+    click(vision()->chooseCropView());
+    EXPECT_TRUE(tile()->viewInHold);
+    EXPECT_TRUE(tile()->areaSelect);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->visionScopeView->isHidden(); }));
+    click(vision()->selectRectDoneBtn());
+    EXPECT_TRUE(tile()->viewUnLock);
+    EXPECT_EQ(vision()->chooseLockView()->imageName(), QStringLiteral("unlock"));
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return engine.count(QStringLiteral("initCorrection")) == 3; }));
+}
+
+TEST_F(VisionControlTest, ExitFromAReselectionKeepsTheEngineOnTheOldAreaAndTheWatchdogCountsAgain)
+{
+    openWithFrames();
+    runSuperResolution();
+    const QRectF area = tile()->selectRect;
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->viewInHold; }));
+    click(vision()->chooseCropView());
+    EXPECT_TRUE(tile()->selectRect.isNull());
+    EXPECT_EQ(choiceXs(), (std::vector<int>{-1, -1, 8, 44}));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->visionScopeView->isHidden(); }));
+    EXPECT_TRUE(window->toolbar->isHidden());
+    click(vision()->selectRectExitBtn());
+    EXPECT_EQ(tile()->selectRect, area);
+    EXPECT_FALSE(tile()->viewInHold);
+    EXPECT_FALSE(tile()->areaSelect);
+    EXPECT_TRUE(tile()->resolution);
+    EXPECT_EQ(engine.count(QStringLiteral("initResolution")), 1);
+    EXPECT_EQ(choiceXs(), (std::vector<int>{-1, 8, 44, 80}));
+    EXPECT_FALSE(window->toolbar->isHidden());
+    // No more answers: the watchdog counts again and asks for a restart once.
+    engine.setAnswering(false);
+    tile()->clearVisionResult();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
+    EXPECT_EQ(alerts.shown.last().panel.messageText, QStringLiteral("An error has occurred"));
+    EXPECT_EQ(lastAlertText(), QStringLiteral("An error has occurred, please restart AI function."));
+    QTest::qWait(100);
+    EXPECT_EQ(alerts.shown.size(), 1);
+    alerts.answer(0);
+    EXPECT_FALSE(sheetShown());
+    EXPECT_FALSE(tile()->resolution);
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return engine.count(QStringLiteral("freeResolution")) >= 1; }));
+}
+
+TEST_F(VisionControlTest, ChoosingTheOtherModeAsksAndSwitchesThroughOff)
+{
+    openWithFrames();
+    runSuperResolution();
+    // The running mode again only closes the menu.
+    clickAI();
+    click(vision()->resolutionView());
+    EXPECT_TRUE(window->visionClickView->isHidden());
+    EXPECT_TRUE(alerts.shown.isEmpty());
+    // Cancel keeps the mode.
+    clickAI();
+    click(vision()->correctionView());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
+    EXPECT_EQ(alerts.shown.last().panel.messageText, QStringLiteral("Exit the super resolution mode"));
+    EXPECT_EQ(lastAlertText(), QStringLiteral("You will switch to curve-flatten mode."));
+    alerts.answer(1);
+    EXPECT_TRUE(tile()->resolution);
+    // Done leaves super resolution and starts curve-flatten 0.3 s later.
+    clickAI();
+    click(vision()->correctionView());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
+    alerts.answer(0);
+    EXPECT_FALSE(tile()->resolution);
+    EXPECT_TRUE(window->toolbar->isHidden());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
+    EXPECT_FALSE(window->toolbar->isHidden());
+    EXPECT_EQ(window->visionType, QStringLiteral("Correction"));
+    // Done of the area stops before it starts (nothing to stop the first time).
+    EXPECT_EQ(engine.calls().mid(0, 4),
+              (QStringList{"freeResolution", "initResolution", "freeResolution", "initCorrection"}));
+}
+
+TEST_F(VisionControlTest, SettingsWhileAModeRunsAsksFirst)
+{
+    openWithFrames();
+    choose(false);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
+    click(window->profileBtn);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
+    alerts.answer(1);
+    EXPECT_TRUE(sheetShown());
+    EXPECT_FALSE(window->settingsSegue);
+    const auto settingsOpened = [this] {
+        for (QObject* child : window->children())
+            if (child->inherits("CameraSettingsTool"))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(settingsOpened());
+    click(window->profileBtn);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
+    alerts.answer(0);
+    EXPECT_FALSE(sheetShown());
+    EXPECT_TRUE(settingsOpened());
+}
+
+TEST_F(VisionControlTest, AnEngineThatCannotStartIsToldAtOnceAndLeavesTheMode)
+{
+    openWithFrames();
+    engine.setInitError(QStringLiteral("Curve-flatten correction is unavailable: the edge network model "
+                                       "(hed_pretrained_bsds.caffemodel) is not installed."));
+    choose(false);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !alerts.shown.isEmpty(); }, 1000));
+    EXPECT_EQ(alerts.shown.last().panel.messageText, QStringLiteral("Curve-flatten"));
+    EXPECT_TRUE(lastAlertText().contains(QStringLiteral("hed_pretrained_bsds.caffemodel")));
+    EXPECT_FALSE(sheetShown());
+    EXPECT_FALSE(tile()->correction);
+    EXPECT_TRUE(window->isResetSnipping);
+    EXPECT_TRUE(toolbarHas(ToolbarItemList::rotate));
+}
+
+TEST_F(VisionControlTest, HelpShowsThePanelOfTheModeAndClosingItShowsTheSheet)
+{
+    openWithFrames();
+    runSuperResolution();
+    click(vision()->chooseInfoView());
+    screenshot(window, QStringLiteral("vision-help"));
+    EXPECT_FALSE(window->resolutionInfoView->isHidden());
+    EXPECT_TRUE(window->correctionInfoView->isHidden());
+    auto* closeHelp = window->resolutionInfoView->findChild<QPushButton*>(QStringLiteral("visionHelpClose"));
+    ASSERT_TRUE(closeHelp);
+    EXPECT_TRUE(closeHelp->isEnabled()) << closeHelp->geometry().width() << " " << closeHelp->isVisible();
+    click(closeHelp);
+    EXPECT_TRUE(window->resolutionInfoView->isHidden());
+    EXPECT_TRUE(sheetShown());
+}
+
+TEST_F(VisionControlTest, WithoutATileTheModesChangeNothing)
+{
+    open();
+    clickAI();
+    click(vision()->correctionView());
+    QTest::qWait(50);
+    EXPECT_TRUE(engine.calls().isEmpty());
+}
