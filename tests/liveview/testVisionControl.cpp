@@ -261,9 +261,9 @@ TEST_F(VisionControlTest, CurveFlattenStartsAtOnceAndItsLockSurvivesLeavingUntil
     EXPECT_EQ(vision()->chooseLockView()->toolTip(), QStringLiteral("Unlock curve-flatten"));
     EXPECT_EQ(vision()->sheetImageName(), QStringLiteral("auto_rotate3"));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->findChild<ToastView*>() != nullptr; }));
-    screenshot(window, QStringLiteral("vision-curve-flatten-locked"));
     EXPECT_FALSE(vision()->chooseLockImgView()->isEnabled());
     EXPECT_TRUE(TestEnvironment::waitFor([this] { return vision()->chooseLockImgView()->isEnabled(); }));
+    screenshot(window, QStringLiteral("vision-curve-flatten-locked"));
     EXPECT_TRUE(TestEnvironment::waitFor([this] { return engine.frames().contains("correction locked"); }));
 
     // Leaving and starting again from the menu keeps the lock. (The toast covers the window while it shows.)
