@@ -10,6 +10,7 @@
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
 #include "widgets/LoaderView.h"
+#include "widgets/SheetHeaderBar.h"
 #include "widgets/WidgetStyle.h"
 
 #include <QHBoxLayout>
@@ -28,21 +29,10 @@ WebKitVC::WebKitVC(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("WebKitVC"));
-    m_backBtnView = new QWidget(this);
-    m_backBtnView->setObjectName(QStringLiteral("backBtnView"));
-    m_backBtnView->setAttribute(Qt::WA_StyledBackground, true);
-    m_backBtnView->setFixedHeight(52);
-    m_backBtnView->setStyleSheet(QStringLiteral("QWidget#backBtnView { background: white; border-bottom: 1px solid %1; }")
-                                     .arg(WidgetStyle::outlineColor().name()));
-    m_backBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), tr("Back"), m_backBtnView);
-    m_backBtn->setObjectName(QStringLiteral("backBtn"));
-    m_backBtn->setCursor(Qt::PointingHandCursor);
-    m_backBtn->setFont(WidgetStyle::font(13, QFont::DemiBold));
-    m_backBtn->setStyleSheet(WidgetStyle::outlinePillButtonSheet(34));
-    auto* strip = new QHBoxLayout(m_backBtnView);
-    strip->setContentsMargins(16, 8, 16, 8);
-    strip->addWidget(m_backBtn);
-    strip->addStretch();
+    auto* strip = new SheetHeaderBar(QStringLiteral("backBtnView"), QStringLiteral("backBtn"), tr("Back"), this);
+    strip->row()->addStretch();
+    m_backBtnView = strip;
+    m_backBtn = strip->button();
 
     // Off the record: no cookies, cache or history outlive the sheet.
     m_profile = new QWebEngineProfile(this);
