@@ -1,0 +1,143 @@
+#include "PdfThumbnailView.h"
+
+#include "widgets/WidgetStyle.h"
+
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
+#include <QPdfView>
+
+namespace {
+
+// The page's shape fitted into box, at the screen's pixel density.
+QSize fittedSize(const QSizeF& pagePoints, const QSize& box, qreal pixelRatio)
+{
+    if (pagePoints.isEmpty())
+        return box * pixelRatio;
+    return (pagePoints.scaled(QSizeF(box), Qt::KeepAspectRatio) * pixelRatio).toSize().expandedTo(QSize(1, 1));
+}
+
+}  // namespace
+
+PdfThumbnailView::PdfThumbnailView(QWidget* parent)
+    : QListWidget(parent)
+{
+    setObjectName(QStringLiteral("pdfThumbnailView"));
+    setViewMode(QListView::ListMode);
+    setFlow(QListView::TopToBottom);
+    setMovement(QListView::Static);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setSpacing(6);
+    setIconSize(m_thumbnailSize);
+    m_renderer = new QPdfPageRenderer(this);
+    m_renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
+    connect(m_renderer, &QPdfPageRenderer::pageRendered, this,
+            [this](int pageNumber, QSize, const QImage& image, QPdfDocumentRenderOptions, quint64 requestId) {
+                pageRendered(pageNumber, image, requestId);
+            });
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (m_pdfView && m_pdfView->pageNavigator())
+            m_pdfView->pageNavigator()->jump(row(item), QPointF(), 0);
+    });
+    setBackgroundColor(QColor(0xee, 0xee, 0xee));
+}
+
+PdfThumbnailView::~PdfThumbnailView() = default;
+
+void PdfThumbnailView::setBackgroundColor(const QColor& color)
+{
+    setStyleSheet(QStringLiteral("PdfThumbnailView { background: %1; outline: none; }"
+                                 "PdfThumbnailView::item { border: 2px solid transparent; border-radius: 4px; padding: 4px; }"
+                                 "PdfThumbnailView::item:selected { border-color: %2; background: transparent; }")
+                      .arg(color.name(), WidgetStyle::primaryColor().name()));
+}
+
+void PdfThumbnailView::setPDFView(QPdfView* pdfView)
+{
+    if (m_pdfView)
+        m_pdfView->disconnect(this);
+    m_pdfView = pdfView;
+    if (!m_pdfView) {
+        rebuild();
+        return;
+    }
+    connect(m_pdfView, &QPdfView::documentChanged, this, [this] { rebuild(); });
+    connect(m_pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, &PdfThumbnailView::markPage);
+    rebuild();
+}
+
+void PdfThumbnailView::setThumbnailSize(const QSize& size)
+{
+    m_thumbnailSize = size;
+    setIconSize(size);
+    rebuild();
+}
+
+void PdfThumbnailView::rebuild()
+{
+    if (m_document)
+        m_document->disconnect(this);
+    m_document = m_pdfView ? m_pdfView->document() : nullptr;
+    m_requests.clear();
+    m_renderedCount = 0;
+    clear();
+    m_renderer->setDocument(m_document);
+    if (!m_document)
+        return;
+    // A document still loading gets its thumbnails once it is ready.
+    connect(m_document, &QPdfDocument::statusChanged, this, [this](QPdfDocument::Status status) {
+        if (status == QPdfDocument::Status::Ready || status == QPdfDocument::Status::Null)
+            rebuild();
+    });
+    if (m_document->status() != QPdfDocument::Status::Ready)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap blank(m_thumbnailSize);
+    blank.fill(Qt::white);
+    for (int page = 0; page < m_document->pageCount(); ++page) {
+        auto* item = new QListWidgetItem(QIcon(blank), QString::number(page + 1), this);
+        item->setTextAlignment(Qt::AlignHCenter);
+        item->setSizeHint(QSize(m_thumbnailSize.width() + 16, m_thumbnailSize.height() + 32));
+        m_requests.append(m_renderer->requestPage(page, fittedSize(m_document->pagePointSize(page), m_thumbnailSize, ratio)));
+    }
+    setFlow(QListView::TopToBottom);
+    markPage(m_pdfView->pageNavigator()->currentPage());
+}
+
+void PdfThumbnailView::pageRendered(int pageNumber, const QImage& image, quint64 requestId)
+{
+    if (!m_requests.contains(requestId) || pageNumber < 0 || pageNumber >= count())
+        return;
+    // A page thumbnail sits on white in the middle of its square, with a hairline edge.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap square(m_thumbnailSize * ratio);
+    square.setDevicePixelRatio(ratio);
+    square.fill(Qt::transparent);
+    {
+        QPainter painter(&square);
+        QImage page = image;
+        page.setDevicePixelRatio(ratio);
+        const QSizeF shown = page.deviceIndependentSize();
+        const QRectF target((m_thumbnailSize.width() - shown.width()) / 2, (m_thumbnailSize.height() - shown.height()) / 2,
+                            shown.width(), shown.height());
+        painter.fillRect(target, Qt::white);
+        painter.drawImage(target, page);
+        painter.setPen(QColor(0, 0, 0, 40));
+        painter.drawRect(target.adjusted(0, 0, -1, -1));
+    }
+    item(pageNumber)->setIcon(QIcon(square));
+    if (++m_renderedCount == count())
+        emit thumbnailsRendered();
+}
+
+void PdfThumbnailView::markPage(int page)
+{
+    if (page < 0 || page >= count())
+        return;
+    QSignalBlocker quiet(this);
+    setCurrentRow(page);
+    scrollToItem(item(page));
+}
