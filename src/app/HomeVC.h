@@ -12,6 +12,7 @@
 #include "core/TextEnumerations.h"
 #include "files/EditFileFolderControllerDelegate.h"
 #include "files/MoveFileFolderControllerDelegate.h"
+#include "search/SearchViewControllerDelegate.h"
 #include "widgets/CircularProgressController.h"
 #include "widgets/ErrorPopupVCDelegate.h"
 
@@ -25,7 +26,8 @@ class HomeVC;
 class HomeVC : public QWidget,
                public ErrorPopupVCDelegate,
                public MoveFileFolderControllerDelegate,
-               public EditFileFolderControllerDelegate {
+               public EditFileFolderControllerDelegate,
+               public SearchViewControllerDelegate {
     Q_OBJECT
 public:
     explicit HomeVC(QWidget* parent = nullptr);
@@ -70,7 +72,7 @@ public:
     void dismissEditFileFolderController() override;
     Q_INVOKABLE void dismissViewFromAddCamera(const QVariantMap& deviceInfo);
     Q_INVOKABLE void closeViewFromAddCamera();
-    Q_INVOKABLE void enableViewFromProfile();
+    Q_INVOKABLE void enableViewFromProfile() override;
     Q_INVOKABLE void enableViewFromHelp();
     Q_INVOKABLE void enableViewFromManageAccounts();
     Q_INVOKABLE void enableViewFromDidEviTour();

@@ -25,11 +25,15 @@
 #include "files/EditVC.h"
 #include "files/ListingFoldersVC.h"
 #include "files/MoveFileFolderController.h"
+#include "fileviewer/DisplayLibraryItemVC.h"
+#include "fileviewer/FileViewerController.h"
 #include "library/LibraryVC.h"
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
+#include "player/PlayerVC.h"
 #include "provisioning/APScreenVC.h"
 #include "provisioning/WifiDiscovery.h"
+#include "search/SearchViewController.h"
 #include "store/Utilize.h"
 #include "viewers/FilesFolderVC.h"
 #include "viewers/ViewallVC.h"
@@ -52,6 +56,11 @@ void Screens::registerAll(std::function<bool()> relaunch)
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] { return new FilesFolderVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] { return new ViewallVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("WebKitVC"), [] { return new WebKitVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"), [] { return new PlayerVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"), [] { return new DisplayLibraryItemVC; });
+    c.registerScreen(QStringLiteral("FileViewer"), QStringLiteral("FileViewerController"),
+                     [] { return new FileViewerController; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("SearchViewController"), [] { return new SearchViewController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LicenseAgreementVC"), [] { return new LicenseAgreementVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("VersionVC"), [] { return new VersionVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });

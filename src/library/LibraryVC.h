@@ -8,6 +8,7 @@
 #include "core/TextEnumerations.h"
 #include "cloud/DriveOptionControllerDelegate.h"
 #include "cloud/GoogleAPIDelegate.h"
+#include "player/PlayerVCDelegate.h"
 #include "store/Files.h"
 
 #include <QList>
@@ -40,7 +41,8 @@ class LibraryVC : public QWidget,
                   public LibraryCollectionViewDataSource,
                   public LibraryCollectionViewDragDelegate,
                   public DriveOptionControllerDelegate,
-                  public GoogleAPIDelegate {
+                  public GoogleAPIDelegate,
+                  public PlayerVCDelegate {
     Q_OBJECT
 public:
     static constexpr int kItemsPerSection = 5;
@@ -140,6 +142,10 @@ public:
     void syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected) override;
     void enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem* cell, int indexPathItem,
                                        int indexPathSection) override;
+    // Opening and playing the tab's files in the viewers; Drive movies and documents open as web links elsewhere.
+    void didSelectedItem(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
+    void playVideo(int indexPathItem, int indexPathSection) override;
+    void playerViewDidClose() override;
 
     // --- Drag and drop onto a folder of the Folders section ----------------------------------------------
     bool canDragItems(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;

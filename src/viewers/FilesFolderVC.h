@@ -7,6 +7,7 @@
 #include "library/LibraryCollectionView.h"
 #include "library/LibraryCollectionViewDragDelegate.h"
 #include "library/LibraryItemDelegate.h"
+#include "player/PlayerVCDelegate.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -36,7 +37,8 @@ class FilesFolderVC : public QWidget,
                       public LibraryCollectionViewDataSource,
                       public LibraryCollectionViewDragDelegate,
                       public GoogleAPIDelegate,
-                      public WebKitVCDelegate {
+                      public WebKitVCDelegate,
+                      public PlayerVCDelegate {
     Q_OBJECT
 public:
     static constexpr int kPickerButtonHeight = 40;
@@ -125,7 +127,7 @@ public:
     void loadFilesFolderVC(const QVariantMap& dataSource);
     void openGoogleDriveFolder(const QVariantMap& entry);
     void webViewDidClose() override;
-    void playerViewDidClose();
+    void playerViewDidClose() override;
 
     // --- Cells --------------------------------------------------------------------------------------------
     int numberOfSections(LibraryCollectionView* collectionView) override;

@@ -7,11 +7,14 @@
 #include "cloud/DataProvider.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
+#include "fileviewer/DisplayLibraryItemVC.h"
+#include "fileviewer/FileViewerController.h"
 #include "files/DriveAccess.h"
 #include "library/CellConfigure.h"
 #include "library/LibraryEntries.h"
 #include "library/LibraryItem.h"
 #include "library/UploadSelection.h"
+#include "player/PlayerVC.h"
 #include "store/FilesManagedObject.h"
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
@@ -208,8 +211,8 @@ void FilesFolderVC::playLocalDriveMovie(int indexPathItem)
     if (entry.typeId() != QMetaType::QUrl)
         return;
     Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
-    // The movie player is a screen of its own; without it registered nothing opens.
     VLOG_INFO(QStringLiteral("play ") + entry.toUrl().toLocalFile());
+    Coordinator::shared().presentPlayerVC<PlayerVC>(this, entry.toUrl());
 }
 
 void FilesFolderVC::didSelectedItem(LibraryCollectionView*, const IndexPath& indexPath)
@@ -241,11 +244,15 @@ void FilesFolderVC::localDriveSelectedItemDisplay(int indexPathItem)
         VLOG_DEBUG(QStringLiteral("VIDOE YOU HAVE TO CKICK PLAY BUTTON"));
         return;
     case Kind::image:
-    case Kind::pdf:
-        // The image and PDF viewers are screens of their own; the open is recorded as quick access.
         Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
-        if (!isPicker())
-            GlobalObjects::shared().filesFolderDataSource = googleDriveDataSource;
+        if (isPicker())
+            return;
+        GlobalObjects::shared().filesFolderDataSource = googleDriveDataSource;
+        Coordinator::shared().presentDisplayLibraryItemVC<DisplayLibraryItemVC>(this, viewDrive(), {entry});
+        return;
+    case Kind::pdf:
+        Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
+        Coordinator::shared().presentFileViewerController<FileViewerController>(this, entry.toUrl());
         return;
     case Kind::other:
         return;
@@ -268,8 +275,10 @@ void FilesFolderVC::googleDriveDidselectedItem(int indexPathItem)
         VLOG_DEBUG(QStringLiteral("VIDOE YOU HAVE TO CKICK PLAY BUTTON"));
         return;
     case Kind::image:
-        if (!isPicker())
-            GlobalObjects::shared().filesFolderDataSource = googleDriveDataSource;
+        if (isPicker())
+            return;
+        GlobalObjects::shared().filesFolderDataSource = googleDriveDataSource;
+        Coordinator::shared().presentDisplayLibraryItemVC<DisplayLibraryItemVC>(this, viewDrive(), {entry});
         return;
     case Kind::pdf:
         googleDrivePlayer(indexPathItem);
