@@ -23,44 +23,10 @@
 #include "widgets/BottomBarContext.h"
 #include "widgets/ProgressHUD.h"
 #include "widgets/LoaderView.h"
-#include "widgets/SharedFlags.h"
 #include "widgets/Toast/ToastView.h"
 #include "widgets/ViewFadeExtensions.h"
 
 namespace {
-
-class GlobalSharedFlags : public SharedFlags {
-public:
-    bool value(Flag flag) const override { return const_cast<GlobalSharedFlags*>(this)->ref(flag); }
-    void setValue(Flag flag, bool on) override
-    {
-        if (flag == isScreenRecording)
-            return; // read from the recorder's session, never set from outside
-        ref(flag) = on;
-    }
-
-private:
-    bool& ref(Flag flag)
-    {
-        static bool recording = false;
-        switch (flag) {
-        case isLiveViewOpen: return GlobalVariables::isLiveViewOpen();
-        case isPopupShown: return GlobalVariables::isPopupShown();
-        case isOpenNetwork: return GlobalVariables::isOpenNetwork();
-        case isConnectingProgress: return GlobalVariables::isConnectingProgress();
-        case isDiscoveringProgress: return GlobalVariables::isDiscoveringProgress();
-        case isVerifyingPasscodeProgress: return GlobalVariables::isVerifyingPasscodeProgress();
-        case isChangingCameraInfoProgress: return GlobalVariables::isChangingCameraInfoProgress();
-        case isAILoadingProgress: return GlobalVariables::isAILoadingProgress();
-        case isScreenRecording:
-        case flagCount:
-            break;
-        }
-        const auto session = GlobalVariables::screenRecordingSession();
-        recording = session && session->isRunning();
-        return recording;
-    }
-};
 
 class GlobalBottomBarContext : public BottomBarContext {
 public:
@@ -167,7 +133,6 @@ public:
 
 void AppServices::install()
 {
-    static GlobalSharedFlags flags;
     static GlobalBottomBarContext bottomBar;
     static WidgetUtilizePresenter presenter;
     static WidgetCameraAlertPresenter cameraAlerts;
@@ -183,7 +148,6 @@ void AppServices::install()
         });
     }
     CameraAlertPresenter::setShared(&cameraAlerts);
-    SharedFlags::setShared(&flags);
     BottomBarContext::setShared(&bottomBar);
     UtilizePresenter::setShared(&presenter);
     WiFiCamera::setHideLoaderAfterDelay([] { LoaderView::shared().hideLoaderAfterDelay(); });

@@ -110,6 +110,11 @@ bool& isAnnotating() { return state().isAnnotating; }
 double& penWidth() { return state().penWidth; }
 double& highlighterWidth() { return state().highlighterWidth; }
 std::shared_ptr<CaptureSession>& screenRecordingSession() { return state().screenRecordingSession; }
+bool isScreenRecording()
+{
+    const std::shared_ptr<CaptureSession>& session = state().screenRecordingSession;
+    return session && session->isRunning();
+}
 bool& isMicrophoneOn() { return state().isMicrophoneOn; }
 QVariantList& sharedDisplayItems() { return state().sharedDisplayItems; }
 bool& isWindowMiniaturized() { return state().isWindowMiniaturized; }

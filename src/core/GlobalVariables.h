@@ -50,6 +50,8 @@ double& penWidth();
 double& highlighterWidth();
 // The screen recorder's session; a fresh, idle one until the recorder configures a recording.
 std::shared_ptr<CaptureSession>& screenRecordingSession();
+// The screen recorder's session is capturing.
+bool isScreenRecording();
 bool& isMicrophoneOn();
 // The one entry last handed to the image viewer by the view-all grid or the search screen.
 QVariantList& sharedDisplayItems();

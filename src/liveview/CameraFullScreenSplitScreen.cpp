@@ -2,7 +2,6 @@
 
 #include "CameraFullScreenVC.h"
 #include "CameraListVC.h"
-#include "LiveWindowGlobals.h"
 
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
@@ -186,7 +185,7 @@ void CameraFullScreenSplitScreen::installPanel()
     connect(splitscreenPositionBtn, &QPushButton::clicked, this, [this] { splitscreenPositionBtnAction(); });
     connect(accessDriveBtn, &QPushButton::clicked, this, [this] { accessDriveBtnAction(); });
     connect(cameraListBtn, &QPushButton::clicked, this, [this] {
-        LiveWindowGlobals::deviceToReplace() = QVariant();
+        GlobalVariables::deviceToReplace() = QVariant();
         presentCameraList();
     });
     connect(cancelBtn, &QPushButton::clicked, this, [this] { cancelBtnAction(); });
@@ -313,7 +312,7 @@ QWidget* CameraFullScreenSplitScreen::cameraItem(int index)
     item->titleLbl->setText(SplitCamera::listTitle(camera.get()));
     item->iconImageView->setPixmap(IconTable::icon(QStringLiteral("camera_select")).pixmap(40, 40));
     if (SplitCamera::sameSelection(GlobalVariables::selectedCamera().get(), camera.get())
-        || SplitCamera::sameSelection(LiveWindowGlobals::secondSelectedDevice().get(), camera.get())) {
+        || SplitCamera::sameSelection(GlobalVariables::secondSelectedDevice().get(), camera.get())) {
         item->highlightItem();
         item->setCheckBoxImage(QStringLiteral("camera_select"));
         item->isChecked = true;
@@ -414,7 +413,7 @@ void CameraFullScreenSplitScreen::selectedCameraItem(int indexPathItem, int, boo
 {
     eraseAnnotations();
     GlobalVariables::selectedCamera().reset();
-    LiveWindowGlobals::secondSelectedDevice().reset();
+    GlobalVariables::secondSelectedDevice().reset();
     const QVariantList& list = GlobalVariables::selectedDevicesList();
     if (indexPathItem < 0 || indexPathItem >= list.size())
         return;
@@ -427,7 +426,7 @@ void CameraFullScreenSplitScreen::selectedCameraItem(int indexPathItem, int, boo
             GlobalVariables::selectedCamera() = cameraOf(tiles.first());
         } else if (tiles.size() == 2) {
             GlobalVariables::selectedCamera() = cameraOf(tiles.first());
-            LiveWindowGlobals::secondSelectedDevice() = cameraOf(tiles.last());
+            GlobalVariables::secondSelectedDevice() = cameraOf(tiles.last());
         }
     } else {
         removeSplitCamera(camera.get());
@@ -561,7 +560,7 @@ void CameraFullScreenSplitScreen::openCameraList(const TileCamera& camera)
 {
     QTimer::singleShot(0, this, [this, camera] {
         if (SplitView* tile = tileShowing(camera)) {
-            LiveWindowGlobals::deviceToReplace() = SplitCamera::entry(cameraOf(tile));
+            GlobalVariables::deviceToReplace() = SplitCamera::entry(cameraOf(tile));
             presentCameraList();
         }
     });
@@ -722,14 +721,14 @@ void CameraFullScreenSplitScreen::recomputeMainCameras(bool withSecond)
 {
     const auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
     GlobalVariables::selectedCamera() = cameraTiles.isEmpty() ? nullptr : cameraOf(cameraTiles.first());
-    LiveWindowGlobals::secondSelectedDevice() =
+    GlobalVariables::secondSelectedDevice() =
         withSecond && !cameraTiles.isEmpty() ? cameraOf(cameraTiles.last()) : nullptr;
 }
 
 void CameraFullScreenSplitScreen::removeSplitCamera(const QObject* camera)
 {
     GlobalVariables::selectedCamera().reset();
-    LiveWindowGlobals::secondSelectedDevice().reset();
+    GlobalVariables::secondSelectedDevice().reset();
     auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
     for (int i = 0; i < cameraTiles.size(); ++i) {
         SplitView* tile = cameraTiles[i];
@@ -747,7 +746,7 @@ void CameraFullScreenSplitScreen::removeSplitCamera(const QObject* camera)
 void CameraFullScreenSplitScreen::replaceSplitCamera(const QObject* camera, const std::shared_ptr<QObject>& replacement)
 {
     GlobalVariables::selectedCamera().reset();
-    LiveWindowGlobals::secondSelectedDevice().reset();
+    GlobalVariables::secondSelectedDevice().reset();
     auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
     for (int i = 0; i < cameraTiles.size(); ++i) {
         SplitView* tile = cameraTiles[i];
@@ -793,7 +792,7 @@ void CameraFullScreenSplitScreen::replaceSplitCamera(SplitView* tile, const QVar
     if (!made)
         return;
     GlobalVariables::selectedCamera().reset();
-    LiveWindowGlobals::secondSelectedDevice().reset();
+    GlobalVariables::secondSelectedDevice().reset();
     stopTileCamera(tile, false);
     m_window.selectedFilesFromCameraSplitViewList[index] = made;
     tile->removeFromSuperview();

@@ -110,7 +110,7 @@ public:
     static bool containsSplitScreenItem(const QVariant& item, const QVariantList& list);
 
     // ---- Camera picker ----
-    // Opens the picker over the window; in replace mode when LiveWindowGlobals::deviceToReplace() is set.
+    // Opens the picker over the window; in replace mode when GlobalVariables::deviceToReplace() is set.
     CameraListVC* presentCameraList();
     void showCameraList() override { presentCameraList(); }
     // The picker on show, if any.

@@ -1,7 +1,6 @@
 #include "CameraFullScreenVC.h"
 
 #include "CaptureDeviceWatch.h"
-#include "LiveWindowGlobals.h"
 #include "tools/CameraStatusReader.h"
 #include "tools/FocusControl.h"
 #include "tools/PanZoomPads.h"
@@ -134,7 +133,7 @@ void CameraFullScreenVC::viewDidLoad()
     GlobalVariables::isDiscoveringProgress() = false;
     GlobalVariables::isVerifyingPasscodeProgress() = false;
     // Each opening makes a new window: the close of this opening tells the home window once.
-    LiveWindowGlobals::isLiveWindowDismissed() = false;
+    GlobalVariables::isLiveWindowDismissed() = false;
 
     visionSheetView->hide();
     visionSheetImgView->hide();

@@ -30,6 +30,7 @@
 class CamSocketConnection;
 class CamUtils;
 class CameraStatusReader;
+class CaptureTool;
 class FocusControl;
 class PanZoomPads;
 class CaptureDeviceWatch;
@@ -72,6 +73,194 @@ public:
     // The home window; kept when it implements CameraFullScreenVCDelegate or offers its two methods by name.
     Q_INVOKABLE void setDelegate(QObject* delegate);
     QObject* delegate() const { return m_delegate; }
+
+    // ---- Lifecycle ----
+    void viewDidLoad();
+    void viewWillAppear();
+    void viewDidAppear();
+    void viewWillDisappear();
+    virtual void addObservers();
+    virtual void removeObservers();
+    void windowWillMiniaturize();
+    void windowDidDeminiaturize();
+    void windowDidResize();
+    bool shouldPerformSegue(const QString& identifier);
+    bool performSegue(const QString& identifier);
+    void closeBtnAction();
+    // Tool-tip texts of the pad controls, by their tags.
+    QString stringForToolTip(int tag) const;
+
+    // ---- Layout and pinch zoom ----
+    void expandBtnAction();
+    void panZoomHideBtnAction();
+    void magnifyWithEvent(double magnification);
+    void showVisionScope(bool show);
+    void setVisionSheetHidden(bool hidden);
+    void resetSelectRect();
+    void resetVisionState();
+    void updateSplitPositionViews();
+    void profileBtnAction();
+
+    // ---- Toolbar ----
+    void updateToolbar();
+    void setToolbarItem(int tag, bool highlighted) override;
+    void selectToolbarItem(int tag) override;
+    void resetToolbarSelection();
+    void alignToolPanels();
+    void restoreToolbarHighlights();
+    void loadToolbarItems();
+    void reloadToolbarItems();
+    // The click of a cell; any other sender counts as tag 0.
+    void toolbarItemAction(QObject* sender);
+    void takeScreenshot() override;
+    void blink(QWidget* view);
+    bool isBlinking(QWidget* view) const;
+    // The cell of a tag, when it is on show.
+    ToolBarView* toolbarCell(int tag) const;
+
+    // ---- Camera control ----
+    void loadCameraView();
+    // Identifiers: "ZoomIn", "ZoomOut"; "Left", "Right", "Up", "Down".
+    void zoomBtnAction(const QString& identifier);
+    void panBtnAction(const QString& identifier);
+    void digitalZoomIn();
+    void digitalZoomOut();
+    void digitalPanX(bool left);
+    void digitalPanY(bool up);
+    void rotateMainTile();
+    void setFreeze(bool frozen);
+    void togglePanZoomImage(QWidget* pad);
+
+    // ---- Focus ----
+    void openFocusPanel();
+    void closeFocusPanel();
+    void autoFocusSwitchBtnAction();
+    void manualFocusSliderAction();
+    void autoFocus();
+
+    // ---- Annotation hosting ----
+    void loadAnnotationView();
+    // Identifiers: "AnnotateClear", "AnnotateEraser", "AnnotateHighlighter", "AnnotatePen".
+    void annotateBtnsAction(const QString& identifier, QWidget* sender = nullptr);
+    void updatePenSize(double size) override;
+    void updatePenColor(const QColor& color) override;
+    void updateHighlighterSize(double size) override;
+    void updateHighlighterColor(const QColor& color) override;
+
+    // ---- Connection and status ----
+    void reloadUSBPlayer();
+    void usbFocus();
+    void updateBatteryImage();
+    void dismissFromSettingsView();
+    void doneTCPConnectionToCam(const Notification& notification);
+    void closeCameraConnection();
+    void updateFreezeState(bool freeze) override;
+    void updateCameraStatusWithStatus(bool status, const QString& ipAddress) override;
+    void updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo) override;
+
+    // ---- Close sequence and notification handlers ----
+    void closeVideo();
+    // deviceToReplace: an entry of the camera lists, or an invalid variant for none.
+    void refreshCameraList(bool isFromCameraList, const QVariant& deviceToReplace = {});
+    void hideVisionTools();
+    void hideAnnotationTools();
+    void hideRecordTools();
+    void hideSnippingTools();
+    void refreshZoomPad();
+    void refreshPanPad();
+    void deviceWasDisconnected(const QString& uniqueID);
+    void displayProgress();
+    void dismissProgress();
+    void updateCameraListTableview();
+    void isCameraMirror();
+    void dismissPopover();
+
+    // ---- Tiles (the split-screen code extends these) ----
+    void doneBtnAction();
+    void selectSplitView(const QString& uniqueID) override;
+    void clearWebPreviews();
+    void removeSplitCamera(SplitView* tile);
+    void replaceSplitCamera(SplitView* tile, const QVariant& replacement);
+    // Position of a camera (by unique id or MAC address) in GlobalVariables::selectedDevicesList; -1 when absent.
+    int cameraListIndex(const QString& identity) const;
+    void toggleFilesSelectionView();
+    SplitView* mainTile() const;
+    LiveSplitScreen* splitScreen() const { return m_splitScreen.get(); }
+
+    // ---- Entry points of the later tools ----
+    void captureWindowScreenshot();
+    // The capture tool, made on first use.
+    CaptureTool& captureTool();
+    // The still writer's outcome: the camera button's screenshot may be taken again either way.
+    void screenshotSaved(bool saved);
+    void snippingAction();
+    void resetVisionSelection(bool flag);
+    void resetImageAction();
+    void updateVisionButtonImages(const QString& selected);
+    void setVisionEnabled(bool enabled);
+    void confirmLeavingVisionMode();
+    void showAIErrorAlert() override;
+    void showCameraSettings(QWidget* sender);
+    void showAnnotationPopover(const QString& tool, QWidget* anchor);
+    void popoverAnnotateClear(bool confirmed);
+    void updateClassRoomTimer();
+    void layoutClassTimerViews();
+    void recorderAction() override;
+    // The toolbar's Record item opens or closes the record panel.
+    void toggleRecordPanel();
+
+    // ---- The tools' views and state the window shows ----
+    QWidget* zoomView() const;
+    QWidget* panView() const;
+    QWidget* plusView() const;
+    QWidget* minusView() const;
+    QWidget* upView() const;
+    QWidget* downView() const;
+    QWidget* leftView() const;
+    QWidget* rightView() const;
+    bool panZoomSelected() const;
+    QWidget* autoFocusClickView() const;
+    QCheckBox* autoFocusSwitch() const;
+    DisableSlider* manualFocusSlider() const;
+    int newFocusSliderValue() const;
+    int batteryLevel() const;
+
+    // ---- What the window offers the tools it hosts ----
+    std::unique_ptr<LiveCamera> selectedCamera() const override;
+    SplitView* selectedTile() const override;
+    QImage currentPicture() const override;
+    QWidget* panelParent() override;
+    void placePanel(QWidget* panel, int tag) override;
+    LiveToolEvents& events() override;
+    QWidget* pictureArea(bool allTiles) const override;
+    int shownSourceCount() const override;
+    void setWindowControlsHidden(bool hidden) override;
+
+    // Where "not available yet" goes; tests replace it.
+    static void setUnavailableToolReporter(std::function<void(const QString& tool)> reporter);
+    // The order of the close steps as they ran, for the record the tests check.
+    QStringList closeSteps() const { return m_closeSteps; }
+
+signals:
+    // The screenshot the window grabbed (capture tools take it from here).
+    void windowScreenshotTaken(const QImage& image);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The split screen works on the window's tile lists and its file-selection panel; the tests read and set the
+    // window's state through their inspector.
+    friend class CameraFullScreenSplitScreen;
+    friend class CameraFullScreenVCInspector;
+    friend class CameraFullScreenVisionWindow;
 
     // ---- Stored state ----
     QList<QPointer<ToolBarView>> toolbarArray;
@@ -190,186 +379,7 @@ public:
     QLabel* classTimerText = nullptr;
     QWidget* setClassTimerView = nullptr;
 
-    // ---- Lifecycle ----
-    void viewDidLoad();
-    void viewWillAppear();
-    void viewDidAppear();
-    void viewWillDisappear();
-    virtual void addObservers();
-    virtual void removeObservers();
-    void windowWillMiniaturize();
-    void windowDidDeminiaturize();
-    void windowDidResize();
-    bool shouldPerformSegue(const QString& identifier);
-    bool performSegue(const QString& identifier);
-    void closeBtnAction();
-    // Tool-tip texts of the pad controls, by their tags.
-    QString stringForToolTip(int tag) const;
 
-    // ---- Layout and pinch zoom ----
-    void expandBtnAction();
-    void panZoomHideBtnAction();
-    void magnifyWithEvent(double magnification);
-    void showVisionScope(bool show);
-    void setVisionSheetHidden(bool hidden);
-    void resetSelectRect();
-    void resetVisionState();
-    void updateSplitPositionViews();
-    void profileBtnAction();
-
-    // ---- Toolbar ----
-    void updateToolbar();
-    void setToolbarItem(int tag, bool highlighted) override;
-    void selectToolbarItem(int tag) override;
-    void resetToolbarSelection();
-    void alignToolPanels();
-    void restoreToolbarHighlights();
-    void loadToolbarItems();
-    void reloadToolbarItems();
-    // The click of a cell; any other sender counts as tag 0.
-    void toolbarItemAction(QObject* sender);
-    void takeScreenshot() override;
-    void blink(QWidget* view);
-    bool isBlinking(QWidget* view) const;
-    // The cell of a tag, when it is on show.
-    ToolBarView* toolbarCell(int tag) const;
-
-    // ---- Camera control ----
-    void loadCameraView();
-    // Identifiers: "ZoomIn", "ZoomOut"; "Left", "Right", "Up", "Down".
-    void zoomBtnAction(const QString& identifier);
-    void panBtnAction(const QString& identifier);
-    void digitalZoomIn();
-    void digitalZoomOut();
-    void digitalPanX(bool left);
-    void digitalPanY(bool up);
-    void rotateMainTile();
-    void setFreeze(bool frozen);
-    void togglePanZoomImage(QWidget* pad);
-
-    // ---- Focus ----
-    void openFocusPanel();
-    void closeFocusPanel();
-    void autoFocusSwitchBtnAction();
-    void manualFocusSliderAction();
-    void autoFocus();
-
-    // ---- Annotation hosting ----
-    void loadAnnotationView();
-    // Identifiers: "AnnotateClear", "AnnotateEraser", "AnnotateHighlighter", "AnnotatePen".
-    void annotateBtnsAction(const QString& identifier, QWidget* sender = nullptr);
-    void updatePenSize(double size) override;
-    void updatePenColor(const QColor& color) override;
-    void updateHighlighterSize(double size) override;
-    void updateHighlighterColor(const QColor& color) override;
-
-    // ---- Connection and status ----
-    void reloadUSBPlayer();
-    void usbFocus();
-    void updateBatteryImage();
-    void dismissFromSettingsView();
-    void doneTCPConnectionToCam(const Notification& notification);
-    void closeCameraConnection();
-    void updateFreezeState(bool freeze) override;
-    void updateCameraStatusWithStatus(bool status, const QString& ipAddress) override;
-    void updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo) override;
-
-    // ---- Close sequence and notification handlers ----
-    void closeVideo();
-    // deviceToReplace: an entry of the camera lists, or an invalid variant for none.
-    void refreshCameraList(bool isFromCameraList, const QVariant& deviceToReplace = {});
-    void hideVisionTools();
-    void hideAnnotationTools();
-    void hideRecordTools();
-    void hideSnippingTools();
-    void refreshZoomPad();
-    void refreshPanPad();
-    void deviceWasDisconnected(const QString& uniqueID);
-    void displayProgress();
-    void dismissProgress();
-    void updateCameraListTableview();
-    void isCameraMirror();
-    void dismissPopover();
-
-    // ---- Tiles (the split-screen code extends these) ----
-    void doneBtnAction();
-    void selectSplitView(const QString& uniqueID) override;
-    void clearWebPreviews();
-    void removeSplitCamera(SplitView* tile);
-    void replaceSplitCamera(SplitView* tile, const QVariant& replacement);
-    // Position of a camera (by unique id or MAC address) in GlobalVariables::selectedDevicesList; -1 when absent.
-    int cameraListIndex(const QString& identity) const;
-    void toggleFilesSelectionView();
-    SplitView* mainTile() const;
-    LiveSplitScreen* splitScreen() const { return m_splitScreen.get(); }
-
-    // ---- Entry points of the later tools ----
-    void captureWindowScreenshot();
-    // The still writer's outcome: the camera button's screenshot may be taken again either way.
-    void screenshotSaved(bool saved);
-    void snippingAction();
-    void resetVisionSelection(bool flag);
-    void resetImageAction();
-    void updateVisionButtonImages(const QString& selected);
-    void setVisionEnabled(bool enabled);
-    void confirmLeavingVisionMode();
-    void showAIErrorAlert() override;
-    void showCameraSettings(QWidget* sender);
-    void showAnnotationPopover(const QString& tool, QWidget* anchor);
-    void popoverAnnotateClear(bool confirmed);
-    void updateClassRoomTimer();
-    void layoutClassTimerViews();
-    void recorderAction() override;
-    // The toolbar's Record item opens or closes the record panel.
-    void toggleRecordPanel();
-
-    // ---- The tools' views and state the window shows ----
-    QWidget* zoomView() const;
-    QWidget* panView() const;
-    QWidget* plusView() const;
-    QWidget* minusView() const;
-    QWidget* upView() const;
-    QWidget* downView() const;
-    QWidget* leftView() const;
-    QWidget* rightView() const;
-    bool panZoomSelected() const;
-    QWidget* autoFocusClickView() const;
-    QCheckBox* autoFocusSwitch() const;
-    DisableSlider* manualFocusSlider() const;
-    int newFocusSliderValue() const;
-    int batteryLevel() const;
-
-    // ---- What the window offers the tools it hosts ----
-    std::unique_ptr<LiveCamera> selectedCamera() const override;
-    SplitView* selectedTile() const override;
-    QImage currentPicture() const override;
-    QWidget* panelParent() override;
-    void placePanel(QWidget* panel, int tag) override;
-    LiveToolEvents& events() override;
-    QWidget* pictureArea(bool allTiles) const override;
-    int shownSourceCount() const override;
-    void setWindowControlsHidden(bool hidden) override;
-
-    // Where "not available yet" goes; tests replace it.
-    static void setUnavailableToolReporter(std::function<void(const QString& tool)> reporter);
-    // The order of the close steps as they ran, for the record the tests check.
-    QStringList closeSteps;
-
-signals:
-    // The screenshot the window grabbed (capture tools take it from here).
-    void windowScreenshotTaken(const QImage& image);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildViews();
     void layoutFloatingPanels();
     void positionPanel(QWidget* panel, int tag);
@@ -425,6 +435,7 @@ private:
     // The controls a screen grab hid, to be shown again after it.
     QList<QPointer<QWidget>> m_hiddenForGrab;
     bool m_closingAnnounced = false;
+    QStringList m_closeSteps;
     // The tools on the host interface; they go before the notifications they follow.
     std::unique_ptr<PanZoomPads> m_pads;
     std::unique_ptr<FocusControl> m_focus;

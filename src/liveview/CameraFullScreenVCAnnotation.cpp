@@ -1,7 +1,6 @@
 // Hosting the annotation overlay over the picture and answering the annotation panel's buttons.
 #include "CameraFullScreenVC.h"
 
-#include "LiveWindowGlobals.h"
 
 #include "capture/AnnotationSettings.h"
 #include "capture/DrawingView.h"
@@ -30,7 +29,7 @@ void CameraFullScreenVC::loadAnnotationView()
 void CameraFullScreenVC::annotateBtnsAction(const QString& identifier, QWidget* sender)
 {
     if (identifier == QLatin1String("AnnotateClear")) {
-        LiveWindowGlobals::isActionGuardSet() = false;
+        GlobalVariables::isActionGuardSet() = false;
         highlighterImgView->setImageName(QStringLiteral("Highlighter"));
         penImgView->setImageName(QStringLiteral("Pen"));
         QPointer<CameraFullScreenVC> self(this);
@@ -61,7 +60,7 @@ void CameraFullScreenVC::annotateBtnsAction(const QString& identifier, QWidget* 
         GlobalVariables::isAnnotating() = true;
         if (drawingView)
             drawingView->show();
-        LiveWindowGlobals::isActionGuardSet() = false;
+        GlobalVariables::isActionGuardSet() = false;
         highlighterImgView->setImageName(pen ? QStringLiteral("Highlighter") : QStringLiteral("HighlighterSelected"));
         penImgView->setImageName(pen ? QStringLiteral("PenSelected") : QStringLiteral("Pen"));
         QPointer<CameraFullScreenVC> self(this);

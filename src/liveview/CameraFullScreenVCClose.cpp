@@ -3,7 +3,6 @@
 
 #include "display/CaptureDeviceEntry.h"
 
-#include "LiveWindowGlobals.h"
 
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
@@ -56,7 +55,7 @@ QString identityOf(const SplitView* tile)
 
 void CameraFullScreenVC::runClose(const char* step, const std::function<void()>& work)
 {
-    closeSteps << QLatin1String(step);
+    m_closeSteps << QLatin1String(step);
     work();
 }
 
@@ -68,7 +67,7 @@ void CameraFullScreenVC::closeVideo()
         if (!shared.isUploadOperationInProgress)
             shared.isCancelUploadOperation = false;
     });
-    runClose("actionGuard", [] { LiveWindowGlobals::isActionGuardSet() = false; });
+    runClose("actionGuard", [] { GlobalVariables::isActionGuardSet() = false; });
     runClose("clearWebPreviews", [this] { clearWebPreviews(); });
     runClose("removeCameraTiles", [this] {
         const auto tiles = selectedFilesFromCameraSplitViewList;
@@ -80,10 +79,10 @@ void CameraFullScreenVC::closeVideo()
     runClose("moduleValues", [] {
         isCameraFullScreenOpen() = false;
         GlobalVariables::isLiveViewOpen() = false;
-        LiveWindowGlobals::isAutoSwitchOn() = false;
+        GlobalVariables::isAutoSwitchOn() = false;
         SplitScreenState::countOfSelectedFiles() = 0;
         GlobalVariables::selectedCamera().reset();
-        LiveWindowGlobals::secondSelectedDevice().reset();
+        GlobalVariables::secondSelectedDevice().reset();
     });
     runClose("stopRecording", [this] {
         // The tools stop their work here (the recorder among them), once per window.
@@ -93,10 +92,10 @@ void CameraFullScreenVC::closeVideo()
         }
     });
     runClose("dismiss", [this] {
-        if (LiveWindowGlobals::isLiveWindowDismissed())
+        if (GlobalVariables::isLiveWindowDismissed())
             return;
-        LiveWindowGlobals::isLiveWindowDismissed() = true;
-        closeSteps << QStringLiteral("delegateDismissed");
+        GlobalVariables::isLiveWindowDismissed() = true;
+        m_closeSteps << QStringLiteral("delegateDismissed");
         tellDelegateDismissed();
         m_closing = true;
         // Inside the window manager's close the event itself closes the window.
@@ -104,7 +103,7 @@ void CameraFullScreenVC::closeVideo()
             close();
     });
     VLOG_DEBUG(QStringLiteral("closeVideo"));
-    closeSteps << QStringLiteral("logged");
+    m_closeSteps << QStringLiteral("logged");
 }
 
 void CameraFullScreenVC::deviceWasDisconnected(const QString& uniqueID)
@@ -113,13 +112,13 @@ void CameraFullScreenVC::deviceWasDisconnected(const QString& uniqueID)
     const int count = SplitScreenState::countOfSelectedFiles();
     SplitView* first = mainTile();
     const bool isOnlyItem = count == 1 && first && identityOf(first) == QStringLiteral("usb:") + uniqueID;
-    if (LiveWindowGlobals::isCameraModeChanging()) {
+    if (GlobalVariables::isCameraModeChanging()) {
         // The camera re-enumerates after a mode change and is expected back.
         if (isOnlyItem && first->usbCameraPlayer())
             first->usbCameraPlayer()->invalidateInfoUpdates();
         return;
     }
-    LiveWindowGlobals::isUSBDeviceAdded() = false;
+    GlobalVariables::isUSBDeviceAdded() = false;
     if (isOnlyItem) {
         resetVisionState();
         closeVideo();

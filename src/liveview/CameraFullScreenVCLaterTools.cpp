@@ -24,32 +24,32 @@
 
 #include <memory>
 
-namespace {
 // The capture tool, a child of the window made on first use; its selection view and bar take the places the
 // window's layout keeps for them.
-CaptureTool& captureTool(CameraFullScreenVC& window)
+CaptureTool& CameraFullScreenVC::captureTool()
 {
-    if (auto* tool = window.findChild<CaptureTool*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* tool = findChild<CaptureTool*>(QString(), Qt::FindDirectChildrenOnly))
         return *tool;
-    auto* tool = new CaptureTool(window, {}, &window);
+    auto* tool = new CaptureTool(*this, {}, this);
     SnippingImageView* selection = tool->snipping().selectionView();
-    if (window.screenshotImgView) {
-        selection->setGeometry(window.screenshotImgView->geometry());
-        const QVariant rect = window.screenshotImgView->property("selectedRect");
+    if (screenshotImgView) {
+        selection->setGeometry(screenshotImgView->geometry());
+        const QVariant rect = screenshotImgView->property("selectedRect");
         if (rect.isValid())
             selection->setSelectedRect(rect.toRectF());
-        delete window.screenshotImgView;
+        delete screenshotImgView;
     }
-    window.screenshotImgView = selection;
-    delete window.snippingClickView;
-    window.snippingClickView = tool->snipping().snippingBar();
-    QObject::connect(&tool->stills(), &StillCaptureTool::stillSaved, &window,
-                     [&window](bool saved, const QString&) { window.screenshotSaved(saved); });
-    QObject::connect(&tool->snipping(), &SnippingTool::snipSaved, &window,
-                     [&window](bool saved, const QString&) { window.screenshotSaved(saved); });
+    screenshotImgView = selection;
+    delete snippingClickView;
+    snippingClickView = tool->snipping().snippingBar();
+    connect(&tool->stills(), &StillCaptureTool::stillSaved, this,
+            [this](bool saved, const QString&) { screenshotSaved(saved); });
+    connect(&tool->snipping(), &SnippingTool::snipSaved, this,
+            [this](bool saved, const QString&) { screenshotSaved(saved); });
     return *tool;
 }
 
+namespace {
 RecordingControl& recordingControl(CameraFullScreenVC& window)
 {
     return *window.findChild<RecordingControl*>(QString(), Qt::FindDirectChildrenOnly);
@@ -84,7 +84,7 @@ VisionControl& visionControl(CameraFullScreenVC& window)
 {
     if (auto* control = window.findChild<VisionControl*>(QString(), Qt::FindDirectChildrenOnly))
         return *control;
-    captureTool(window);
+    window.captureTool();
     return *new VisionControl(window, std::make_unique<CameraFullScreenVisionWindow>(window), &window);
 }
 }
@@ -112,7 +112,7 @@ void CameraFullScreenVC::makeRecordingTools()
 
 void CameraFullScreenVC::captureWindowScreenshot()
 {
-    captureTool(*this).stills().takeScreenshot();
+    captureTool().stills().takeScreenshot();
 }
 
 void CameraFullScreenVC::screenshotSaved(bool saved)
@@ -125,7 +125,7 @@ void CameraFullScreenVC::screenshotSaved(bool saved)
 void CameraFullScreenVC::snippingAction()
 {
     visionEnabled = false;
-    captureTool(*this).snipping().snippingAction();
+    captureTool().snipping().snippingAction();
 }
 
 void CameraFullScreenVC::resetVisionSelection(bool flag)

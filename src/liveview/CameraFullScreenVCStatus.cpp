@@ -2,7 +2,6 @@
 // the reconnect after the settings closed and the USB reload.
 #include "CameraFullScreenVC.h"
 
-#include "LiveWindowGlobals.h"
 #include "tools/FocusControl.h"
 
 #include "camera/live/LiveCamera.h"
@@ -91,7 +90,7 @@ void CameraFullScreenVC::dismissFromSettingsView()
         auto tick = [self, timer] {
             if (!self)
                 return;
-            if (LiveWindowGlobals::isUSBDeviceAdded()) {
+            if (GlobalVariables::isUSBDeviceAdded()) {
                 timer->stop();
                 QTimer::singleShot(0, self, [self] {
                     if (!self)
@@ -125,7 +124,7 @@ void CameraFullScreenVC::dismissFromSettingsView()
 void CameraFullScreenVC::reloadUSBPlayer()
 {
     SplitView* tile = mainTile();
-    if (LiveWindowGlobals::isResolutionChanged()) {
+    if (GlobalVariables::isResolutionChanged()) {
         if (tile && tile->usbCameraPlayer() && tile->usbCameraPlayer()->captureDevice()) {
             // The camera opens again at the size the settings stored for its model.
             tile->usbCameraPlayer()->stop();
@@ -133,7 +132,7 @@ void CameraFullScreenVC::reloadUSBPlayer()
             tile->restart();
             tile->videoImageView->setPreferredFramesPerSecond(tile->theFPS());
         }
-        LiveWindowGlobals::isResolutionChanged() = false;
+        GlobalVariables::isResolutionChanged() = false;
     } else {
         if (tile && tile->usbCameraPlayer()) {
             // The old player must no longer feed the tile or the window.

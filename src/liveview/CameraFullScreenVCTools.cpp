@@ -2,7 +2,7 @@
 // camera status reader, and the views and state of theirs the window shows.
 #include "CameraFullScreenVC.h"
 
-#include "LiveWindowGlobals.h"
+#include "core/GlobalVariables.h"
 #include "tools/CameraStatusReader.h"
 #include "tools/FocusControl.h"
 #include "tools/PanZoomPads.h"
@@ -10,7 +10,7 @@
 void CameraFullScreenVC::makeTools()
 {
     m_pads = std::make_unique<PanZoomPads>(*this);
-    m_focus = std::make_unique<FocusControl>(*this, LiveWindowGlobals::isActionGuardSet());
+    m_focus = std::make_unique<FocusControl>(*this, GlobalVariables::isActionGuardSet());
     m_statusReader = std::make_unique<CameraStatusReader>(*this);
     makeRecordingTools();
     connect(m_focus.get(), &FocusControl::focusedByPress, this, [this] { markFocusSelected(); });

@@ -2,7 +2,6 @@
 
 #include "CameraListTableCellView.h"
 #include "CameraListVCDelegate.h"
-#include "LiveWindowGlobals.h"
 
 #include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
@@ -188,7 +187,7 @@ void CameraListVC::viewDidLoad()
 void CameraListVC::viewWillDisappear()
 {
     m_disappeared = true;
-    LiveWindowGlobals::deviceToReplace() = QVariant();
+    GlobalVariables::deviceToReplace() = QVariant();
 }
 
 void CameraListVC::hideEvent(QHideEvent* event)
@@ -198,7 +197,7 @@ void CameraListVC::hideEvent(QHideEvent* event)
         viewWillDisappear();
 }
 
-bool CameraListVC::isReplaceMode() const { return SplitCamera::object(LiveWindowGlobals::deviceToReplace()) != nullptr; }
+bool CameraListVC::isReplaceMode() const { return SplitCamera::object(GlobalVariables::deviceToReplace()) != nullptr; }
 
 void CameraListVC::allCameraBtnAction() { selectFilter(displayBtn); }
 void CameraListVC::wifiCameraBtnAction() { selectFilter(cameraBtn); }
@@ -351,7 +350,7 @@ CameraListTableCellView* CameraListVC::viewFor(CameraListTableView*, int row, Ca
     cell->setOccupiedColor(kStatusGrey);
     cell->isOccupied = false;
     const bool replaceMode = isReplaceMode();
-    const std::shared_ptr<QObject> toReplace = SplitCamera::object(LiveWindowGlobals::deviceToReplace());
+    const std::shared_ptr<QObject> toReplace = SplitCamera::object(GlobalVariables::deviceToReplace());
     for (const QVariant& v : std::as_const(selectedDevicesList)) {
         if (!SplitCamera::sameCamera(SplitCamera::object(v).get(), item.get()))
             continue;
@@ -400,7 +399,7 @@ void CameraListVC::tableView(CameraListTableView*, int r)
     if (replaceMode) {
         // The pick takes the place of the tile's camera alone; the cameras of the other tiles stay chosen even
         // when the shown tab does not list them.
-        const std::shared_ptr<QObject> toReplace = SplitCamera::object(LiveWindowGlobals::deviceToReplace());
+        const std::shared_ptr<QObject> toReplace = SplitCamera::object(GlobalVariables::deviceToReplace());
         QVariantList kept;
         for (const QVariant& v : std::as_const(selectedDevicesList)) {
             if (!SplitCamera::sameCamera(SplitCamera::object(v).get(), toReplace.get()))
@@ -420,7 +419,7 @@ void CameraListVC::tableView(CameraListTableView*, int r)
         return;
     }
     if (replaceMode)
-        LiveWindowGlobals::deviceToReplace() = SplitCamera::entry(item);
+        GlobalVariables::deviceToReplace() = SplitCamera::entry(item);
     selectedDevicesList.append(SplitCamera::entry(item));
     updateSelectedCameraLabel();
     if (!replaceMode)
@@ -471,7 +470,7 @@ void CameraListVC::donebtnAction()
 {
     GlobalVariables::selectedDevicesList() = selectedDevicesList;
     if (CameraListVCDelegate* d = delegate())
-        d->refreshCameraList(true, LiveWindowGlobals::deviceToReplace());
+        d->refreshCameraList(true, GlobalVariables::deviceToReplace());
     if (m_dismiss)
         m_dismiss();
 }

@@ -1,8 +1,8 @@
 #include "CircularProgressController.h"
 
 #include "CircularProgressView.h"
-#include "SharedFlags.h"
 #include "WidgetStyle.h"
+#include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
 #include "core/Timing.h"
 
@@ -16,19 +16,19 @@ namespace {
 constexpr double kConnectionTimeOutSeconds = 30.0;
 
 struct ProgressText {
-    SharedFlags::Flag flag;
+    bool& (*flag)();
     const char* text;
     bool clearedHere;
 };
 
 // In the order the popup tests them.
-constexpr ProgressText kProgressTexts[] = {
-    {SharedFlags::isConnectingProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Connecting to Camera"), false},
-    {SharedFlags::isDiscoveringProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Discovering"), true},
-    {SharedFlags::isVerifyingPasscodeProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Verifying passcode"), true},
-    {SharedFlags::isChangingCameraInfoProgress,
+const ProgressText kProgressTexts[] = {
+    {&GlobalVariables::isConnectingProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Connecting to Camera"), false},
+    {&GlobalVariables::isDiscoveringProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Discovering"), true},
+    {&GlobalVariables::isVerifyingPasscodeProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Verifying passcode"), true},
+    {&GlobalVariables::isChangingCameraInfoProgress,
      QT_TRANSLATE_NOOP("CircularProgressController", "Changing Camera Information"), false},
-    {SharedFlags::isAILoadingProgress, QT_TRANSLATE_NOOP("CircularProgressController", "AI function loading ..."), true},
+    {&GlobalVariables::isAILoadingProgress, QT_TRANSLATE_NOOP("CircularProgressController", "AI function loading ..."), true},
 };
 }
 
@@ -72,17 +72,17 @@ CircularProgressController::~CircularProgressController()
 void CircularProgressController::viewDidLoad()
 {
     // Decided before the flags are walked, which may clear the vision-loading flag.
-    m_clearBackdrop = SharedFlags::shared().value(SharedFlags::isAILoadingProgress);
+    m_clearBackdrop = GlobalVariables::isAILoadingProgress();
     m_activitorView->setStyleSheet(QStringLiteral("#activitorView { background: white; border-radius: 10px;"
                                                   " border: 1px solid rgba(12, 0, 51, 204); }"));
     m_activitorLabel->clear();
     for (const ProgressText& entry : kProgressTexts) {
-        if (!SharedFlags::shared().value(entry.flag))
+        if (!entry.flag())
             continue;
         m_activitorLabel->setText(tr(entry.text));
         if (entry.clearedHere)
-            SharedFlags::shared().setValue(entry.flag, false);
-        if (entry.flag == SharedFlags::isConnectingProgress) {
+            entry.flag() = false;
+        if (entry.flag == &GlobalVariables::isConnectingProgress) {
             m_progressTimeout = new QTimer(this);
             m_progressTimeout->setSingleShot(true);
             m_progressTimeout->setInterval(Timing::ms(kConnectionTimeOutSeconds));

@@ -1,6 +1,6 @@
 #include "ComboBoxDataSource.h"
 
-#include "SharedFlags.h"
+#include "core/GlobalVariables.h"
 #include "core/Singleton.h"
 
 #include <QComboBox>
@@ -15,7 +15,7 @@ ComboBoxDataSource::ComboBoxDataSource(const NetworkProvider& provider, OpenNetw
             m_networks = *scanned;
     }
     if (!m_setOpenNetwork)
-        m_setOpenNetwork = [](bool open) { SharedFlags::shared().setValue(SharedFlags::isOpenNetwork, open); };
+        m_setOpenNetwork = [](bool open) { GlobalVariables::isOpenNetwork() = open; };
 }
 
 int ComboBoxDataSource::numberOfItemsInComboBox(const QComboBox*) const

@@ -2,8 +2,8 @@
 
 #include "ErrorPopupVCDelegate.h"
 #include "IconTable.h"
-#include "SharedFlags.h"
 #include "WidgetStyle.h"
+#include "core/GlobalVariables.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,7 +95,7 @@ void ErrorPopupVC::closeBtnAction()
     if (m_closed)
         return;
     m_closed = true;
-    SharedFlags::shared().setValue(SharedFlags::isPopupShown, false);
+    GlobalVariables::isPopupShown() = false;
     if (delegate)
         delegate->dismissErrorPopup();
     removeAndDelete();

@@ -3,7 +3,6 @@
 #include "liveview/CameraFullScreenVC.h"
 #include "liveview/CameraFullScreenVCDelegate.h"
 #include "liveview/CaptureDeviceWatch.h"
-#include "liveview/LiveWindowGlobals.h"
 #include "liveview/ToolbarItemList.h"
 
 #include "camera/usb/CaptureDevice.h"
@@ -141,10 +140,10 @@ protected:
         GlobalVariables::arrDevices().clear();
         GlobalVariables::isWindowMiniaturized() = false;
         SplitScreenState::countOfSelectedFiles() = 0;
-        LiveWindowGlobals::isActionGuardSet() = false;
-        LiveWindowGlobals::isCameraModeChanging() = false;
-        LiveWindowGlobals::isUSBDeviceAdded() = false;
-        LiveWindowGlobals::isLiveWindowDismissed() = false;
+        GlobalVariables::isActionGuardSet() = false;
+        GlobalVariables::isCameraModeChanging() = false;
+        GlobalVariables::isUSBDeviceAdded() = false;
+        GlobalVariables::isLiveWindowDismissed() = false;
         isCameraFullScreenOpen() = false;
     }
 

@@ -1,7 +1,6 @@
 #include "liveview/CameraListTableCellView.h"
 #include "liveview/CameraListVC.h"
 #include "liveview/CameraListVCDelegate.h"
-#include "liveview/LiveWindowGlobals.h"
 
 #include "camera/usb/CaptureDevice.h"
 #include "camera/usb/USBDeviceControl.h"
@@ -90,7 +89,7 @@ protected:
         AlertDisplay::setShared(&alerts);
         GlobalVariables::arrDevices().clear();
         GlobalVariables::selectedDevicesList().clear();
-        LiveWindowGlobals::deviceToReplace() = QVariant();
+        GlobalVariables::deviceToReplace() = QVariant();
     }
     void TearDown() override
     {
@@ -100,7 +99,7 @@ protected:
         Alert::resetShared();
         GlobalVariables::arrDevices().clear();
         GlobalVariables::selectedDevicesList().clear();
-        LiveWindowGlobals::deviceToReplace() = QVariant();
+        GlobalVariables::deviceToReplace() = QVariant();
     }
     void open()
     {
@@ -242,7 +241,7 @@ TEST_F(CameraPicker, ReplaceModeSwapsOnlyTheTilesCamera)
     GlobalVariables::arrDevices() = {SplitCamera::entry(a), SplitCamera::entry(b), SplitCamera::entry(c),
                                      SplitCamera::entry(d)};
     GlobalVariables::selectedDevicesList() = {SplitCamera::entry(a), SplitCamera::entry(b)};
-    LiveWindowGlobals::deviceToReplace() = SplitCamera::entry(a);
+    GlobalVariables::deviceToReplace() = SplitCamera::entry(a);
     open();
     EXPECT_EQ(picker->youHaveSelecteLabel->text(), QStringLiteral("Please select the camera you want to replace"));
     EXPECT_TRUE(picker->selectedCameraLabel->text().isEmpty());
@@ -267,7 +266,7 @@ TEST_F(CameraPicker, ReplaceModeSwapsOnlyTheTilesCamera)
     ASSERT_EQ(delegate.calls, 1);
     EXPECT_EQ(SplitCamera::object(delegate.replaced), d);
     picker->hide();
-    EXPECT_FALSE(LiveWindowGlobals::deviceToReplace().isValid());
+    EXPECT_FALSE(GlobalVariables::deviceToReplace().isValid());
 }
 
 TEST_F(CameraPicker, ReplaceModeKeepsTheOtherTilesCameraOutsideTheShownTab)
@@ -277,7 +276,7 @@ TEST_F(CameraPicker, ReplaceModeKeepsTheOtherTilesCameraOutsideTheShownTab)
     auto usb = std::make_shared<TestUSBCamera>(QStringLiteral("U"), QStringLiteral("usb-1"));
     GlobalVariables::arrDevices() = {SplitCamera::entry(a), SplitCamera::entry(c), SplitCamera::entry(usb)};
     GlobalVariables::selectedDevicesList() = {SplitCamera::entry(a), SplitCamera::entry(usb)};
-    LiveWindowGlobals::deviceToReplace() = SplitCamera::entry(a);
+    GlobalVariables::deviceToReplace() = SplitCamera::entry(a);
     open();
     picker->selectFilter(picker->cameraBtn);  // Wi-Fi only: the USB camera's row is never built
     click(1);
@@ -319,11 +318,11 @@ TEST_F(CameraPicker, ClosingWithoutDoneKeepsTheSharedSelection)
 {
     auto a = wifiCamera(QStringLiteral("A"), QStringLiteral("0A"));
     GlobalVariables::arrDevices() = {SplitCamera::entry(a)};
-    LiveWindowGlobals::deviceToReplace() = SplitCamera::entry(a);
+    GlobalVariables::deviceToReplace() = SplitCamera::entry(a);
     open();
     picker->hide();
     EXPECT_TRUE(GlobalVariables::selectedDevicesList().isEmpty());
-    EXPECT_FALSE(LiveWindowGlobals::deviceToReplace().isValid());
+    EXPECT_FALSE(GlobalVariables::deviceToReplace().isValid());
     EXPECT_EQ(delegate.calls, 0);
 }
 

@@ -1,6 +1,7 @@
 // Zoom, pan, freeze and rotation of the main camera by family, the pan table under each rotation, pinch zoom,
 // the pads and the collapsing toolbars.
 #include "LiveWindowFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include "camera/usb/LiveCameraFamily.h"
 #include "liveview/tools/PanMapping.h"
@@ -60,15 +61,15 @@ protected:
 TEST_F(LiveUSBControl, OpticalCameraZoomsPansAndFreezesItself)
 {
     auto camera = openUSB(0x0818);
-    EXPECT_FALSE(window->panBtnView->isHidden());
+    EXPECT_FALSE(inspect(*window).panBtnView()->isHidden());
     window->mainTile()->rotate = 1;
     window->zoomBtnAction(QStringLiteral("ZoomIn"));
     window->panBtnAction(QStringLiteral("Left"));
     window->setFreeze(false);
     ASSERT_TRUE(settleUSBRequests(*camera));
     EXPECT_EQ(camera->calls, (QStringList{QStringLiteral("zoom ZoomIn"), QStringLiteral("pan Up"), QStringLiteral("freeze")}));
-    EXPECT_TRUE(window->freezeEnabled);
-    EXPECT_FALSE(window->profileBtn->isEnabled());
+    EXPECT_TRUE(inspect(*window).freezeEnabled());
+    EXPECT_FALSE(inspect(*window).profileBtn()->isEnabled());
     EXPECT_EQ(window->mainTile()->resize, 0);
 }
 
@@ -97,7 +98,7 @@ TEST_F(LiveUSBControl, DigitalCameraStepsTheTileWithinItsLimits)
     window->selectToolbarItem(ToolbarItemList::freeze);
     window->setFreeze(true);
     EXPECT_FALSE(tile->isFreeze());
-    EXPECT_EQ(window->selectedItem, -1);
+    EXPECT_EQ(inspect(*window).selectedItem(), -1);
     EXPECT_TRUE(camera->calls.isEmpty());
 }
 
@@ -105,7 +106,7 @@ TEST_F(LiveUSBControl, WebCamFamilyIsNotSteered)
 {
     for (quint16 id : {quint16(0x1002), quint16(0x1005)}) {
         auto camera = openUSB(id);
-        EXPECT_TRUE(window->panBtnView->isHidden());
+        EXPECT_TRUE(inspect(*window).panBtnView()->isHidden());
         window->zoomBtnAction(QStringLiteral("ZoomIn"));
         window->panBtnAction(QStringLiteral("Up"));
         EXPECT_EQ(window->mainTile()->resize, 0);
@@ -138,28 +139,28 @@ TEST_F(LiveUSBControl, PinchMakesOneDigitalStepPerEventUnlessAnnotating)
 TEST_F(LiveWindowTest, PadsOpenAndCloseWithThePanButtonAndCollapsingClosesThem)
 {
     open(offlineWiFiCamera());
-    window->panBtnView->show();
+    inspect(*window).panBtnView()->show();
     window->panZoomHideBtnAction();
     EXPECT_TRUE(window->panZoomSelected());
     EXPECT_FALSE(window->panView()->isHidden());
-    EXPECT_EQ(window->panImgView->imageName(), QStringLiteral("QxZoomSelected"));
-    window->recordEnabled = true;
+    EXPECT_EQ(inspect(*window).panImgView()->imageName(), QStringLiteral("QxZoomSelected"));
+    inspect(*window).recordEnabled() = true;
     window->expandBtnAction(); // collapse
-    EXPECT_TRUE(window->toolbarSelected);
-    EXPECT_TRUE(window->toolbar->isHidden());
+    EXPECT_TRUE(inspect(*window).toolbarSelected());
+    EXPECT_TRUE(inspect(*window).toolbar()->isHidden());
     EXPECT_FALSE(window->panZoomSelected());
     EXPECT_TRUE(window->panView()->isHidden());
     EXPECT_TRUE(window->zoomView()->isHidden());
-    EXPECT_FALSE(window->recordTimerView->isHidden()); // the recording clock stays
+    EXPECT_FALSE(inspect(*window).recordTimerView()->isHidden()); // the recording clock stays
     window->expandBtnAction(); // expand: the pads stay closed, the pan button comes back for one Wi-Fi tile
-    EXPECT_FALSE(window->toolbarSelected);
-    EXPECT_FALSE(window->toolbar->isHidden());
+    EXPECT_FALSE(inspect(*window).toolbarSelected());
+    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
     EXPECT_TRUE(window->panView()->isHidden());
-    EXPECT_FALSE(window->panBtnView->isHidden());
+    EXPECT_FALSE(inspect(*window).panBtnView()->isHidden());
     SplitScreenState::countOfSelectedFiles() = 2;
     window->expandBtnAction();
     window->expandBtnAction();
-    EXPECT_TRUE(window->panBtnView->isHidden());
+    EXPECT_TRUE(inspect(*window).panBtnView()->isHidden());
 }
 
 TEST_F(LiveWindowTest, ExpandingWithNoTileShowsThePanButtonAndPadToolTipsNameTheirControls)
@@ -167,7 +168,7 @@ TEST_F(LiveWindowTest, ExpandingWithNoTileShowsThePanButtonAndPadToolTipsNameThe
     open();
     window->expandBtnAction();
     window->expandBtnAction();
-    EXPECT_FALSE(window->panBtnView->isHidden());
+    EXPECT_FALSE(inspect(*window).panBtnView()->isHidden());
     EXPECT_EQ(window->upView()->toolTip(), QStringLiteral("Pan Up"));
     EXPECT_EQ(window->minusView()->toolTip(), QStringLiteral("Zoom Out"));
     EXPECT_EQ(window->stringForToolTip(99), QString());

@@ -1,6 +1,7 @@
 // The close sequence's order and its one call to the home window, unplugged cameras with a scripted device
 // watcher, the camera list, mirror, progress and popover notifications, and the annotation host.
 #include "LiveWindowFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include "store/GlobalObjects.h"
 #include "widgets/CircularProgressController.h"
@@ -47,22 +48,22 @@ protected:
 TEST_F(LiveClose, CloseRunsInOrderTellsTheHomeWindowOnceAndResetsTheModuleValues)
 {
     GlobalObjects::shared().isCancelUploadOperation = true;
-    LiveWindowGlobals::isActionGuardSet() = true;
+    GlobalVariables::isActionGuardSet() = true;
     open(offlineWiFiCamera());
     QPointer<CameraFullScreenVC> w = window;
     window->closeBtnAction();
-    EXPECT_EQ(w->closeSteps, (QStringList{"isCloseVideo", "uploadCancelFlag", "actionGuard", "clearWebPreviews",
+    EXPECT_EQ(w->closeSteps(), (QStringList{"isCloseVideo", "uploadCancelFlag", "actionGuard", "clearWebPreviews",
                                           "removeCameraTiles", "moduleValues", "stopRecording", "dismiss",
                                           "delegateDismissed", "logged"}));
     EXPECT_EQ(home.calls, (QStringList{"dismissCameraFullScreenViewAndUploadCapturedContents",
                                        "buttonClickedFromCameraView"}));
     EXPECT_FALSE(GlobalObjects::shared().isCancelUploadOperation);
-    EXPECT_FALSE(LiveWindowGlobals::isActionGuardSet());
+    EXPECT_FALSE(GlobalVariables::isActionGuardSet());
     EXPECT_FALSE(isCameraFullScreenOpen());
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 0);
     EXPECT_FALSE(GlobalVariables::selectedCamera());
     EXPECT_TRUE(GlobalVariables::selectedDevicesList().isEmpty());
-    EXPECT_TRUE(w->selectedFilesFromCameraSplitViewList.isEmpty());
+    EXPECT_TRUE(inspect(*w).selectedFilesFromCameraSplitViewList().isEmpty());
     // Every other way out of the same opening leaves the home window alone.
     w->closeVideo();
     w->closeCameraConnection();
@@ -110,14 +111,14 @@ TEST_F(LiveClose, UnpluggingTheOnlyUSBCameraClosesTheWindow)
     unplug(QStringLiteral("usb-only"));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return !home.calls.isEmpty(); }));
     EXPECT_EQ(home.calls.first(), QStringLiteral("dismissCameraFullScreenViewAndUploadCapturedContents"));
-    EXPECT_FALSE(LiveWindowGlobals::isUSBDeviceAdded());
+    EXPECT_FALSE(GlobalVariables::isUSBDeviceAdded());
 }
 
 TEST_F(LiveClose, UnpluggingWhileTheModeChangesOnlyStopsTheStatusPoll)
 {
     auto camera = usbCamera(QStringLiteral("usb-mode"));
     open(camera);
-    LiveWindowGlobals::isCameraModeChanging() = true;
+    GlobalVariables::isCameraModeChanging() = true;
     window->deviceWasDisconnected(QStringLiteral("usb-mode"));
     EXPECT_TRUE(home.calls.isEmpty());
     EXPECT_FALSE(window->mainTile()->usbCameraPlayer()->isInfoUpdating());
@@ -129,20 +130,20 @@ TEST_F(LiveClose, UnpluggingOneOfTwoChosenCamerasDropsItsTile)
     auto wifi = offlineWiFiCamera();
     auto camera = usbCamera(QStringLiteral("usb-second"));
     open(wifi);
-    auto* second = new SplitView(window->videoView);
+    auto* second = new SplitView(inspect(*window).videoView());
     second->setUpCamera(std::static_pointer_cast<USBDeviceControl>(camera));
-    window->selectedFilesFromCameraSplitViewList << second;
+    inspect(*window).selectedFilesFromCameraSplitViewList() << second;
     GlobalVariables::selectedDevicesList() << GridEntry::fromCamera(camera);
     window->doneBtnAction();
     ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
     window->deviceWasDisconnected(QStringLiteral("usb-second"));
-    EXPECT_EQ(window->selectedFilesFromCameraSplitViewList.size(), 1);
+    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 1);
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 1);
-    EXPECT_EQ(window->addCameraCountLabel->text(), QStringLiteral("1"));
+    EXPECT_EQ(inspect(*window).addCameraCountLabel()->text(), QStringLiteral("1"));
     EXPECT_TRUE(home.calls.isEmpty());
     // A device that is neither shown nor chosen changes nothing.
     window->deviceWasDisconnected(QStringLiteral("somebody-else"));
-    EXPECT_EQ(window->selectedFilesFromCameraSplitViewList.size(), 1);
+    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 1);
 }
 
 TEST_F(LiveClose, LosingTheOnlyWiFiCameraFromTheGridClosesTheWindow)
@@ -162,11 +163,11 @@ TEST_F(LiveClose, MirrorChangeClearsAnnotationsAndFlipsTheMainTile)
     auto wifi = offlineWiFiCamera();
     open(wifi);
     window->toolbarItemAction(window->toolbarCell(ToolbarItemList::annotate));
-    ASSERT_TRUE(window->drawingView);
-    static_cast<FakeOverlay*>(window->drawingView.data())->lines = 3;
+    ASSERT_TRUE(inspect(*window).drawingView());
+    static_cast<FakeOverlay*>(inspect(*window).drawingView().data())->lines = 3;
     wifi->isCameraMirror = true;
     NotificationCenter::shared().post(QStringLiteral("isCameraMirror"));
-    EXPECT_EQ(window->drawingView->lineCount(), 0);
+    EXPECT_EQ(inspect(*window).drawingView()->lineCount(), 0);
     EXPECT_EQ(window->mainTile()->mirror, -1);
     wifi->isCameraMirror = false;
     NotificationCenter::shared().post(QStringLiteral("isCameraMirror"));
@@ -177,13 +178,13 @@ TEST_F(LiveClose, AnnotationKeepsDrawnLinesWhenThePanelClosesAndUndoRemovesOne)
 {
     open(offlineWiFiCamera());
     window->toolbarItemAction(window->toolbarCell(ToolbarItemList::annotate));
-    ASSERT_TRUE(window->drawingView);
+    ASSERT_TRUE(inspect(*window).drawingView());
     EXPECT_TRUE(GlobalVariables::isAnnotating());
     EXPECT_TRUE(GlobalObjects::shared().isAnnotationToolBarActive);
-    auto* overlay = static_cast<FakeOverlay*>(window->drawingView.data());
+    auto* overlay = static_cast<FakeOverlay*>(inspect(*window).drawingView().data());
     overlay->lines = 2;
     window->toolbarItemAction(window->toolbarCell(ToolbarItemList::annotate));
-    EXPECT_TRUE(window->annotateClickView->isHidden());
+    EXPECT_TRUE(inspect(*window).annotateClickView()->isHidden());
     EXPECT_FALSE(overlay->isHidden());
     window->annotateBtnsAction(QStringLiteral("AnnotateEraser"));
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return overlay->lines == 1; }));
@@ -197,11 +198,11 @@ TEST_F(LiveClose, TwoProgressRequestsPresentOneDialogAndDismissGivesTheControlsB
     open(offlineWiFiCamera());
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->visionProgress != nullptr; }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).visionProgress() != nullptr; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(window->findChildren<CircularProgressController*>().size(), 1);
-    EXPECT_FALSE(window->closeBtn->isEnabled());
+    EXPECT_FALSE(inspect(*window).closeBtn()->isEnabled());
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->visionProgress == nullptr; }));
-    EXPECT_TRUE(window->closeBtn->isEnabled());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).visionProgress() == nullptr; }));
+    EXPECT_TRUE(inspect(*window).closeBtn()->isEnabled());
 }

@@ -1,6 +1,7 @@
 // The camera's replies turned into window state (battery, focus range and position, the keep-alive status block),
 // bounds checks on every length the camera announces, and focus control per model family.
 #include "LiveWindowFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include "liveview/tools/LiveReplyReader.h"
 #include "camera/wifi/CamUtils.h"
@@ -66,20 +67,20 @@ TEST_F(LiveWindowTest, BatteryLevelsChooseTheIndicatorAndOnlyTheLastLevelFlashes
     open(offlineWiFiCamera());
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {4}));
     EXPECT_EQ(window->batteryLevel(), 4);
-    EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QStringLiteral("Battery-Red"));
-    EXPECT_TRUE(window->isBlinking(window->batteryBtn));
+    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QStringLiteral("Battery-Red"));
+    EXPECT_TRUE(window->isBlinking(inspect(*window).batteryBtn()));
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {2}));
-    EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QStringLiteral("Battery-Orange"));
-    EXPECT_FALSE(window->isBlinking(window->batteryBtn));
+    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QStringLiteral("Battery-Orange"));
+    EXPECT_FALSE(window->isBlinking(inspect(*window).batteryBtn()));
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {7}));
-    EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QString());
+    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QString());
     // Another reply with data re-applies the stored level; one without data does not.
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {1}));
-    window->batteryBtn->setProperty("imageName", QString());
+    inspect(*window).batteryBtn()->setProperty("imageName", QString());
     window->updateCameraSettingsWithCommandInfo(reply(0x80000418, {}));
-    EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QString());
+    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QString());
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x80000400, {40}));
-    EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QStringLiteral("Battery-Green"));
+    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QStringLiteral("Battery-Green"));
 }
 
 TEST_F(LiveWindowTest, FocusRangeAndPositionRepliesSetTheSlider)
@@ -96,29 +97,29 @@ TEST_F(LiveWindowTest, KeepAliveFreezeBitFreezesAndCaptureButtonTakesOneStillUnt
 {
     open(offlineWiFiCamera());
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x20, 0)));
-    EXPECT_TRUE(window->freezeEnabled);
+    EXPECT_TRUE(inspect(*window).freezeEnabled());
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
-    EXPECT_FALSE(window->profileBtn->isEnabled());
+    EXPECT_FALSE(inspect(*window).profileBtn()->isEnabled());
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x20, 0)));
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x00, 0)));
-    EXPECT_FALSE(window->freezeEnabled);
+    EXPECT_FALSE(inspect(*window).freezeEnabled());
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("Freeze"));
-    EXPECT_TRUE(window->profileBtn->isEnabled());
+    EXPECT_TRUE(inspect(*window).profileBtn()->isEnabled());
 
     // The capture button takes one still; a second press while it is under way is ignored, and the flag clears
     // once the still has been written so the button works again.
     const QDir captures(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture"));
     const qsizetype before = captures.entryList(QDir::Files).size();
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0, 0x02)));
-    EXPECT_TRUE(window->isScreenshotEnabled);
+    EXPECT_TRUE(inspect(*window).isScreenshotEnabled());
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0, 0x02)));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->isScreenshotEnabled; }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).isScreenshotEnabled(); }));
     EXPECT_EQ(captures.entryList(QDir::Files).size(), before + 1);
-    EXPECT_TRUE(window->isScreenCaptured);
+    EXPECT_TRUE(inspect(*window).isScreenCaptured());
     // A block too short to hold the button's byte is ignored.
     window->updateCameraSettingsWithCommandInfo(announcing(reply(0x80000411, statusBlock(0x20, 0x02, 40)), "27"));
-    EXPECT_FALSE(window->freezeEnabled);
+    EXPECT_FALSE(inspect(*window).freezeEnabled());
 }
 
 TEST_F(LiveWindowTest, TCPConnectionDoneWithoutTextChangesNothing)
@@ -215,10 +216,10 @@ TEST_F(LiveWindowTest, LongPressActsOnEverySecondCall)
     auto camera = std::make_shared<FakeUSBCamera>(0x1004, QStringLiteral("usb-press"));
     open(camera);
     window->autoFocus();
-    EXPECT_TRUE(LiveWindowGlobals::isActionGuardSet());
+    EXPECT_TRUE(GlobalVariables::isActionGuardSet());
     EXPECT_FALSE(camera->calls.contains(QStringLiteral("autoFocus")));
     window->autoFocus();
-    EXPECT_FALSE(LiveWindowGlobals::isActionGuardSet());
+    EXPECT_FALSE(GlobalVariables::isActionGuardSet());
     ASSERT_TRUE(settleUSBRequests(*camera));
     EXPECT_TRUE(camera->calls.contains(QStringLiteral("autoFocus")));
 }
@@ -230,11 +231,11 @@ TEST_F(LiveWindowTest, USBWaitAfterTheSettingsGivesUpAfterTenSeconds)
     SplitView* before = window->mainTile();
     window->dismissFromSettingsView();
     ASSERT_TRUE(TestEnvironment::waitFor([this] {
-        return window->usbDismissFromSettingsViewTime && !window->usbDismissFromSettingsViewTime->isActive();
+        return inspect(*window).usbDismissFromSettingsViewTime() && !inspect(*window).usbDismissFromSettingsViewTime()->isActive();
     }));
     EXPECT_EQ(window->mainTile(), before);
     // When the camera comes back the picture is rebuilt.
-    LiveWindowGlobals::isUSBDeviceAdded() = true;
+    GlobalVariables::isUSBDeviceAdded() = true;
     window->dismissFromSettingsView();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return window->mainTile() && window->mainTile() != before; }));
 }
@@ -242,14 +243,14 @@ TEST_F(LiveWindowTest, USBWaitAfterTheSettingsGivesUpAfterTenSeconds)
 TEST_F(LiveWindowTest, AnnotationButtonsWithoutAnOverlaySwapImagesOnly)
 {
     open();
-    window->annotateBtnsAction(QStringLiteral("AnnotatePen"), window->highlighterView);
-    EXPECT_EQ(window->highlighterImgView->imageName(), QStringLiteral("HighlighterSelected"));
-    EXPECT_EQ(window->penImgView->imageName(), QStringLiteral("Pen"));
+    window->annotateBtnsAction(QStringLiteral("AnnotatePen"), inspect(*window).highlighterView());
+    EXPECT_EQ(inspect(*window).highlighterImgView()->imageName(), QStringLiteral("HighlighterSelected"));
+    EXPECT_EQ(inspect(*window).penImgView()->imageName(), QStringLiteral("Pen"));
     window->annotateBtnsAction(QStringLiteral("AnnotateEraser"));
-    EXPECT_EQ(window->eraserImgView->imageName(), QStringLiteral("EraserSelected"));
-    EXPECT_TRUE(TestEnvironment::waitFor([this] { return window->eraserImgView->imageName() == QLatin1String("Eraser"); }));
+    EXPECT_EQ(inspect(*window).eraserImgView()->imageName(), QStringLiteral("EraserSelected"));
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).eraserImgView()->imageName() == QLatin1String("Eraser"); }));
     alerts.script({1}); // Cancel
     window->annotateBtnsAction(QStringLiteral("AnnotateClear"));
-    EXPECT_EQ(window->penImgView->imageName(), QStringLiteral("Pen"));
-    EXPECT_EQ(window->highlighterImgView->imageName(), QStringLiteral("Highlighter"));
+    EXPECT_EQ(inspect(*window).penImgView()->imageName(), QStringLiteral("Pen"));
+    EXPECT_EQ(inspect(*window).highlighterImgView()->imageName(), QStringLiteral("Highlighter"));
 }

@@ -2,6 +2,7 @@
 // replies, closing) and what it offers them (the selected camera and tile, the picture, the toolbar slot, the panel
 // place), with the real window.
 #include "LiveWindowFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include "camera/live/LiveCamera.h"
 #include "camerasettings/CameraSettingVC.h"
@@ -88,13 +89,13 @@ TEST_F(LiveToolHostTest, ToolbarSlotAndPanelPlace)
 {
     openUSB(0x1008);
     host().selectToolbarItem(ToolbarItemList::screenshot);
-    EXPECT_EQ(window->selectedItem, int(ToolbarItemList::screenshot));
+    EXPECT_EQ(inspect(*window).selectedItem(), int(ToolbarItemList::screenshot));
     host().setToolbarItem(ToolbarItemList::screenshot, false);
     EXPECT_EQ(imageOf(ToolbarItemList::screenshot), QStringLiteral("toolbar_screenshot"));
     host().setToolbarItem(ToolbarItemList::screenshot, true);
     EXPECT_EQ(imageOf(ToolbarItemList::screenshot), QStringLiteral("toolbar_screenshot_highlighted"));
     host().selectToolbarItem(-1);
-    EXPECT_EQ(window->selectedItem, -1);
+    EXPECT_EQ(inspect(*window).selectedItem(), -1);
 
     // A panel sits centred over its cell, above the toolbar, and stays there as the window changes size.
     auto* panel = new QWidget(host().panelParent());
@@ -107,7 +108,7 @@ TEST_F(LiveToolHostTest, ToolbarSlotAndPanelPlace)
         return panel->geometry().center().x() - cellCentre;
     };
     EXPECT_LE(std::abs(centredOverCell()), 1);
-    EXPECT_LT(panel->geometry().bottom(), window->toolbar->mapTo(window, QPoint(0, 0)).y());
+    EXPECT_LT(panel->geometry().bottom(), inspect(*window).toolbar()->mapTo(window, QPoint(0, 0)).y());
     window->resize(900, 700);
     QCoreApplication::processEvents();
     EXPECT_LE(std::abs(centredOverCell()), 1);

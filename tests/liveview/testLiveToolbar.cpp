@@ -1,5 +1,6 @@
 // The toolbar's rules on an offscreen live window: widths, tags, list choice, highlight sequence, cover and uncover.
 #include "LiveWindowFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include <QDir>
 #include <QLabel>
@@ -9,18 +10,18 @@ using namespace ToolbarItemList;
 
 namespace {
 
-QList<int> tagsOf(const CameraFullScreenVC* w)
+QList<int> tagsOf(CameraFullScreenVC* w)
 {
     QList<int> tags;
-    for (const auto& c : w->toolbarArray)
+    for (const auto& c : inspect(*w).toolbarArray())
         tags << c->itemImage->tag();
     return tags;
 }
 
-QList<int> viewTagsOf(const CameraFullScreenVC* w)
+QList<int> viewTagsOf(CameraFullScreenVC* w)
 {
     QList<int> tags;
-    for (const auto& c : w->toolbarArray)
+    for (const auto& c : inspect(*w).toolbarArray())
         tags << c->viewTag;
     return tags;
 }
@@ -30,46 +31,46 @@ QList<int> viewTagsOf(const CameraFullScreenVC* w)
 TEST_F(LiveWindowTest, FreshWindowStartsAtRest)
 {
     open();
-    EXPECT_EQ(window->selectedItem, -1);
-    EXPECT_TRUE(window->selectedFilesFromCameraSplitViewList.isEmpty());
-    EXPECT_TRUE(window->isSplitscreenNotEnabled);
-    EXPECT_FALSE(window->toolbarSelected);
-    EXPECT_FALSE(window->toolbar->isHidden());
+    EXPECT_EQ(inspect(*window).selectedItem(), -1);
+    EXPECT_TRUE(inspect(*window).selectedFilesFromCameraSplitViewList().isEmpty());
+    EXPECT_TRUE(inspect(*window).isSplitscreenNotEnabled());
+    EXPECT_FALSE(inspect(*window).toolbarSelected());
+    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
     EXPECT_TRUE(window->panView()->isHidden());
     EXPECT_TRUE(window->zoomView()->isHidden());
-    EXPECT_EQ(window->visionType, QStringLiteral("Resolution"));
-    EXPECT_FALSE(window->visionEnabled);
+    EXPECT_EQ(inspect(*window).visionType(), QStringLiteral("Resolution"));
+    EXPECT_FALSE(inspect(*window).visionEnabled());
 }
 
 TEST_F(LiveWindowTest, FiveShownItemsGiveFiveCellsWithListPositionsAsTags)
 {
     setSaved(savedShowing({0, 1, 2, 6, 8}));
     open();
-    EXPECT_EQ(window->toolbar->width(), 350);
+    EXPECT_EQ(inspect(*window).toolbar()->width(), 350);
     EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2, 6, 8}));
     EXPECT_EQ(viewTagsOf(window), (QList<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(window->saveTotalOfItems, 9);
+    EXPECT_EQ(inspect(*window).saveTotalOfItems(), 9);
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(window->toolbarArray.at(k)->geometry().x(), k * kCellWidth);
+        EXPECT_EQ(inspect(*window).toolbarArray().at(k)->geometry().x(), k * kCellWidth);
 }
 
 TEST_F(LiveWindowTest, EmptyOrShortSavedListDoesNotCrashAndCountsMissingPositionsAsNotShown)
 {
     setSaved({});
     open();
-    EXPECT_TRUE(window->toolbarArray.isEmpty());
-    EXPECT_EQ(window->toolbar->width(), 0);
-    window->annotateClickView->show();
+    EXPECT_TRUE(inspect(*window).toolbarArray().isEmpty());
+    EXPECT_EQ(inspect(*window).toolbar()->width(), 0);
+    inspect(*window).annotateClickView()->show();
     window->autoFocusClickView()->show();
     setSaved(savedDefaults().mid(0, 3)); // AI, freeze, annotate
     window->updateToolbar();
     EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2}));
-    EXPECT_FALSE(window->annotateClickView->isHidden());
+    EXPECT_FALSE(inspect(*window).annotateClickView()->isHidden());
     EXPECT_TRUE(window->autoFocusClickView()->isHidden()); // position 6 is missing: not shown
     // Entries that are not dictionaries or lack a Boolean "Value" get no cell.
     setSaved({QStringLiteral("junk"), QVariantMap{{QStringLiteral("Value"), QStringLiteral("yes")}}});
     window->updateToolbar();
-    EXPECT_TRUE(window->toolbarArray.isEmpty());
+    EXPECT_TRUE(inspect(*window).toolbarArray().isEmpty());
     window->setToolbarItem(3, true); // no cell for the tag: nothing
 }
 
@@ -112,7 +113,7 @@ TEST_F(LiveWindowTest, HighlightSequenceCombinesFreezeWithAIAndAnnotation)
     EXPECT_FALSE(highlighted(annotate));
     window->resetToolbarSelection();
     EXPECT_FALSE(highlighted(rotate));
-    EXPECT_EQ(window->selectedItem, -1);
+    EXPECT_EQ(inspect(*window).selectedItem(), -1);
     // With no tool current, a reset changes no image.
     const QString before = imageOf(freeze);
     window->resetToolbarSelection();
@@ -122,8 +123,8 @@ TEST_F(LiveWindowTest, HighlightSequenceCombinesFreezeWithAIAndAnnotation)
 TEST_F(LiveWindowTest, RebuildRestoresHighlightsFromOpenPanelsAndFreeze)
 {
     open();
-    window->annotateClickView->show();
-    window->freezeEnabled = true;
+    inspect(*window).annotateClickView()->show();
+    inspect(*window).freezeEnabled() = true;
     window->updateToolbar();
     EXPECT_EQ(imageOf(annotate), QStringLiteral("toolbar_annotate_highlighted"));
     EXPECT_EQ(imageOf(freeze), QStringLiteral("FreezeSelected"));
@@ -135,12 +136,12 @@ TEST_F(LiveWindowTest, CoverHidesOnlyShownItemsAndUncoverRestoresThem)
     setSaved(savedShowing({0, 1, 2, 8})); // "Splitscreen" hidden by the user
     open();
     window->loadToolbarItems();
-    EXPECT_TRUE(window->rotateCovered);
-    EXPECT_FALSE(window->divideCovered);
+    EXPECT_TRUE(inspect(*window).rotateCovered());
+    EXPECT_FALSE(inspect(*window).divideCovered());
     EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2}));
     EXPECT_FALSE(isShown(Preferences::shared().arrayForKey(QLatin1String(PreferenceKeys::kToolbarItems)), rotate));
     window->reloadToolbarItems();
-    EXPECT_FALSE(window->rotateCovered);
+    EXPECT_FALSE(inspect(*window).rotateCovered());
     EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2, 8}));
     EXPECT_FALSE(isShown(Preferences::shared().arrayForKey(QLatin1String(PreferenceKeys::kToolbarItems)), splitscreen));
 }
@@ -168,12 +169,12 @@ TEST_F(LiveWindowTest, WhileFrozenRotateAndFocusChangeNothingButDisableThePanBut
 {
     auto camera = offlineWiFiCamera();
     open(camera);
-    window->freezeEnabled = true;
+    inspect(*window).freezeEnabled() = true;
     window->toolbarItemAction(cell(rotate));
     window->toolbarItemAction(cell(focus));
     EXPECT_EQ(window->mainTile()->rotate, 0);
     EXPECT_TRUE(window->autoFocusClickView()->isHidden());
-    EXPECT_FALSE(window->panBtn->isEnabled());
+    EXPECT_FALSE(inspect(*window).panBtn()->isEnabled());
 }
 
 TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreNotThereYet)
@@ -191,8 +192,8 @@ TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreN
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return captures.entryList(QDir::Files).size() == before + 1; }));
     EXPECT_FALSE(unavailableTools.contains(QStringLiteral("Screenshot")));
     window->toolbarItemAction(cell(record));
-    EXPECT_FALSE(window->recordClickView->isHidden());
-    EXPECT_EQ(window->recorderLbl->text(), QStringLiteral("RECORD"));
+    EXPECT_FALSE(inspect(*window).recordClickView()->isHidden());
+    EXPECT_EQ(inspect(*window).recorderLbl()->text(), QStringLiteral("RECORD"));
 }
 
 TEST_F(LiveWindowTest, ToolPanelsAreCentredOnTheirCells)
@@ -201,6 +202,6 @@ TEST_F(LiveWindowTest, ToolPanelsAreCentredOnTheirCells)
     window->toolbarItemAction(cell(record));
     ToolBarView* recordCell = cell(record);
     const int cellCentre = recordCell->mapTo(window, QPoint(recordCell->width() / 2, 0)).x();
-    const int panelCentre = window->recordClickView->geometry().center().x();
+    const int panelCentre = inspect(*window).recordClickView()->geometry().center().x();
     EXPECT_LE(std::abs(cellCentre - panelCentre), 1);
 }

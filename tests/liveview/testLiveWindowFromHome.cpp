@@ -1,6 +1,7 @@
 // The home window opens the live window through the segue "CameraFullScreen" and gets its camera grid back when
 // the live window closes: the hand-backs reach the home window by name.
 #include "LiveWindowFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include "app/HomeVC.h"
 #include "widgets/Coordinator.h"
@@ -27,7 +28,7 @@ TEST_F(LiveWindowTest, HomeWindowOpensTheLiveWindowAndIsToldWhenItCloses)
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return live->mainTile() != nullptr; }));
     EXPECT_EQ(live->mainTile()->wifiCamera(), camera.get());
 
-    QTest::mouseClick(live->closeBtn, Qt::LeftButton);
+    QTest::mouseClick(inspect(*live).closeBtn(), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return live.isNull(); }));
     EXPECT_FALSE(isCameraFullScreenOpen());
     EXPECT_FALSE(GlobalVariables::selectedCamera());

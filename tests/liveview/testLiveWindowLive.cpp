@@ -18,7 +18,7 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     screenshot(window, QStringLiteral("1-live"));
 
     // Zoom and pan from the pads, the pan following the turned picture.
-    click(window->panBtn);
+    click(inspect(*window).panBtn());
     ASSERT_FALSE(window->zoomView()->isHidden());
     click(window->plusView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().zoomLevel == 1; }));
@@ -39,8 +39,8 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
         return size.height() > size.width();
     }));
     screenshot(window, QStringLiteral("3-rotated"));
-    click(window->panBtn);
-    click(window->panBtn);
+    click(inspect(*window).panBtn());
+    click(inspect(*window).panBtn());
     click(window->leftView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().pans.size() == 2; }));
     EXPECT_EQ(sim.state().pans.last(), 0); // up
@@ -48,8 +48,8 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     // Freeze from the toolbar: the camera holds its picture.
     click(window->toolbarCell(ToolbarItemList::freeze));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().frozen; }));
-    EXPECT_TRUE(window->freezeEnabled);
-    EXPECT_FALSE(window->profileBtn->isEnabled());
+    EXPECT_TRUE(inspect(*window).freezeEnabled());
+    EXPECT_FALSE(inspect(*window).profileBtn()->isEnabled());
     click(window->toolbarCell(ToolbarItemList::freeze));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return !sim.state().frozen; }));
 
@@ -57,20 +57,20 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     sim.state().battery = 4;
     connection.batteryTimerSelectorWithTimer();
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->batteryLevel() == 4; }));
-    EXPECT_TRUE(window->isBlinking(window->batteryBtn));
+    EXPECT_TRUE(window->isBlinking(inspect(*window).batteryBtn()));
     sim.state().battery = 1;
     connection.batteryTimerSelectorWithTimer();
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->batteryLevel() == 1; }));
-    EXPECT_EQ(window->batteryBtn->property("imageName").toString(), QStringLiteral("Battery-Green"));
-    EXPECT_FALSE(window->isBlinking(window->batteryBtn));
+    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QStringLiteral("Battery-Green"));
+    EXPECT_FALSE(window->isBlinking(inspect(*window).batteryBtn()));
 
     // The camera's own freeze button: its keep-alive status block carries the freeze bit.
     sim.state().frozen = true;
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->freezeEnabled; }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).freezeEnabled(); }));
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
     screenshot(window, QStringLiteral("4-frozen-by-camera"));
     sim.state().frozen = false;
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->freezeEnabled; }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).freezeEnabled(); }));
 
     // The camera and its stream go away: the camera object starts its reconnect cycle; when they come back the
     // picture returns in the same window.
@@ -89,7 +89,7 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     screenshot(window, QStringLiteral("5-reconnected"));
 
     // Closing hands the home window back its grid.
-    click(window->closeBtn);
+    click(inspect(*window).closeBtn());
     EXPECT_TRUE(TestEnvironment::waitFor([this] { return home.calls.size() == 2; }));
     EXPECT_EQ(home.calls, (QStringList{QStringLiteral("dismissCameraFullScreenViewAndUploadCapturedContents"),
                                        QStringLiteral("buttonClickedFromCameraView")}));
@@ -133,9 +133,9 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     // The file appears when the writer opens it; its bytes follow.
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readPNG(still).isNull(); }));
     QImage image = readPNG(still);
-    EXPECT_EQ(image.size(), window->videoView->size());
-    EXPECT_FALSE(window->closeBtn->isHidden());
-    EXPECT_FALSE(window->toolbar->isHidden());
+    EXPECT_EQ(image.size(), inspect(*window).videoView()->size());
+    EXPECT_FALSE(inspect(*window).closeBtn()->isHidden());
+    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
     screenshot(window, QStringLiteral("6-still-saved"));
 
     // Again within the same second: refused, the first file untouched.
@@ -153,18 +153,18 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     // A snip of a 300 x 200 region.
     waitForNextSecond();
     click(window->toolbarCell(ToolbarItemList::snipping));
-    ASSERT_TRUE(window->screenshotImgView->isVisible());
-    window->screenshotImgView->setProperty("selectedRect", QRectF(100, 80, 300, 200));
-    window->screenshotImgView->repaint();
+    ASSERT_TRUE(inspect(*window).screenshotImgView()->isVisible());
+    inspect(*window).screenshotImgView()->setProperty("selectedRect", QRectF(100, 80, 300, 200));
+    inspect(*window).screenshotImgView()->repaint();
     screenshot(window, QStringLiteral("7-snipping"));
-    auto* confirm = window->snippingClickView->findChild<QPushButton*>(QStringLiteral("snippingClickBtn"));
+    auto* confirm = inspect(*window).snippingClickView()->findChild<QPushButton*>(QStringLiteral("snippingClickBtn"));
     ASSERT_NE(confirm, nullptr);
     click(confirm);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 3; }, 5000));
     QStringList byTime = captures.entryList(QDir::Files, QDir::Time);
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readPNG(captures.filePath(byTime.first())).isNull(); }));
     EXPECT_EQ(readPNG(captures.filePath(byTime.first())).size(), QSize(284, 184));
-    EXPECT_TRUE(window->screenshotImgView->isVisible());
+    EXPECT_TRUE(inspect(*window).screenshotImgView()->isVisible());
 
     // The library lists the three.
     const auto listing = Utilize::shared().listLocalMediaFiles(captures.path(), GlobalObjects::shared().imageFormates,
@@ -174,7 +174,7 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
         listed << item.toUrl().fileName();
     for (const QString& name : files())
         EXPECT_TRUE(listed.contains(name)) << qPrintable(name);
-    EXPECT_TRUE(window->isScreenCaptured);
+    EXPECT_TRUE(inspect(*window).isScreenCaptured());
 
     // The stills themselves, for a look.
     if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR"); !dir.isEmpty())

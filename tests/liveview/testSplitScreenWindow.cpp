@@ -1,8 +1,8 @@
 #include "liveview/CameraFullScreenSplitScreen.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 #include "liveview/CameraFullScreenVC.h"
 #include "liveview/CameraListTableCellView.h"
 #include "liveview/CameraListVC.h"
-#include "liveview/LiveWindowGlobals.h"
 
 #include "camera/usb/CaptureDevice.h"
 #include "camera/usb/USBDevicePlayer.h"
@@ -64,8 +64,8 @@ protected:
         window = std::make_unique<CameraFullScreenVC>();
         window->resize(1200, 800);
         window->show();
-        ASSERT_TRUE(TestEnvironment::waitFor([&] { return window->videoView->width() > 400; }, 3000))
-            << window->videoView->width();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return inspect(*window).videoView()->width() > 400; }, 3000))
+            << inspect(*window).videoView()->width();
         split = dynamic_cast<CameraFullScreenSplitScreen*>(window->splitScreen());
         ASSERT_NE(split, nullptr);
         ASSERT_TRUE(folder.isValid());
@@ -79,8 +79,8 @@ protected:
         CaptureDeviceSource::setShared(nullptr);
         GlobalVariables::selectedDevicesList().clear();
         GlobalVariables::selectedCamera().reset();
-        LiveWindowGlobals::secondSelectedDevice().reset();
-        LiveWindowGlobals::deviceToReplace() = QVariant();
+        GlobalVariables::secondSelectedDevice().reset();
+        GlobalVariables::deviceToReplace() = QVariant();
         SplitScreenState::countOfSelectedFiles() = 0;
         GlobalObjects::shared().splitScreenDataSource.clear();
         GlobalObjects::shared().splitScreenFilesDataSource.clear();
@@ -108,9 +108,9 @@ protected:
     QList<QRect> tileFrames() const
     {
         QList<QRect> frames;
-        for (const auto& tile : window->selectedFilesFromCameraSplitViewList)
+        for (const auto& tile : inspect(*window).selectedFilesFromCameraSplitViewList())
             frames.append(tile->geometry());
-        for (const auto& tile : window->selectedFilesFromVideoSplitViewList)
+        for (const auto& tile : inspect(*window).selectedFilesFromVideoSplitViewList())
             frames.append(tile->geometry());
         return frames;
     }
@@ -127,11 +127,11 @@ TEST_F(SplitScreenWindow, FilesOfTheSameNameFromTwoFoldersAreBothKept)
     const QUrl first = image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red);
     const QUrl second = image(QStringLiteral("two"), QStringLiteral("page.png"), Qt::blue);
     pickFiles({first, second, first});
-    EXPECT_EQ(window->splitScreenListDataSource, (QVariantList{first, second}));
+    EXPECT_EQ(inspect(*window).splitScreenListDataSource(), (QVariantList{first, second}));
     ASSERT_EQ(split->splitscreenCollectionView->numberOfItems(), 2);
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !fileCell(0)->iconImageView->pixmap().isNull(); }, 3000));
     pickFiles({second});  // picked again: no new entry
-    EXPECT_EQ(window->splitScreenListDataSource.size(), 2);
+    EXPECT_EQ(inspect(*window).splitScreenListDataSource().size(), 2);
 }
 
 TEST_F(SplitScreenWindow, FilesTickedInThePickerJoinTheList)
@@ -157,8 +157,8 @@ TEST_F(SplitScreenWindow, FilesTickedInThePickerJoinTheList)
     picker->filesFolderCollectionView()->item(IndexPath{0, at})->cellSelectionBtnAction();
     picker->doneBtn()->click();
     ASSERT_TRUE(TestEnvironment::waitFor([guard] { return guard.isNull(); }));
-    ASSERT_EQ(window->splitScreenListDataSource, QVariantList{page});
-    EXPECT_FALSE(window->splitScreenListDataSource.contains(QVariant(other)));
+    ASSERT_EQ(inspect(*window).splitScreenListDataSource(), QVariantList{page});
+    EXPECT_FALSE(inspect(*window).splitScreenListDataSource().contains(QVariant(other)));
     EXPECT_EQ(split->splitscreenCollectionView->numberOfItems(), 1);
     EXPECT_EQ(fileCell(0)->titleLbl->text(), QStringLiteral("page.png"));
 
@@ -176,21 +176,21 @@ TEST_F(SplitScreenWindow, CheckedFilesBecomeTilesAndClosingOneLaysOutTheRest)
     split->selectedItem(0, 0, true);
     split->selectedItem(1, 0, true);
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
-    const QRect area = window->videoView->rect();
+    const QRect area = inspect(*window).videoView()->rect();
     EXPECT_EQ(tileFrames(), (QList<QRect>{QRect(0, 0, area.width(), area.height() / 2),
                                           QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2)}));
 
     split->closeSplitViewFile(first);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return SplitScreenState::countOfSelectedFiles() == 1; }, 2000));
-    ASSERT_EQ(window->selectedFilesFromVideoSplitViewList.size(), 1);
-    EXPECT_EQ(window->selectedFilesFromVideoSplitViewList.first()->uniqueID, second.toString());
-    EXPECT_EQ(tileFrames(), QList<QRect>{window->videoView->rect()});
-    EXPECT_EQ(window->selectedFilesFromCollectionViewList, QVariantList{second});
+    ASSERT_EQ(inspect(*window).selectedFilesFromVideoSplitViewList().size(), 1);
+    EXPECT_EQ(inspect(*window).selectedFilesFromVideoSplitViewList().first()->uniqueID, second.toString());
+    EXPECT_EQ(tileFrames(), QList<QRect>{inspect(*window).videoView()->rect()});
+    EXPECT_EQ(inspect(*window).selectedFilesFromCollectionViewList(), QVariantList{second});
 
     // The last one closed: the empty-state hint and the panel come back.
     split->closeSplitViewFile(second);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return SplitScreenState::countOfSelectedFiles() == 0; }, 2000));
-    EXPECT_FALSE(window->filesSelectionView->isHidden());
+    EXPECT_FALSE(inspect(*window).filesSelectionView()->isHidden());
 }
 
 TEST_F(SplitScreenWindow, TwoCamerasAndAFileShareTheVideoViewAndAFifthPickIsRefused)
@@ -200,20 +200,20 @@ TEST_F(SplitScreenWindow, TwoCamerasAndAFileShareTheVideoViewAndAFifthPickIsRefu
     split->selectedCameraItem(0, 0, true);
     EXPECT_EQ(SplitCamera::displayName(GlobalVariables::selectedCamera().get()), QStringLiteral("Cam A"));
     split->selectedCameraItem(1, 0, true);
-    EXPECT_EQ(SplitCamera::displayName(LiveWindowGlobals::secondSelectedDevice().get()), QStringLiteral("Cam B"));
+    EXPECT_EQ(SplitCamera::displayName(GlobalVariables::secondSelectedDevice().get()), QStringLiteral("Cam B"));
     const QUrl page = image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red);
     const QUrl slide = image(QStringLiteral("one"), QStringLiteral("slide.png"), Qt::green);
     const QUrl extra = image(QStringLiteral("one"), QStringLiteral("extra.png"), Qt::blue);
     pickFiles({page, slide, extra});
     split->selectedItem(0, 0, true);
     ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 3);
-    const QRect area = window->videoView->rect();
+    const QRect area = inspect(*window).videoView()->rect();
     const int midX = area.width() / 2;
     const int midY = area.height() / 2;
     EXPECT_EQ(tileFrames(), (QList<QRect>{QRect(0, 0, area.width(), midY), QRect(0, midY, midX, area.height() - midY),
                                           QRect(midX, midY, area.width() - midX, area.height() - midY)}));
     // Every camera tile shows its own live picture.
-    for (const auto& tile : window->selectedFilesFromCameraSplitViewList)
+    for (const auto& tile : inspect(*window).selectedFilesFromCameraSplitViewList())
         EXPECT_TRUE(TestEnvironment::waitFor([&] { return tile->statistics().received > 3; }, 5000));
 
     // The camera list shows both cameras checked, 210 wide.
@@ -235,13 +235,13 @@ TEST_F(SplitScreenWindow, RemovingTheFirstCameraMakesTheOtherTheMainCamera)
     GlobalVariables::selectedDevicesList() = {SplitCamera::entry(camera(0)), SplitCamera::entry(camera(1))};
     split->selectedCameraItem(0, 0, true);
     split->selectedCameraItem(1, 0, true);
-    SplitView* first = window->selectedFilesFromCameraSplitViewList.first();
+    SplitView* first = inspect(*window).selectedFilesFromCameraSplitViewList().first();
     first->closeSplitViewItemIBAction();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return window->selectedFilesFromCameraSplitViewList.size() == 1; }, 2000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return inspect(*window).selectedFilesFromCameraSplitViewList().size() == 1; }, 2000));
     EXPECT_EQ(SplitCamera::displayName(GlobalVariables::selectedCamera().get()), QStringLiteral("Cam B"));
-    EXPECT_EQ(LiveWindowGlobals::secondSelectedDevice(), nullptr);
+    EXPECT_EQ(GlobalVariables::secondSelectedDevice(), nullptr);
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 1);
-    EXPECT_EQ(window->selectedFilesFromCameraSplitViewList.first()->geometry(), window->videoView->rect());
+    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().first()->geometry(), inspect(*window).videoView()->rect());
 }
 
 TEST_F(SplitScreenWindow, TheTilesCameraListButtonReplacesItsCameraThroughThePicker)
@@ -251,27 +251,27 @@ TEST_F(SplitScreenWindow, TheTilesCameraListButtonReplacesItsCameraThroughThePic
     pickFiles({image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red)});
     split->selectedItem(0, 0, true);
     ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
-    SplitView* tileA = window->selectedFilesFromCameraSplitViewList.first();
+    SplitView* tileA = inspect(*window).selectedFilesFromCameraSplitViewList().first();
     tileA->openCameraListVC();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() != nullptr; }, 2000));
     CameraListVC* picker = split->cameraList();
     EXPECT_TRUE(picker->isReplaceMode());
     EXPECT_TRUE(picker->doneBtn->isEnabled());
-    EXPECT_FALSE(window->doneBtn->isEnabled());
+    EXPECT_FALSE(inspect(*window).doneBtn()->isEnabled());
     // The WebCam tab lists A, B, C in the system's order.
     picker->selectFilter(picker->advanceBtn);
     picker->tableView(picker->cameraListTableview, 2);
     QTest::mouseClick(picker->doneBtn, Qt::LeftButton);
 
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() == nullptr; }, 2000));
-    ASSERT_EQ(window->selectedFilesFromCameraSplitViewList.size(), 1);
-    SplitView* replaced = window->selectedFilesFromCameraSplitViewList.first();
+    ASSERT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 1);
+    SplitView* replaced = inspect(*window).selectedFilesFromCameraSplitViewList().first();
     EXPECT_EQ(replaced->uniqueID, QStringLiteral("cam-c"));
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return replaced->statistics().received > 3; }, 5000));
     EXPECT_EQ(SplitCamera::displayName(GlobalVariables::selectedCamera().get()), QStringLiteral("Cam C"));
-    EXPECT_FALSE(LiveWindowGlobals::deviceToReplace().isValid());
-    EXPECT_TRUE(window->doneBtn->isEnabled());
+    EXPECT_FALSE(GlobalVariables::deviceToReplace().isValid());
+    EXPECT_TRUE(inspect(*window).doneBtn()->isEnabled());
 }
 
 TEST_F(SplitScreenWindow, FullScreenOfOneTileHidesTheOthersUntilItShrinks)
@@ -282,17 +282,17 @@ TEST_F(SplitScreenWindow, FullScreenOfOneTileHidesTheOthersUntilItShrinks)
     pickFiles({a, b, c});
     for (int i = 0; i < 3; ++i)
         split->selectedItem(i, 0, true);
-    EXPECT_EQ(tileFrames(), SplitScreenDisplay::frames(3, window->videoView->rect(), true));
-    SplitView* second = window->selectedFilesFromVideoSplitViewList[1];
+    EXPECT_EQ(tileFrames(), SplitScreenDisplay::frames(3, inspect(*window).videoView()->rect(), true));
+    SplitView* second = inspect(*window).selectedFilesFromVideoSplitViewList()[1];
     second->toFullScreenIBAction();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return second->geometry() == window->videoView->rect(); }, 2000));
-    EXPECT_TRUE(window->selectedFilesFromVideoSplitViewList[0]->isHidden());
-    EXPECT_TRUE(window->selectedFilesFromVideoSplitViewList[2]->isHidden());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return second->geometry() == inspect(*window).videoView()->rect(); }, 2000));
+    EXPECT_TRUE(inspect(*window).selectedFilesFromVideoSplitViewList()[0]->isHidden());
+    EXPECT_TRUE(inspect(*window).selectedFilesFromVideoSplitViewList()[2]->isHidden());
     second->toFullScreenIBAction();
     // The same layout as before, in the video view as it is now.
     ASSERT_TRUE(TestEnvironment::waitFor(
-        [&] { return tileFrames() == SplitScreenDisplay::frames(3, window->videoView->rect(), true); }, 2000));
-    EXPECT_FALSE(window->selectedFilesFromVideoSplitViewList[0]->isHidden());
+        [&] { return tileFrames() == SplitScreenDisplay::frames(3, inspect(*window).videoView()->rect(), true); }, 2000));
+    EXPECT_FALSE(inspect(*window).selectedFilesFromVideoSplitViewList()[0]->isHidden());
 }
 
 TEST_F(SplitScreenWindow, ThePositionButtonSwitchesTwoTilesBetweenStackedAndSideBySide)
@@ -307,7 +307,7 @@ TEST_F(SplitScreenWindow, ThePositionButtonSwitchesTwoTilesBetweenStackedAndSide
     split->selectedItem(1, 0, true);
     const QList<QRect> stacked = tileFrames();
     split->splitscreenPositionBtnAction();
-    EXPECT_FALSE(window->isHorizontalDisplay);
+    EXPECT_FALSE(inspect(*window).isHorizontalDisplay());
     EXPECT_LT(tileFrames()[0].x(), tileFrames()[1].x());
     split->splitscreenPositionBtnAction();
     EXPECT_EQ(tileFrames(), stacked);
@@ -321,14 +321,14 @@ TEST_F(SplitScreenWindow, APasscodePromptLeavesWithItsCameraTileButStaysThroughA
     wifi->name = QStringLiteral("QorxView Desk");
     GlobalVariables::selectedDevicesList() = {SplitCamera::entry(wifi), SplitCamera::entry(camera(0))};
     split->selectedCameraItem(0, 0, true);
-    SplitView* tile = window->selectedFilesFromCameraSplitViewList.first();
+    SplitView* tile = inspect(*window).selectedFilesFromCameraSplitViewList().first();
     ASSERT_NE(tile->wifiCamera(), nullptr);
 
     split->passcodeCheckFailed(tile->wifiCamera());
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->passcodeView() != nullptr; }, 2000));
     QWidget* prompt = split->passcodeView();
     EXPECT_TRUE(prompt->isVisible());
-    EXPECT_FALSE(window->disableControlLabel->isHidden());
+    EXPECT_FALSE(inspect(*window).disableControlLabel()->isHidden());
     EXPECT_LE(std::abs(prompt->geometry().center().x() - window->rect().center().x()), 1);
     EXPECT_LE(std::abs(prompt->geometry().center().y() - window->rect().center().y()), 1);
 
@@ -336,9 +336,9 @@ TEST_F(SplitScreenWindow, APasscodePromptLeavesWithItsCameraTileButStaysThroughA
     split->replaceSplitCamera(tile, SplitCamera::entry(camera(0)));
     EXPECT_NE(split->passcodeView(), nullptr);
     // Back to the Wi-Fi camera, then removed: the prompt goes with it.
-    split->replaceSplitCamera(window->selectedFilesFromCameraSplitViewList.first(), SplitCamera::entry(wifi));
+    split->replaceSplitCamera(inspect(*window).selectedFilesFromCameraSplitViewList().first(), SplitCamera::entry(wifi));
     split->removeSplitCamera(wifi.get());
-    EXPECT_TRUE(window->disableControlLabel->isHidden());
+    EXPECT_TRUE(inspect(*window).disableControlLabel()->isHidden());
     EXPECT_EQ(split->passcodeView(), nullptr);
     EXPECT_FALSE(prompt->isVisible());
 }
@@ -349,10 +349,10 @@ TEST_F(SplitScreenWindow, CancelHidesThePanelWhileTilesShowAndOtherwiseAsksToLea
     AlertDisplay::setShared(&alerts);
     pickFiles({image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red)});
     split->selectedItem(0, 0, true);
-    if (window->filesSelectionView->isHidden())
+    if (inspect(*window).filesSelectionView()->isHidden())
         split->toggleFilesSelectionView();
     split->cancelBtnAction();
-    EXPECT_TRUE(window->filesSelectionView->isHidden());
+    EXPECT_TRUE(inspect(*window).filesSelectionView()->isHidden());
     EXPECT_TRUE(alerts.shown.isEmpty());
 
     split->selectedItem(0, 0, false);
@@ -362,9 +362,9 @@ TEST_F(SplitScreenWindow, CancelHidesThePanelWhileTilesShowAndOtherwiseAsksToLea
     EXPECT_EQ(alerts.shown[0].panel.messageText, QStringLiteral("Exit the split mode"));
     EXPECT_EQ(alerts.shown[0].panel.informativeText,
               QStringLiteral("You will leave this mode and return to camera dashboard."));
-    EXPECT_TRUE(window->closeSteps.isEmpty());
+    EXPECT_TRUE(window->closeSteps().isEmpty());
     alerts.answer(0);
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !window->closeSteps.isEmpty(); }, 2000));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !window->closeSteps().isEmpty(); }, 2000));
     AlertDisplay::setShared(nullptr);
 }
 
@@ -373,13 +373,13 @@ TEST_F(SplitScreenWindow, ThePickerClosedWithoutDoneGivesTheControlsBackAndChang
     GlobalVariables::selectedDevicesList() = {SplitCamera::entry(camera(0))};
     split->presentCameraList();
     ASSERT_NE(split->cameraList(), nullptr);
-    EXPECT_FALSE(window->doneBtn->isEnabled());
+    EXPECT_FALSE(inspect(*window).doneBtn()->isEnabled());
     split->cameraList()->tableView(split->cameraList()->cameraListTableview, 1);
     QWidget* backdrop = split->cameraList()->parentWidget();
     QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(split->cameraList(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(window->doneBtn->isEnabled());
+    EXPECT_TRUE(inspect(*window).doneBtn()->isEnabled());
     EXPECT_EQ(GlobalVariables::selectedDevicesList().size(), 1);
 }
 
@@ -435,9 +435,9 @@ TEST_F(SplitScreenWindow, TheCollapseButtonTakesAClickAtItsPlaceAfterDone)
     window->show();
     QApplication::processEvents();
     // What the pointer hits at the button's centre is the button itself, not a view lying over it.
-    const QPoint centre = window->expandBtn->mapTo(window.get(), window->expandBtn->rect().center());
-    EXPECT_EQ(window->childAt(centre), window->expandBtn);
-    const bool hidden = window->toolbar->isHidden();
-    QTest::mouseClick(window->expandBtn, Qt::LeftButton);
-    EXPECT_NE(window->toolbar->isHidden(), hidden);
+    const QPoint centre = inspect(*window).expandBtn()->mapTo(window.get(), inspect(*window).expandBtn()->rect().center());
+    EXPECT_EQ(window->childAt(centre), inspect(*window).expandBtn());
+    const bool hidden = inspect(*window).toolbar()->isHidden();
+    QTest::mouseClick(inspect(*window).expandBtn(), Qt::LeftButton);
+    EXPECT_NE(inspect(*window).toolbar()->isHidden(), hidden);
 }

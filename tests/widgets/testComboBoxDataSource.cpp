@@ -1,5 +1,5 @@
 #include "widgets/ComboBoxDataSource.h"
-#include "widgets/SharedFlags.h"
+#include "core/GlobalVariables.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -75,7 +75,7 @@ TEST_F(ComboTest, ObjectValueSetsTheFlagOnlyForTheSelectedListedRow)
 
 TEST(ComboBoxDataSourceAttached, TypingCompletesAndChoosingSetsTheSharedFlag)
 {
-    SharedFlags::resetShared();
+    GlobalVariables::isOpenNetwork() = false;
     QComboBox combo;
     ComboBoxDataSource source([] {
         return std::optional<QList<WifiNetwork>>({WifiNetwork{QStringLiteral("Office"), false},
@@ -87,8 +87,8 @@ TEST(ComboBoxDataSourceAttached, TypingCompletesAndChoosingSetsTheSharedFlag)
     QTest::keyClicks(combo.lineEdit(), "ho");
     EXPECT_EQ(combo.lineEdit()->text(), "HomeNet");
     EXPECT_EQ(combo.lineEdit()->selectedText(), "meNet");
-    EXPECT_TRUE(SharedFlags::shared().value(SharedFlags::isOpenNetwork));
+    EXPECT_TRUE(GlobalVariables::isOpenNetwork());
     combo.setCurrentIndex(0);
-    EXPECT_FALSE(SharedFlags::shared().value(SharedFlags::isOpenNetwork));
-    SharedFlags::resetShared();
+    EXPECT_FALSE(GlobalVariables::isOpenNetwork());
+    GlobalVariables::isOpenNetwork() = false;
 }

@@ -1,7 +1,7 @@
 #include "widgets/CircularProgressController.h"
 #include "widgets/ErrorPopupVC.h"
 #include "widgets/ErrorPopupVCDelegate.h"
-#include "widgets/SharedFlags.h"
+#include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
 #include "core/Timing.h"
 
@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+using Flag = bool& (*)();
+
 class PopupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,11 +31,18 @@ protected:
     void TearDown() override
     {
         NotificationCenter::shared().removeObserver(&host);
-        SharedFlags::resetShared();
+        clearFlags();
         Timing::setScale(1.0);
     }
-    static void set(SharedFlags::Flag flag) { SharedFlags::shared().setValue(flag, true); }
-    static bool isSet(SharedFlags::Flag flag) { return SharedFlags::shared().value(flag); }
+    static void clearFlags()
+    {
+        for (Flag flag : {&GlobalVariables::isConnectingProgress, &GlobalVariables::isDiscoveringProgress,
+                          &GlobalVariables::isVerifyingPasscodeProgress, &GlobalVariables::isChangingCameraInfoProgress,
+                          &GlobalVariables::isAILoadingProgress, &GlobalVariables::isPopupShown})
+            flag() = false;
+    }
+    static void set(Flag flag) { flag() = true; }
+    static bool isSet(Flag flag) { return flag(); }
 
     QWidget host;
     int timeOuts = 0;
@@ -41,7 +50,7 @@ protected:
 }
 
 struct TextCase {
-    SharedFlags::Flag flag;
+    Flag flag;
     const char* text;
     bool clearedByPopup;
 };
@@ -49,19 +58,19 @@ struct TextCase {
 TEST_F(PopupTest, TheFirstSetFlagChoosesTheTextAndOnlySomeAreCleared)
 {
     const TextCase cases[] = {
-        {SharedFlags::isConnectingProgress, "Connecting to Camera", false},
-        {SharedFlags::isDiscoveringProgress, "Discovering", true},
-        {SharedFlags::isVerifyingPasscodeProgress, "Verifying passcode", true},
-        {SharedFlags::isChangingCameraInfoProgress, "Changing Camera Information", false},
-        {SharedFlags::isAILoadingProgress, "AI function loading ...", true},
+        {&GlobalVariables::isConnectingProgress, "Connecting to Camera", false},
+        {&GlobalVariables::isDiscoveringProgress, "Discovering", true},
+        {&GlobalVariables::isVerifyingPasscodeProgress, "Verifying passcode", true},
+        {&GlobalVariables::isChangingCameraInfoProgress, "Changing Camera Information", false},
+        {&GlobalVariables::isAILoadingProgress, "AI function loading ...", true},
     };
     for (const TextCase& c : cases) {
-        SharedFlags::resetShared();
+        clearFlags();
         set(c.flag);
         CircularProgressController popup;
         EXPECT_EQ(popup.activitorLabel()->text(), QString::fromLatin1(c.text));
         EXPECT_EQ(isSet(c.flag), !c.clearedByPopup) << c.text;
-        EXPECT_EQ(popup.progressTimeout() != nullptr, c.flag == SharedFlags::isConnectingProgress) << c.text;
+        EXPECT_EQ(popup.progressTimeout() != nullptr, c.flag == &GlobalVariables::isConnectingProgress) << c.text;
         EXPECT_EQ(popup.activitorLabel()->textFormat(), Qt::PlainText);
     }
 }
@@ -76,24 +85,24 @@ TEST_F(PopupTest, NoFlagMeansAnEmptyTextAndNoTimeOut)
 
 TEST_F(PopupTest, ConnectingWinsOverDiscoveringWhichStaysForALaterPopup)
 {
-    set(SharedFlags::isConnectingProgress);
-    set(SharedFlags::isDiscoveringProgress);
+    set(&GlobalVariables::isConnectingProgress);
+    set(&GlobalVariables::isDiscoveringProgress);
     CircularProgressController popup;
     EXPECT_EQ(popup.activitorLabel()->text(), "Connecting to Camera");
-    EXPECT_TRUE(isSet(SharedFlags::isDiscoveringProgress));
+    EXPECT_TRUE(isSet(&GlobalVariables::isDiscoveringProgress));
 }
 
 TEST_F(PopupTest, VisionLoadingHasAClearBackdropAndClearsItsFlag)
 {
-    set(SharedFlags::isAILoadingProgress);
+    set(&GlobalVariables::isAILoadingProgress);
     CircularProgressController popup;
     EXPECT_TRUE(popup.hasClearBackdrop());
-    EXPECT_FALSE(isSet(SharedFlags::isAILoadingProgress));
+    EXPECT_FALSE(isSet(&GlobalVariables::isAILoadingProgress));
 }
 
 TEST_F(PopupTest, AHangingConnectionPostsConnectionTimeOutOnce)
 {
-    set(SharedFlags::isConnectingProgress);
+    set(&GlobalVariables::isConnectingProgress);
     auto* popup = new CircularProgressController();
     popup->presentOver(&host);
     EXPECT_EQ(popup->geometry(), host.rect());
@@ -105,7 +114,7 @@ TEST_F(PopupTest, AHangingConnectionPostsConnectionTimeOutOnce)
 
 TEST_F(PopupTest, DismissingBeforeTheTimeOutPostsNothing)
 {
-    set(SharedFlags::isConnectingProgress);
+    set(&GlobalVariables::isConnectingProgress);
     QPointer<CircularProgressController> popup = new CircularProgressController();
     popup->presentOver(&host);
     popup->dismiss();
@@ -116,7 +125,7 @@ TEST_F(PopupTest, DismissingBeforeTheTimeOutPostsNothing)
 
 TEST_F(PopupTest, EveryPopupWhileConnectingArmsItsOwnTimeOut)
 {
-    set(SharedFlags::isConnectingProgress);
+    set(&GlobalVariables::isConnectingProgress);
     CircularProgressController first;
     CircularProgressController second;
     EXPECT_EQ(second.activitorLabel()->text(), "Connecting to Camera");
@@ -133,7 +142,7 @@ struct RecordingErrorDelegate : ErrorPopupVCDelegate {
 TEST_F(PopupTest, ClosingTheErrorPopupClearsThePopupFlagTellsTheDelegateAndDismisses)
 {
     for (bool withDelegate : {true, false}) {
-        set(SharedFlags::isPopupShown);
+        set(&GlobalVariables::isPopupShown);
         RecordingErrorDelegate delegate;
         QPointer<ErrorPopupVC> popup = new ErrorPopupVC();
         if (withDelegate)
@@ -143,7 +152,7 @@ TEST_F(PopupTest, ClosingTheErrorPopupClearsThePopupFlagTellsTheDelegateAndDismi
         EXPECT_EQ(popup->tryBtn()->styleSheet().contains(QStringLiteral("border-radius: %1px").arg(popup->tryBtn()->height() / 2)),
                   true);
         QTest::mouseClick(popup->closeBtn(), Qt::LeftButton);
-        EXPECT_FALSE(isSet(SharedFlags::isPopupShown));
+        EXPECT_FALSE(isSet(&GlobalVariables::isPopupShown));
         EXPECT_EQ(delegate.dismissals, withDelegate ? 1 : 0);
         EXPECT_FALSE(popup->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

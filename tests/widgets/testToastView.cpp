@@ -1,9 +1,9 @@
-#include "widgets/SharedFlags.h"
 #include "widgets/Toast/ActivityView.h"
 #include "widgets/Toast/IndicatorStyle.h"
 #include "widgets/Toast/ToastView.h"
 #include "widgets/ViewFadeExtensions.h"
 #include "widgets/NLSpinner.h"
+#include "core/GlobalVariables.h"
 #include "core/Timing.h"
 
 #include "support/TestEnvironment.h"
@@ -17,12 +17,19 @@
 #include <gtest/gtest.h>
 
 namespace {
+// A recorder's session that is capturing.
+class RunningSession : public CaptureSession {
+public:
+    bool isRunning() const override { return true; }
+};
+
 class ToastTest : public ::testing::Test {
 protected:
     void SetUp() override { container.resize(900, 600); }
     void TearDown() override
     {
-        SharedFlags::resetShared();
+        GlobalVariables::isLiveViewOpen() = false;
+        GlobalVariables::screenRecordingSession() = std::make_shared<CaptureSession>();
         Timing::setScale(1.0);
     }
     QSizeF measured(const QString& text) const { return QFontMetricsF(DefaultStyle().messageFont()).size(0, text); }
@@ -60,7 +67,7 @@ TEST_F(ToastTest, BubbleIsCentredWhileTheLiveViewIsOpenElseAThirdUpFromTheBottom
         double centreY;
     };
     for (const Case c : {Case{true, 300.0}, Case{false, 400.0}}) {
-        SharedFlags::shared().setValue(SharedFlags::isLiveViewOpen, c.liveViewOpen);
+        GlobalVariables::isLiveViewOpen() = c.liveViewOpen;
         ToastView toast("Curve-flatten mode lock", &container);
         EXPECT_TRUE(toast.isVisibleTo(&container));
         EXPECT_DOUBLE_EQ(toast.bubbleRect().center().x(), 450.0);
@@ -78,7 +85,7 @@ TEST_F(ToastTest, SizedToastWrapsItsTextWhileARecordingRuns)
     EXPECT_EQ(idle.fontSize(), text);
     EXPECT_EQ(idle.initialSize(), QSizeF(area.width() + 20, area.height() + 10));
 
-    SharedFlags::shared().setValue(SharedFlags::isScreenRecording, true);
+    GlobalVariables::screenRecordingSession() = std::make_shared<RunningSession>();
     ToastView recording(message, area);
     EXPECT_DOUBLE_EQ(recording.fontSize().width(), area.width() - 32);
     EXPECT_DOUBLE_EQ(recording.fontSize().height(), 3 * text.height());

@@ -1,6 +1,6 @@
 #include "ToastView.h"
 
-#include "widgets/SharedFlags.h"
+#include "core/GlobalVariables.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
@@ -34,7 +34,7 @@ ToastView::ToastView(const QString& message, const QSizeF& size, QWidget* parent
     : CoverOverlay(nullptr), m_message(message)
 {
     measure();
-    if (SharedFlags::shared().value(SharedFlags::isScreenRecording) && size.width() > 0) {
+    if (GlobalVariables::isScreenRecording() && size.width() > 0) {
         const int lines = int(std::floor(m_fontSize.width() / size.width())) + 1;
         m_fontSize = {size.width() - kWrapMargin, lines * m_fontSize.height()};
     }
@@ -85,8 +85,7 @@ void ToastView::layoutBubble()
     const QSizeF bubble(w + 2 * m_style.horizontalInset() + kBubbleExtra, h + 2 * m_style.verticalInset() + kBubbleExtra);
     const double centreX = container->width() / 2.0;
     // A third of the height up from the bottom edge, unless the live view is open.
-    const double centreY = SharedFlags::shared().value(SharedFlags::isLiveViewOpen) ? container->height() / 2.0
-                                                                                     : container->height() * 2.0 / 3.0;
+    const double centreY = GlobalVariables::isLiveViewOpen() ? container->height() / 2.0 : container->height() * 2.0 / 3.0;
     m_bubbleRect = QRectF(centreX - bubble.width() / 2, centreY - bubble.height() / 2, bubble.width(), bubble.height());
     m_textRect = QRectF(m_bubbleRect.center().x() - w / 2, m_bubbleRect.center().y() - h / 2, w, h);
     update();

@@ -1,11 +1,11 @@
 // Shows each overlay over a plain main window and saves what the window looks like:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb widgetsScreenshots <output folder>
+#include "core/GlobalVariables.h"
 #include "widgets/Alert.h"
 #include "widgets/BottomBarView.h"
 #include "widgets/CircularProgressController.h"
 #include "widgets/ErrorPopupVC.h"
 #include "widgets/LoaderView.h"
-#include "widgets/SharedFlags.h"
 #include "widgets/Toast/ToastView.h"
 #include "widgets/WidgetStyle.h"
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     save(window, folder, "alert-one-button.png");
     Alert::resetShared();
 
-    SharedFlags::shared().setValue(SharedFlags::isConnectingProgress, true);
+    GlobalVariables::isConnectingProgress() = true;
     auto* progress = new CircularProgressController();
     progress->presentOver(&window);
     save(window, folder, "progress.png");
