@@ -51,6 +51,7 @@ public:
     auto& panBtnView() { return w.panBtnView; }
     auto& panBtn() { return w.panBtn; }
     auto& panImgView() { return w.panImgView; }
+    auto& recordButtonsEnabled() { return w.recordButtonsEnabled; }
 
 private:
     CameraFullScreenVC& w;

@@ -1,4 +1,5 @@
 #include "LiveWindowFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include "capture/MovieProbe.h"
 #include "capture/OwnDisplayServer.h"
@@ -46,14 +47,14 @@ TEST_F(LiveRecording, ClosingTheWindowStopsTheRecordingAndKeepsTheFile)
 {
     open();
     window->toolbarItemAction(cell(ToolbarItemList::record));
-    ASSERT_FALSE(window->recordClickView->isHidden());
-    EXPECT_TRUE(window->recordButtonsEnabled);
-    auto* recorder = window->recordClickView->findChild<QPushButton*>(QStringLiteral("RecorderView"));
+    ASSERT_FALSE(inspect(*window).recordClickView()->isHidden());
+    EXPECT_TRUE(inspect(*window).recordButtonsEnabled());
+    auto* recorder = inspect(*window).recordClickView()->findChild<QPushButton*>(QStringLiteral("RecorderView"));
     ASSERT_NE(recorder, nullptr);
     QTest::mouseClick(recorder, Qt::LeftButton);
-    EXPECT_TRUE(window->recordEnabled);
-    EXPECT_EQ(window->recorderLbl->text(), QStringLiteral("STOP"));
-    EXPECT_FALSE(window->recordTimerView->isHidden());
+    EXPECT_TRUE(inspect(*window).recordEnabled());
+    EXPECT_EQ(inspect(*window).recorderLbl()->text(), QStringLiteral("STOP"));
+    EXPECT_FALSE(inspect(*window).recordTimerView()->isHidden());
     ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalVariables::screenRecordingSession()->isRunning(); }));
     QTest::qWait(1500);
 
