@@ -397,6 +397,7 @@ private:
     void makeTools();
     // The recording control and the class timer, made with the window: their views stand in for the window's.
     void makeRecordingTools();
+    void adoptUSBCameraView();
     // What the camera's keep-alive status block reports: its capture button and its freeze.
     void cameraStatusRead(bool frozen, bool captureButton);
     // A long press asked the camera to focus: the focus cell of the split-screen list shows it.

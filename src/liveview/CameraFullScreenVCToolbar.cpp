@@ -28,13 +28,13 @@ namespace {
 const QString kToolbarImage = QStringLiteral("toolbarImage");
 const QString kHighlightedImage = QStringLiteral("toolbarHighlightedImage");
 const QString kNameKey = QStringLiteral("Name");
+}
 
 // The window becomes the USB camera view's delegate as a capture tool is chosen.
-void adoptUSBCameraView(CameraFullScreenVC& window)
+void CameraFullScreenVC::adoptUSBCameraView()
 {
-    if (auto* view = qobject_cast<USBCameraView*>(window.cameraView))
-        view->delegate = &window;
-}
+    if (auto* view = qobject_cast<USBCameraView*>(cameraView))
+        view->delegate = this;
 }
 
 ToolBarView* CameraFullScreenVC::toolbarCell(int tag) const
@@ -283,7 +283,7 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         break;
     case screenshot:
         Reset();
-        adoptUSBCameraView(*this);
+        adoptUSBCameraView();
         selectToolbarItem(screenshot);
         V(), A(), R(), S(), ZP(), D(), H();
         takeScreenshot();
@@ -295,7 +295,7 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         toggleRecordPanel();
         break;
     case snipping:
-        adoptUSBCameraView(*this);
+        adoptUSBCameraView();
         if (!panBtnView->isHidden())
             showVisionScope(false);
         selectToolbarItem(snipping);

@@ -6,7 +6,6 @@
 class CameraFullScreenVCInspector {
 public:
     explicit CameraFullScreenVCInspector(CameraFullScreenVC& window) : w(window) {}
-
     auto& toolbarArray() { return w.toolbarArray; }
     auto& selectedItem() { return w.selectedItem; }
     auto& saveTotalOfItems() { return w.saveTotalOfItems; }
@@ -52,6 +51,11 @@ public:
     auto& panBtn() { return w.panBtn; }
     auto& panImgView() { return w.panImgView; }
     auto& recordButtonsEnabled() { return w.recordButtonsEnabled; }
+    auto& cameraView() { return w.cameraView; }
+    auto& penColor() { return w.penColor; }
+    auto& penView() { return w.penView; }
+    auto& settingPopover() { return w.settingPopover; }
+    auto& splitscreenContainer() { return w.splitscreenContainer; }
 
 private:
     CameraFullScreenVC& w;

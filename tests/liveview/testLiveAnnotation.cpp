@@ -1,6 +1,7 @@
 // The live window with its real drawing view: strokes drawn with the mouse over the picture, the panel's undo and
 // clear, the mirror change, window resizes and the pen and highlighter popovers.
 #include "LiveWindowFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include "capture/AnnotationSettings.h"
 #include "capture/AnnotationTool.h"
@@ -28,7 +29,7 @@ protected:
         wifi = offlineWiFiCamera();
         open(wifi);
         window->toolbarItemAction(window->toolbarCell(ToolbarItemList::annotate));
-        view = qobject_cast<DrawingView*>(window->drawingView.data());
+        view = qobject_cast<DrawingView*>(inspect(*window).drawingView().data());
         ASSERT_TRUE(view);
     }
     void TearDown() override
@@ -55,7 +56,7 @@ protected:
     QColor shown(QPoint at) const
     {
         const QImage image = window->grab().toImage();
-        return image.pixelColor(window->splitscreenContainer->mapTo(window.data(), at));
+        return image.pixelColor(inspect(*window).splitscreenContainer()->mapTo(window.data(), at));
     }
     QFrame* pencil() const
     {
@@ -74,8 +75,8 @@ protected:
 
 TEST_F(LiveAnnotation, StrokeLiesUnderThePointerAndStaysThereWhileTheOverlayFollowsResizes)
 {
-    EXPECT_EQ(view->geometry(), window->splitscreenContainer->rect());
-    const QPoint c = window->splitscreenContainer->rect().center();
+    EXPECT_EQ(view->geometry(), inspect(*window).splitscreenContainer()->rect());
+    const QPoint c = inspect(*window).splitscreenContainer()->rect().center();
     drag({c - QPoint(150, 0), c + QPoint(150, 0), c + QPoint(150, 100)});
     EXPECT_EQ(shown(c), QColor(Qt::red));
     EXPECT_EQ(shown(c + QPoint(0, 2)), QColor(Qt::red));
@@ -83,20 +84,20 @@ TEST_F(LiveAnnotation, StrokeLiesUnderThePointerAndStaysThereWhileTheOverlayFoll
     EXPECT_NE(shown(c + QPoint(0, 8)), QColor(Qt::red));
 
     window->resize(900, 640);
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->splitscreenContainer->width() < 1000; }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).splitscreenContainer()->width() < 1000; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->geometry(), window->splitscreenContainer->rect());
+    EXPECT_EQ(view->geometry(), inspect(*window).splitscreenContainer()->rect());
     EXPECT_EQ(shown(c), QColor(Qt::red));
     window->resize(1300, 900);
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return view->width() == window->splitscreenContainer->width()
-                                                      && window->splitscreenContainer->width() > 1000; }));
-    EXPECT_EQ(view->geometry(), window->splitscreenContainer->rect());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return view->width() == inspect(*window).splitscreenContainer()->width()
+                                                      && inspect(*window).splitscreenContainer()->width() > 1000; }));
+    EXPECT_EQ(view->geometry(), inspect(*window).splitscreenContainer()->rect());
     EXPECT_EQ(shown(c), QColor(Qt::red));
 }
 
 TEST_F(LiveAnnotation, EraserTakesStrokesBackOneByOneAndClearAllAsksFirst)
 {
-    const QPoint c = window->splitscreenContainer->rect().center();
+    const QPoint c = inspect(*window).splitscreenContainer()->rect().center();
     drag({c - QPoint(100, 40), c + QPoint(100, -40)});
     drag({c - QPoint(100, -40), c + QPoint(100, 40)});
     window->annotateBtnsAction(QStringLiteral("AnnotateEraser"));
@@ -117,14 +118,14 @@ TEST_F(LiveAnnotation, EraserTakesStrokesBackOneByOneAndClearAllAsksFirst)
 
     // Undo on an empty drawing removes nothing; new strokes go on into the same list.
     window->annotateBtnsAction(QStringLiteral("AnnotateEraser"));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->eraserImgView->imageName() == QLatin1String("Eraser"); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).eraserImgView()->imageName() == QLatin1String("Eraser"); }));
     drag({c, c + QPoint(50, 0)});
     EXPECT_EQ(view->lineCount(), 1);
 }
 
 TEST_F(LiveAnnotation, MirrorChangeClearsTheStrokes)
 {
-    const QPoint c = window->splitscreenContainer->rect().center();
+    const QPoint c = inspect(*window).splitscreenContainer()->rect().center();
     drag({c - QPoint(100, 0), c + QPoint(100, 0)});
     wifi->isCameraMirror = true;
     NotificationCenter::shared().post(QStringLiteral("isCameraMirror"));
@@ -135,10 +136,10 @@ TEST_F(LiveAnnotation, MirrorChangeClearsTheStrokes)
 TEST_F(LiveAnnotation, PanelButtonsOpenTheCrosswiseToolsPopoverAndItsChoicesReachTheNextStroke)
 {
     // "AnnotatePen" is the highlighter's button.
-    window->annotateBtnsAction(QStringLiteral("AnnotatePen"), window->highlighterView);
+    window->annotateBtnsAction(QStringLiteral("AnnotatePen"), inspect(*window).highlighterView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return bright() && bright()->isVisible(); }));
     EXPECT_EQ(AnnotationSettings::shared().annotationTool, QStringLiteral("highlighter"));
-    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), window->penView);
+    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), inspect(*window).penView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return pencil() && pencil()->isVisible(); }));
     EXPECT_FALSE(bright()->isVisible());
     EXPECT_EQ(AnnotationSettings::shared().annotationTool, QStringLiteral("pen"));
@@ -147,9 +148,9 @@ TEST_F(LiveAnnotation, PanelButtonsOpenTheCrosswiseToolsPopoverAndItsChoicesReac
     auto* pen = pencil()->findChild<PenVC*>();
     ASSERT_TRUE(pen);
     pen->colorButton(1)->click();
-    EXPECT_EQ(window->penColor, QColor(Qt::blue));
+    EXPECT_EQ(inspect(*window).penColor(), QColor(Qt::blue));
     pencil()->hide();
-    const QPoint c = window->splitscreenContainer->rect().center();
+    const QPoint c = inspect(*window).splitscreenContainer()->rect().center();
     drag({c - QPoint(100, 0), c + QPoint(100, 0)});
     EXPECT_EQ(shown(c), QColor(Qt::blue));
 }
@@ -158,8 +159,8 @@ TEST_F(LiveAnnotation, ClosingAnAnnotationPopoverClosesTheSettingsPopover)
 {
     QWidget settings(window);
     settings.show();
-    window->settingPopover = &settings;
-    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), window->penView);
+    inspect(*window).settingPopover() = &settings;
+    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), inspect(*window).penView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return pencil() && pencil()->isVisible(); }));
     EXPECT_TRUE(settings.isVisible());
     pencil()->hide();

@@ -1,6 +1,7 @@
 // A USB camera's capture button, from the status block the camera answers on its control channel to one still in
 // the library's capture folder; and the USB camera view's delegate.
 #include "LiveWindowFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include "camera/usb/UVCTransport.h"
 #include "capture/USBCameraView.h"
@@ -102,7 +103,7 @@ TEST_F(LiveUSBCapture, ScreenshotAndSnippingMakeTheWindowTheUSBCameraViewsDelega
 {
     for (int tag : {int(ToolbarItemList::screenshot), int(ToolbarItemList::snipping)}) {
         open(camera(QStringLiteral("usb-view")));
-        auto* view = qobject_cast<USBCameraView*>(window->cameraView);
+        auto* view = qobject_cast<USBCameraView*>(inspect(*window).cameraView());
         ASSERT_TRUE(view);
         EXPECT_EQ(view->delegate, nullptr);
         window->toolbarItemAction(window->toolbarCell(tag));
