@@ -3,7 +3,11 @@
 #include "Singleton.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QPainter>
 #include <QTransform>
 
@@ -42,17 +46,26 @@ bool pngWrite(const QImage& image, const QString& filePath, PngWriteOption optio
         VLOG_ERROR(QStringLiteral("Could not encode the image as PNG for %1").arg(filePath));
         return false;
     }
-    QFile file(filePath);
-    const QIODevice::OpenMode mode = option == PngWriteOption::withoutOverwriting
-        ? QIODevice::WriteOnly | QIODevice::NewOnly
-        : QIODevice::WriteOnly | QIODevice::Truncate;
-    if (!file.open(mode) || file.write(png) != png.size() || !file.flush()) {
-        VLOG_ERROR(QStringLiteral("Could not write %1: %2").arg(filePath, file.errorString()));
-        if (file.isOpen()) {
-            file.close();
-            file.remove();
+    // The file appears under its name only once complete: readers (the library, uploads) never see a part of it.
+    if (option == PngWriteOption::overwrite) {
+        QSaveFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+            VLOG_ERROR(QStringLiteral("Could not write %1: %2").arg(filePath, file.errorString()));
+            return false;
         }
+        return true;
+    }
+    const QFileInfo target(filePath);
+    QTemporaryFile part(target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!part.open() || part.write(png) != png.size() || !part.flush()) {
+        VLOG_ERROR(QStringLiteral("Could not write %1: %2").arg(filePath, part.errorString()));
         return false;
     }
+    // Renaming never replaces an existing file.
+    if (!part.rename(filePath)) {
+        VLOG_ERROR(QStringLiteral("Could not write %1: %2").arg(filePath, part.errorString()));
+        return false;
+    }
+    part.setAutoRemove(false);
     return true;
 }

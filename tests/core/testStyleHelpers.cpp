@@ -232,6 +232,8 @@ TEST(ImageHelpers, PngWriteHonoursTheNoOverwriteOption)
 
     EXPECT_TRUE(pngWrite(other, path, PngWriteOption::overwrite));
     EXPECT_EQ(QImage(path).size(), QSize(3, 3));
+    // Written whole under a hidden name first; nothing of it is left beside the still.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Screen_1.png")});
 }
 
 // An image with no pixels is a failed capture, not a saved one.
