@@ -14,7 +14,7 @@
 #include "display/VisionEngine.h"
 #include "livehost/LiveToolHost.h"
 #include "widgets/Alert.h"
-#include "widgets/SharedFlags.h"
+#include "core/GlobalVariables.h"
 
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
@@ -425,7 +425,7 @@ void VisionControl::holdTileWhileVisionLoads()
     if (!t || m_window.visionSheetView()->isHidden())
         return;
     t->viewInHold = true;
-    SharedFlags::shared().setValue(SharedFlags::isAILoadingProgress, true);
+    GlobalVariables::isAILoadingProgress() = true;
     setAlpha(m_window.visionSheetView(), 0.3);
     m_holding = true;
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
@@ -441,7 +441,7 @@ void VisionControl::releaseTileAfterVisionLoads()
 {
     if (SplitView* t = tile())
         t->viewInHold = false;
-    SharedFlags::shared().setValue(SharedFlags::isAILoadingProgress, false);
+    GlobalVariables::isAILoadingProgress() = false;
     setAlpha(m_window.visionSheetView(), 1.0);
     m_holding = false;
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));

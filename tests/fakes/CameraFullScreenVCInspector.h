@@ -56,6 +56,14 @@ public:
     auto& penView() { return w.penView; }
     auto& settingPopover() { return w.settingPopover; }
     auto& splitscreenContainer() { return w.splitscreenContainer; }
+    auto& correctionInfoView() { return w.correctionInfoView; }
+    auto& expandBtnView() { return w.expandBtnView; }
+    auto& isResetSnipping() { return w.isResetSnipping; }
+    auto& resolutionInfoView() { return w.resolutionInfoView; }
+    auto& settingsSegue() { return w.settingsSegue; }
+    auto& visionClickView() { return w.visionClickView; }
+    auto& visionScopeView() { return w.visionScopeView; }
+    auto& visionSheetView() { return w.visionSheetView; }
 
 private:
     CameraFullScreenVC& w;

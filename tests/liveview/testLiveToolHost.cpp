@@ -235,10 +235,10 @@ TEST_F(LiveToolHostTest, AResolutionChosenInTheSettingsReopensTheCameraAtThatSiz
 
     Preferences::shared().setValue(PreferenceKeys::resolutionKey(QStringLiteral("DC-Resolution")),
                                    QStringLiteral("1280X720"));
-    LiveWindowGlobals::isResolutionChanged() = true;
+    GlobalVariables::isResolutionChanged() = true;
     window->reloadUSBPlayer();
     EXPECT_EQ(player->outputSize(), QSize(1280, 720));
-    EXPECT_FALSE(LiveWindowGlobals::isResolutionChanged());
+    EXPECT_FALSE(GlobalVariables::isResolutionChanged());
     Preferences::shared().removeObjectForKey(PreferenceKeys::resolutionKey(QStringLiteral("DC-Resolution")));
     VideoCaptureSource::setFactory({});
 }

@@ -181,10 +181,10 @@ TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreN
 {
     open();
     window->toolbarItemAction(nullptr);
-    EXPECT_EQ(window->selectedItem, aiFunction);
+    EXPECT_EQ(inspect(*window).selectedItem(), aiFunction);
     // The AI function opens its mode menu.
-    EXPECT_FALSE(window->visionClickView->isHidden());
-    EXPECT_TRUE(window->visionEnabled);
+    EXPECT_FALSE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_TRUE(inspect(*window).visionEnabled());
     // The Screenshot item writes a still.
     const QDir captures(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture"));
     const qsizetype before = captures.entryList(QDir::Files).size();

@@ -2,6 +2,7 @@
 // commands in the camera's log, battery and the keep-alive freeze bit, the reconnect cycle and the close back to
 // the home window. With VELMO_SCREENSHOT_DIR set, the window is saved there at each stage.
 #include "LiveWindowLiveFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include "sim/SimPacket.h"
 #include "store/GlobalObjects.h"
@@ -148,7 +149,7 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     sim.state().captureButtonPresses = 1;
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 2; }, 5000));
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readPNG(captures.filePath(files().last())).isNull(); }));
-    EXPECT_TRUE(TestEnvironment::waitFor([this] { return !window->isScreenshotEnabled; }));
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).isScreenshotEnabled(); }));
 
     // A snip of a 300 x 200 region.
     waitForNextSecond();

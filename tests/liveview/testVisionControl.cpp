@@ -2,12 +2,13 @@
 // its lock, the watchdog, switching and leaving, against a scripted engine that answers each frame four times
 // larger (or not at all).
 #include "LiveWindowLiveFixture.h"
+#include "fakes/CameraFullScreenVCInspector.h"
 
 #include "capture/SnippingImageView.h"
 #include "core/MainThread.h"
 #include "display/VisionEngine.h"
 #include "visioncontrol/VisionControl.h"
-#include "widgets/SharedFlags.h"
+#include "core/GlobalVariables.h"
 #include "widgets/Toast/ToastView.h"
 
 #include <QLabel>
@@ -137,7 +138,7 @@ protected:
     SplitView* tile() const { return window->mainTile(); }
     void clickAI() { window->toolbarItemAction(cell(ToolbarItemList::aiFunction)); }
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-    bool sheetShown() const { return !window->visionSheetView->isHidden(); }
+    bool sheetShown() const { return !inspect(*window).visionSheetView()->isHidden(); }
     bool toolbarHas(int tag) const { return cell(tag) != nullptr; }
     QString lastAlertText() const { return alerts.shown.isEmpty() ? QString() : alerts.shown.last().panel.informativeText; }
 
@@ -145,7 +146,7 @@ protected:
     void choose(bool resolution)
     {
         clickAI();
-        ASSERT_FALSE(window->visionClickView->isHidden());
+        ASSERT_FALSE(inspect(*window).visionClickView()->isHidden());
         click(resolution ? static_cast<QWidget*>(vision()->resolutionView())
                          : static_cast<QWidget*>(vision()->correctionView()));
     }
@@ -156,7 +157,7 @@ protected:
         choose(true);
         click(vision()->selectRectDoneBtn());
         ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->resolution; }));
-        ASSERT_TRUE(TestEnvironment::waitFor([this] { return progressPosts.size() == 2 && !tile()->viewInHold && window->profileBtn->isEnabled(); }));
+        ASSERT_TRUE(TestEnvironment::waitFor([this] { return progressPosts.size() == 2 && !tile()->viewInHold && inspect(*window).profileBtn()->isEnabled(); }));
     }
 
     std::vector<int> choiceXs() const
@@ -184,13 +185,13 @@ TEST_F(VisionControlTest, SuperResolutionStartsOnlyAfterDoneOnTheMarkedAreaAndEx
     EXPECT_TRUE(sheetShown());
     EXPECT_EQ(vision()->sheetImageName(), QStringLiteral("super_resolution2"));
     EXPECT_EQ(choiceXs(), (std::vector<int>{-1, -1, 8, 44}));
-    EXPECT_FALSE(window->visionScopeView->isHidden());
+    EXPECT_FALSE(inspect(*window).visionScopeView()->isHidden());
     EXPECT_EQ(vision()->visionScopeLbl()->text(), QStringLiteral("Confirm super resolution area."));
-    EXPECT_TRUE(window->toolbar->isHidden());
-    EXPECT_TRUE(window->expandBtnView->isHidden());
-    EXPECT_FALSE(window->closeBtn->isEnabled());
-    EXPECT_FALSE(window->profileBtn->isEnabled());
-    EXPECT_TRUE(window->panBtnView->isHidden());
+    EXPECT_TRUE(inspect(*window).toolbar()->isHidden());
+    EXPECT_TRUE(inspect(*window).expandBtnView()->isHidden());
+    EXPECT_FALSE(inspect(*window).closeBtn()->isEnabled());
+    EXPECT_FALSE(inspect(*window).profileBtn()->isEnabled());
+    EXPECT_TRUE(inspect(*window).panBtnView()->isHidden());
     EXPECT_FALSE(toolbarHas(ToolbarItemList::rotate));
     EXPECT_FALSE(toolbarHas(ToolbarItemList::splitscreen));
     EXPECT_EQ(vision()->resolutionView()->imageName(), QStringLiteral("super_resolution_dw"));
@@ -201,16 +202,16 @@ TEST_F(VisionControlTest, SuperResolutionStartsOnlyAfterDoneOnTheMarkedAreaAndEx
     // Exit: back to no mode, nothing started.
     click(vision()->selectRectExitBtn());
     EXPECT_FALSE(sheetShown());
-    EXPECT_TRUE(window->visionScopeView->isHidden());
-    EXPECT_FALSE(window->toolbar->isHidden());
-    EXPECT_TRUE(window->closeBtn->isEnabled());
+    EXPECT_TRUE(inspect(*window).visionScopeView()->isHidden());
+    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_TRUE(inspect(*window).closeBtn()->isEnabled());
     EXPECT_TRUE(toolbarHas(ToolbarItemList::rotate));
     EXPECT_TRUE(toolbarHas(ToolbarItemList::splitscreen));
     EXPECT_EQ(engine.count(QStringLiteral("initResolution")), 0);
 
     // Done: the tile takes the marker's rectangle in the selection view and that view's frame.
     choose(true);
-    auto* selection = qobject_cast<SnippingImageView*>(window->screenshotImgView);
+    auto* selection = qobject_cast<SnippingImageView*>(inspect(*window).screenshotImgView());
     ASSERT_TRUE(selection);
     const QRectF marker = selection->selectedRect();
     const QRectF frame = selection->geometry();
@@ -223,7 +224,7 @@ TEST_F(VisionControlTest, SuperResolutionStartsOnlyAfterDoneOnTheMarkedAreaAndEx
     EXPECT_EQ(engine.count(QStringLiteral("initResolution")), 1);
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return progressPosts == QStringList{"display", "dismiss"}; }));
     EXPECT_FALSE(tile()->viewInHold);
-    EXPECT_FALSE(SharedFlags::shared().value(SharedFlags::isAILoadingProgress));
+    EXPECT_FALSE(GlobalVariables::isAILoadingProgress());
     // Running: the animated sheet with area, help and exit; the tile shows the engine's larger picture.
     EXPECT_TRUE(vision()->isSheetAnimating());
     EXPECT_EQ(vision()->sheetImageName(), QStringLiteral("super_resolution4"));
@@ -233,15 +234,15 @@ TEST_F(VisionControlTest, SuperResolutionStartsOnlyAfterDoneOnTheMarkedAreaAndEx
     // The marker starts at 640 × 480 picture pixels.
     EXPECT_NEAR(engine.lastFrameSize().width(), 640, 4);
     EXPECT_NEAR(engine.lastFrameSize().height(), 480, 4);
-    EXPECT_FALSE(window->toolbar->isHidden());
-    EXPECT_TRUE(window->closeBtn->isEnabled());
+    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_TRUE(inspect(*window).closeBtn()->isEnabled());
 }
 
 TEST_F(VisionControlTest, CurveFlattenStartsAtOnceAndItsLockSurvivesLeavingUntilAnAreaIsConfirmed)
 {
     openWithFrames();
     choose(false);
-    EXPECT_TRUE(window->visionScopeView->isHidden());
+    EXPECT_TRUE(inspect(*window).visionScopeView()->isHidden());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
     EXPECT_EQ(engine.count(QStringLiteral("initCorrection")), 1);
     EXPECT_TRUE(progressPosts.isEmpty());
@@ -289,7 +290,7 @@ TEST_F(VisionControlTest, CurveFlattenStartsAtOnceAndItsLockSurvivesLeavingUntil
     click(vision()->chooseCropView());
     EXPECT_TRUE(tile()->viewInHold);
     EXPECT_TRUE(tile()->areaSelect);
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->visionScopeView->isHidden(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).visionScopeView()->isHidden(); }));
     click(vision()->selectRectDoneBtn());
     EXPECT_TRUE(tile()->viewUnLock);
     EXPECT_EQ(vision()->chooseLockView()->imageName(), QStringLiteral("unlock"));
@@ -305,8 +306,8 @@ TEST_F(VisionControlTest, ExitFromAReselectionKeepsTheEngineOnTheOldAreaAndTheWa
     click(vision()->chooseCropView());
     EXPECT_TRUE(tile()->selectRect.isNull());
     EXPECT_EQ(choiceXs(), (std::vector<int>{-1, -1, 8, 44}));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->visionScopeView->isHidden(); }));
-    EXPECT_TRUE(window->toolbar->isHidden());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).visionScopeView()->isHidden(); }));
+    EXPECT_TRUE(inspect(*window).toolbar()->isHidden());
     click(vision()->selectRectExitBtn());
     EXPECT_EQ(tile()->selectRect, area);
     EXPECT_FALSE(tile()->viewInHold);
@@ -314,7 +315,7 @@ TEST_F(VisionControlTest, ExitFromAReselectionKeepsTheEngineOnTheOldAreaAndTheWa
     EXPECT_TRUE(tile()->resolution);
     EXPECT_EQ(engine.count(QStringLiteral("initResolution")), 1);
     EXPECT_EQ(choiceXs(), (std::vector<int>{-1, 8, 44, 80}));
-    EXPECT_FALSE(window->toolbar->isHidden());
+    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
     // No more answers: the watchdog counts again and asks for a restart once.
     engine.setAnswering(false);
     tile()->clearVisionResult();
@@ -336,7 +337,7 @@ TEST_F(VisionControlTest, ChoosingTheOtherModeAsksAndSwitchesThroughOff)
     // The running mode again only closes the menu.
     clickAI();
     click(vision()->resolutionView());
-    EXPECT_TRUE(window->visionClickView->isHidden());
+    EXPECT_TRUE(inspect(*window).visionClickView()->isHidden());
     EXPECT_TRUE(alerts.shown.isEmpty());
     // Cancel keeps the mode.
     clickAI();
@@ -352,10 +353,10 @@ TEST_F(VisionControlTest, ChoosingTheOtherModeAsksAndSwitchesThroughOff)
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
     alerts.answer(0);
     EXPECT_FALSE(tile()->resolution);
-    EXPECT_TRUE(window->toolbar->isHidden());
+    EXPECT_TRUE(inspect(*window).toolbar()->isHidden());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
-    EXPECT_FALSE(window->toolbar->isHidden());
-    EXPECT_EQ(window->visionType, QStringLiteral("Correction"));
+    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_EQ(inspect(*window).visionType(), QStringLiteral("Correction"));
     // Done of the area stops before it starts (nothing to stop the first time).
     EXPECT_EQ(engine.calls().mid(0, 4),
               (QStringList{"freeResolution", "initResolution", "freeResolution", "initCorrection"}));
@@ -366,11 +367,11 @@ TEST_F(VisionControlTest, SettingsWhileAModeRunsAsksFirst)
     openWithFrames();
     choose(false);
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
-    click(window->profileBtn);
+    click(inspect(*window).profileBtn());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
     alerts.answer(1);
     EXPECT_TRUE(sheetShown());
-    EXPECT_FALSE(window->settingsSegue);
+    EXPECT_FALSE(inspect(*window).settingsSegue());
     const auto settingsOpened = [this] {
         for (QObject* child : window->children())
             if (child->inherits("CameraSettingsTool"))
@@ -378,7 +379,7 @@ TEST_F(VisionControlTest, SettingsWhileAModeRunsAsksFirst)
         return false;
     };
     EXPECT_FALSE(settingsOpened());
-    click(window->profileBtn);
+    click(inspect(*window).profileBtn());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
     alerts.answer(0);
     EXPECT_FALSE(sheetShown());
@@ -396,7 +397,7 @@ TEST_F(VisionControlTest, AnEngineThatCannotStartIsToldAtOnceAndLeavesTheMode)
     EXPECT_TRUE(lastAlertText().contains(QStringLiteral("hed_pretrained_bsds.caffemodel")));
     EXPECT_FALSE(sheetShown());
     EXPECT_FALSE(tile()->correction);
-    EXPECT_TRUE(window->isResetSnipping);
+    EXPECT_TRUE(inspect(*window).isResetSnipping());
     EXPECT_TRUE(toolbarHas(ToolbarItemList::rotate));
 }
 
@@ -406,13 +407,13 @@ TEST_F(VisionControlTest, HelpShowsThePanelOfTheModeAndClosingItShowsTheSheet)
     runSuperResolution();
     click(vision()->chooseInfoView());
     screenshot(window, QStringLiteral("vision-help"));
-    EXPECT_FALSE(window->resolutionInfoView->isHidden());
-    EXPECT_TRUE(window->correctionInfoView->isHidden());
-    auto* closeHelp = window->resolutionInfoView->findChild<QPushButton*>(QStringLiteral("visionHelpClose"));
+    EXPECT_FALSE(inspect(*window).resolutionInfoView()->isHidden());
+    EXPECT_TRUE(inspect(*window).correctionInfoView()->isHidden());
+    auto* closeHelp = inspect(*window).resolutionInfoView()->findChild<QPushButton*>(QStringLiteral("visionHelpClose"));
     ASSERT_TRUE(closeHelp);
     EXPECT_TRUE(closeHelp->isEnabled()) << closeHelp->geometry().width() << " " << closeHelp->isVisible();
     click(closeHelp);
-    EXPECT_TRUE(window->resolutionInfoView->isHidden());
+    EXPECT_TRUE(inspect(*window).resolutionInfoView()->isHidden());
     EXPECT_TRUE(sheetShown());
 }
 
