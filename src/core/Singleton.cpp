@@ -184,11 +184,8 @@ void Singleton::registerSecret(const QString& secret)
     if (secret.isEmpty())
         return;
     QMutexLocker locker(&m_secretsMutex);
-    if (m_secretCounts[secret]++ == 0) {
+    if (m_secretCounts[secret]++ == 0)
         m_secrets.append(secret);
-        std::stable_sort(m_secrets.begin(), m_secrets.end(),
-                         [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    }
     m_hasSecrets.store(true);
 }
 
@@ -210,9 +207,33 @@ QString Singleton::maskSecrets(const QString& text) const
     if (!m_hasSecrets.load())
         return text;
     QMutexLocker locker(&m_secretsMutex);
-    QString masked = text;
-    for (const QString& secret : m_secrets)
-        masked.replace(secret, mask(), Qt::CaseInsensitive);
+    auto isWordCharacter = [](QChar c) { return c.isLetterOrNumber(); };
+    auto holdsSecret = [&](QStringView line) {
+        for (const QString& secret : m_secrets) {
+            for (qsizetype at = line.indexOf(secret, 0, Qt::CaseInsensitive); at >= 0;
+                 at = line.indexOf(secret, at + 1, Qt::CaseInsensitive)) {
+                if (secret.size() >= kMinUnboundedSecret)
+                    return true;
+                const qsizetype end = at + secret.size();
+                if ((at == 0 || !isWordCharacter(line[at - 1])) && (end == line.size() || !isWordCharacter(line[end])))
+                    return true;
+            }
+        }
+        return false;
+    };
+    QString masked;
+    masked.reserve(text.size());
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        qsizetype to = text.indexOf(u'\n', from);
+        if (to < 0)
+            to = text.size();
+        const QStringView line = QStringView(text).mid(from, to - from);
+        masked += holdsSecret(line) ? mask() : line.toString();
+        if (to < text.size())
+            masked += u'\n';
+        from = to + 1;
+    }
     return masked;
 }
 

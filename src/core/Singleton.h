@@ -24,10 +24,13 @@ public:
     // Records one line: level is a LogLevel raw value, though any integer can arrive here. Never fails.
     void addLogger(const QString& message, qint64 level, const QString& function, quint64 line, const QString& file);
 
-    // Texts that must never reach a log line (passcodes, credentials and their hex forms). Every recorded line
-    // has each registered text replaced by a mask before it leaves the logger, in the system log, the buffer and
-    // the debug trace alike. Matching ignores case so a hex form logged in either case is caught; a text
-    // registered twice stays masked until it is unregistered twice.
+    // Texts that must never reach a log line (passcodes, credentials and their hex forms). Callers keep them out
+    // of their lines; this is the second line of defence. A line of text that still holds one is replaced whole by
+    // the mask, in the system log, the buffer and the debug trace alike, so the mask never tells where the secret
+    // stood. A secret shorter than kMinUnboundedSecret characters counts only as a whole word (a 4-digit passcode
+    // is also part of many hex words and numbers); a longer one counts anywhere. Matching ignores case so a hex
+    // form logged in either case is caught; a text registered twice stays masked until it is unregistered twice.
+    static constexpr int kMinUnboundedSecret = 8;
     void registerSecret(const QString& secret);
     void unregisterSecret(const QString& secret);
     QString maskSecrets(const QString& text) const;
@@ -44,7 +47,6 @@ private:
 
     mutable QMutex m_secretsMutex;
     QHash<QString, int> m_secretCounts;
-    // Longest first, so a secret that contains another is masked whole.
     QStringList m_secrets;
     std::atomic<bool> m_hasSecrets{false};
 };

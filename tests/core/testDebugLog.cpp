@@ -116,8 +116,9 @@ TEST_F(DebugLog, SecretsAreMaskedInEveryDebugFile)
     testing::internal::CaptureStdout();
     printLog({"passcode", "pa55word"}, LogLevel::Qorx);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(debugLogText(), QStringLiteral("Qorx      | passcode ******"));
-    EXPECT_EQ(readAll(trackLogPath()), QByteArray("Qorx      | passcode ******\n"));
+    // The line as a whole: the mask tells nothing of where the secret stood.
+    EXPECT_EQ(debugLogText(), QStringLiteral("******"));
+    EXPECT_EQ(readAll(trackLogPath()), QByteArray("******\n"));
 
     Track track;
     track.write(QStringLiteral("again pa55word\n"));

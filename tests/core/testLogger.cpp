@@ -397,7 +397,8 @@ TEST_F(Logger, RegisteredSecretsNeverReachALine)
     logger.registerSecret(QString());
     logAt(0, QStringLiteral("pass s3cret-0A1B then S3CRET end"));
     const QString line = recordedLines().last();
-    EXPECT_EQ(messageOf(line), QStringLiteral("pass ****** then ****** end"));
+    // The whole line goes: where the mask stood would tell where the secret did.
+    EXPECT_EQ(messageOf(line), QStringLiteral("******"));
     EXPECT_FALSE(systemLog().join(u'\n').contains(QStringLiteral("s3cret"), Qt::CaseInsensitive));
 
     // Two holders of one secret: it stays masked until both let go.
@@ -408,6 +409,35 @@ TEST_F(Logger, RegisteredSecretsNeverReachALine)
     logger.unregisterSecret(QStringLiteral("s3cret-0a1b"));
     EXPECT_EQ(logger.maskSecrets(QStringLiteral("s3cret")), QStringLiteral("s3cret"));
 }
+
+struct MaskCase {
+    const char* secret;
+    const char* text;
+    const char* expected;
+};
+
+class LoggerMask : public ::testing::TestWithParam<MaskCase> {
+protected:
+    void TearDown() override { Singleton::resetShared(); }
+};
+
+TEST_P(LoggerMask, AShortSecretCountsAsAWordAndAMaskNeverShowsWhere)
+{
+    Singleton::shared().registerSecret(QString::fromLatin1(GetParam().secret));
+    EXPECT_EQ(Singleton::shared().maskSecrets(QString::fromLatin1(GetParam().text)),
+              QString::fromLatin1(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LoggerMask,
+    ::testing::Values(
+        MaskCase{"0000", "3412cdab0c000080010000000000000000000000", "3412cdab0c000080010000000000000000000000"},
+        MaskCase{"1000", "checksum 80001000 then 10000000", "checksum 80001000 then 10000000"},
+        MaskCase{"1000", "typed 1000.", "******"},
+        MaskCase{"2147", "first\nsent 2147 now\nlast", "first\n******\nlast"},
+        MaskCase{"32313437", "3412cdab0c00008032313437", "******"},
+        MaskCase{"s3cret", "", ""}),
+    [](const ::testing::TestParamInfo<MaskCase>& info) { return std::to_string(info.index); });
 
 TEST_F(Logger, TimerFlushesOnItsOwn)
 {

@@ -113,4 +113,13 @@ bool isValidHandle(const QString& handle)
     return true;
 }
 
+QString loggable(const QByteArray& packet)
+{
+    // The command word travels least significant byte first, at offset 8.
+    quint32 command = 0;
+    for (int i = 3; i >= 0 && packet.size() >= 12; --i)
+        command = (command << 8) | quint8(packet.at(8 + i));
+    return QStringLiteral("command %1, %2 bytes").arg(command, 8, 16, QLatin1Char('0')).arg(packet.size());
+}
+
 }

@@ -12,8 +12,11 @@ namespace CamConfigFilePackets {
 inline constexpr const char* kNetAccessConfigPath = "/mnt/nand/z41k/ZUZNetAccess.conf";
 // The record's size fields are one byte and count the terminating zero.
 inline constexpr int kMaxRecordFieldBytes = 254;
-// Header, checksum, command, flag and data size: the part of a secret-carrying packet that may be logged.
+// Header, checksum, command, flag and data size of a packet.
 inline constexpr int kLoggableHexChars = 40;
+// What of a secret-carrying packet may be logged: its command and length. Not its checksum, which is summed over
+// the secret's words, nor any data byte.
+QString loggable(const QByteArray& packet);
 
 QByteArray changeUserMode();
 // The administrator credential check: words 1 and 1, then the 56-byte block.

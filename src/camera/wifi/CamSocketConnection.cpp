@@ -2,6 +2,7 @@
 
 #include "core/NetworkGuard.h"
 
+#include "CamConfigFilePackets.h"
 #include "CamUtils.h"
 #include "CameraAlertPresenter.h"
 #include "CameraConnectionKeys.h"
@@ -433,8 +434,8 @@ void CamSocketConnection::passwordCheckWithPassword()
     const QString body = CamUtils::hexWord(0x8000000C) + CamUtils::hexWord(1)
         + CamUtils::hexWord(quint32(payload.size())) + hexString(payload);
     const QByteArray packet = CamUtils::packetFromHexBody(body);
-    // The payload derives from the passcode: only header to data size reach the log.
-    VLOG_INFO(QStringLiteral("passcode check command~~~~~~~~~~~~~") + hexString(packet.left(20)));
+    // The payload and the checksum derive from the passcode: only the command and length reach the log.
+    VLOG_INFO(QStringLiteral("passcode check command~~~~~~~~~~~~~") + CamConfigFilePackets::loggable(packet));
     writeBytes(packet, kWriteTimeoutSeconds, true);
 }
 

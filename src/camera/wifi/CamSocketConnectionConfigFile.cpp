@@ -13,6 +13,8 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 constexpr double kWriteTimeoutSeconds = 10.0;
 // The camera needs a moment after closing the file it has read before it opens it for writing.
@@ -21,10 +23,6 @@ constexpr double kReopenPauseSeconds = 4.0;
 constexpr double kChangeStepSeconds = 10.0;
 const QString kClosedWithoutData = QStringLiteral("0506008004060080");
 
-QString loggable(const QString& hex)
-{
-    return hex.left(CamConfigFilePackets::kLoggableHexChars);
-}
 }
 
 bool CamSocketConnection::startCameraChange(bool changeName, const QString& encodedName, bool changePasscode,
@@ -60,8 +58,7 @@ void CamSocketConnection::writeChangePacket(const QByteArray& packet, const QStr
     m_step = HandshakeStep::Ready;
     aliveTimer.stop();
     m_changeGuard.start(Timing::ms(kChangeStepSeconds));
-    const QString hex = hexString(packet);
-    VLOG_INFO(label + (carriesSecret ? loggable(hex) : hex));
+    VLOG_INFO(label + (carriesSecret ? CamConfigFilePackets::loggable(packet) : hexString(packet)));
     if (!writeBytes(packet, kWriteTimeoutSeconds))
         failChange(QStringLiteral("no connected camera"));
 }
@@ -111,9 +108,8 @@ void CamSocketConnection::fWriteCommandWith(const QString& fPath)
 
     const QByteArray packet = CamConfigFilePackets::fWrite(fPath, *record);
     const QString hex = hexString(packet);
-    // One line per part; the passcode bytes and the record as a whole stay out of the log.
+    // One line per part; the passcode bytes, the checksum summed over them and the record stay out of the log.
     VLOG_INFO(QStringLiteral("Header ~~~~~:") + hex.mid(0, 8));
-    VLOG_INFO(QStringLiteral("CheckSum ~~~~~:") + hex.mid(8, 8));
     VLOG_INFO(QStringLiteral("Command ~~~~~:") + hex.mid(16, 8));
     VLOG_INFO(QStringLiteral("flag ~~~~~:") + hex.mid(24, 8));
     VLOG_INFO(QStringLiteral("DataSize ~~~~~:") + hex.mid(32, 8));
@@ -124,7 +120,7 @@ void CamSocketConnection::fWriteCommandWith(const QString& fPath)
     VLOG_INFO(QStringLiteral("cam name size ~~~~~:") + hex.mid(60, 2));
     VLOG_INFO(QStringLiteral("cam name ~~~~~:") + hexString(nameBytes));
     VLOG_INFO(QStringLiteral("pwd size ~~~~~:") + QStringLiteral("%1").arg(passcodeSize, 2, 16, QLatin1Char('0')));
-    VLOG_INFO(QStringLiteral("write file data ~~~~~:") + QString(int(padding) * 2, QLatin1Char('0')));
+    VLOG_INFO(QStringLiteral("write file data ~~~~~: %1 zero bytes").arg(std::max<qsizetype>(padding, 0)));
     writeChangePacket(packet, QStringLiteral("fWrite command~~~~~~~~~~~~~"), true);
 }
 
@@ -181,7 +177,8 @@ bool CamSocketConnection::handleChangeReply(const QString& hex, const QVariantMa
             fReadCommandWith(filePath);
     } else if (command == QLatin1String("80000606")) {
         // The file's content holds the passcode: only header to data size are logged.
-        VLOG_INFO(QStringLiteral("fRead response command~~~~~~~~~~~~~: ") + loggable(hex));
+        VLOG_INFO(QStringLiteral("fRead response command~~~~~~~~~~~~~: ")
+                  + CamConfigFilePackets::loggable(QByteArray::fromHex(hex.toLatin1())));
         fCloseCommandWith(filePath);
     } else if (command == QLatin1String("80000605")) {
         VLOG_INFO(QStringLiteral("fWrite response command~~~~~~~~~~~~~: ") + hex);

@@ -12,7 +12,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 constexpr int kMinResolutionSide = 720;
@@ -235,7 +234,7 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
         connectedCamContrast = *contrast;
         connectedCamExposure = *exposure;
         connectedCamPreviewMode = modeName(*mode);
-        std::printf("%s\n", *frequency == 2 ? "60 Hz" : "50 Hz");
+        VLOG_DEBUG(QStringLiteral("Power-line frequency: ") + (*frequency == 2 ? QStringLiteral("60 Hz") : QStringLiteral("50 Hz")));
     } else if (command == QLatin1String("8000040f")) {
         VLOG_INFO(QStringLiteral("Resolution info") + printed(commandInfo));
         connectedCamResolution = getCamCurrentResolution(commandInfo);

@@ -252,3 +252,55 @@ TEST_F(ConfigFileSequence, DropBeforeTheCheckAbandonsTheChange)
     EXPECT_FALSE(sim.receivedCommands().contains(kUserMode));
     EXPECT_TRUE(sim.writtenRecords().isEmpty());
 }
+
+// Passcodes that are also ordinary digits of packet hex, checksums and numbers: kept out of every line at the
+// source, they leave neither their text nor a mask in any log.
+class ShortPasscodeLogs : public ConfigFileSequence, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShortPasscodeLogs, LeaveNeitherThePasscodeNorAMask)
+{
+    const QString passcode = QString::fromLatin1(GetParam());
+    const QString next = passcode == QLatin1String("2147") ? QStringLiteral("0000") : QStringLiteral("2147");
+    systemLogLines().clear();
+    Singleton::setSystemLogWriter([](int, const QByteArray& text) { systemLogLines() << QString::fromUtf8(text); });
+    QDir().mkpath(QFileInfo(logLevelFilePath()).absolutePath());
+    ASSERT_TRUE(StringPropertyList::write(logLevelFilePath(), {}));
+    readSettingLog();
+    Preferences::shared().setValue(QStringLiteral("loggingFileName"), QStringLiteral("17-12-2026_01-00-00Qorx.txt"));
+    // A probe run of the troubleshooting page writes the debug trace, then a passcode change on a normal connection.
+    Preferences::shared().setValue(QStringLiteral("isLoggingEnabled"), true);
+    connectAccepted(passcode);
+    ASSERT_TRUE(waitFor([&] { return sim.clientCount() == 0; }));
+    Preferences::shared().setValue(QStringLiteral("isLoggingEnabled"), false);
+    done.clear();
+    connectAccepted(passcode);
+    sim.clearReceived();
+    ASSERT_TRUE(connection->startCameraChange(true, UUEncodeLogic().encodeString(QStringLiteral("Room 7")), true, next));
+    ASSERT_TRUE(waitFor([&] { return main.has(QStringLiteral("nameMessage")); }));
+    connection.reset();
+    flushTroubleshootLog();
+    Singleton::setSystemLogWriter(nullptr);
+    Preferences::shared().removeObjectForKey(QStringLiteral("loggingFileName"));
+
+    QStringList texts = systemLogLines();
+    for (const QString& path : logFiles()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        texts << QString::fromUtf8(file.readAll());
+    }
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString& secret : {passcode, next}) {
+        const QString hexForm = QString::fromLatin1(secret.toUtf8().toHex());
+        const QRegularExpression word(QStringLiteral("(?<![0-9A-Za-z])") + secret + QStringLiteral("(?![0-9A-Za-z])"));
+        for (const QString& raw : std::as_const(texts)) {
+            const QString text = withoutTimeStamps(raw);
+            EXPECT_FALSE(text.contains(hexForm, Qt::CaseInsensitive)) << secret.toStdString();
+            const QRegularExpressionMatch found = word.match(text);
+            EXPECT_FALSE(found.hasMatch()) << secret.toStdString() << " in "
+                                           << text.mid(std::max<qsizetype>(0, found.capturedStart() - 80), 160).toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("******"))) << text.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Passcodes, ShortPasscodeLogs, ::testing::Values("0000", "1000", "2147"));

@@ -238,3 +238,12 @@ TEST(CamReplyHandling, ProfileRepliesShorterThanAWordOfferNoModes)
         EXPECT_TRUE(ready.connection.connectedCamModes.isEmpty()) << ready.connection.connectedCamModes.join(',').toStdString();
     }
 }
+
+TEST(CamReplyHandling, TheKeepAliveSettingsBlockPrintsNothingOnStandardOutput)
+{
+    ReadyConnection ready;
+    testing::internal::CaptureStdout();
+    for (int beat = 0; beat < 3; ++beat)
+        ready.connection.socketDidRead(SimPacket::build(0x80000411, aliveData()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string());
+}
