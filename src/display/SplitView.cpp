@@ -23,6 +23,8 @@
 #include "widgets/Alert.h"
 #include "widgets/LoaderView.h"
 
+#include <QAudioOutput>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -42,6 +44,10 @@ constexpr int kToolBarHeight = 44;
 constexpr int kToolSize = 40;
 constexpr qint64 kMaxResize = 15;
 constexpr qint64 kWatchdogTicks = 20;
+// The camera's own stream watchdog ticks this often; a stopped picture is marked at the same pace.
+constexpr double kPictureFlowWatchSeconds = 3.0;
+// A stopped player is released this long after its tile is gone, as the window does for the cameras it stops.
+constexpr double kPlayerReleaseSeconds = 3.0;
 
 // The tile's image names and the freedesktop icons that stand for them.
 QIcon tileIcon(const QString& imageName)
@@ -93,6 +99,7 @@ SplitView::SplitView(QWidget* parent)
 {
     resetTimer.setInterval(Timing::ms(1.0));
     connect(&resetTimer, &QTimer::timeout, this, &SplitView::restartDidDialog);
+    connect(&m_pictureFlowWatch, &QTimer::timeout, this, &SplitView::checkPictureFlow);
     buildInterface();
 }
 
@@ -103,10 +110,27 @@ SplitView::~SplitView()
         m_avPlayer->disconnect(this);
     videoImageView->releaseDrawables();
     NotificationCenter::shared().removeObserver(this, kRefreshFetchDidDetectNotification);
-    // The tile's own Wi-Fi camera goes before the player and connection it refers to.
-    m_ownedWifiCamera.reset();
-    m_ownedPlayer.reset();
-    m_ownedConnection.reset();
+    if (!m_ownedPlayer) {
+        m_ownedWifiCamera.reset();
+        m_ownedConnection.reset();
+        return;
+    }
+    // The decoder threads end on their own once stopped; the player is let go 3 s later, not joined here on the
+    // main thread. Nothing of it reaches this tile again. The camera goes before the player and connection it
+    // refers to.
+    m_ownedPlayer->setBufferDelegate(nullptr);
+    m_ownedPlayer->setImageView(nullptr);
+    m_ownedPlayer->stopVideo();
+    if (m_ownedWifiCamera)
+        m_ownedWifiCamera->invalidateWatchdog();
+    QTimer::singleShot(Timing::ms(kPlayerReleaseSeconds), QCoreApplication::instance(),
+                       [camera = std::shared_ptr<WiFiCamera>(std::move(m_ownedWifiCamera)),
+                        player = std::shared_ptr<RTSPPlayer>(std::move(m_ownedPlayer)),
+                        connection = std::shared_ptr<CamSocketConnection>(std::move(m_ownedConnection))]() mutable {
+                           camera.reset();
+                           player.reset();
+                           connection.reset();
+                       });
 }
 
 void SplitView::buildInterface()
@@ -249,6 +273,7 @@ void SplitView::setUpCamera(const WiFiCamera& item)
     itemNameLabel->setText(item.name.value_or(QString()));
     layoutTools();
     displayCameraStatusWithIpAddress(ipAddress, tr("Connecting to Camera"));
+    m_pictureFlowWatch.start(Timing::ms(kPictureFlowWatchSeconds));
     VLOG_DEBUG(QStringLiteral("~~~~~~~~~~WiFicamSelecte"));
 }
 
@@ -328,6 +353,7 @@ void SplitView::attachCamera(WiFiCamera* camera)
     itemNameLabel->setText(camera->name.value_or(QString()));
     layoutTools();
     connectStatusView->hide();
+    m_pictureFlowWatch.start(Timing::ms(kPictureFlowWatchSeconds));
 }
 
 void SplitView::setUpURL(const QUrl& item)
@@ -350,6 +376,8 @@ void SplitView::setUpURL(const QUrl& item)
         m_avPlayer = new QMediaPlayer(this);
         m_videoSink = new QVideoSink(this);
         m_avPlayer->setVideoSink(m_videoSink);
+        // The movie's sound plays on the default output at the system volume; the tile has no volume of its own.
+        m_avPlayer->setAudioOutput(new QAudioOutput(m_avPlayer));
         connect(m_videoSink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
             // Converted once here, so the painter draws every paint of it without converting.
             if (frame.isValid())
@@ -900,6 +928,31 @@ void SplitView::displayCameraStatusWithIpAddress(const QString& ipAddress, const
     connectStatusView->setVisible(!statusString.isEmpty());
     cannectStatusLabel->setText(statusString);
     layoutTools();
+}
+
+void SplitView::checkPictureFlow()
+{
+    quint64 received = 0;
+    {
+        QMutexLocker lock(&m_frameLock);
+        received = m_received;
+    }
+    const bool flowing = received != m_receivedAtLastWatch;
+    m_receivedAtLastWatch = received;
+    const QString stopped = tr("Picture stopped");
+    if (!flowing && received > 0 && !m_markedStopped) {
+        m_markedStopped = true;
+        connectStatusView->show();
+        cannectStatusLabel->setText(stopped);
+        layoutTools();
+    } else if (flowing && m_markedStopped) {
+        m_markedStopped = false;
+        // A status the camera set meanwhile ("Connecting to Camera") stays until the camera clears it.
+        if (cannectStatusLabel->text() == stopped) {
+            connectStatusView->hide();
+            layoutTools();
+        }
+    }
 }
 
 void SplitView::showUSBControlStatus(const QString& message)

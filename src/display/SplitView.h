@@ -108,6 +108,9 @@ public:
     void displayCameraStatusWithIpAddress(const QString& ipAddress, const QString& statusString) override;
     // Shows over the picture why the USB camera does not take commands; an empty text hides it.
     void showUSBControlStatus(const QString& message);
+    // Every 3 s while the tile shows a Wi-Fi camera: a picture that has stopped arriving is marked at once, not
+    // only when the camera's reconnect starts; it is unmarked when pictures come again.
+    void checkPictureFlow();
 
     // Document vision: the result observer and the watchdog tick. startVisionWatchdog() registers the observer
     // and starts the 1 s watchdog from zero; stopVisionWatchdog() undoes both.
@@ -240,6 +243,10 @@ private:
     quint64 m_received = 0;
     quint64 m_superseded = 0;
     quint64 m_transformed = 0;
+
+    QTimer m_pictureFlowWatch;
+    quint64 m_receivedAtLastWatch = 0;
+    bool m_markedStopped = false;
 
     QWidget* m_toolBar = nullptr;
     TileSelectionBorder* m_border = nullptr;

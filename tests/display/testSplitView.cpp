@@ -7,15 +7,19 @@
 #include "camera/wifi/RTSPPlayer.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/NotificationCenter.h"
+#include "core/Timing.h"
 #include "support/TestEnvironment.h"
 #include "widgets/Alert.h"
 
 #include "../widgets/FakeAlertDisplay.h"
 #include "MarkedImage.h"
 
+#include <QAudioOutput>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QTest>
 #include <QToolButton>
 
@@ -145,6 +149,39 @@ TEST_F(SplitViewTest, AStillWithACapitalExtensionIsDrawnLetterboxedTheRightWayUp
     EXPECT_EQ(shown.pixelColor(240, 20), QColor(Qt::black));
     EXPECT_TRUE(MarkedImage::close(MarkedImage::near(shown, Corner::topLeft, QRect(0, 40, 480, 240)), MarkedImage::kTopLeft));
     EXPECT_EQ(tile.imageToViewScale(), QSizeF(3.0, 4.0));
+}
+
+TEST_F(SplitViewTest, ALocalMovieIsHeardAtTheSystemVolume)
+{
+    tile.setUpURL(QUrl::fromLocalFile(QDir(TestEnvironment::home()).filePath(QStringLiteral("lesson.mp4"))));
+    ASSERT_NE(tile.avPlayer(), nullptr);
+    QAudioOutput* sound = tile.avPlayer()->audioOutput();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->isMuted());
+    EXPECT_EQ(sound->volume(), 1.0f);
+}
+
+TEST_F(SplitViewTest, ACameraPictureThatStopsIsMarkedAtTheNextWatchAndUnmarkedWhenItComesBack)
+{
+    Timing::setScale(0.02);
+    attachWiFiCamera();
+    const QImage frame = MarkedImage::make(160, 80);
+    auto feedFor = [&](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            tile.didReceiveRTSPBuffer(frame);
+            QTest::qWait(10);
+        }
+    };
+    feedFor(200);
+    EXPECT_TRUE(tile.connectStatusView->isHidden());
+    // The stream goes quiet: marked well before any reconnect would start.
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !tile.connectStatusView->isHidden(); }, 1000));
+    EXPECT_EQ(tile.cannectStatusLabel->text(), QStringLiteral("Picture stopped"));
+    feedFor(200);
+    EXPECT_TRUE(tile.connectStatusView->isHidden());
+    Timing::setScale(1.0);
 }
 
 TEST_F(SplitViewTest, TurnToolsRotateAStillAtOnceAndTurningRightFromZeroGivesMinusOne)

@@ -6,6 +6,7 @@
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/usb/USBRequestQueue.h"
 #include "camera/usb/VideoCaptureSource.h"
+#include "camera/wifi/RTSPPlayer.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/Timing.h"
 #include "fakes/SilentTransport.h"
@@ -14,6 +15,7 @@
 
 #include <QLabel>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
 #include <QToolButton>
 
@@ -76,6 +78,23 @@ TEST(SplitViewSources, AWiFiCameraGetsItsOwnConnectionAndShowsConnectingUntilItA
     EXPECT_EQ(tile.itemNameLabel->text(), QStringLiteral("Lab camera"));
     EXPECT_FALSE(tile.connectStatusView->isHidden());
     EXPECT_EQ(tile.cannectStatusLabel->text(), QStringLiteral("Connecting to Camera"));
+}
+
+TEST(SplitViewSources, AWiFiTilesOwnPlayerIsLetGoLaterNotWithTheTile)
+{
+    Timing::setScale(0.02);
+    WiFiCamera item;
+    item.macAddress = QStringLiteral("11-22-33-44-55-67");
+    item.ipAddress = QStringLiteral("127.0.0.1");
+    auto* tile = new SplitView;
+    tile->setUpCamera(item);
+    QPointer<RTSPPlayer> player = tile->wifiCamera()->videoRTSPPlayer();
+    ASSERT_FALSE(player.isNull());
+    delete tile;
+    // Not joined on the main thread with the tile: released once its threads have had their time.
+    EXPECT_FALSE(player.isNull());
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return player.isNull(); }, 3000));
+    Timing::setScale(1.0);
 }
 
 class NoCaptureDevices : public CaptureDeviceSource {
