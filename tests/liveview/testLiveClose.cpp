@@ -92,15 +92,23 @@ TEST_F(LiveClose, AppearanceWhileMiniaturisedChangesNothing)
 
 TEST_F(LiveClose, HiddenWindowKeepsOnlyTheLastingObservers)
 {
-    open(offlineWiFiCamera());
+    auto camera = offlineWiFiCamera();
     auto& center = NotificationCenter::shared();
+    // The camera object observes the handshake itself; only what the window adds is counted.
+    const int cameraOwn = center.observerCount(QStringLiteral("tCPConnectionDone"));
+    open(camera);
     const int progressBefore = center.observerCount(QStringLiteral("displayProgress"));
     EXPECT_EQ(progressBefore, 1);
     window->hide();
     EXPECT_EQ(center.observerCount(QStringLiteral("displayProgress")), 0);
     EXPECT_EQ(center.observerCount(QStringLiteral("isCameraMirror")), 0);
     EXPECT_EQ(center.observerCount(QStringLiteral("toolBarUpdate")), 1);
-    EXPECT_EQ(center.observerCount(QStringLiteral("tCPConnectionDone")) >= 1, true);
+    EXPECT_EQ(center.observerCount(QStringLiteral("tCPConnectionDone")), cameraOwn + 1);
+    // And it is the window's own that still answers.
+    auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection());
+    connection->camSocketConnectionDelegate = nullptr;
+    center.post(QStringLiteral("tCPConnectionDone"), QStringLiteral("10.9.9.9"));
+    EXPECT_EQ(connection->camSocketConnectionDelegate.get(), static_cast<CamSocketConnectionDelegate*>(window.data()));
     EXPECT_EQ(home.calls, QStringList{QStringLiteral("buttonClickedFromCameraView")});
 }
 

@@ -60,18 +60,24 @@ TEST(NLSpinner, StartingTwiceKeepsOneTimerAndStartsAtPositionOne)
 
 TEST(NLSpinner, TheLitFinStepsDownwardsOnlyOncePerTick)
 {
+    // Driven by hand with no event loop running, so the spinner's own timer never steps it in between, and the
+    // ticks are chosen so the machine's speed cannot change the outcome: 1 ms ticks with longer pauses, then a tick
+    // longer than any test run.
     NLSpinner spinner;
-    spinner.setTickDelay(0.2);
+    spinner.setTickDelay(0.001);
     spinner.startAnimation();
-    QTest::qWait(250);
+    ASSERT_EQ(spinner.position(), 1);
+    QTest::qSleep(5);
     spinner.updateFrame();
-    EXPECT_EQ(spinner.position(), 0);
-    spinner.updateFrame(); // less than a tick later
     EXPECT_EQ(spinner.position(), 0);
     EXPECT_EQ(spinner.finColors()[0].alphaF(), 1.0f) << "the lit fin is full colour";
-    QTest::qWait(250);
+    QTest::qSleep(5);
     spinner.updateFrame();
     EXPECT_EQ(spinner.position(), 11) << "wraps to the last fin";
+    spinner.setTickDelay(600.0);
+    spinner.updateFrame();
+    spinner.updateFrame();
+    EXPECT_EQ(spinner.position(), 11) << "less than a tick later";
 }
 
 TEST(NLSpinner, StopFadesEveryFinToTheFloorThenStops)

@@ -14,8 +14,11 @@
 #include "peers/RtspTestServer.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -49,6 +52,11 @@ public:
                 m_port = m_server->serverPort();
                 QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this, upstreamPort] {
                     while (QTcpSocket* client = m_server->nextPendingConnection()) {
+                        ++m_openClients;
+                        QObject::connect(client, &QTcpSocket::disconnected, client, [this, client] {
+                            --m_openClients;
+                            client->deleteLater();
+                        });
                         auto* upstream = new QTcpSocket(client);
                         upstream->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(upstreamPort));
                         QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, upstream] { pump(client, upstream); });
@@ -67,6 +75,8 @@ public:
     }
     int port() const { return m_port; }
     void setFrozen(bool frozen) { m_frozen.store(frozen); }
+    // Clients whose connection is still open.
+    int openClients() const { return m_openClients.load(); }
 
 private:
     void pump(QTcpSocket* from, QTcpSocket* to)
@@ -79,6 +89,7 @@ private:
     QTcpServer* m_server = nullptr;
     int m_port = 0;
     std::atomic<bool> m_frozen{false};
+    std::atomic<int> m_openClients{0};
 };
 
 RtspTestServer::Options serverOptions(int width, int height, const char* pattern)
@@ -339,20 +350,34 @@ TEST_F(RTSPPlayerTest, DestroyingAPlayingPlayerBlockedInAReadReturns)
     startPlaying(*player, collector, url);
     proxy.setFrozen(true);
     TestEnvironment::waitFor([] { return false; }, 500);
+    ASSERT_GE(proxy.openClients(), 1);
+    const int before = collector.count;
     player.reset();
-    SUCCEED();
+    // Returned, and let go of the camera's connection rather than leaving it to a thread still blocked in it.
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return proxy.openClients() == 0; }, 5000));
+    EXPECT_EQ(collector.count, before);
 }
+
+// Takes the place of a receiver that is gone, at its very address: a call meant for the gone one lands here.
+struct Impostor : RTSPPlayDelegate {
+    void didReceiveRTSPBuffer(const QImage&) override { ++calls; }
+    int calls = 0;
+};
 
 TEST_F(RTSPPlayerTest, AReceiverThatIsGoneIsNoLongerCalled)
 {
     RtspTestServer server(serverOptions(320, 240, "smpte"));
     ASSERT_TRUE(server.start());
     RTSPPlayer player;
-    auto collector = std::make_unique<FrameCollector>();
+    alignas(std::max_align_t) std::byte storage[std::max(sizeof(FrameCollector), sizeof(Impostor))];
+    auto* collector = new (storage) FrameCollector;
     startPlaying(player, *collector, server.url());
-    collector.reset();
-    EXPECT_EQ(player.bufferDelegate(), nullptr);
-    TestEnvironment::waitFor([] { return false; }, 200); // renders continue without a receiver
+    collector->~FrameCollector();
+    auto* impostor = new (storage) Impostor;
+    TestEnvironment::waitFor([] { return false; }, 300); // renders continue without a receiver
+    EXPECT_EQ(impostor->calls, 0);
+    player.stopVideo();
+    impostor->~Impostor();
 }
 
 struct OpenFailureCase {
