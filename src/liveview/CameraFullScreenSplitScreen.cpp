@@ -2,6 +2,8 @@
 
 #include "CameraFullScreenVC.h"
 #include "CameraListVC.h"
+#include "ToolbarItemList.h"
+#include "ViewAlpha.h"
 
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
@@ -32,11 +34,12 @@
 #include "widgets/IconTable.h"
 #include "widgets/NeedAddFileView.h"
 #include "widgets/NLSpinner.h"
+#include "widgets/WidgetStyle.h"
 
 #include <QFileInfo>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -46,6 +49,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -54,6 +58,7 @@ const QString kMyDrive = QStringLiteral("My Drive");
 const QString kGDrive = QStringLiteral("G Drive");
 const QString kOneDrive = QStringLiteral("One Drive");
 constexpr int kThumbnailSide = 160;
+constexpr int kPanelButtonHeight = 36;
 
 // The dimmed backdrop of the camera picker: a press outside the picker closes it, as a popover does.
 class PickerBackdrop : public QWidget {
@@ -71,18 +76,6 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {}
 };
-
-void setAlpha(QWidget* view, double alpha)
-{
-    if (!view)
-        return;
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(view);
-        view->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(alpha);
-}
 
 bool isVideoFile(const QUrl& url)
 {
@@ -182,6 +175,22 @@ void CameraFullScreenSplitScreen::installPanel()
     cameraListBtn = button("cameraListBtn", tr("Camera list"));
     row->addStretch(1);
     cancelBtn = button("cancelBtn", tr("Cancel"));
+    // The house look: outlined pills for the panel's tools and Cancel, Done a filled pill beside Cancel.
+    for (QPushButton* b : {splitscreenPositionBtn, accessDriveBtn, cameraListBtn, cancelBtn}) {
+        b->setStyleSheet(WidgetStyle::outlinePillButtonSheet(kPanelButtonHeight));
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    row->setSpacing(12);
+    if (QPushButton* done = m_window.doneBtn) {
+        if (QLayout* old = panel ? panel->layout() : nullptr)
+            old->removeWidget(done);
+        done->setParent(controls);
+        done->setFlat(false);
+        done->setText(tr("Done"));
+        done->setMinimumWidth(110);
+        done->setStyleSheet(WidgetStyle::primaryPillButtonSheet(kPanelButtonHeight));
+        row->addWidget(done);
+    }
     connect(splitscreenPositionBtn, &QPushButton::clicked, this, [this] { splitscreenPositionBtnAction(); });
     connect(accessDriveBtn, &QPushButton::clicked, this, [this] { accessDriveBtnAction(); });
     connect(cameraListBtn, &QPushButton::clicked, this, [this] {
@@ -189,6 +198,9 @@ void CameraFullScreenSplitScreen::installPanel()
         presentCameraList();
     });
     connect(cancelBtn, &QPushButton::clicked, this, [this] { cancelBtnAction(); });
+    // After the window has laid the tiles out: the picker makes way for them.
+    if (m_window.doneBtn)
+        connect(m_window.doneBtn, &QPushButton::clicked, this, [this] { revealTiles(); });
 
     // The window rebuilds its own camera list after a camera-list refresh or a device change; ours follows.
     if (QListWidget* windowList = m_window.splitscreenCameraCollectionView) {
@@ -221,7 +233,7 @@ int CameraFullScreenSplitScreen::numberOfItemsInSection(SplitScreenCollectionVie
     if (collectionView == splitscreenCollectionView)
         return int(m_window.splitScreenListDataSource.size());
     if (collectionView == splitscreenCameraCollectionView) {
-        const int count = int(GlobalVariables::selectedDevicesList().size());
+        const int count = int(offeredCameras().size());
         if (count <= 2)
             splitscreenCameraCollectionView->setFixedWidth(count * SplitScreenCollectionView::kItemWidth);
         return count;
@@ -305,7 +317,7 @@ QWidget* CameraFullScreenSplitScreen::cameraItem(int index)
     item->unhighlightItem();
     item->setCheckBoxImage(QStringLiteral("radio_off"));
     item->setDelegate(this);
-    const QVariantList& list = GlobalVariables::selectedDevicesList();
+    const QVariantList list = offeredCameras();
     if (index < 0 || index >= list.size())
         return item;
     const std::shared_ptr<QObject> camera = SplitCamera::object(list.at(index));
@@ -318,6 +330,21 @@ QWidget* CameraFullScreenSplitScreen::cameraItem(int index)
         item->isChecked = true;
     }
     return item;
+}
+
+QVariantList CameraFullScreenSplitScreen::offeredCameras()
+{
+    // The chosen cameras first, at the indexes the rest of the window uses, then every other camera the camera
+    // grid knows, so more than the opening camera can be checked without the camera picker.
+    QVariantList offered = GlobalVariables::selectedDevicesList();
+    for (const QVariant& known : std::as_const(GlobalVariables::arrDevices())) {
+        const std::shared_ptr<QObject> camera = SplitCamera::object(known);
+        const SplitCamera::Kind kind = SplitCamera::kind(camera.get());
+        if ((kind == SplitCamera::Kind::wifi || kind == SplitCamera::Kind::usb)
+            && !SplitCamera::indexIn(offered, camera.get()))
+            offered.append(known);
+    }
+    return offered;
 }
 
 void CameraFullScreenSplitScreen::scheduleCameraListReload()
@@ -412,11 +439,21 @@ void CameraFullScreenSplitScreen::uncheckFile(const QVariant& entry, const QStri
 void CameraFullScreenSplitScreen::selectedCameraItem(int indexPathItem, int, bool isFileSelected)
 {
     eraseAnnotations();
+    const QVariantList offered = offeredCameras();
+    if (indexPathItem < 0 || indexPathItem >= offered.size())
+        return;
+    QVariantList& list = GlobalVariables::selectedDevicesList();
+    // A known camera not chosen yet joins the chosen ones when it is checked.
+    if (indexPathItem >= list.size()) {
+        if (!isFileSelected)
+            return;
+        list.append(offered.at(indexPathItem));
+        indexPathItem = int(list.size()) - 1;
+        if (m_window.addCameraCountLabel)
+            m_window.addCameraCountLabel->setText(QString::number(list.size()));
+    }
     GlobalVariables::selectedCamera().reset();
     GlobalVariables::secondSelectedDevice().reset();
-    const QVariantList& list = GlobalVariables::selectedDevicesList();
-    if (indexPathItem < 0 || indexPathItem >= list.size())
-        return;
     const std::shared_ptr<QObject> camera = SplitCamera::object(list.at(indexPathItem));
     if (isFileSelected) {
         if (SplitView* tile = makeCameraTile(camera))
@@ -447,6 +484,13 @@ QList<SplitView*> CameraFullScreenSplitScreen::tiles() const
         if (tile)
             result.append(tile);
     return result;
+}
+
+void CameraFullScreenSplitScreen::deselectTiles()
+{
+    // A layout leaves the toolbar as it is; only a click on a tile collapses it.
+    for (SplitView* tile : videoViewTiles())
+        tile->deselect();
 }
 
 QList<SplitView*> CameraFullScreenSplitScreen::videoViewTiles() const
@@ -572,50 +616,95 @@ void CameraFullScreenSplitScreen::passcodeCheckFailed(WiFiCamera* camera)
     QTimer::singleShot(0, this, [this, guarded] {
         if (!guarded)
             return;
-        if (m_window.disableControlLabel)
-            m_window.disableControlLabel->show();
-        // A second refusal before the first prompt is answered lays a newer prompt over it.
-        auto* prompt = new PasscodeView(&m_window);
-        // The camera belongs to its tile; the prompt leaves with the tile (removeSplitCamera).
-        prompt->wifiCamera = std::shared_ptr<WiFiCamera>(std::shared_ptr<WiFiCamera>(), guarded.data());
-        prompt->passcodeViewDelegate = this;
-        prompt->resize(prompt->sizeHint());
+        const SplitView* tile = nullptr;
+        for (const auto& shown : std::as_const(m_window.selectedFilesFromCameraSplitViewList))
+            if (shown && shown->wifiCamera() == guarded)
+                tile = shown;
+        // A camera no tile shows any more has nobody to ask.
+        if (!tile)
+            return;
+        // A refusal while the tile's prompt is still up brings that prompt forward rather than stacking another.
+        QPointer<PasscodeView>& prompt = m_passcodePrompts[tile];
+        if (!prompt) {
+            prompt = new PasscodeView(&m_window);
+            // The camera belongs to its tile; the prompt is cut from it before the tile lets it go.
+            prompt->wifiCamera = std::shared_ptr<WiFiCamera>(std::shared_ptr<WiFiCamera>(), guarded.data());
+            prompt->passcodeViewDelegate = this;
+            prompt->resize(prompt->sizeHint());
+            connect(guarded.data(), &QObject::destroyed, this, [this, tile] { dropPasscodePrompt(tile); });
+            connect(tile, &QObject::destroyed, this, [this, tile] { dropPasscodePrompt(tile); });
+        }
         m_passcodeView = prompt;
+        updateDisableControlLabel();
         placePasscodeView();
         prompt->show();
         prompt->raise();
+        prompt->passcodeTextFiled->setFocus();
     });
 }
 
 PasscodeView* CameraFullScreenSplitScreen::passcodeView() const { return m_passcodeView.data(); }
 
-void CameraFullScreenSplitScreen::placePasscodeView()
+PasscodeView* CameraFullScreenSplitScreen::passcodeView(const SplitView* tile) const
 {
-    if (!m_passcodeView)
-        return;
-    const QSize size = m_passcodeView->size();
-    m_passcodeView->move((m_window.width() - size.width()) / 2, (m_window.height() - size.height()) / 2);
+    return m_passcodePrompts.value(tile).data();
 }
 
-void CameraFullScreenSplitScreen::dismissPasscodeView(WiFiCamera*)
+void CameraFullScreenSplitScreen::placePasscodeView()
 {
+    for (const QPointer<PasscodeView>& prompt : std::as_const(m_passcodePrompts)) {
+        if (!prompt)
+            continue;
+        const QSize size = prompt->size();
+        prompt->move((m_window.width() - size.width()) / 2, (m_window.height() - size.height()) / 2);
+    }
     if (m_window.disableControlLabel)
-        m_window.disableControlLabel->hide();
-    if (m_passcodeView) {
-        m_passcodeView->hide();
-        m_passcodeView->deleteLater();
-        m_passcodeView.clear();
+        m_window.disableControlLabel->setGeometry(m_window.rect());
+}
+
+void CameraFullScreenSplitScreen::updateDisableControlLabel()
+{
+    QLabel* label = m_window.disableControlLabel;
+    if (!label)
+        return;
+    const bool prompting = std::any_of(m_passcodePrompts.cbegin(), m_passcodePrompts.cend(),
+                                       [](const QPointer<PasscodeView>& prompt) { return !prompt.isNull(); });
+    if (!prompting) {
+        label->hide();
+        return;
+    }
+    // Over every control of the window and under the prompts: a press anywhere but on a prompt reaches nothing.
+    label->setGeometry(m_window.rect());
+    label->show();
+    label->raise();
+    for (const QPointer<PasscodeView>& prompt : std::as_const(m_passcodePrompts))
+        if (prompt)
+            prompt->raise();
+}
+
+void CameraFullScreenSplitScreen::dismissPasscodeView(WiFiCamera* camera)
+{
+    for (auto it = m_passcodePrompts.cbegin(); it != m_passcodePrompts.cend(); ++it) {
+        if (it.value() && it.value()->wifiCamera.get() == camera) {
+            dropPasscodePrompt(it.key());
+            return;
+        }
     }
 }
 
-void CameraFullScreenSplitScreen::takePasscodePrompt(const WiFiCamera* camera)
+void CameraFullScreenSplitScreen::dropPasscodePrompt(const SplitView* tile)
 {
-    if (!m_passcodeView || !camera)
-        return;
-    const WiFiCamera* asked = m_passcodeView->wifiCamera.get();
-    const std::optional<QString> askedAddress = asked ? asked->ipAddress : std::nullopt;
-    if (askedAddress == camera->ipAddress)
-        dismissPasscodeView(nullptr);
+    const QPointer<PasscodeView> prompt = m_passcodePrompts.take(tile);
+    if (prompt) {
+        prompt->wifiCamera.reset();
+        prompt->passcodeViewDelegate = nullptr;
+        prompt->hide();
+        // Later: the prompt may be the one whose button is being handled.
+        prompt->deleteLater();
+    }
+    if (m_passcodeView == prompt)
+        m_passcodeView.clear();
+    updateDisableControlLabel();
 }
 
 void CameraFullScreenSplitScreen::showAIErrorAlert() { m_window.showAIErrorAlert(); }
@@ -686,12 +775,11 @@ std::shared_ptr<QObject> CameraFullScreenSplitScreen::cameraOf(SplitView* tile) 
     return {};
 }
 
-void CameraFullScreenSplitScreen::stopTileCamera(SplitView* tile, bool takePasscodePrompt)
+void CameraFullScreenSplitScreen::stopTileCamera(SplitView* tile)
 {
+    dropPasscodePrompt(tile);
     if (WiFiCamera* camera = tile->wifiCamera()) {
         camera->invalidateWatchdog();
-        if (takePasscodePrompt)
-            this->takePasscodePrompt(camera);
         QPointer<RTSPPlayer> player = camera->videoRTSPPlayer();
         if (player)
             player->stopVideo();
@@ -734,7 +822,7 @@ void CameraFullScreenSplitScreen::removeSplitCamera(const QObject* camera)
         SplitView* tile = cameraTiles[i];
         if (!tileMatches(tile, camera))
             continue;
-        stopTileCamera(tile, true);
+        stopTileCamera(tile);
         cameraTiles.removeAt(i);
         tile->removeFromSuperview();
         tile->deleteLater();
@@ -755,7 +843,7 @@ void CameraFullScreenSplitScreen::replaceSplitCamera(const QObject* camera, cons
         SplitView* fresh = makeCameraTile(replacement);
         if (!fresh)
             break;
-        stopTileCamera(tile, false);
+        stopTileCamera(tile);
         cameraTiles[i] = fresh;
         tile->removeFromSuperview();
         tile->deleteLater();
@@ -773,7 +861,7 @@ void CameraFullScreenSplitScreen::removeSplitCamera(SplitView* tile)
         return;
     }
     // A tile whose camera is no chosen camera any more: stop and drop it directly.
-    stopTileCamera(tile, true);
+    stopTileCamera(tile);
     m_window.selectedFilesFromCameraSplitViewList.removeAll(tile);
     tile->removeFromSuperview();
     tile->deleteLater();
@@ -838,7 +926,7 @@ void CameraFullScreenSplitScreen::toggleFilesSelectionView()
     m_window.selectedItem = -1;
     if (m_window.previousItem >= 0)
         m_window.setToolbarItem(m_window.previousItem, false);
-    setAlpha(m_window.splitscreenPositionView, 0.5);
+    ViewAlpha::set(m_window.splitscreenPositionView, 0.5);
 }
 
 void CameraFullScreenSplitScreen::getLocalDriveImage(const QUrl& item)
@@ -861,10 +949,11 @@ void CameraFullScreenSplitScreen::getGoogleDriveImage(const QVariantMap& item)
 void CameraFullScreenSplitScreen::doneBtnAction()
 {
     m_window.isDoneClicked = true;
-    setAlpha(m_window.splitscreenPositionView, 1.0);
+    ViewAlpha::set(m_window.splitscreenPositionView, 1.0);
     arrangeSplitViews();
     VLOG_DEBUG(QStringLiteral("Enable Split screen"));
     m_window.isSplitscreenNotEnabled = false;
+    m_window.adoptTileConnections();
     m_window.updateToolbar();
 }
 
@@ -892,11 +981,11 @@ void CameraFullScreenSplitScreen::arrangeSplitViews()
                 m_window.batteryBtn->show();
         } else {
             m_window.profileBtn->hide();
-            selectSplitView(QString());
+            deselectTiles();
         }
     } else if (n >= 2) {
         m_window.profileBtn->hide();
-        selectSplitView(QString());
+        deselectTiles();
         all.first()->itemNameLabel->show();
         m_window.batteryBtn->hide();
         for (SplitView* tile : all) {
@@ -912,12 +1001,20 @@ void CameraFullScreenSplitScreen::arrangeSplitViews()
             toggleFilesSelectionView();
         m_window.batteryBtn->hide();
         m_window.profileBtn->hide();
-        selectSplitView(QString());
+        deselectTiles();
     }
     QList<QWidget*> views(all.begin(), all.end());
     SplitScreenDisplay::shared().layout(n, views, m_window.videoView, m_window.isHorizontalDisplay);
     restoreSplitViews();
     m_window.update();
+}
+
+void CameraFullScreenSplitScreen::revealTiles()
+{
+    if (SplitScreenState::countOfSelectedFiles() == 0 || m_window.filesSelectionView->isHidden())
+        return;
+    m_window.setToolbarItem(ToolbarItemList::splitscreen, false);
+    m_window.filesSelectionView->hide();
 }
 
 void CameraFullScreenSplitScreen::cancelBtnAction()

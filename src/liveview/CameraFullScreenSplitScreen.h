@@ -75,8 +75,9 @@ public:
     void passcodeCheckFailed(WiFiCamera* camera) override;
     void showAIErrorAlert() override;
     void restoreSplitViews();
-    // The passcode prompt on show for a tile's camera, if any.
+    // The newest passcode prompt on show, if any; each camera tile has at most one.
     PasscodeView* passcodeView() const;
+    PasscodeView* passcodeView(const SplitView* tile) const;
     void dismissPasscodeView(WiFiCamera* camera) override;
 
     // ---- Camera tiles ----
@@ -100,6 +101,8 @@ public:
     void doneBtnAction() override;
     void arrangeSplitViews();
     void cancelBtnAction();
+    // Done pressed: the tiles are laid out; with any tile the picker gives way to them.
+    void revealTiles();
     void splitscreenPositionBtnAction();
     void toggleSplitOrientation();
     // Opens the split-screen file picker, a folder view on the default drive, as a sheet over the window.
@@ -128,9 +131,12 @@ private:
     void closeFileEntry(const QVariant& entry);
     void eraseAnnotations();
     void recomputeMainCameras(bool withSecond);
-    void stopTileCamera(SplitView* tile, bool takePasscodePrompt);
+    void stopTileCamera(SplitView* tile);
     QList<SplitView*> tiles() const;
     QList<SplitView*> videoViewTiles() const;
+    void deselectTiles();
+    // What the camera list offers: the chosen cameras, then the other known ones.
+    static QVariantList offeredCameras();
     QWidget* fileItem(int index);
     QWidget* cameraItem(int index);
     void adopt(SplitView* tile);
@@ -138,10 +144,13 @@ private:
     CameraFullScreenVC& m_window;
     QHash<const SplitView*, std::shared_ptr<QObject>> m_tileCameras;
     void placePasscodeView();
-    void takePasscodePrompt(const WiFiCamera* camera);
+    // Takes the tile's prompt off the screen and cuts it from the tile's camera, so a late press reaches nothing.
+    void dropPasscodePrompt(const SplitView* tile);
+    void updateDisableControlLabel();
     void scheduleCameraListReload();
 
     QPointer<CameraListVC> m_cameraList;
+    QHash<const SplitView*, QPointer<PasscodeView>> m_passcodePrompts;
     QPointer<PasscodeView> m_passcodeView;
     bool m_cameraListReloadQueued = false;
 };

@@ -153,6 +153,9 @@ public:
     void updateBatteryImage();
     void dismissFromSettingsView();
     void doneTCPConnectionToCam(const Notification& notification);
+    // The main tile's connection reports to the window, every other Wi-Fi tile's to a relay of its own; a camera
+    // that has just become the main one brings the freeze its keep-alive last reported.
+    void adoptTileConnections();
     void closeCameraConnection();
     void updateFreezeState(bool freeze) override;
     void updateCameraStatusWithStatus(bool status, const QString& ipAddress) override;

@@ -78,7 +78,8 @@ void CameraFullScreenVC::loadCameraView()
         if (tile->usbCameraPlayer())
             tile->usbCameraPlayer()->setPlayerDelegate(this);
         tile->setDelegate(this);
-        selectedFilesFromCameraSplitViewList = {tile};
+        // The main tile leads; after a USB reload the other camera tiles keep their places behind it.
+        selectedFilesFromCameraSplitViewList.prepend(tile);
         // Camera access on Linux is the device node's permission; the player reports a refusal itself.
         if (const std::unique_ptr<LiveCamera> steered = selectedCamera()) {
             UVCUtils::shared().uvcOutput = tile->usbCameraPlayer();

@@ -2,6 +2,7 @@
 #include "CameraFullScreenVC.h"
 
 #include "ToolbarItemList.h"
+#include "ViewAlpha.h"
 #include "tools/PanZoomPads.h"
 
 #include "camera/usb/USBDevicePlayer.h"
@@ -187,5 +188,5 @@ void CameraFullScreenVC::updateSplitPositionViews()
     for (QWidget* v : {static_cast<QWidget*>(videoViewImgView), cameraView, static_cast<QWidget*>(subImageView1),
                        static_cast<QWidget*>(subImageView2), static_cast<QWidget*>(subImageView3)})
         v->setStyleSheet(QStringLiteral("border: 2px solid white;"));
-    splitscreenPositionView->setWindowOpacity(0.5);
+    ViewAlpha::set(splitscreenPositionView, 0.5);
 }

@@ -2,6 +2,7 @@
 // the reconnect after the settings closed and the USB reload.
 #include "CameraFullScreenVC.h"
 
+#include "TileReplyRelay.h"
 #include "tools/FocusControl.h"
 
 #include "camera/live/LiveCamera.h"
@@ -15,22 +16,65 @@
 #include "core/Timing.h"
 #include "display/SplitView.h"
 #include "widgets/Alert.h"
-#include "widgets/IconTable.h"
 #include "widgets/LoaderView.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+
+namespace {
+
+// The battery indicator drawn in its own colour: the theme's battery icons are grey symbols that vanish on the
+// window's dark top bar.
+QIcon batteryIcon(const QColor& fill, double charge)
+{
+    QPixmap pixmap(48, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(1, 2, 40, 20), 4, 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(42, 8, 5, 8), 1.5, 1.5);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(4, 5, 34 * charge, 14), 2, 2);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 void CameraFullScreenVC::doneTCPConnectionToCam(const Notification& notification)
 {
     if (notification.object.typeId() != QMetaType::QString)
         return;
     // Every Wi-Fi tile's connection is taken over, so a camera whose connection was just re-established reports
-    // to the window again.
+    // again.
+    adoptTileConnections();
+}
+
+void CameraFullScreenVC::adoptTileConnections()
+{
+    SplitView* main = mainTile();
     for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList)) {
         WiFiCamera* camera = tile ? tile->wifiCamera() : nullptr;
-        if (auto* connection = camera ? dynamic_cast<CamSocketConnection*>(camera->socketConnection()) : nullptr)
-            connection->camSocketConnectionDelegate = this;
+        auto* connection = camera ? dynamic_cast<CamSocketConnection*>(camera->socketConnection()) : nullptr;
+        if (!connection)
+            continue;
+        if (tile != main) {
+            // Each camera keeps its own freeze; only the main camera's status reaches the toolbar and panels.
+            connection->camSocketConnectionDelegate = TileReplyRelay::of(tile);
+            continue;
+        }
+        const bool newlyMain = connection->camSocketConnectionDelegate.get() != this;
+        connection->camSocketConnectionDelegate = this;
+        if (!newlyMain)
+            continue;
+        if (auto* relay = tile->findChild<TileReplyRelay*>(QString(), Qt::FindDirectChildrenOnly))
+            if (const std::optional<bool> frozen = relay->frozen())
+                updateFreezeState(*frozen);
     }
 }
 
@@ -71,7 +115,13 @@ void CameraFullScreenVC::updateBatteryImage()
     default: break;
     }
     batteryBtn->setProperty("imageName", name);
-    batteryBtn->setIcon(name.isEmpty() ? QIcon() : IconTable::icon(name));
+    switch (level) {
+    case 1: batteryBtn->setIcon(batteryIcon(QColor(0x2e, 0xcc, 0x71), 1.0)); break;
+    case 2: batteryBtn->setIcon(batteryIcon(QColor(0xf3, 0x9c, 0x12), 0.5)); break;
+    case 3:
+    case 4: batteryBtn->setIcon(batteryIcon(QColor(0xe7, 0x4c, 0x3c), 0.2)); break;
+    default: batteryBtn->setIcon(QIcon()); break;
+    }
     if (level == 4)
         blink(batteryBtn);
 }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QSequentialAnimationGroup>
 
 using namespace ToolbarItemList;
 
@@ -354,8 +355,9 @@ void CameraFullScreenVC::applyPanButton(int tag)
             panBtn->setEnabled(true);
         return;
     }
+    // The button makes way only for a screenshot, as for a USB camera; every other tool leaves it where it is.
     panBtn->setEnabled(true);
-    if (tag != screenshot)
+    if (tag == screenshot)
         panBtnView->hide();
 }
 
@@ -372,22 +374,25 @@ void CameraFullScreenVC::blink(QWidget* view)
 {
     if (!view)
         return;
-    // Opacity 1 to 0 in 0.3 s and back, for as long as the level stays critical.
+    // Opacity 1 to 0 in 0.3 s and back in another 0.3 s, each way eased, for as long as the level stays critical.
     auto* effect = new QGraphicsOpacityEffect(view);
     view->setGraphicsEffect(effect);
-    auto* animation = new QPropertyAnimation(effect, "opacity", effect);
-    animation->setObjectName(QStringLiteral("opacity"));
-    animation->setDuration(Timing::ms(0.3));
-    animation->setKeyValueAt(0.0, 1.0);
-    animation->setKeyValueAt(0.5, 0.0);
-    animation->setKeyValueAt(1.0, 1.0);
-    animation->setEasingCurve(QEasingCurve::InOutQuad);
-    animation->setLoopCount(20000);
-    animation->start();
+    auto* cycle = new QSequentialAnimationGroup(effect);
+    cycle->setObjectName(QStringLiteral("opacity"));
+    for (const auto& [from, to] : {std::pair{1.0, 0.0}, std::pair{0.0, 1.0}}) {
+        auto* way = new QPropertyAnimation(effect, "opacity", cycle);
+        way->setDuration(Timing::ms(0.3));
+        way->setStartValue(from);
+        way->setEndValue(to);
+        way->setEasingCurve(QEasingCurve::InOutQuad);
+        cycle->addAnimation(way);
+    }
+    cycle->setLoopCount(20000);
+    cycle->start();
 }
 
 bool CameraFullScreenVC::isBlinking(QWidget* view) const
 {
     auto* effect = view ? qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect()) : nullptr;
-    return effect && effect->findChild<QPropertyAnimation*>(QStringLiteral("opacity"));
+    return effect && effect->findChild<QAbstractAnimation*>(QStringLiteral("opacity"));
 }

@@ -193,6 +193,12 @@ void CameraListVC::viewWillDisappear()
 void CameraListVC::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Only the picker's own closing ends it: hidden with the live window (minimised), it keeps the tile's camera
+    // to replace for when the window comes back.
+    QWidget* holder = parentWidget();
+    const bool closed = isHidden() || (holder && holder != window() && holder->isHidden());
+    if (!closed)
+        return;
     if (!m_disappeared)
         viewWillDisappear();
 }
@@ -332,6 +338,12 @@ const QList<std::shared_ptr<QObject>>& CameraListVC::tabList() const
     }
 }
 
+bool CameraListVC::isHeldHere(const QObject* camera)
+{
+    return SplitCamera::sameCamera(GlobalVariables::selectedCamera().get(), camera)
+        || SplitCamera::sameCamera(LiveWindowGlobals::secondSelectedDevice().get(), camera);
+}
+
 CameraListTableCellView* CameraListVC::viewFor(CameraListTableView*, int row, CameraListTableCellView* reusable)
 {
     const auto& list = tabList();
@@ -363,7 +375,9 @@ CameraListTableCellView* CameraListVC::viewFor(CameraListTableView*, int row, Ca
         }
     }
     cell->cameraNameTextField->setText(SplitCamera::displayName(item.get()));
-    if (WiFiCamera* camera = SplitCamera::wifi(item.get()); camera && camera->isOccupied.value_or(false)) {
+    // The camera this computer shows reports itself occupied by us; only another holder makes it "Occupied".
+    if (WiFiCamera* camera = SplitCamera::wifi(item.get());
+        camera && camera->isOccupied.value_or(false) && !isHeldHere(item.get())) {
         cell->isOccupied = true;
         cell->setOccupiedColor(kOccupiedRed);
         cell->occupiedLabel->setText(tr("Occupied"));

@@ -90,6 +90,8 @@ public:
     void updateCameraListTableview();
     void updateSelectedCameraLabel();
     static bool isWebCam(const CaptureDevice& device);
+    // The live window's main or second camera: its connection is this computer's own.
+    static bool isHeldHere(const QObject* camera);
 
     int numberOfRows(CameraListTableView* tableView) override;
     CameraListTableCellView* viewFor(CameraListTableView* tableView, int row,

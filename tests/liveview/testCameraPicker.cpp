@@ -296,6 +296,21 @@ TEST_F(CameraPicker, OccupiedCamerasShowInRedAndCanBePicked)
     EXPECT_EQ(picker->selectedDevicesList.size(), 1);
 }
 
+TEST_F(CameraPicker, TheCameraThisComputerShowsIsNotOccupied)
+{
+    // Its own connection makes the camera report itself occupied; that is this computer, not another one.
+    auto mine = wifiCamera(QStringLiteral("A"), QStringLiteral("0A"), true);
+    auto other = wifiCamera(QStringLiteral("B"), QStringLiteral("0B"), true);
+    GlobalVariables::arrDevices() = {SplitCamera::entry(mine), SplitCamera::entry(other)};
+    GlobalVariables::selectedDevicesList() = {SplitCamera::entry(mine)};
+    GlobalVariables::selectedCamera() = mine;
+    open();
+    EXPECT_NE(cell(0)->occupiedLabel->text(), QStringLiteral("Occupied"));
+    EXPECT_NE(cell(0)->occupiedColor(), QColor(235, 87, 87));
+    EXPECT_EQ(cell(1)->occupiedLabel->text(), QStringLiteral("Occupied"));
+    GlobalVariables::selectedCamera().reset();
+}
+
 TEST_F(CameraPicker, VanishedCamerasLeaveTheSelection)
 {
     auto a = wifiCamera(QStringLiteral("A"), QStringLiteral("0A"));

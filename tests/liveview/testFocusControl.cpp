@@ -3,6 +3,7 @@
 #include "fakes/FakeLiveToolHost.h"
 
 #include "liveview/ToolbarItemList.h"
+#include "liveview/ViewAlpha.h"
 #include "liveview/tools/FocusControl.h"
 
 #include "core/Timing.h"
@@ -99,6 +100,47 @@ TEST_F(FocusControlTest, ManualFocusStartsFromTheCamerasPositionAndSendsTheSlide
     focus.setPosition(420);
     EXPECT_EQ(slider()->maximum(), 1000);
     EXPECT_EQ(slider()->value(), 420);
+}
+
+TEST_F(FocusControlTest, EveryWayOfMovingTheSliderTellsTheCamera)
+{
+    slider()->setRange(0, 1000);
+    slider()->setSingleStep(10);
+    slider()->setPageStep(100);
+    host.camera->manualPosition = 500;
+    focus.autoFocusSwitchBtnAction();
+    panel()->show();
+    slider()->resize(400, 30);
+    auto sent = [this] { return host.camera->calls.filter(QStringLiteral("manualFocus")); };
+
+    slider()->setFocus();
+    QTest::keyClick(slider(), Qt::Key_Right);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return sent().size() == 1; }, 2000));
+    EXPECT_EQ(sent().last(), QStringLiteral("manualFocus %1").arg(slider()->value()));
+
+    QWheelEvent wheel(QPointF(200, 15), slider()->mapToGlobal(QPointF(200, 15)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(slider(), &wheel);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return sent().size() == 2; }, 2000));
+    EXPECT_EQ(sent().last(), QStringLiteral("manualFocus %1").arg(slider()->value()));
+
+    // A click on the track, away from the handle, pages towards it.
+    QTest::mouseClick(slider(), Qt::LeftButton, {}, QPoint(395, 15));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return sent().size() == 3; }, 2000));
+    EXPECT_EQ(sent().last(), QStringLiteral("manualFocus %1").arg(slider()->value()));
+
+    // Positions the camera reports are not sent back to it.
+    focus.setPosition(100);
+    QTest::qWait(20);
+    EXPECT_EQ(sent().size(), 3);
+}
+
+TEST_F(FocusControlTest, TheSliderIsDimmedWhileAutoFocusIsOn)
+{
+    focus.showAutoFocus();
+    EXPECT_DOUBLE_EQ(ViewAlpha::of(slider()), 0.5);
+    focus.autoFocusSwitchBtnAction();
+    EXPECT_DOUBLE_EQ(ViewAlpha::of(slider()), 1.0);
 }
 
 TEST_F(FocusControlTest, TheLongPressActsOnEverySecondCall)

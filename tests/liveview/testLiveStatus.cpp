@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGraphicsEffect>
+#include <QPropertyAnimation>
 #include <QPushButton>
 
 namespace {
@@ -83,6 +85,43 @@ TEST_F(LiveWindowTest, BatteryLevelsChooseTheIndicatorAndOnlyTheLastLevelFlashes
     EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QStringLiteral("Battery-Green"));
 }
 
+TEST_F(LiveWindowTest, EveryBatteryLevelShowsInItsOwnColour)
+{
+    open(offlineWiFiCamera());
+    struct Level {
+        quint32 level;
+        int hueFrom, hueTo;
+    };
+    for (const Level& l : {Level{1, 100, 160}, Level{2, 25, 45}, Level{3, 0, 10}}) {
+        window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {l.level}));
+        const QImage icon = window->batteryBtn->icon().pixmap(QSize(48, 24)).toImage();
+        ASSERT_FALSE(icon.isNull()) << l.level;
+        // The charge starts at the left end of the battery.
+        const QColor fill = icon.pixelColor(icon.width() / 6, icon.height() / 2);
+        EXPECT_GT(fill.hsvSaturation(), 150) << l.level;
+        EXPECT_GT(fill.alpha(), 200) << l.level;
+        EXPECT_GE(fill.hsvHue(), l.hueFrom) << l.level;
+        EXPECT_LE(fill.hsvHue(), l.hueTo) << l.level;
+    }
+}
+
+TEST_F(LiveWindowTest, TheLastBatteryLevelFadesOutAndBackInPointThreeSecondsEachWay)
+{
+    open(offlineWiFiCamera());
+    window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {4}));
+    ASSERT_NE(window->batteryBtn->graphicsEffect(), nullptr);
+    auto* cycle = window->batteryBtn->graphicsEffect()->findChild<QAbstractAnimation*>(QStringLiteral("opacity"));
+    ASSERT_NE(cycle, nullptr);
+    EXPECT_EQ(cycle->duration(), 2 * Timing::ms(0.3));
+    EXPECT_EQ(cycle->loopCount(), 20000);
+    const QList<QPropertyAnimation*> ways = cycle->findChildren<QPropertyAnimation*>();
+    ASSERT_EQ(ways.size(), 2);
+    EXPECT_EQ(ways[0]->startValue().toDouble(), 1.0);
+    EXPECT_EQ(ways[0]->endValue().toDouble(), 0.0);
+    EXPECT_EQ(ways[0]->duration(), Timing::ms(0.3));
+    EXPECT_EQ(ways[1]->endValue().toDouble(), 1.0);
+}
+
 TEST_F(LiveWindowTest, FocusRangeAndPositionRepliesSetTheSlider)
 {
     open(offlineWiFiCamera());
@@ -120,6 +159,39 @@ TEST_F(LiveWindowTest, KeepAliveFreezeBitFreezesAndCaptureButtonTakesOneStillUnt
     // A block too short to hold the button's byte is ignored.
     window->updateCameraSettingsWithCommandInfo(announcing(reply(0x80000411, statusBlock(0x20, 0x02, 40)), "27"));
     EXPECT_FALSE(inspect(*window).freezeEnabled());
+}
+
+TEST_F(LiveWindowTest, EachCameraKeepsItsOwnFreezeAndTheWindowShowsTheMainOnes)
+{
+    auto first = offlineWiFiCamera();
+    open(first);
+    auto second = offlineWiFiCamera(QStringLiteral("B0B1C2D3E4F5"));
+    auto* secondTile = new SplitView(window->videoView);
+    secondTile->attachCamera(second.get());
+    window->selectedFilesFromCameraSplitViewList.append(secondTile);
+    NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("127.0.0.1"));
+    auto* firstLink = dynamic_cast<CamSocketConnection*>(first->socketConnection());
+    auto* secondLink = dynamic_cast<CamSocketConnection*>(second->socketConnection());
+    ASSERT_NE(secondLink->camSocketConnectionDelegate.get(), nullptr);
+
+    // The main camera frozen by its own button; the other one's keep-alive keeps saying it is live.
+    firstLink->camSocketConnectionDelegate->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x20, 0)));
+    ASSERT_TRUE(window->freezeEnabled);
+    window->filesSelectionView->show();
+    for (int beat = 0; beat < 3; ++beat) {
+        secondLink->camSocketConnectionDelegate->updateCameraSettingsWithCommandInfo(
+            reply(0x80000411, statusBlock(0x00, 0)));
+        EXPECT_TRUE(window->freezeEnabled) << beat;
+        EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
+    }
+    EXPECT_FALSE(window->filesSelectionView->isHidden());
+
+    // The second camera becomes the main one: the window shows its freeze.
+    window->selectedFilesFromCameraSplitViewList.removeFirst();
+    NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(secondLink->camSocketConnectionDelegate.get(), static_cast<CamSocketConnectionDelegate*>(window.data()));
+    EXPECT_FALSE(window->freezeEnabled);
+    EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("Freeze"));
 }
 
 TEST_F(LiveWindowTest, TCPConnectionDoneWithoutTextChangesNothing)

@@ -196,6 +196,19 @@ TEST_F(LiveToolHostTest, SelectedCameraChangeAndClosingAreTold)
     EXPECT_EQ(changed.count(), 2);
 }
 
+TEST_F(LiveToolHostTest, AUSBReloadKeepsTheOtherCameraTiles)
+{
+    openUSB(0x1008);
+    SplitView* oldMain = window->mainTile();
+    auto* second = new SplitView(window->videoView);
+    window->selectedFilesFromCameraSplitViewList.append(second);
+    window->reloadUSBPlayer();
+    ASSERT_EQ(window->selectedFilesFromCameraSplitViewList.size(), 2);
+    EXPECT_NE(window->mainTile(), oldMain);
+    EXPECT_NE(window->mainTile(), nullptr);
+    EXPECT_EQ(window->selectedFilesFromCameraSplitViewList.last().data(), second);
+}
+
 TEST_F(LiveToolHostTest, UnpluggingTheOnlyCameraTellsTheToolsTheWindowCloses)
 {
     auto camera = openUSB(0x1008);

@@ -177,6 +177,17 @@ TEST_F(LiveWindowTest, WhileFrozenRotateAndFocusChangeNothingButDisableThePanBut
     EXPECT_FALSE(inspect(*window).panBtn()->isEnabled());
 }
 
+TEST_F(LiveWindowTest, ThePanButtonStaysThroughFreezeRotateAndFocus)
+{
+    open(offlineWiFiCamera());
+    ASSERT_FALSE(window->panBtnView->isHidden());
+    for (int tag : {rotate, focus, focus, freeze, freeze}) {
+        window->toolbarItemAction(cell(tag));
+        EXPECT_FALSE(window->panBtnView->isHidden()) << tag;
+    }
+    EXPECT_TRUE(window->panBtn->isEnabled());
+}
+
 TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreNotThereYet)
 {
     open();

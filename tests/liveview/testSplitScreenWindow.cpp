@@ -3,6 +3,7 @@
 #include "liveview/CameraFullScreenVC.h"
 #include "liveview/CameraListTableCellView.h"
 #include "liveview/CameraListVC.h"
+#include "liveview/ViewAlpha.h"
 
 #include "camera/usb/CaptureDevice.h"
 #include "camera/usb/USBDevicePlayer.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -274,6 +276,28 @@ TEST_F(SplitScreenWindow, TheTilesCameraListButtonReplacesItsCameraThroughThePic
     EXPECT_TRUE(inspect(*window).doneBtn()->isEnabled());
 }
 
+TEST_F(SplitScreenWindow, AReplacementPickedAfterTheWindowWasHiddenAndShownStillReplaces)
+{
+    GlobalVariables::selectedDevicesList() = {SplitCamera::entry(camera(0))};
+    split->selectedCameraItem(0, 0, true);
+    pickFiles({image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red)});
+    split->selectedItem(0, 0, true);
+    window->selectedFilesFromCameraSplitViewList.first()->openCameraListVC();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() != nullptr; }, 2000));
+    CameraListVC* picker = split->cameraList();
+    window->hide();
+    QCoreApplication::processEvents();
+    window->show();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() != nullptr; }, 2000));
+    EXPECT_TRUE(picker->isReplaceMode());
+    picker->selectFilter(picker->advanceBtn);
+    picker->tableView(picker->cameraListTableview, 2);
+    QTest::mouseClick(picker->doneBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() == nullptr; }, 2000));
+    ASSERT_EQ(window->selectedFilesFromCameraSplitViewList.size(), 1);
+    EXPECT_EQ(window->selectedFilesFromCameraSplitViewList.first()->uniqueID, QStringLiteral("cam-c"));
+}
+
 TEST_F(SplitScreenWindow, FullScreenOfOneTileHidesTheOthersUntilItShrinks)
 {
     const QUrl a = image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red);
@@ -313,7 +337,7 @@ TEST_F(SplitScreenWindow, ThePositionButtonSwitchesTwoTilesBetweenStackedAndSide
     EXPECT_EQ(tileFrames(), stacked);
 }
 
-TEST_F(SplitScreenWindow, APasscodePromptLeavesWithItsCameraTileButStaysThroughAReplacement)
+TEST_F(SplitScreenWindow, APasscodePromptIsTheTilesOwnAndGoesWithItsCamera)
 {
     auto wifi = std::make_shared<WiFiCamera>();
     wifi->ipAddress = QStringLiteral("127.0.0.1");
@@ -323,24 +347,125 @@ TEST_F(SplitScreenWindow, APasscodePromptLeavesWithItsCameraTileButStaysThroughA
     split->selectedCameraItem(0, 0, true);
     SplitView* tile = inspect(*window).selectedFilesFromCameraSplitViewList().first();
     ASSERT_NE(tile->wifiCamera(), nullptr);
+    auto shownPrompts = [&] {
+        int n = 0;
+        for (PasscodeView* prompt : window->findChildren<PasscodeView*>())
+            n += prompt->isVisible() ? 1 : 0;
+        return n;
+    };
 
     split->passcodeCheckFailed(tile->wifiCamera());
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->passcodeView() != nullptr; }, 2000));
-    QWidget* prompt = split->passcodeView();
+    QPointer<PasscodeView> prompt = split->passcodeView();
     EXPECT_TRUE(prompt->isVisible());
-    EXPECT_FALSE(inspect(*window).disableControlLabel()->isHidden());
     EXPECT_LE(std::abs(prompt->geometry().center().x() - window->rect().center().x()), 1);
     EXPECT_LE(std::abs(prompt->geometry().center().y() - window->rect().center().y()), 1);
+    // The label lies over every control of the window, under the prompt.
+    EXPECT_FALSE(window->disableControlLabel->isHidden());
+    EXPECT_EQ(window->disableControlLabel->geometry(), window->rect());
+    const QPoint onExpand = window->expandBtn->mapTo(window.get(), window->expandBtn->rect().center());
+    EXPECT_EQ(window->childAt(onExpand), window->disableControlLabel);
+    EXPECT_TRUE(prompt->isAncestorOf(window->childAt(prompt->geometry().center())));
 
-    // Replaced by another camera: the prompt stays.
+    // A second refusal before the first is answered: still one prompt.
+    split->passcodeCheckFailed(tile->wifiCamera());
+    QTest::qWait(20);
+    EXPECT_EQ(split->passcodeView(), prompt.data());
+    EXPECT_EQ(shownPrompts(), 1);
+
+    // Replaced by another camera: the camera is gone, and so is its prompt; a late Done reaches nothing.
     split->replaceSplitCamera(tile, SplitCamera::entry(camera(0)));
-    EXPECT_NE(split->passcodeView(), nullptr);
-    // Back to the Wi-Fi camera, then removed: the prompt goes with it.
-    split->replaceSplitCamera(inspect(*window).selectedFilesFromCameraSplitViewList().first(), SplitCamera::entry(wifi));
-    split->removeSplitCamera(wifi.get());
-    EXPECT_TRUE(inspect(*window).disableControlLabel()->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(split->passcodeView(), nullptr);
-    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_EQ(shownPrompts(), 0);
+    EXPECT_TRUE(window->disableControlLabel->isHidden());
+    if (prompt) {
+        prompt->passcodeTextFiled->setText(QStringLiteral("1234"));
+        prompt->doneButtonIBAction();
+        prompt->cancelButtonIBAction();
+    }
+
+    // Back to the Wi-Fi camera, asked again, then removed: the prompt goes with it.
+    split->replaceSplitCamera(window->selectedFilesFromCameraSplitViewList.first(), SplitCamera::entry(wifi));
+    SplitView* again = window->selectedFilesFromCameraSplitViewList.first();
+    split->passcodeCheckFailed(again->wifiCamera());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->passcodeView() != nullptr; }, 2000));
+    prompt = split->passcodeView();
+    split->removeSplitCamera(wifi.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->disableControlLabel->isHidden());
+    EXPECT_EQ(split->passcodeView(), nullptr);
+    EXPECT_EQ(shownPrompts(), 0);
+    EXPECT_TRUE(prompt.isNull());
+}
+
+TEST_F(SplitScreenWindow, CancelOnAPromptClosesOnlyThatPrompt)
+{
+    auto wifi = std::make_shared<WiFiCamera>();
+    wifi->ipAddress = QStringLiteral("127.0.0.1");
+    wifi->macAddress = QStringLiteral("A0B1C2D3E4F6");
+    GlobalVariables::selectedDevicesList() = {SplitCamera::entry(wifi)};
+    split->selectedCameraItem(0, 0, true);
+    SplitView* tile = window->selectedFilesFromCameraSplitViewList.first();
+    split->passcodeCheckFailed(tile->wifiCamera());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->passcodeView() != nullptr; }, 2000));
+    QPointer<PasscodeView> prompt = split->passcodeView();
+    QTest::mouseClick(prompt->cancelButtonIBoutlet, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(prompt.isNull());
+    EXPECT_TRUE(window->disableControlLabel->isHidden());
+    EXPECT_EQ(window->childAt(window->expandBtn->mapTo(window.get(), window->expandBtn->rect().center())),
+              window->expandBtn);
+}
+
+TEST_F(SplitScreenWindow, DoneRevealsTheLaidOutTilesAndLeavesTheToolbarShown)
+{
+    pickFiles({image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red),
+               image(QStringLiteral("two"), QStringLiteral("b.png"), Qt::blue)});
+    if (window->filesSelectionView->isHidden())
+        split->toggleFilesSelectionView();
+    if (window->toolbar->isHidden())
+        window->expandBtnAction();
+    ASSERT_FALSE(window->toolbar->isHidden());
+    split->selectedItem(0, 0, true);
+    split->selectedItem(1, 0, true);
+    // Checking lays the tiles out behind the picker, which stays for more picks.
+    EXPECT_FALSE(window->filesSelectionView->isHidden());
+    QTest::mouseClick(window->doneBtn, Qt::LeftButton);
+    EXPECT_TRUE(window->filesSelectionView->isHidden());
+    EXPECT_FALSE(window->toolbar->isHidden());
+    EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
+}
+
+TEST_F(SplitScreenWindow, TheCameraListOffersEveryKnownCameraNotOnlyTheChosenOnes)
+{
+    auto wifi = std::make_shared<WiFiCamera>();
+    wifi->ipAddress = QStringLiteral("127.0.0.1");
+    wifi->macAddress = QStringLiteral("A0B1C2D3E4F7");
+    wifi->name = QStringLiteral("QorxView Desk");
+    GlobalVariables::arrDevices() = {SplitCamera::entry(wifi)};
+    GlobalVariables::selectedDevicesList() = {SplitCamera::entry(camera(0))};
+    split->selectedCameraItem(0, 0, true);
+    split->reloadLists();
+    ASSERT_EQ(split->splitscreenCameraCollectionView->numberOfItems(), 2);
+    auto* offered = static_cast<SplitScreenCell*>(split->splitscreenCameraCollectionView->item(1));
+    EXPECT_EQ(offered->titleLbl->text(), QStringLiteral("Desk"));
+    EXPECT_EQ(offered->checkBoxImageName(), QStringLiteral("radio_off"));
+
+    split->selectedCameraItem(1, 0, true);
+    EXPECT_EQ(GlobalVariables::selectedDevicesList().size(), 2);
+    ASSERT_EQ(window->selectedFilesFromCameraSplitViewList.size(), 2);
+    EXPECT_NE(window->selectedFilesFromCameraSplitViewList.last()->wifiCamera(), nullptr);
+    EXPECT_EQ(window->addCameraCountLabel->text(), QStringLiteral("2"));
+    GlobalVariables::arrDevices().clear();
+}
+
+TEST_F(SplitScreenWindow, TheSplitPositionPreviewIsDimmedUntilDone)
+{
+    window->updateSplitPositionViews();
+    EXPECT_DOUBLE_EQ(ViewAlpha::of(window->splitscreenPositionView), 0.5);
+    split->doneBtnAction();
+    EXPECT_DOUBLE_EQ(ViewAlpha::of(window->splitscreenPositionView), 1.0);
 }
 
 TEST_F(SplitScreenWindow, CancelHidesThePanelWhileTilesShowAndOtherwiseAsksToLeave)

@@ -5,6 +5,7 @@
 #include "core/Timing.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
+#include "liveview/ViewAlpha.h"
 #include "widgets/DisableSlider.h"
 
 #include <QCheckBox>
@@ -54,7 +55,16 @@ FocusControl::FocusControl(LiveToolHost& host, bool& pressGuard, QObject* parent
         m_autoFocusSwitch->blockSignals(false);
         autoFocusSwitchBtnAction();
     });
+    // A drag is sent once, when the handle is let go; a wheel turn, a key or a click on the track at once. Queued:
+    // the slider takes its new value only after telling the action.
     connect(m_manualFocusSlider, &QSlider::sliderReleased, this, [this] { manualFocusSliderAction(); });
+    connect(
+        m_manualFocusSlider, &QSlider::actionTriggered, this,
+        [this](int action) {
+            if (action != QAbstractSlider::SliderNoAction && !m_manualFocusSlider->isSliderDown())
+                manualFocusSliderAction();
+        },
+        Qt::QueuedConnection);
 
     LiveToolEvents& events = host.events();
     connect(&events, &LiveToolEvents::toolsPutAway, this, [this](int keptTag) {
@@ -66,7 +76,7 @@ FocusControl::FocusControl(LiveToolHost& host, bool& pressGuard, QObject* parent
 
 void FocusControl::setSliderLook(bool manual)
 {
-    m_manualFocusSlider->setWindowOpacity(manual ? 1.0 : 0.5);
+    ViewAlpha::set(m_manualFocusSlider, manual ? 1.0 : 0.5);
     m_manualFocusSlider->setIsUserInteractionEnabled(manual);
     m_manualFocusSlider->setProperty("alpha", manual ? 1.0 : 0.5);
 }
