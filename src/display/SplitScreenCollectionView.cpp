@@ -1,19 +1,22 @@
 #include "SplitScreenCollectionView.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 SplitScreenCollectionView::SplitScreenCollectionView(QWidget* parent) : QScrollArea(parent)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("splitScreenCollectionContent"));
-    m_row = new QHBoxLayout(m_content);
-    m_row->setContentsMargins(2, 4, 2, 4);
-    m_row->setSpacing(6);
-    m_row->addStretch(1);
+    m_grid = new QGridLayout(m_content);
+    m_grid->setContentsMargins(2, 4, 2, 4);
+    m_grid->setSpacing(kSpacing);
+    m_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     setWidget(m_content);
     // The lists sit on the panel's own colour.
     viewport()->setAutoFillBackground(false);
@@ -26,7 +29,7 @@ void SplitScreenCollectionView::reloadData()
 {
     for (const QPointer<QWidget>& item : std::as_const(m_items)) {
         if (item) {
-            m_row->removeWidget(item);
+            m_grid->removeWidget(item);
             item->hide();
             item->deleteLater();
         }
@@ -37,11 +40,39 @@ void SplitScreenCollectionView::reloadData()
         QWidget* item = m_dataSource->itemForRepresentedObjectAt(this, i);
         if (!item)
             item = new QWidget;
-        item->setFixedWidth(kItemWidth - 8);
-        m_row->insertWidget(i, item);
-        item->show();
+        item->setFixedWidth(kItemWidth - kSpacing - 2);
         m_items.append(item);
     }
+    m_placedColumns = 0;
+    placeItems();
+    for (const QPointer<QWidget>& item : std::as_const(m_items))
+        item->show();
+}
+
+int SplitScreenCollectionView::columns() const
+{
+    const int width = viewport()->width() - 4;
+    return std::max(1, (width + kSpacing) / kItemWidth);
+}
+
+void SplitScreenCollectionView::placeItems()
+{
+    const int perRow = columns();
+    if (perRow == m_placedColumns)
+        return;
+    m_placedColumns = perRow;
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (QWidget* item = m_items[i]) {
+            m_grid->removeWidget(item);
+            m_grid->addWidget(item, i / perRow, i % perRow);
+        }
+    }
+}
+
+void SplitScreenCollectionView::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    placeItems();
 }
 
 QWidget* SplitScreenCollectionView::item(int index) const

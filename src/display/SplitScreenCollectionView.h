@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class QHBoxLayout;
+class QGridLayout;
 class SplitScreenCollectionView;
 
 // Where a split-screen list takes its items from.
@@ -19,12 +19,13 @@ public:
     virtual QWidget* itemForRepresentedObjectAt(SplitScreenCollectionView* collectionView, int index) = 0;
 };
 
-// One of the live window's two split-screen lists: a horizontal row of item widgets in a scroll area, rebuilt from
-// its data source on reloadData(). Main thread only.
+// One of the live window's two split-screen lists: item widgets in rows from the top left, as many to a row as its
+// width takes, scrolling down when they do not fit; rebuilt from its data source on reloadData(). Main thread only.
 class SplitScreenCollectionView : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr int kItemWidth = 105;
+    static constexpr int kSpacing = 6;
 
     explicit SplitScreenCollectionView(QWidget* parent = nullptr);
 
@@ -37,9 +38,16 @@ public:
     // The index of an item widget, or of the item that holds a widget.
     std::optional<int> indexPathForItem(const QWidget* itemOrChild) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    int columns() const;
+    void placeItems();
+
     SplitScreenCollectionViewDataSource* m_dataSource = nullptr;
     QWidget* m_content = nullptr;
-    QHBoxLayout* m_row = nullptr;
+    QGridLayout* m_grid = nullptr;
+    int m_placedColumns = 0;
     QList<QPointer<QWidget>> m_items;
 };
