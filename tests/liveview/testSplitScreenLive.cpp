@@ -238,8 +238,10 @@ TEST_F(SplitScreenLive, TwoCamerasAndAnImageLiveSideBySideThenClosedLimitedAndRe
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() == nullptr; }));
     ASSERT_EQ(GlobalVariables::selectedDevicesList().size(), 2);
     split->reloadLists();
-    ASSERT_EQ(split->splitscreenCameraCollectionView->numberOfItems(), 2);
+    // The chosen two first, then the other camera the grid knows, offered without the picker.
+    ASSERT_EQ(split->splitscreenCameraCollectionView->numberOfItems(), 3);
     EXPECT_EQ(cameraCell(1)->titleLbl->text(), QStringLiteral("Lab"));
+    EXPECT_EQ(cameraCell(2)->titleLbl->text(), QStringLiteral("Stage"));
 
     // Check the second camera and a local image: three tiles, each live.
     click(cameraCell(1)->btnClick);
