@@ -881,7 +881,7 @@ void CameraFullScreenSplitScreen::replaceSplitCamera(SplitView* tile, const QVar
         return;
     GlobalVariables::selectedCamera().reset();
     GlobalVariables::secondSelectedDevice().reset();
-    stopTileCamera(tile, false);
+    stopTileCamera(tile);
     m_window.selectedFilesFromCameraSplitViewList[index] = made;
     tile->removeFromSuperview();
     tile->deleteLater();

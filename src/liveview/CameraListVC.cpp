@@ -341,7 +341,7 @@ const QList<std::shared_ptr<QObject>>& CameraListVC::tabList() const
 bool CameraListVC::isHeldHere(const QObject* camera)
 {
     return SplitCamera::sameCamera(GlobalVariables::selectedCamera().get(), camera)
-        || SplitCamera::sameCamera(LiveWindowGlobals::secondSelectedDevice().get(), camera);
+        || SplitCamera::sameCamera(GlobalVariables::secondSelectedDevice().get(), camera);
 }
 
 CameraListTableCellView* CameraListVC::viewFor(CameraListTableView*, int row, CameraListTableCellView* reusable)

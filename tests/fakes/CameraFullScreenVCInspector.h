@@ -64,6 +64,7 @@ public:
     auto& visionClickView() { return w.visionClickView; }
     auto& visionScopeView() { return w.visionScopeView; }
     auto& visionSheetView() { return w.visionSheetView; }
+    auto& splitscreenPositionView() { return w.splitscreenPositionView; }
 
 private:
     CameraFullScreenVC& w;

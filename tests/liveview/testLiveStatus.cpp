@@ -94,7 +94,7 @@ TEST_F(LiveWindowTest, EveryBatteryLevelShowsInItsOwnColour)
     };
     for (const Level& l : {Level{1, 100, 160}, Level{2, 25, 45}, Level{3, 0, 10}}) {
         window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {l.level}));
-        const QImage icon = window->batteryBtn->icon().pixmap(QSize(48, 24)).toImage();
+        const QImage icon = inspect(*window).batteryBtn()->icon().pixmap(QSize(48, 24)).toImage();
         ASSERT_FALSE(icon.isNull()) << l.level;
         // The charge starts at the left end of the battery.
         const QColor fill = icon.pixelColor(icon.width() / 6, icon.height() / 2);
@@ -109,8 +109,8 @@ TEST_F(LiveWindowTest, TheLastBatteryLevelFadesOutAndBackInPointThreeSecondsEach
 {
     open(offlineWiFiCamera());
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {4}));
-    ASSERT_NE(window->batteryBtn->graphicsEffect(), nullptr);
-    auto* cycle = window->batteryBtn->graphicsEffect()->findChild<QAbstractAnimation*>(QStringLiteral("opacity"));
+    ASSERT_NE(inspect(*window).batteryBtn()->graphicsEffect(), nullptr);
+    auto* cycle = inspect(*window).batteryBtn()->graphicsEffect()->findChild<QAbstractAnimation*>(QStringLiteral("opacity"));
     ASSERT_NE(cycle, nullptr);
     EXPECT_EQ(cycle->duration(), 2 * Timing::ms(0.3));
     EXPECT_EQ(cycle->loopCount(), 20000);
@@ -166,9 +166,9 @@ TEST_F(LiveWindowTest, EachCameraKeepsItsOwnFreezeAndTheWindowShowsTheMainOnes)
     auto first = offlineWiFiCamera();
     open(first);
     auto second = offlineWiFiCamera(QStringLiteral("B0B1C2D3E4F5"));
-    auto* secondTile = new SplitView(window->videoView);
+    auto* secondTile = new SplitView(inspect(*window).videoView());
     secondTile->attachCamera(second.get());
-    window->selectedFilesFromCameraSplitViewList.append(secondTile);
+    inspect(*window).selectedFilesFromCameraSplitViewList().append(secondTile);
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("127.0.0.1"));
     auto* firstLink = dynamic_cast<CamSocketConnection*>(first->socketConnection());
     auto* secondLink = dynamic_cast<CamSocketConnection*>(second->socketConnection());
@@ -176,21 +176,21 @@ TEST_F(LiveWindowTest, EachCameraKeepsItsOwnFreezeAndTheWindowShowsTheMainOnes)
 
     // The main camera frozen by its own button; the other one's keep-alive keeps saying it is live.
     firstLink->camSocketConnectionDelegate->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x20, 0)));
-    ASSERT_TRUE(window->freezeEnabled);
-    window->filesSelectionView->show();
+    ASSERT_TRUE(inspect(*window).freezeEnabled());
+    inspect(*window).filesSelectionView()->show();
     for (int beat = 0; beat < 3; ++beat) {
         secondLink->camSocketConnectionDelegate->updateCameraSettingsWithCommandInfo(
             reply(0x80000411, statusBlock(0x00, 0)));
-        EXPECT_TRUE(window->freezeEnabled) << beat;
+        EXPECT_TRUE(inspect(*window).freezeEnabled()) << beat;
         EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
     }
-    EXPECT_FALSE(window->filesSelectionView->isHidden());
+    EXPECT_FALSE(inspect(*window).filesSelectionView()->isHidden());
 
     // The second camera becomes the main one: the window shows its freeze.
-    window->selectedFilesFromCameraSplitViewList.removeFirst();
+    inspect(*window).selectedFilesFromCameraSplitViewList().removeFirst();
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(secondLink->camSocketConnectionDelegate.get(), static_cast<CamSocketConnectionDelegate*>(window.data()));
-    EXPECT_FALSE(window->freezeEnabled);
+    EXPECT_FALSE(inspect(*window).freezeEnabled());
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("Freeze"));
 }
 

@@ -200,13 +200,13 @@ TEST_F(LiveToolHostTest, AUSBReloadKeepsTheOtherCameraTiles)
 {
     openUSB(0x1008);
     SplitView* oldMain = window->mainTile();
-    auto* second = new SplitView(window->videoView);
-    window->selectedFilesFromCameraSplitViewList.append(second);
+    auto* second = new SplitView(inspect(*window).videoView());
+    inspect(*window).selectedFilesFromCameraSplitViewList().append(second);
     window->reloadUSBPlayer();
-    ASSERT_EQ(window->selectedFilesFromCameraSplitViewList.size(), 2);
+    ASSERT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 2);
     EXPECT_NE(window->mainTile(), oldMain);
     EXPECT_NE(window->mainTile(), nullptr);
-    EXPECT_EQ(window->selectedFilesFromCameraSplitViewList.last().data(), second);
+    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().last().data(), second);
 }
 
 TEST_F(LiveToolHostTest, UnpluggingTheOnlyCameraTellsTheToolsTheWindowCloses)

@@ -180,12 +180,12 @@ TEST_F(LiveWindowTest, WhileFrozenRotateAndFocusChangeNothingButDisableThePanBut
 TEST_F(LiveWindowTest, ThePanButtonStaysThroughFreezeRotateAndFocus)
 {
     open(offlineWiFiCamera());
-    ASSERT_FALSE(window->panBtnView->isHidden());
+    ASSERT_FALSE(inspect(*window).panBtnView()->isHidden());
     for (int tag : {rotate, focus, focus, freeze, freeze}) {
         window->toolbarItemAction(cell(tag));
-        EXPECT_FALSE(window->panBtnView->isHidden()) << tag;
+        EXPECT_FALSE(inspect(*window).panBtnView()->isHidden()) << tag;
     }
-    EXPECT_TRUE(window->panBtn->isEnabled());
+    EXPECT_TRUE(inspect(*window).panBtn()->isEnabled());
 }
 
 TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreNotThereYet)

@@ -282,7 +282,7 @@ TEST_F(SplitScreenWindow, AReplacementPickedAfterTheWindowWasHiddenAndShownStill
     split->selectedCameraItem(0, 0, true);
     pickFiles({image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red)});
     split->selectedItem(0, 0, true);
-    window->selectedFilesFromCameraSplitViewList.first()->openCameraListVC();
+    inspect(*window).selectedFilesFromCameraSplitViewList().first()->openCameraListVC();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() != nullptr; }, 2000));
     CameraListVC* picker = split->cameraList();
     window->hide();
@@ -294,8 +294,8 @@ TEST_F(SplitScreenWindow, AReplacementPickedAfterTheWindowWasHiddenAndShownStill
     picker->tableView(picker->cameraListTableview, 2);
     QTest::mouseClick(picker->doneBtn, Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() == nullptr; }, 2000));
-    ASSERT_EQ(window->selectedFilesFromCameraSplitViewList.size(), 1);
-    EXPECT_EQ(window->selectedFilesFromCameraSplitViewList.first()->uniqueID, QStringLiteral("cam-c"));
+    ASSERT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 1);
+    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().first()->uniqueID, QStringLiteral("cam-c"));
 }
 
 TEST_F(SplitScreenWindow, FullScreenOfOneTileHidesTheOthersUntilItShrinks)
@@ -361,10 +361,10 @@ TEST_F(SplitScreenWindow, APasscodePromptIsTheTilesOwnAndGoesWithItsCamera)
     EXPECT_LE(std::abs(prompt->geometry().center().x() - window->rect().center().x()), 1);
     EXPECT_LE(std::abs(prompt->geometry().center().y() - window->rect().center().y()), 1);
     // The label lies over every control of the window, under the prompt.
-    EXPECT_FALSE(window->disableControlLabel->isHidden());
-    EXPECT_EQ(window->disableControlLabel->geometry(), window->rect());
-    const QPoint onExpand = window->expandBtn->mapTo(window.get(), window->expandBtn->rect().center());
-    EXPECT_EQ(window->childAt(onExpand), window->disableControlLabel);
+    EXPECT_FALSE(inspect(*window).disableControlLabel()->isHidden());
+    EXPECT_EQ(inspect(*window).disableControlLabel()->geometry(), window->rect());
+    const QPoint onExpand = inspect(*window).expandBtn()->mapTo(window.get(), inspect(*window).expandBtn()->rect().center());
+    EXPECT_EQ(window->childAt(onExpand), inspect(*window).disableControlLabel());
     EXPECT_TRUE(prompt->isAncestorOf(window->childAt(prompt->geometry().center())));
 
     // A second refusal before the first is answered: still one prompt.
@@ -378,7 +378,7 @@ TEST_F(SplitScreenWindow, APasscodePromptIsTheTilesOwnAndGoesWithItsCamera)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(split->passcodeView(), nullptr);
     EXPECT_EQ(shownPrompts(), 0);
-    EXPECT_TRUE(window->disableControlLabel->isHidden());
+    EXPECT_TRUE(inspect(*window).disableControlLabel()->isHidden());
     if (prompt) {
         prompt->passcodeTextFiled->setText(QStringLiteral("1234"));
         prompt->doneButtonIBAction();
@@ -386,14 +386,14 @@ TEST_F(SplitScreenWindow, APasscodePromptIsTheTilesOwnAndGoesWithItsCamera)
     }
 
     // Back to the Wi-Fi camera, asked again, then removed: the prompt goes with it.
-    split->replaceSplitCamera(window->selectedFilesFromCameraSplitViewList.first(), SplitCamera::entry(wifi));
-    SplitView* again = window->selectedFilesFromCameraSplitViewList.first();
+    split->replaceSplitCamera(inspect(*window).selectedFilesFromCameraSplitViewList().first(), SplitCamera::entry(wifi));
+    SplitView* again = inspect(*window).selectedFilesFromCameraSplitViewList().first();
     split->passcodeCheckFailed(again->wifiCamera());
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->passcodeView() != nullptr; }, 2000));
     prompt = split->passcodeView();
     split->removeSplitCamera(wifi.get());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(window->disableControlLabel->isHidden());
+    EXPECT_TRUE(inspect(*window).disableControlLabel()->isHidden());
     EXPECT_EQ(split->passcodeView(), nullptr);
     EXPECT_EQ(shownPrompts(), 0);
     EXPECT_TRUE(prompt.isNull());
@@ -406,34 +406,34 @@ TEST_F(SplitScreenWindow, CancelOnAPromptClosesOnlyThatPrompt)
     wifi->macAddress = QStringLiteral("A0B1C2D3E4F6");
     GlobalVariables::selectedDevicesList() = {SplitCamera::entry(wifi)};
     split->selectedCameraItem(0, 0, true);
-    SplitView* tile = window->selectedFilesFromCameraSplitViewList.first();
+    SplitView* tile = inspect(*window).selectedFilesFromCameraSplitViewList().first();
     split->passcodeCheckFailed(tile->wifiCamera());
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->passcodeView() != nullptr; }, 2000));
     QPointer<PasscodeView> prompt = split->passcodeView();
     QTest::mouseClick(prompt->cancelButtonIBoutlet, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(prompt.isNull());
-    EXPECT_TRUE(window->disableControlLabel->isHidden());
-    EXPECT_EQ(window->childAt(window->expandBtn->mapTo(window.get(), window->expandBtn->rect().center())),
-              window->expandBtn);
+    EXPECT_TRUE(inspect(*window).disableControlLabel()->isHidden());
+    EXPECT_EQ(window->childAt(inspect(*window).expandBtn()->mapTo(window.get(), inspect(*window).expandBtn()->rect().center())),
+              inspect(*window).expandBtn());
 }
 
 TEST_F(SplitScreenWindow, DoneRevealsTheLaidOutTilesAndLeavesTheToolbarShown)
 {
     pickFiles({image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red),
                image(QStringLiteral("two"), QStringLiteral("b.png"), Qt::blue)});
-    if (window->filesSelectionView->isHidden())
+    if (inspect(*window).filesSelectionView()->isHidden())
         split->toggleFilesSelectionView();
-    if (window->toolbar->isHidden())
+    if (inspect(*window).toolbar()->isHidden())
         window->expandBtnAction();
-    ASSERT_FALSE(window->toolbar->isHidden());
+    ASSERT_FALSE(inspect(*window).toolbar()->isHidden());
     split->selectedItem(0, 0, true);
     split->selectedItem(1, 0, true);
     // Checking lays the tiles out behind the picker, which stays for more picks.
-    EXPECT_FALSE(window->filesSelectionView->isHidden());
-    QTest::mouseClick(window->doneBtn, Qt::LeftButton);
-    EXPECT_TRUE(window->filesSelectionView->isHidden());
-    EXPECT_FALSE(window->toolbar->isHidden());
+    EXPECT_FALSE(inspect(*window).filesSelectionView()->isHidden());
+    QTest::mouseClick(inspect(*window).doneBtn(), Qt::LeftButton);
+    EXPECT_TRUE(inspect(*window).filesSelectionView()->isHidden());
+    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
 }
 
@@ -454,18 +454,18 @@ TEST_F(SplitScreenWindow, TheCameraListOffersEveryKnownCameraNotOnlyTheChosenOne
 
     split->selectedCameraItem(1, 0, true);
     EXPECT_EQ(GlobalVariables::selectedDevicesList().size(), 2);
-    ASSERT_EQ(window->selectedFilesFromCameraSplitViewList.size(), 2);
-    EXPECT_NE(window->selectedFilesFromCameraSplitViewList.last()->wifiCamera(), nullptr);
-    EXPECT_EQ(window->addCameraCountLabel->text(), QStringLiteral("2"));
+    ASSERT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 2);
+    EXPECT_NE(inspect(*window).selectedFilesFromCameraSplitViewList().last()->wifiCamera(), nullptr);
+    EXPECT_EQ(inspect(*window).addCameraCountLabel()->text(), QStringLiteral("2"));
     GlobalVariables::arrDevices().clear();
 }
 
 TEST_F(SplitScreenWindow, TheSplitPositionPreviewIsDimmedUntilDone)
 {
     window->updateSplitPositionViews();
-    EXPECT_DOUBLE_EQ(ViewAlpha::of(window->splitscreenPositionView), 0.5);
+    EXPECT_DOUBLE_EQ(ViewAlpha::of(inspect(*window).splitscreenPositionView()), 0.5);
     split->doneBtnAction();
-    EXPECT_DOUBLE_EQ(ViewAlpha::of(window->splitscreenPositionView), 1.0);
+    EXPECT_DOUBLE_EQ(ViewAlpha::of(inspect(*window).splitscreenPositionView()), 1.0);
 }
 
 TEST_F(SplitScreenWindow, CancelHidesThePanelWhileTilesShowAndOtherwiseAsksToLeave)
