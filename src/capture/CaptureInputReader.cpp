@@ -8,8 +8,6 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
-#include <thread>
-
 namespace {
 QString avError(int code)
 {
@@ -107,11 +105,10 @@ AVFrame* CaptureInputReader::next(int64_t* timestampUs)
             avcodec_send_packet(m_decoder.get(), nullptr);
             continue;
         }
+        // The input is opened blocking: the device itself waits for its next packet, and a rare EAGAIN is read again.
         const int read = av_read_frame(m_format.get(), m_packet.get());
-        if (read == AVERROR(EAGAIN)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (read == AVERROR(EAGAIN))
             continue;
-        }
         if (read < 0) {
             if (read != AVERROR_EOF)
                 m_error = avError(read);
