@@ -171,8 +171,25 @@ bool loaderHidden()
     return !hud || !hud->isVisible();
 }
 
+// The real loader, counting its showings: a quick failure can show and hide it between two polls.
+struct CountingLoader : LoaderView {
+    int shown = 0;
+    void showLoader(QWidget* view, const QString& title) override
+    {
+        ++shown;
+        LoaderView::showLoader(view, title);
+    }
+};
+
 TEST_F(LibraryDriveTest, FailedListingsHideTheLoaderAndKeepTheGridCovered)
 {
+    // Outlives the test: hand-offs it queued may still run after it.
+    static CountingLoader loader;
+    loader.shown = 0;
+    LoaderView::setShared(&loader);
+    struct Restore {
+        ~Restore() { LoaderView::setShared(nullptr); }
+    } restore;
     ASSERT_TRUE(signIn(*makeClient()));
     // The app-folder lookup fails: no listing follows, and the load ends instead of spinning on.
     server->failNext("GET", QStringLiteral("/drive/v3/files"), 403);
@@ -181,7 +198,7 @@ TEST_F(LibraryDriveTest, FailedListingsHideTheLoaderAndKeepTheGridCovered)
     tab = new LibraryVC;
     layout->addWidget(tab);
     window->show();
-    ASSERT_TRUE(TestEnvironment::waitFor([] { return !loaderHidden(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return loader.shown > 0; }));
     EXPECT_TRUE(TestEnvironment::waitFor(loaderHidden, 10000));
     EXPECT_TRUE(tab->maskView()->isVisible());
     EXPECT_EQ(tab->libraryCollectionView()->numberOfSections(), 0);
