@@ -41,11 +41,9 @@ const QString kFileClose = QStringLiteral("04060080");
 const QString kUpnpUpdate = QStringLiteral("14000080");
 const QString kSwitchMode = QStringLiteral("1C000080");
 
-// Magic, checksum, command, flag and size: what a line may show of a packet that carries a secret or the data
-// a file read returned.
+// Magic, checksum, command, flag and size: what a line may show of a reply carrying the data a file read returned.
+// Packets this side sends with a secret are logged by command and length only.
 constexpr int kHeaderHexChars = CamConfigFilePackets::kLoggableHexChars;
-// The header and the first data word (a file handle or a zero word) with the size word after it.
-constexpr int kHeaderAndTwoWordsHexChars = kHeaderHexChars + 16;
 constexpr int kHandleOffset = 40;
 // A whole file-open answer that carries a handle: header, the handle word, trailer.
 constexpr int kOpenAnswerHexChars = kHandleOffset + 8 + 8;
@@ -288,7 +286,7 @@ void WifiDiscovery::commandCallForPassword(const QString& commandType)
         return;
     const QByteArray packet = CamConfigFilePackets::adminPasswordCheck(AdminCredential::value());
     VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~CMD_PASSWORD_CHECK_COMMAND~~~~~~~~total: ")
-              + hexString(packet).left(kHeaderAndTwoWordsHexChars));
+              + CamConfigFilePackets::loggable(packet));
     write(packet, 0);
 }
 
@@ -298,7 +296,7 @@ void WifiDiscovery::adminPasswordCheck()
         return;
     step = 3;
     const QByteArray packet = CamConfigFilePackets::adminPasswordCheck(AdminCredential::value());
-    VLOG_INFO(QStringLiteral("Admin password~~~~~~~~~~~~~") + hexString(packet).left(kHeaderAndTwoWordsHexChars));
+    VLOG_INFO(QStringLiteral("Admin password~~~~~~~~~~~~~") + CamConfigFilePackets::loggable(packet));
     write(packet, kWriteTimeoutSeconds);
 }
 
@@ -357,8 +355,7 @@ void WifiDiscovery::fWriteCommandWith(const QString& fPath)
     }
     const QByteArray packet = APCommandPackets::fWriteWpaSupplicant(fPath, config.text);
     VLOG_INFO(QStringLiteral("Hex fPath") + fPath);
-    VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~fWriteCommandWith(fPath:String)")
-              + hexString(packet).left(kHeaderAndTwoWordsHexChars));
+    VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~fWriteCommandWith(fPath:String)") + CamConfigFilePackets::loggable(packet));
     write(packet, kWriteTimeoutSeconds);
 }
 
@@ -377,9 +374,7 @@ void WifiDiscovery::fWriteCommandForNameWith(const QString& fPath)
     const QByteArray packet = CamConfigFilePackets::fWrite(fPath, *record);
     VLOG_INFO(QStringLiteral("~~~~~~~~defaualtPasswordSize: ") + QString::number(passcode.size() + 1, 16));
     VLOG_INFO(QStringLiteral("~~~~~~~~updatedCameraName: ") + updatedCameraName);
-    // Handle, record size, version bytes and the name field; the passcode field that follows is left out.
-    const int nameEnd = kHeaderAndTwoWordsHexChars + 2 * (3 + int(updatedCameraName.size()) + 1);
-    VLOG_INFO(QStringLiteral("fWrite command~~~~~~~~~~~~~") + hexString(packet).left(nameEnd));
+    VLOG_INFO(QStringLiteral("fWrite command~~~~~~~~~~~~~") + CamConfigFilePackets::loggable(packet));
     write(packet, kWriteTimeoutSeconds);
 }
 
@@ -410,7 +405,7 @@ void WifiDiscovery::setAdminPassCode()
         return;
     }
     const auto packet = CamConfigFilePackets::setAdminPassCode(passcode);
-    VLOG_INFO(QStringLiteral("Set Password command~~~~~~~~~~~~~") + hexString(*packet).left(kHeaderAndTwoWordsHexChars));
+    VLOG_INFO(QStringLiteral("Set Password command~~~~~~~~~~~~~") + CamConfigFilePackets::loggable(*packet));
     write(*packet, kWriteTimeoutSeconds);
 }
 

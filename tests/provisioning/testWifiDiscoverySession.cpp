@@ -160,6 +160,12 @@ TEST_F(AccessPointSession, PassphraseAndPasscodeNeverReachTheLog)
         for (const QString& line : lines)
             EXPECT_FALSE(line.contains(secret, Qt::CaseInsensitive)) << line.toStdString();
     }
+    // The checksum is summed over the secret's words: a short passcode could be found again from it.
+    const auto setPasscode = CamConfigFilePackets::setAdminPassCode(wizard.passcode);
+    ASSERT_TRUE(setPasscode);
+    const QString checksum = QString::fromLatin1(setPasscode->mid(4, 4).toHex());
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(checksum, Qt::CaseInsensitive)) << line.toStdString();
 }
 
 TEST_F(AccessPointSession, AttemptsFollowTheListUntilAnAddressAnswers)
