@@ -376,7 +376,7 @@ void EditAccVC::storeNewPassword(const QString& fresh)
     UsersManagedObject::shared().updatePassword(GlobalObjects::shared().emailString, fresh, this, [this](bool ok) {
         passwordWorkDone();
         if (!ok)
-            return;
+            return Alert::shared().showInformation(tr("The password could not be saved. Please try again."));
         Alert::shared().showInformation(tr("Password changed successfully"));
         m_new->clear();
         m_current->clear();

@@ -176,7 +176,7 @@ void ForgotPasswordVC::administratorPasswordChecked(bool matches, const QString&
     UsersManagedObject::shared().updatePassword(email, m_newPassword->secureField()->text(), this, [this](bool ok) {
         resetDone();
         if (!ok)
-            return;
+            return Alert::shared().showInformation(tr("The password could not be saved. Please try again."));
         Alert::shared().showInformation(tr("Password changed successfully"));
         if (m_delegate)
             QMetaObject::invokeMethod(m_delegate, "enableViewForgotPassword");

@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "accounts/AccountFlags.h"
+#include "accounts/EditAccVC.h"
 #include "accounts/ForgotPasswordVC.h"
 #include "accounts/LogInVC.h"
 #include "accounts/PasswordPair.h"
@@ -14,6 +15,7 @@
 #include "store/GlobalObjects.h"
 #include "store/ManagedObjects.h"
 #include "store/PasswordHash.h"
+#include "store/StoreQuery.h"
 #include "store/UsersManagedObject.h"
 
 #include "support/UiStallProbe.h"
@@ -240,6 +242,45 @@ TEST_F(AccountFlows, AdministratorPasswordAttemptsAreLimited)
     EXPECT_FALSE(alertTexts().contains(QStringLiteral("Password changed successfully")));
     const auto user = UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"));
     EXPECT_TRUE(PasswordHash::verify(user->password, QStringLiteral("Secret#42x")));
+}
+
+// A store that refuses to write a password: both ways of changing it say so, keep what was typed and move on
+// nowhere.
+TEST_F(AccountFlows, FailedPasswordSaveIsReported)
+{
+    signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
+    ASSERT_TRUE(StoreQuery::exec(QStringLiteral("CREATE TRIGGER refusePassword BEFORE UPDATE OF password ON Users "
+                                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+                                 {}));
+    const QString failed = QStringLiteral("The password could not be saved. Please try again.");
+    GlobalObjects::shared().emailString = QStringLiteral("ann@school.org");
+    Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kLoginType), 3);
+
+    EditAccVC profile;
+    type(profile.currentPassword(), QStringLiteral("Secret#42x"));
+    type(profile.newPassword(), QStringLiteral("Better#42x"));
+    profile.savePwdBtnAction();
+    EXPECT_TRUE(waitForAlert(failed));
+    EXPECT_EQ(profile.newPassword()->text(), QStringLiteral("Better#42x"));
+    EXPECT_EQ(profile.currentPassword()->text(), QStringLiteral("Secret#42x"));
+
+    // From the profile a successful reset would sign the account out; a failed one must not.
+    AccountFlags::isForgotPasswordFromProfile = true;
+    alerts.shown.clear();
+    ForgotPasswordVC screen;
+    type(screen.emailTextField(), QStringLiteral("ann@school.org"));
+    type(screen.defaultPassword(), kAdmin);
+    type(screen.newPassword(), QStringLiteral("Newer#42x"));
+    screen.sendResetInstructionsAction();
+    EXPECT_TRUE(waitForAlert(failed));
+    EXPECT_TRUE(screen.sendResetInstructionsBtn()->isEnabled());
+    EXPECT_EQ(screen.newPassword()->text(), QStringLiteral("Newer#42x"));
+    EXPECT_EQ(screen.emailTextField()->text(), QStringLiteral("ann@school.org"));
+    EXPECT_FALSE(segues.contains(QStringLiteral("LogIn")));
+    EXPECT_FALSE(alertTexts().contains(QStringLiteral("Password changed successfully")));
+    EXPECT_FALSE(UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"))->logout);
+    EXPECT_TRUE(PasswordHash::verify(UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"))->password,
+                                     QStringLiteral("Secret#42x")));
 }
 
 TEST(ForgotPasswordSegues, OnlyLogInPageIsAllowed)
