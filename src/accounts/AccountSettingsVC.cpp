@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "HubWebPage.h"
+#include "HubLinkPage.h"
 #include "ManageAccountsVC.h"
 #include "core/DebugLog.h"
 #include "core/InstallSettings.h"
@@ -22,6 +22,7 @@
 #include "store/Utilize.h"
 #include "widgets/Alert.h"
 #include "widgets/Coordinator.h"
+#include "widgets/LoaderView.h"
 
 const QString AccountSettingsVC::kHelpURLKey = QStringLiteral("accounts/helpURL");
 const QString AccountSettingsVC::kTermsURLKey = QStringLiteral("accounts/termsURL");
@@ -48,11 +49,12 @@ void writeThrough(const char* key, const QVariant& value)
 }
 } // namespace
 
-AccountSettingsVC::AccountSettingsVC(QWidget* parent)
+AccountSettingsVC::AccountSettingsVC(HubWebPage::Factory webPages, QWidget* parent)
     : QWidget(parent)
     , m_composeMail([](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     })
+    , m_makeWebPage(std::move(webPages))
 {
     setObjectName(QStringLiteral("AccountSettingsVC"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -174,9 +176,9 @@ QWidget* AccountSettingsVC::makePage(Row row)
     case Drives: content = screen("ManageDrivesVC"); break;
     case Troubleshoot: content = screen("TroubleShootVC"); break;
     case Version: content = screen("VersionVC"); break;
-    case Help: content = new HubWebPage(tr("Help"), QStringLiteral("helpWebView")); break;
-    case PrivacyPolicy: content = new HubWebPage(tr("Privacy Policy"), QStringLiteral("privacyPolicyWebView")); break;
-    case TermsOfService: content = new HubWebPage(tr("Terms of Service"), QStringLiteral("termsOfServiceWebView")); break;
+    case Help: content = makeWebPage(tr("Help"), QStringLiteral("helpWebView")); break;
+    case PrivacyPolicy: content = makeWebPage(tr("Privacy Policy"), QStringLiteral("privacyPolicyWebView")); break;
+    case TermsOfService: content = makeWebPage(tr("Terms of Service"), QStringLiteral("termsOfServiceWebView")); break;
     default: break;
     }
     if (!content) {
@@ -187,6 +189,18 @@ QWidget* AccountSettingsVC::makePage(Row row)
     }
     holder->layout()->addWidget(content);
     return holder;
+}
+
+HubWebPage* AccountSettingsVC::makeWebPage(const QString& title, const QString& objectName)
+{
+    HubWebPage* page = m_makeWebPage ? m_makeWebPage(title) : nullptr;
+    if (!page)
+        page = new HubLinkPage(title);
+    page->setObjectName(objectName);
+    // Whatever put the loading overlay up, a page that starts, fails or finishes takes it down.
+    connect(page, &HubWebPage::navigationStarted, this, [] { LoaderView::shared().hideLoader(); });
+    connect(page, &HubWebPage::navigationEnded, this, [] { LoaderView::shared().hideLoader(); });
+    return page;
 }
 
 void AccountSettingsVC::select(Row row)

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-class HubWebPage;
+#include "HubWebPage.h"
+
 class QLabel;
 class QPushButton;
 
@@ -27,7 +28,8 @@ public:
     // Set when the tour has been started from the hub; never lowered during the run.
     static bool isTourFromSettings;
 
-    explicit AccountSettingsVC(QWidget* parent = nullptr);
+    // webPages makes the Help, Privacy Policy and Terms of Service pages; without it they offer their address.
+    explicit AccountSettingsVC(HubWebPage::Factory webPages = {}, QWidget* parent = nullptr);
 
     // What the hub asks of the home window around it.
     void setTourStarter(std::function<void()> start) { m_startTour = std::move(start); }
@@ -57,6 +59,7 @@ public:
 
 private:
     QWidget* makePage(Row row);
+    HubWebPage* makeWebPage(const QString& title, const QString& objectName);
     void select(Row row);
     void showTroubleshootPage();
 
@@ -66,4 +69,5 @@ private:
     std::function<void()> m_startTour;
     std::function<void()> m_showCameras;
     MailComposer m_composeMail;
+    HubWebPage::Factory m_makeWebPage;
 };

@@ -3,24 +3,32 @@
 #include <QUrl>
 #include <QWidget>
 
-class QLabel;
-class QPushButton;
+#include <functional>
 
-// A page of the settings hub that shows a document of the installation (help, terms, privacy) by its address
-// and opens it in the desktop's browser.
+// A page of the settings hub that shows a document of the installation (help, terms, privacy) by its address.
+// The hub counts and parses the loads; how the document is shown is the page's own.
 class HubWebPage : public QWidget {
     Q_OBJECT
 public:
-    HubWebPage(const QString& title, const QString& objectName, QWidget* parent = nullptr);
+    // Makes the page of a row, given the row's title; the hub takes ownership.
+    using Factory = std::function<HubWebPage*(const QString& title)>;
+
+    explicit HubWebPage(QWidget* parent = nullptr);
 
     // An address that does not parse leaves the page as it was.
     void load(const QString& address);
     QUrl url() const { return m_url; }
     int loadCount() const { return m_loads; }
 
+signals:
+    void navigationStarted();
+    // The page's load ended, shown or not.
+    void navigationEnded(bool shown);
+
+protected:
+    virtual void open(const QUrl& url) = 0;
+
 private:
-    QLabel* m_address = nullptr;
-    QPushButton* m_open = nullptr;
     QUrl m_url;
     int m_loads = 0;
 };

@@ -40,7 +40,7 @@
 #include "viewers/WebKitVC.h"
 #include "widgets/Coordinator.h"
 
-void Screens::registerAll(std::function<bool()> relaunch)
+void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hubPages)
 {
     auto& c = Coordinator::shared();
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HomeVC"), [] { return new HomeVC; });
@@ -84,8 +84,8 @@ void Screens::registerAll(std::function<bool()> relaunch)
     c.registerScreen(QStringLiteral("MoveFileFolder"), QStringLiteral("MoveFileFolderController"),
                      [] { return new MoveFileFolderController; });
     AccountScreens::registerAll();
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("AccountSettingsVC"), [] {
-        auto* hub = new AccountSettingsVC;
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("AccountSettingsVC"), [hubPages] {
+        auto* hub = new AccountSettingsVC(hubPages);
         const auto home = [hub]() -> HomeVC* {
             for (QWidget* w = hub->parentWidget(); w; w = w->parentWidget())
                 if (auto* found = qobject_cast<HomeVC*>(w))

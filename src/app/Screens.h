@@ -2,9 +2,12 @@
 
 #include <functional>
 
+#include "accounts/HubWebPage.h"
+
 // Registers every screen of the application with the Coordinator, under its form group and type name. relaunch
 // starts a new copy of the application and ends this one (false when the copy could not be started); the
 // access-point set-up offers it on a network problem, and without it returns to the home window instead.
+// hubPages makes the settings hub's web pages; without it they offer their address for the desktop's browser.
 namespace Screens {
-void registerAll(std::function<bool()> relaunch = {});
+void registerAll(std::function<bool()> relaunch = {}, HubWebPage::Factory hubPages = {});
 }

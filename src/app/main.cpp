@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
 #include "app/DriveTileSource.h"
+#include "app/HubBrowserPage.h"
 #include "app/Screens.h"
 #include "app/ApplicationRelauncher.h"
 #include "app/SingleInstanceGuard.h"
@@ -60,7 +61,10 @@ int main(int argc, char* argv[])
     });
     ApplicationRelauncher relauncher(guard);
     StartupProfile::measure(QStringLiteral("Screens::registerAll"),
-                            [&relauncher] { Screens::registerAll([&relauncher] { return relauncher.relaunch(); }); });
+                            [&relauncher] {
+                                Screens::registerAll([&relauncher] { return relauncher.relaunch(); },
+                                                     [](const QString& title) { return new HubBrowserPage(title); });
+                            });
     AppDelegate delegate;
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::critical,
