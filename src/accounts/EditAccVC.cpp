@@ -430,7 +430,11 @@ void EditAccVC::deleteProfileAction()
     Alert::shared().showCancelWarning(tr("Are you sure you want to delete the profile"), [self](bool ok) {
         if (!ok || !self || self->m_appLoginType != 3)
             return;
-        UsersManagedObject::shared().deleteUser(GlobalObjects::shared().emailString);
+        const QString email = GlobalObjects::shared().emailString;
+        UsersManagedObject::shared().deleteUser(email);
+        // The store does not answer; a profile still there was not deleted, and the user stays on it.
+        if (UsersManagedObject::shared().fetchUser(email))
+            return Alert::shared().showInformation(tr("The profile could not be deleted. Please try again."));
         LogInVC::performSegue(self, QStringLiteral("LogIn"));
     });
 }

@@ -244,9 +244,9 @@ TEST_F(AccountFlows, AdministratorPasswordAttemptsAreLimited)
     EXPECT_TRUE(PasswordHash::verify(user->password, QStringLiteral("Secret#42x")));
 }
 
-// A store that refuses to write a password: both ways of changing it say so, keep what was typed and move on
-// nowhere.
-TEST_F(AccountFlows, FailedPasswordSaveIsReported)
+// A store that refuses to write: both ways of changing the password say so, keep what was typed and move on
+// nowhere; a profile that could not be deleted stays shown.
+TEST_F(AccountFlows, RefusedStoreWritesAreReported)
 {
     signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
     ASSERT_TRUE(StoreQuery::exec(QStringLiteral("CREATE TRIGGER refusePassword BEFORE UPDATE OF password ON Users "
@@ -281,6 +281,15 @@ TEST_F(AccountFlows, FailedPasswordSaveIsReported)
     EXPECT_FALSE(UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"))->logout);
     EXPECT_TRUE(PasswordHash::verify(UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"))->password,
                                      QStringLiteral("Secret#42x")));
+
+    ASSERT_TRUE(StoreQuery::exec(QStringLiteral("CREATE TRIGGER refuseDelete BEFORE DELETE ON Users "
+                                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+                                 {}));
+    alerts.script({0});
+    profile.deleteProfileAction();
+    EXPECT_TRUE(waitForAlert(QStringLiteral("The profile could not be deleted. Please try again.")));
+    EXPECT_FALSE(segues.contains(QStringLiteral("LogIn")));
+    EXPECT_TRUE(UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org")));
 }
 
 TEST(ForgotPasswordSegues, OnlyLogInPageIsAllowed)
