@@ -30,25 +30,24 @@ void perform(QWidget* from, const QString& identifier)
     onMain([source, identifier] {
         if (!source)
             return;
+        const bool logIn = identifier == QLatin1String("LogIn");
+        QWidget* next = Coordinator::shared().make(QStringLiteral("Main"),
+                                                   logIn ? QStringLiteral("LogInVC") : QStringLiteral("HomeVC"));
+        if (!next)
+            return;
+        // A sheet (account creation, a password reset from the profile) hands the main window its new content
+        // and closes.
         QWidget* top = source->window();
-        if (identifier == QLatin1String("LogIn")) {
-            replaceContent(source, Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("LogInVC")));
-            return;
-        }
-        QWidget* home = Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("HomeVC"));
-        if (!home)
-            return;
-        // A sheet over the sign-in screen hands the main window its new content and closes.
         QWidget* mainWindow = top;
         while (mainWindow && !qobject_cast<QMainWindow*>(mainWindow) && mainWindow->parentWidget())
             mainWindow = mainWindow->parentWidget()->window();
         if (mainWindow != top && top)
             top->close();
-        replaceContent(mainWindow, home);
+        replaceContent(mainWindow, next);
         if (identifier == QLatin1String("DidEviTour")) {
             QWidget* tour = Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("DidEviTourController"));
             if (tour)
-                Coordinator::presentAsSheet(home, tour);
+                Coordinator::presentAsSheet(next, tour);
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "accounts/AccountFlags.h"
+#include "accounts/AccountScreens.h"
 #include "accounts/EditAccVC.h"
 #include "accounts/ForgotPasswordVC.h"
 #include "accounts/LogInVC.h"
@@ -20,7 +21,10 @@
 
 #include "support/UiStallProbe.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMainWindow>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -290,6 +294,34 @@ TEST_F(AccountFlows, RefusedStoreWritesAreReported)
     EXPECT_TRUE(waitForAlert(QStringLiteral("The profile could not be deleted. Please try again.")));
     EXPECT_FALSE(segues.contains(QStringLiteral("LogIn")));
     EXPECT_TRUE(UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org")));
+}
+
+// The reset sheet over the profile signs the account out: the main window shows the sign-in screen and the sheet
+// goes, with no second window left over.
+TEST_F(AccountFlows, ResetFromTheProfileShowsSignInInTheMainWindow)
+{
+    signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
+    LogInVC::setSegueHandler({});
+    AccountScreens::registerAll();
+    GlobalObjects::shared().emailString = QStringLiteral("ann@school.org");
+    Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kLoginType), 3);
+    QMainWindow window;
+    auto* profile = new EditAccVC;
+    window.setCentralWidget(profile);
+    window.show();
+
+    profile->forgotPasswordAction();
+    QPointer<ForgotPasswordVC> sheet;
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return (sheet = window.findChild<ForgotPasswordVC*>()) != nullptr; }));
+    type(sheet->emailTextField(), QStringLiteral("ann@school.org"));
+    type(sheet->defaultPassword(), kAdmin);
+    type(sheet->newPassword(), QStringLiteral("Newer#42x"));
+    sheet->sendResetInstructionsAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return qobject_cast<LogInVC*>(window.centralWidget()) && !sheet; }));
+    EXPECT_TRUE(alertTexts().contains(QStringLiteral("Password changed successfully")));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top != &window && top->isVisible() && qobject_cast<LogInVC*>(top));
+    EXPECT_TRUE(UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"))->logout);
 }
 
 TEST(ForgotPasswordSegues, OnlyLogInPageIsAllowed)
