@@ -57,7 +57,8 @@ HubBrowserPage::HubBrowserPage(const QString& title, QWidget* parent)
     m_stack = new QStackedLayout(this);
     m_stack->addWidget(m_messageView);
     m_stack->addWidget(m_webView);
-    showMessage(QString(), false);
+    // Until an address loads; an installation without one for this page leaves it so.
+    showMessage(tr("%1 is not available in this installation.").arg(m_title), false);
 
     m_timeout = new QTimer(this);
     m_timeout->setSingleShot(true);

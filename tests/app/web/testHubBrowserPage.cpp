@@ -145,8 +145,13 @@ TEST_F(HubWebPages, UnreachablePageSaysSoAndTryAgainLoadsItOnceItAnswers)
     EXPECT_TRUE(pageText(privacy).contains(QStringLiteral("Privacy Policy")));
 }
 
-TEST_F(HubWebPages, SilentServerTimesOutAndForeignAddressIsRefused)
+TEST_F(HubWebPages, SilentServerForeignAddressAndNoAddressEachSaySo)
 {
+    // An installation without an address for the page.
+    hub->privacyPolicyBtnAction();
+    EXPECT_EQ(page(AccountSettingsVC::PrivacyPolicy)->message(),
+              QStringLiteral("Privacy Policy is not available in this installation."));
+
     // Accepts the connection and never answers.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
