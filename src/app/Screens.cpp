@@ -36,6 +36,7 @@
 #include "search/SearchViewController.h"
 #include "store/Utilize.h"
 #include "viewers/FilesFolderVC.h"
+#include "viewers/LibraryViewerPages.h"
 #include "viewers/ViewallVC.h"
 #include "viewers/WebKitVC.h"
 #include "widgets/Coordinator.h"
@@ -52,7 +53,10 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
         });
         return new CamerasVC;
     });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("LibraryVC"), [] { return new LibraryVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("LibraryVC"), [] {
+        static LibraryViewerPages pages;
+        return new LibraryVC(nullptr, nullptr, &pages);
+    });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] { return new FilesFolderVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] { return new ViewallVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("WebKitVC"), [] { return new WebKitVC; });

@@ -5,10 +5,13 @@
 #include "LibraryEntries.h"
 #include "LibraryImages.h"
 #include "LibraryItem.h"
+#include "LibraryPages.h"
 #include "SelectionBarPlacement.h"
 #include "UploadSelection.h"
 
 #include "cloud/DataProvider.h"
+#include "cloud/DriveOptionController.h"
+#include "files/FilePopover.h"
 #include "platform/FileRevealer.h"
 #include "platform/linux/DesktopFileRevealer.h"
 #include "core/MainThread.h"
@@ -65,11 +68,12 @@ QString sectionButtonSheet(bool highlighted)
 }
 }
 
-LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer)
+LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer, LibraryPages* pages)
     : QWidget(parent)
     , m_bottomBarPlacement(new SelectionBarPlacement(this))
     , m_desktopRevealer(revealer ? nullptr : std::make_unique<DesktopFileRevealer>())
     , m_revealer(revealer ? revealer : m_desktopRevealer.get())
+    , m_pages(pages)
 {
     setObjectName(QStringLiteral("LibraryVC"));
 
@@ -108,12 +112,23 @@ LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer)
     m_openFileBtn->setObjectName(QStringLiteral("openFileBtn"));
     m_syncView = new QWidget(this);
     m_syncView->setObjectName(QStringLiteral("syncView"));
-    m_syncDriveBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("view-refresh")), tr("Refresh"), m_syncView);
-    m_syncDriveBtn->setObjectName(QStringLiteral("syncDriveBtn"));
+    m_refreshBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("view-refresh")), tr("Refresh"), m_syncView);
+    m_refreshBtn->setObjectName(QStringLiteral("refreshBtn"));
     auto* syncRow = new QHBoxLayout(m_syncView);
     syncRow->setContentsMargins(0, 0, 0, 0);
-    syncRow->addWidget(m_syncDriveBtn);
-    for (QPushButton* action : {m_sortOptionsBtn, m_openFileBtn, m_syncDriveBtn}) {
+    syncRow->addWidget(m_refreshBtn);
+    // The sync page's button and the move switch.
+    m_syncDriveView = new QWidget(this);
+    m_syncDriveView->setObjectName(QStringLiteral("syncDriveView"));
+    m_syncDriveBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("folder-sync")), tr("Sync"), m_syncDriveView);
+    m_syncDriveBtn->setObjectName(QStringLiteral("syncDriveBtn"));
+    auto* syncDriveRow = new QHBoxLayout(m_syncDriveView);
+    syncDriveRow->setContentsMargins(0, 0, 0, 0);
+    syncDriveRow->addWidget(m_syncDriveBtn);
+    m_moveBtn = new QPushButton(this);
+    m_moveBtn->setObjectName(QStringLiteral("moveBtn"));
+    m_moveBtn->hide();
+    for (QPushButton* action : {m_sortOptionsBtn, m_openFileBtn, m_refreshBtn, m_syncDriveBtn}) {
         action->setCursor(Qt::PointingHandCursor);
         action->setIconSize(QSize(18, 18));
         action->setFixedHeight(36);
@@ -124,8 +139,6 @@ LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer)
                                              " QPushButton:disabled { color: #b5b2c2; }")
                                   .arg(WidgetStyle::navyColor().name(), WidgetStyle::outlineColor().name()));
     }
-    m_syncDriveView = new QWidget(this);
-    m_syncDriveView->setObjectName(QStringLiteral("syncDriveView"));
     m_moveLbl = new QLabel(LibraryTexts::localized("Move"), this);
     m_moveLbl->setObjectName(QStringLiteral("moveLbl"));
     m_moveLbl->hide();
@@ -165,17 +178,12 @@ LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer)
     m_libraryCollectionView->setDragDelegate(this);
     m_viewAllView = new QWidget(m_collectionView);
     m_viewAllView->setObjectName(QStringLiteral("viewAllView"));
-    m_viewAllTitle = new QLabel(m_viewAllView);
-    m_viewAllTitle->setObjectName(QStringLiteral("viewAllTitle"));
-    m_viewAllTitle->setFont(WidgetStyle::font(17, QFont::DemiBold));
-    m_viewAllTitle->setStyleSheet(QStringLiteral("color: %1; padding: 8px 8px 0 8px;").arg(WidgetStyle::navyColor().name()));
-    m_viewAllCollectionView = new LibraryCollectionView(m_viewAllView);
-    m_viewAllCollectionView->setObjectName(QStringLiteral("viewAllCollectionView"));
-    m_viewAllCollectionView->setDataSource(this);
     auto* viewAllColumn = new QVBoxLayout(m_viewAllView);
     viewAllColumn->setContentsMargins(0, 0, 0, 0);
-    viewAllColumn->addWidget(m_viewAllTitle);
-    viewAllColumn->addWidget(m_viewAllCollectionView, 1);
+    if (m_pages) {
+        m_viewAllPage = m_pages->makeViewAllPage(m_viewAllView);
+        viewAllColumn->addWidget(m_viewAllPage, 1);
+    }
     m_viewAllView->hide();
     auto* gridStack = new QVBoxLayout(m_collectionView);
     gridStack->setContentsMargins(0, 0, 0, 0);
@@ -195,11 +203,18 @@ LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer)
     column->addWidget(m_collectionView, 1);
 
     connect(m_sortOptionsBtn, &QPushButton::clicked, this, &LibraryVC::sortOptionsBtnAction);
-    connect(m_syncDriveBtn, &QPushButton::clicked, this, &LibraryVC::syncDriveForLatestChanges);
+    connect(m_refreshBtn, &QPushButton::clicked, this, &LibraryVC::syncDriveForLatestChanges);
+    connect(m_syncDriveBtn, &QPushButton::clicked, this, &LibraryVC::syncDriveBtnAction);
+    connect(m_moveBtn, &QPushButton::clicked, this, &LibraryVC::moveBtnAction);
     connect(m_openFileBtn, &QPushButton::clicked, this, &LibraryVC::openFileBtnAction);
-    connect(m_viewAllBtn, &QPushButton::clicked, this, &LibraryVC::showHomePage);
-    connect(m_foldersBtn, &QPushButton::clicked, this, &LibraryVC::folderViewAllBtnClicked);
-    connect(m_filesBtn, &QPushButton::clicked, this, &LibraryVC::filesViewAllBtnClicked);
+    connect(m_driveBtn, &QPushButton::clicked, this, &LibraryVC::driveBtnAction);
+    m_dropDownBtnView->setCursor(Qt::PointingHandCursor);
+    m_dropDownBtnView->installEventFilter(this);
+    connect(m_viewAllBtn, &QPushButton::clicked, this, &LibraryVC::viewAllBtnAction);
+    connect(m_foldersBtn, &QPushButton::clicked, this, &LibraryVC::folderBtnAction);
+    connect(m_filesBtn, &QPushButton::clicked, this, &LibraryVC::filesBtnAction);
+    connect(m_recentBtn, &QPushButton::clicked, this, &LibraryVC::recentBtnAction);
+    connect(m_favoriteBtn, &QPushButton::clicked, this, &LibraryVC::favoriteBtnAction);
     viewDidLoad();
 }
 
@@ -207,6 +222,8 @@ LibraryVC::~LibraryVC()
 {
     removeObservers();
     removeBottomBar();
+    if (m_driveOptionPopover)
+        m_driveOptionPopover->deleteLater();
 }
 
 QWidget* LibraryVC::makeSectionButton(const QString& title, const QString& imageName, QPushButton** button)
@@ -258,6 +275,30 @@ void LibraryVC::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeMask();
+    if (filesFolderVC)
+        filesFolderVC->setGeometry(m_collectionView->rect());
+}
+
+bool LibraryVC::eventFilter(QObject* watched, QEvent* event)
+{
+    // The whole drive pill opens the drive popover, not only its icon.
+    if (watched == m_dropDownBtnView && event->type() == QEvent::MouseButtonRelease) {
+        driveBtnAction();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LibraryVC::driveBtnAction()
+{
+    NotificationCenter::shared().post(kFileFolderMenuOptionsDismiss);
+    onMain(this, [this] {
+        if (m_driveOptionPopover && m_driveOptionPopover->isVisible())
+            return;
+        auto* options = new DriveOptionController;
+        options->setDelegate(this);
+        m_driveOptionPopover = FilePopover::show(options, m_dropDownBtnView);
+    });
 }
 
 void LibraryVC::placeMask()
@@ -297,15 +338,12 @@ void LibraryVC::addObservers()
     auto& hub = NotificationCenter::shared();
     const QStringList& names = observedNames();
     hub.addObserver(names[0], this, [this](const Notification&) { dismissBottomBar(); });
-    hub.addObserver(names[1], this, [this](const Notification&) { reloadAfterEdit(); });
+    hub.addObserver(names[1], this, [this](const Notification& n) { deleteChosenFile(n.object); });
     hub.addObserver(names[2], this, [this](const Notification&) { hideToolbarWhenChangePage(); });
     hub.addObserver(names[3], this, [this](const Notification&) { provideDataSourceForSearchBar(); });
-    hub.addObserver(names[4], this, [this](const Notification&) { reloadAfterEdit(); });
-    hub.addObserver(names[5], this, [this](const Notification&) { reloadAfterEdit(); });
-    hub.addObserver(names[6], this, [this](const Notification&) {
-        if (GlobalObjects::shared().isFromLibraryViewAllFilesFolder == QLatin1String("Library"))
-            reloadAfterEdit();
-    });
+    hub.addObserver(names[4], this, [this](const Notification&) { reloadCollectionViewForDeleteOperation(); });
+    hub.addObserver(names[5], this, [this](const Notification&) { reloadCollectionViewForDeleteOperation(); });
+    hub.addObserver(names[6], this, [this](const Notification&) { editReloadCollectionView(); });
     hub.addObserver(names[7], this, [this](const Notification& n) { enableOrDisableBtnsActionsForUpload(n.object); });
     hub.addObserver(names[8], this, [this](const Notification&) { reloadCollectionViewForMoveOperationCancelled(); });
     hub.addObserver(names[9], this, [this](const Notification&) { refreshViewForUserCanceledEditOperation(); });
@@ -391,9 +429,54 @@ void LibraryVC::enableSectionButtons()
 
 void LibraryVC::highlightSectionButton(QPushButton* button)
 {
-    m_highlighted = button;
-    for (QPushButton* each : {m_viewAllBtn, m_foldersBtn, m_filesBtn, m_recentBtn, m_favoriteBtn})
-        each->setStyleSheet(sectionButtonSheet(each == button));
+    QPointer<QPushButton> chosen(button);
+    onMain(this, [this, chosen] {
+        m_libraryCollectionView->hide();
+        m_viewAllView->hide();
+        for (QPushButton* each : {m_viewAllBtn, m_foldersBtn, m_filesBtn, m_recentBtn, m_favoriteBtn})
+            each->setStyleSheet(sectionButtonSheet(false));
+        m_highlighted = nullptr;
+        onMain(this, [this, chosen] {
+            const int tag = !chosen                   ? 0
+                            : chosen == m_viewAllBtn  ? 1
+                            : chosen == m_foldersBtn  ? 2
+                            : chosen == m_filesBtn    ? 3
+                            : chosen == m_recentBtn   ? 4
+                            : chosen == m_favoriteBtn ? 5
+                            : chosen == m_syncDriveBtn ? 6
+                                                       : 0;
+            QPushButton* marked = chosen;
+            switch (tag) {
+            case 2:
+            case 3:
+                // A Folders or Files list opened from the Favorite page keeps the Favorite button marked.
+                if (isFavoriteSelected)
+                    marked = m_favoriteBtn;
+                m_viewAllView->show();
+                break;
+            case 4:
+                m_viewAllView->show();
+                break;
+            case 6:
+                // The sync page marks no section button.
+                marked = nullptr;
+                m_viewAllView->show();
+                break;
+            case 1:
+            case 5:
+                m_libraryCollectionView->show();
+                break;
+            default:
+                marked = m_viewAllBtn;
+                m_libraryCollectionView->show();
+                break;
+            }
+            m_highlighted = marked;
+            if (marked)
+                marked->setStyleSheet(sectionButtonSheet(true));
+            placeMask();
+        });
+    });
 }
 
 void LibraryVC::provideDataSourceForSearchBar()
@@ -425,8 +508,9 @@ void LibraryVC::dismissBottomBarBeforeManualUploadStarts()
 void LibraryVC::dismissPopover()
 {
     onMain(this, [this] {
-        if (m_sortByPopover)
-            m_sortByPopover->close();
+        for (QWidget* popover : {m_sortByPopover.data(), m_driveOptionPopover.data()})
+            if (popover)
+                popover->close();
     });
 }
 
@@ -434,13 +518,8 @@ void LibraryVC::dismissBottomBar()
 {
     GlobalObjects::shared().uploadDriveDataSource.clear();
     onMain(this, [this] {
-        for (LibraryCollectionView* grid : {m_libraryCollectionView, m_viewAllCollectionView})
-            for (int s = 0; s < grid->numberOfSections(); ++s)
-                for (int i = 0; i < grid->numberOfItems(s); ++i)
-                    if (LibraryItem* cell = grid->item(IndexPath{s, i})) {
-                        cell->isItemSelected = false;
-                        cell->markUnselected();
-                    }
+        UploadSelection::clearSelectionFlags(GlobalObjects::shared().selectedCollectionView);
+        m_libraryCollectionView->reloadData();
         removeBottomBar();
     });
 }
@@ -449,19 +528,6 @@ void LibraryVC::hideToolbarWhenChangePage()
 {
     GlobalObjects::shared().uploadDriveDataSource.clear();
     onMain(this, [this] { removeBottomBar(); });
-}
-
-void LibraryVC::reloadAfterEdit()
-{
-    onMain(this, [this] {
-        if (!isVisible())
-            return;
-        removeBottomBar();
-        GlobalObjects::shared().selectedCollectionView = m_libraryCollectionView;
-        m_viewAllView->hide();
-        m_libraryCollectionView->show();
-        configureForSelectedDrive();
-    });
 }
 
 void LibraryVC::placeBottomBar()

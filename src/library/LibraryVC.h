@@ -24,6 +24,7 @@
 
 class DataProvider;
 class FileRevealer;
+class LibraryPages;
 class LibraryOptionController;
 class QFrame;
 class SelectionBarPlacement;
@@ -35,7 +36,9 @@ class QPushButton;
 // section's view-all button), sorted by date added or by name. Every appearance reloads the drive from scratch:
 // the listing runs on named worker queues and the lists are replaced on the main thread. The tab is the data
 // source and the item delegate of its grid, and places the shared selection bar along the bottom of the window
-// while local files are selected for upload.
+// while local files are selected for upload. The section buttons open the View all (home), Folders, Files,
+// Recent and Favorite pages; Folders, Files and Recent show in the view-all page and folders open in a folder
+// view over the grid, both made by the LibraryPages the tab is given.
 class LibraryVC : public QWidget,
                   public LibraryItemDelegate,
                   public LibraryCollectionViewDataSource,
@@ -49,8 +52,9 @@ public:
     static constexpr int kQuickAccessLimit = 12;
     static constexpr int kBottomBarHeight = 65;
 
-    // revealer shows the library folder in the file manager; without one, the desktop's.
-    explicit LibraryVC(QWidget* parent = nullptr, FileRevealer* revealer = nullptr);
+    // revealer shows the library folder in the file manager; without one, the desktop's. pages makes the
+    // view-all page and the folder views; without it those pages stay empty.
+    explicit LibraryVC(QWidget* parent = nullptr, FileRevealer* revealer = nullptr, LibraryPages* pages = nullptr);
     ~LibraryVC() override;
 
     // --- Life cycle ---------------------------------------------------------------------------------------
@@ -64,7 +68,47 @@ public:
     void loadDrive(const QString& driveName);
     void updateDriveLayout();
     void enableSectionButtons();
+    // Marks one section button as the current one and shows the grid its page uses; both steps run later on the
+    // main thread, the second after the first.
     void highlightSectionButton(QPushButton* button);
+
+    // --- Section pages ------------------------------------------------------------------------------------
+    void viewAllBtnAction();
+    void folderBtnAction();
+    void filesBtnAction();
+    void recentBtnAction();
+    void favoriteBtnAction();
+    void openHome(int tag);
+    void openFolders(int tag);
+    void openFiles(int tag);
+    void openRecent(int tag);
+    void openFavorites(int tag);
+    // Closes the folder view and makes the home grid the current one.
+    void resetSelectedGrid();
+    // Each loader shows its page's title and loader, then fills the page's data.
+    void loadFoldersPage();
+    void loadFilesPage();
+    void loadRecentPage();
+    void loadFavoritesPage();
+    void fetchRecents();
+    void getFavorites();
+    void loadLocalFavorites(bool reload);
+    void getFavoriteLocalDriveFilesFolders(const QVariantList& favoriteSource);
+    // A folder view opened from the tab closed itself: the page on screen opens again.
+    void getSelectedCollectionView();
+    // The page on screen loaded again without the page-opening steps.
+    void reopenCurrentPage();
+
+    // --- Sync page, move mode and the reloads after edits --------------------------------------------------
+    void syncDriveBtnAction();
+    void showSyncPage();
+    void confirmExitSync();
+    void moveBtnAction();
+    void deleteChosenFile(const QVariant& object);
+    void reloadCollectionViewForDeleteOperation();
+    void editReloadCollectionView();
+    void reloadGoogleDriveAfterEdit();
+    void reloadLocalDriveAfterEdit();
 
     // --- Notification handlers ----------------------------------------------------------------------------
     void provideDataSourceForSearchBar();
@@ -74,7 +118,6 @@ public:
     void dismissBottomBarBeforeManualUploadStarts();
     void dismissBottomBar();
     void hideToolbarWhenChangePage();
-    void reloadAfterEdit();
     void dismissPopover();
 
     // --- Local drive --------------------------------------------------------------------------------------
@@ -135,6 +178,7 @@ public:
     void folderViewAllBtnClicked();
     void filesViewAllBtnClicked();
     void quickAcessViewAllBtnClicked();
+    // The home page: its display, then the drive loaded again.
     void showHomePage();
 
     // --- Item callbacks -----------------------------------------------------------------------------------
@@ -142,10 +186,16 @@ public:
     void syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected) override;
     void enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem* cell, int indexPathItem,
                                        int indexPathSection) override;
-    // Opening and playing the tab's files in the viewers; Drive movies and documents open as web links elsewhere.
+    // Opening and playing the tab's entries: folders in a folder view, pictures, PDF documents and movies in their
+    // viewers, Drive movies and PDF documents as their web pages.
     void didSelectedItem(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
     void playVideo(int indexPathItem, int indexPathSection) override;
+    void googleDrivePlayer(const QVariant& dictObj);
+    void openFolderView(const QVariant& folder);
     void playerViewDidClose() override;
+    void webViewDidClose();
+    // The drive popover under the drive button; its choice comes back through the two selections below.
+    void driveBtnAction();
 
     // --- Drag and drop onto a folder of the Folders section ----------------------------------------------
     bool canDragItems(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
@@ -159,7 +209,8 @@ public:
     void gDriveSelectionTapped() override;
     // Lands on the home page of the chosen drive, loaded from scratch.
     void switchDrive(const QString& driveName);
-    void resetToHomeDisplay();
+    // The home page's display without a reload; false when it asked to leave the sync page instead.
+    bool resetToHomeDisplay();
     void openFileBtnAction();
     // Shows the library folder in the file manager, making its tree again first when it is missing.
     void revealLibraryFolder();
@@ -180,6 +231,8 @@ public:
     int moveIndexPath = 0;
     int moveIndexPathSection = 0;
     QPointer<QWidget> bottomBarView;
+    // The folder view placed over the grid, while there is one.
+    QPointer<QWidget> filesFolderVC;
     // The drag record: written when a drag starts in the grid, cleared when it ends.
     std::optional<QUrl> rootFolderFromPath;
     std::optional<QUrl> rootFolderToPath;
@@ -195,7 +248,8 @@ public:
     QVariant entryAt(LibraryCollectionView* grid, int item, int section) const;
 
     LibraryCollectionView* libraryCollectionView() const { return m_libraryCollectionView; }
-    LibraryCollectionView* viewAllCollectionView() const { return m_viewAllCollectionView; }
+    QWidget* viewAllPage() const { return m_viewAllPage; }
+    QWidget* collectionView() const { return m_collectionView; }
     QWidget* maskView() const { return m_maskView; }
     QWidget* viewAllView() const { return m_viewAllView; }
     QLabel* libraryLbl() const { return m_libraryLbl; }
@@ -210,6 +264,10 @@ public:
     QPushButton* filesBtn() const { return m_filesBtn; }
     QPushButton* recentBtn() const { return m_recentBtn; }
     QPushButton* favoriteBtn() const { return m_favoriteBtn; }
+    QPushButton* syncDriveBtn() const { return m_syncDriveBtn; }
+    QPushButton* driveBtn() const { return m_driveBtn; }
+    QPushButton* moveBtn() const { return m_moveBtn; }
+    QWidget* driveOptionPopover() const { return m_driveOptionPopover; }
     QLabel* moveLbl() const { return m_moveLbl; }
     QWidget* sortByPopover() const { return m_sortByPopover; }
     int syncViewTrailing() const { return m_syncViewTrailing; }
@@ -219,6 +277,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* makeSectionButton(const QString& title, const QString& imageName, QPushButton** button);
@@ -226,6 +285,17 @@ private:
     void placeBottomBar();
     void removeBottomBar();
     void showViewAll(const QString& header, const QVariantList& entries, QPushButton* highlight);
+    // The steps every section button takes; loader fills the page.
+    void openPage(int tag, void (LibraryVC::*loader)());
+    // A page's first step: the loader, its title and move mode off.
+    void showPageDisplay(const QString& title);
+    // The Folders or Files page's data, then its finishing steps.
+    void loadFoldersOrFilesPage(bool foldersPage);
+    void finishFoldersOrFilesPage(bool foldersPage);
+    void closingStep();
+    void clearItemSelection();
+    // The list of the section an edit acted on (moveIndexPathSection); nullptr outside headerSection.
+    QVariantList* editedList();
     // Drive answers that arrive after the tab left Google Drive are dropped.
     bool showsGoogleDrive() const;
     // A local move runs on the drop queue and answers yes at once; a Drive move answers later.
@@ -247,6 +317,8 @@ private:
     QPushButton* m_openFileBtn = nullptr;
     QWidget* m_syncView = nullptr;
     QPushButton* m_syncDriveBtn = nullptr;
+    QPushButton* m_refreshBtn = nullptr;
+    QPushButton* m_moveBtn = nullptr;
     QWidget* m_syncDriveView = nullptr;
     QLabel* m_moveLbl = nullptr;
     QWidget* m_viewAllBtnView = nullptr;
@@ -264,12 +336,13 @@ private:
     QWidget* m_collectionView = nullptr;
     LibraryCollectionView* m_libraryCollectionView = nullptr;
     QWidget* m_viewAllView = nullptr;
-    QLabel* m_viewAllTitle = nullptr;
-    LibraryCollectionView* m_viewAllCollectionView = nullptr;
+    QWidget* m_viewAllPage = nullptr;
     QWidget* m_maskView = nullptr;
     QPointer<QWidget> m_sortByPopover;
+    QPointer<QWidget> m_driveOptionPopover;
     SelectionBarPlacement* m_bottomBarPlacement;
     std::unique_ptr<DataProvider> m_dataProvider;
     std::unique_ptr<FileRevealer> m_desktopRevealer;
     FileRevealer* m_revealer = nullptr;
+    LibraryPages* m_pages = nullptr;
 };

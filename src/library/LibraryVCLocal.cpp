@@ -152,19 +152,14 @@ void LibraryVC::reloadLocalDrive()
 
 void LibraryVC::syncDriveForLatestChanges()
 {
-    NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
-    auto& shared = GlobalObjects::shared();
-    if (auto* grid = qobject_cast<LibraryCollectionView*>(shared.selectedCollectionView.data()))
-        for (int s = 0; s < grid->numberOfSections(); ++s)
-            for (int i = 0; i < grid->numberOfItems(s); ++i)
-                if (LibraryItem* cell = grid->item(IndexPath{s, i}))
-                    cell->isItemSelected = false;
     onMain(this, [this] {
-        GlobalObjects::shared().selectedCollectionView = m_libraryCollectionView;
-        updateDriveLayout();
+        NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+        resetSelectedGrid();
+        // Clears the items' selection, then loads the page on screen again.
+        reopenCurrentPage();
+        auto& shared = GlobalObjects::shared();
+        for (QObject* popover : {shared.listingFolderPopover.data(), shared.editPopover.data(), shared.eidtName.data()})
+            if (auto* view = qobject_cast<QWidget*>(popover))
+                view->close();
     });
-    onMain(this, [this] { showHomePage(); });
-    for (QObject* popover : {shared.listingFolderPopover.data(), shared.editPopover.data(), shared.eidtName.data()})
-        if (auto* view = qobject_cast<QWidget*>(popover))
-            view->close();
 }

@@ -187,13 +187,13 @@ void LibraryVC::switchDrive(const QString& driveName)
     shared.tappedBtnAtSectionHeader = 1;
     headerSection = {SectionHeader::quickAccess, SectionHeader::folders, SectionHeader::files};
     resetToHomeDisplay();
-    updateDriveLayout();
+    resetSelectedGrid();
     m_libraryCollectionView->show();
     // Reloads the chosen drive from scratch and names it in the drive pill.
     configureForSelectedDrive();
 }
 
-void LibraryVC::resetToHomeDisplay()
+bool LibraryVC::resetToHomeDisplay()
 {
     auto& shared = GlobalObjects::shared();
     m_viewAllView->hide();
@@ -205,12 +205,17 @@ void LibraryVC::resetToHomeDisplay()
     m_libraryLbl->setText(LibraryTexts::localized("Library"));
     m_maskView->show();
     placeMask();
+    if (syncDrive) {
+        confirmExitSync();
+        return false;
+    }
     enableSectionButtons();
     isFavoriteSelected = false;
     libraries.clear();
     files.clear();
     folders.clear();
     recents.clear();
+    return true;
 }
 
 void LibraryVC::openFileBtnAction()

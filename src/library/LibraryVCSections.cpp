@@ -55,35 +55,29 @@ const QVariantList& LibraryVC::listFor(SectionHeader kind) const
 
 QVariant LibraryVC::entryAt(LibraryCollectionView* grid, int item, int section) const
 {
-    if (grid == m_viewAllCollectionView) {
-        const QVariantList& all = GlobalObjects::shared().viewAllDataSource;
-        return section == 0 && item >= 0 && item < all.size() ? all[item] : QVariant();
-    }
+    if (grid != m_libraryCollectionView)
+        return {};
     if (section < 0 || section >= headerSection.size())
         return {};
     const QVariantList& list = listFor(headerSection[section]);
     return item >= 0 && item < list.size() ? list[item] : QVariant();
 }
 
-int LibraryVC::numberOfSections(LibraryCollectionView* collectionView)
+int LibraryVC::numberOfSections(LibraryCollectionView*)
 {
-    if (collectionView == m_viewAllCollectionView)
-        return GlobalObjects::shared().viewAllDataSource.isEmpty() ? 0 : 1;
     return static_cast<int>(headerSection.size());
 }
 
-int LibraryVC::numberOfItemsInSection(LibraryCollectionView* collectionView, int section)
+int LibraryVC::numberOfItemsInSection(LibraryCollectionView*, int section)
 {
-    if (collectionView == m_viewAllCollectionView)
-        return static_cast<int>(GlobalObjects::shared().viewAllDataSource.size());
     if (section < 0 || section >= headerSection.size())
         return 0;
     return static_cast<int>(std::min<qsizetype>(listFor(headerSection[section]).size(), kItemsPerSection));
 }
 
-int LibraryVC::headerHeightInSection(LibraryCollectionView* collectionView, int)
+int LibraryVC::headerHeightInSection(LibraryCollectionView*, int)
 {
-    return collectionView == m_viewAllCollectionView ? 0 : 50;
+    return 50;
 }
 
 LibraryItem* LibraryVC::itemForRepresentedObjectAt(LibraryCollectionView* collectionView, const IndexPath& indexPath)
@@ -93,16 +87,7 @@ LibraryItem* LibraryVC::itemForRepresentedObjectAt(LibraryCollectionView* collec
     GlobalObjects::shared().selectedCollectionView = collectionView;
     CellConfigure::shared().cellItems(cell, indexPath);
     const QVariant entry = entryAt(collectionView, indexPath.item, indexPath.section);
-    SectionHeader kind = SectionHeader::files;
-    if (collectionView == m_viewAllCollectionView) {
-        const bool folder = LibraryEntries::isCloudEntry(entry)
-                                ? LibraryEntries::isCloudFolder(entry)
-                                : entry.typeId() == QMetaType::QUrl && !LibraryEntries::hasPathExtension(entry.toUrl());
-        kind = folder ? SectionHeader::folders : SectionHeader::files;
-    } else {
-        kind = headerSection[indexPath.section];
-    }
-    configureItem(cell, entry, kind, indexPath);
+    configureItem(cell, entry, headerSection[indexPath.section], indexPath);
     return cell;
 }
 
@@ -161,7 +146,7 @@ void LibraryVC::configureItem(LibraryItem* cell, const QVariant& entry, SectionH
 
 HeaderView* LibraryVC::viewForSupplementaryElementAt(LibraryCollectionView* collectionView, const IndexPath& indexPath)
 {
-    if (collectionView == m_viewAllCollectionView || indexPath.section >= headerSection.size())
+    if (indexPath.section >= headerSection.size())
         return nullptr;
     HeaderView* header = collectionView->makeHeader(indexPath);
     const SectionHeader kind = headerSection[indexPath.section];
@@ -194,9 +179,6 @@ void LibraryVC::showViewAll(const QString& header, const QVariantList& entries, 
         shared.viewAllDataSource = entries;
     m_libraryCollectionView->hide();
     highlightSectionButton(highlight);
-    m_viewAllTitle->setText(shared.header);
-    m_viewAllView->show();
-    m_viewAllCollectionView->reloadData();
     m_syncView->hide();
 }
 
@@ -225,18 +207,6 @@ void LibraryVC::quickAcessViewAllBtnClicked()
     NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
     GlobalObjects::shared().viewallBtnTappedForFileOrFolder = QStringLiteral("Quick Access");
     showViewAll(QStringLiteral("Quick Access"), quickAccessDataSource, m_filesBtn);
-}
-
-void LibraryVC::showHomePage()
-{
-    auto& shared = GlobalObjects::shared();
-    shared.tappedBtnAtSectionHeader = 1;
-    shared.selectedCollectionView = m_libraryCollectionView;
-    m_viewAllView->hide();
-    m_libraryCollectionView->show();
-    m_syncView->show();
-    highlightSectionButton(m_viewAllBtn);
-    configureForSelectedDrive();
 }
 
 void LibraryVC::getDataSourceAndDriveType(int indexPathItem, int indexPathSection, bool isFavourite)

@@ -24,14 +24,22 @@ bool update(BottomBarView* bar, const QString& path, bool isSelected, LibraryCol
         selection.removeAll(QVariant(path));
         bar->numberLbl()->setText(QString::number(selection.size()));
         return !selection.isEmpty();
-    } else if (grid) {
-        for (int s = 0; s < grid->numberOfSections(); ++s)
-            for (int i = 0; i < grid->numberOfItems(s); ++i)
-                if (LibraryItem* cell = grid->item(IndexPath{s, i}))
-                    cell->isItemSelected = false;
+    } else {
+        clearSelectionFlags(grid);
     }
     bar->numberLbl()->setText(QString::number(selection.size()));
     return true;
+}
+
+void clearSelectionFlags(QObject* grid)
+{
+    auto* view = qobject_cast<LibraryCollectionView*>(grid);
+    if (!view)
+        return;
+    for (int s = 0; s < view->numberOfSections(); ++s)
+        for (int i = 0; i < view->numberOfItems(s); ++i)
+            if (LibraryItem* cell = view->item(IndexPath{s, i}))
+                cell->isItemSelected = false;
 }
 
 void enableControlsForUpload(QWidget* screen, QWidget* grid, const QVariant& object)

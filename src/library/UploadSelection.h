@@ -5,6 +5,7 @@
 
 class BottomBarView;
 class LibraryCollectionView;
+class QObject;
 class QWidget;
 
 // What every library grid does with the local files the user selects for upload, and with its controls while an
@@ -14,6 +15,8 @@ namespace UploadSelection {
 // path not in the selection clears the selection flag of every item of grid. Answers whether the bar is still
 // wanted (false once the last selected file was deselected).
 bool update(BottomBarView* bar, const QString& path, bool isSelected, LibraryCollectionView* grid);
+// Clears the selection flag of every item of grid (the items keep their look until the grid reloads).
+void clearSelectionFlags(QObject* grid);
 // The answer to "DisableOrEnableBtnsForUpload": a non-zero integer enables the screen's controls and those of its
 // grid's items; zero, nothing or anything else disables them.
 void enableControlsForUpload(QWidget* screen, QWidget* grid, const QVariant& object);

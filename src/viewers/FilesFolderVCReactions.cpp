@@ -30,11 +30,7 @@ void FilesFolderVC::dismissBottomBar()
 {
     GlobalObjects::shared().uploadDriveDataSource.clear();
     onMain(this, [this] {
-        if (auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data()))
-            for (int s = 0; s < grid->numberOfSections(); ++s)
-                for (int i = 0; i < grid->numberOfItems(s); ++i)
-                    if (LibraryItem* cell = grid->item(IndexPath{s, i}))
-                        cell->isItemSelected = false;
+        UploadSelection::clearSelectionFlags(GlobalObjects::shared().selectedCollectionView);
         reloadGrid();
         removeBottomBar();
     });

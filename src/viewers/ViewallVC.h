@@ -6,6 +6,7 @@
 #include "library/LibraryCollectionView.h"
 #include "library/LibraryCollectionViewDragDelegate.h"
 #include "library/LibraryItemDelegate.h"
+#include "player/PlayerVCDelegate.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -34,7 +35,8 @@ class ViewallVC : public QWidget,
                   public LibraryCollectionViewDataSource,
                   public LibraryCollectionViewDragDelegate,
                   public FilesFolderVCDelegate,
-                  public WebKitVCDelegate {
+                  public WebKitVCDelegate,
+                  public PlayerVCDelegate {
     Q_OBJECT
 public:
     // The Drive's favourites and recent files of a header's "View all" show at most this many.
@@ -66,7 +68,7 @@ public:
     void dismissBottomBarBeforeManualUploadStarts();
     void getSelectedCollectionView() override;
     void webViewDidClose() override;
-    void playerViewDidClose();
+    void playerViewDidClose() override;
 
     // --- Contents -----------------------------------------------------------------------------------------
     // Fills the grid from GlobalObjects::viewAllDataSource: favourites read, entries filtered off the main thread.

@@ -6,6 +6,10 @@
 #include "FilesFolderVC.h"
 #include "WebKitVC.h"
 
+#include "fileviewer/DisplayLibraryItemVC.h"
+#include "fileviewer/FileViewerController.h"
+#include "player/PlayerVC.h"
+
 #include "cloud/DataProvider.h"
 #include "core/GlobalVariables.h"
 #include "core/MainThread.h"
@@ -531,14 +535,17 @@ void ViewallVC::loadFilesFolderVC(const QVariant& dataSource, bool isFromLocalDr
 void ViewallVC::openMovie(const QUrl& url)
 {
     VLOG_INFO(QStringLiteral("play ") + url.toLocalFile());
+    Coordinator::shared().presentPlayerVC<PlayerVC>(this, url);
 }
 
 void ViewallVC::openImage(const QVariant& entry)
 {
     VLOG_INFO(QStringLiteral("display ") + describe(entry));
+    Coordinator::shared().presentDisplayLibraryItemVC<DisplayLibraryItemVC>(this, drive(), {entry});
 }
 
 void ViewallVC::openPdf(const QUrl& url)
 {
     VLOG_INFO(QStringLiteral("pdf ") + url.toLocalFile());
+    Coordinator::shared().presentFileViewerController<FileViewerController>(this, url);
 }

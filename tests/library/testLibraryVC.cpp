@@ -1,126 +1,6 @@
-#include "library/HeaderView.h"
-#include "library/LibraryItem.h"
-#include "library/LibraryVC.h"
-#include "platform/FileRevealer.h"
-
-#include "cloud/FakeBrowser.h"
-#include "fakes/FakeSecretStore.h"
-#include "store/StoreFixture.h"
-#include "support/TestEnvironment.h"
-
-#include "cloud/GoogleSignIn.h"
-#include "core/NotificationCenter.h"
-#include "core/Preferences.h"
-#include "store/FilesManagedObject.h"
-#include "store/GlobalObjects.h"
-#include "store/ManagedObjects.h"
-#include "widgets/BottomBarView.h"
-
-#include <QDir>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QStandardPaths>
-#include <QFile>
-#include <QImage>
-#include <QLabel>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
-
-#include <memory>
+#include "LibraryTabFixture.h"
 
 namespace {
-const QString kEmail = QStringLiteral("ann@example.org");
-
-class LibraryVCTest : public StoreFixture {
-protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        NotificationCenter::resetShared();
-        // Google Drive's sign-in never reaches a real browser or keyring from here.
-        m_browser.follow = false;
-        SystemBrowser::setShared(&m_browser);
-        SecretStore::setShared(&m_keychain);
-        ASSERT_TRUE(m_dir.isValid());
-        root = m_dir.path() + QStringLiteral("/Velmo");
-        QDir().mkpath(root);
-        ManagedObjects::shared().entityDescriptionValues("Users", "Ann", kEmail, "pw", "My Drive", false);
-        auto& shared = GlobalObjects::shared();
-        shared.emailString = kEmail;
-        shared.userSelectedDrive = QStringLiteral("My Drive");
-        shared.qorxFolderPath = QUrl::fromLocalFile(root);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        if (QObject* bar = GlobalObjects::shared().bottombarSharedView)
-            delete bar;
-        GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
-        SystemBrowser::setShared(nullptr);
-        SecretStore::setShared(nullptr);
-        StoreFixture::TearDown();
-    }
-
-    QString file(const QString& name)
-    {
-        const QString path = root + u'/' + name;
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-        return path;
-    }
-    QString folder(const QString& name)
-    {
-        QDir().mkpath(root + u'/' + name);
-        return root + u'/' + name;
-    }
-    QUrl url(const QString& name) const { return QUrl::fromLocalFile(root + u'/' + name); }
-
-    // Shows the tab in a window and waits for its drive to load.
-    LibraryVC& open()
-    {
-        window = std::make_unique<QWidget>();
-        window->resize(1200, 800);
-        auto* layout = new QVBoxLayout(window.get());
-        tab = new LibraryVC;
-        layout->addWidget(tab);
-        window->show();
-        EXPECT_TRUE(waitForLoad());
-        return *tab;
-    }
-    bool waitForLoad()
-    {
-        const bool done = TestEnvironment::waitFor([this] { return !tab->maskView()->isVisible(); });
-        TestEnvironment::waitFor([] { return false; }, 60);
-        return done;
-    }
-    QStringList names(const QVariantList& entries) const
-    {
-        QStringList out;
-        for (const QVariant& entry : entries)
-            out << entry.toUrl().fileName();
-        return out;
-    }
-    QStringList sectionTitles() const
-    {
-        QStringList out;
-        LibraryCollectionView* grid = tab->libraryCollectionView();
-        for (int s = 0; s < grid->numberOfSections(); ++s)
-            out << grid->header(s)->sectionTitle()->text();
-        return out;
-    }
-
-    QString root;
-    std::unique_ptr<QWidget> window;
-    LibraryVC* tab = nullptr;
-
-private:
-    QTemporaryDir m_dir;
-    FakeBrowser m_browser;
-    FakeSecretStore m_keychain;
-};
-
 TEST_F(LibraryVCTest, ShowsFoldersAndMediaInSectionsOfAtMostFive)
 {
     folder(QStringLiteral("Lessons"));
@@ -325,9 +205,12 @@ TEST_F(LibraryVCTest, ViewAllOfQuickAccessTitlesThePageAndLeavesTheMoveStateAlon
     EXPECT_EQ(GlobalObjects::shared().header, QStringLiteral("Quick Access"));
     EXPECT_EQ(GlobalObjects::shared().viewAllDataSource.size(), 6);
     EXPECT_TRUE(GlobalObjects::shared().moveFilesFolder);
-    EXPECT_TRUE(library.viewAllView()->isVisible());
+    ASSERT_TRUE(TestEnvironment::waitFor([&library] { return library.viewAllView()->isVisible(); }));
     EXPECT_FALSE(grid->isVisible());
-    EXPECT_EQ(library.viewAllCollectionView()->numberOfItems(0), 6);
+    auto* page = qobject_cast<ViewallVC*>(library.viewAllPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(TestEnvironment::waitFor([page] { return page->viewAllCollection()->numberOfItems(0) == 6; }));
+    EXPECT_EQ(page->headerlabel()->text(), QStringLiteral("Quick Access"));
 
     library.folderViewAllBtnClicked();
     EXPECT_FALSE(GlobalObjects::shared().moveFilesFolder);
@@ -336,14 +219,6 @@ TEST_F(LibraryVCTest, ViewAllOfQuickAccessTitlesThePageAndLeavesTheMoveStateAlon
 }
 
 namespace {
-int indexOfName(const QVariantList& entries, const QString& name)
-{
-    for (int i = 0; i < entries.size(); ++i)
-        if (entries[i].toUrl().fileName() == name)
-            return i;
-    return -1;
-}
-
 TEST_F(LibraryVCTest, AFileDraggedOntoAFolderMovesOnDiskAndLeavesItsSectionOnceMoved)
 {
     file(QStringLiteral("a.png"));

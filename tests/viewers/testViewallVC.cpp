@@ -1,6 +1,9 @@
 #include "ViewAllFixture.h"
 
 #include "core/GlobalVariables.h"
+#include "fileviewer/DisplayLibraryItemVC.h"
+#include "fileviewer/FileViewerController.h"
+#include "player/PlayerVC.h"
 #include "store/FilesManagedObject.h"
 #include "widgets/BottomBarView.h"
 
@@ -260,5 +263,44 @@ TEST_F(LocalViewAll, ClicksOpenFilesInAFileSectionAndFoldersOverTheGrid)
     over->backbtn()->click();
     EXPECT_TRUE(TestEnvironment::waitFor([over] { return over.isNull(); }));
     EXPECT_EQ(GlobalObjects::shared().selectedCollectionView.data(), page->viewAllCollection());
+}
+}
+
+namespace {
+TEST_F(LocalViewAll, PicturesDocumentsAndMoviesOpenInTheirViewers)
+{
+    QList<QPointer<QWidget>> made;
+    const auto record = [&made](QWidget* screen) {
+        made << screen;
+        return screen;
+    };
+    auto& coordinator = Coordinator::shared();
+    coordinator.registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"), [record] { return record(new PlayerVC); });
+    coordinator.registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"),
+                               [record] { return record(new DisplayLibraryItemVC); });
+    coordinator.registerScreen(QStringLiteral("FileViewer"), QStringLiteral("FileViewerController"),
+                               [record] { return record(new FileViewerController); });
+    const auto lastMade = [&made](int count) {
+        return TestEnvironment::waitFor([&made, count] { return made.size() == count; }) ? made.last().data() : nullptr;
+    };
+    ViewallVC* page = openFiles();
+
+    cellNamed(page, QStringLiteral("a1.png"))->clickGestureAction();
+    auto* image = qobject_cast<DisplayLibraryItemVC*>(lastMade(1));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->displayItemFrom, QStringLiteral("My Drive"));
+    EXPECT_EQ(image->displayItemDataSource, QVariantList{url(QStringLiteral("a1.png"))});
+
+    cellNamed(page, QStringLiteral("doc.pdf"))->clickGestureAction();
+    auto* pdf = qobject_cast<FileViewerController*>(lastMade(2));
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->pdfURL, url(QStringLiteral("doc.pdf")));
+
+    page->playVideo(indexOf(page, QStringLiteral("clip.MOV")), 0);
+    auto* player = qobject_cast<PlayerVC*>(lastMade(3));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->playerURL, url(QStringLiteral("clip.MOV")));
+    for (const QPointer<QWidget>& each : made)
+        delete each.data();
 }
 }

@@ -1,0 +1,55 @@
+#include "LibraryViewerPages.h"
+
+#include "FilesFolderVC.h"
+#include "PageCloseRelay.h"
+#include "ViewallVC.h"
+#include "WebKitVC.h"
+
+#include "store/GlobalObjects.h"
+#include "widgets/Coordinator.h"
+
+#include <QPointer>
+#include <QUrl>
+
+QWidget* LibraryViewerPages::makeViewAllPage(QWidget* container)
+{
+    return new ViewallVC(container);
+}
+
+void LibraryViewerPages::openFolder(QWidget* container, const QVariant& folder, std::function<void(QWidget*)> opened,
+                                    std::function<void()> closed)
+{
+    QPointer<QWidget> over(container);
+    Coordinator::shared().instantiateFilesFolderVC<FilesFolderVC>(
+        [over, folder, opened = std::move(opened), closed = std::move(closed)](FilesFolderVC* view) {
+            if (!over) {
+                delete view;
+                return;
+            }
+            view->setDelegate(new PageCloseRelay(view, closed));
+            if (folder.typeId() == QMetaType::QUrl) {
+                view->localDriveFolderPath = folder.toUrl();
+            } else {
+                view->folderDataSource = folder.toMap();
+                view->googleDriveFolderPath.append(folder);
+            }
+            GlobalObjects::shared().isFromSplitScreen = false;
+            view->setParent(over);
+            view->setGeometry(0, 0, over->width(), over->height());
+            view->show();
+            view->raise();
+            if (opened)
+                opened(view);
+        });
+}
+
+void LibraryViewerPages::presentWebPage(QWidget* presenter, const QString& link, std::function<void()> closed)
+{
+    Coordinator::shared().present<WebKitVC>(presenter, QStringLiteral("Main"), QStringLiteral("WebKitVC"),
+                                            [link, closed = std::move(closed)](WebKitVC* viewer) {
+                                                viewer->setDelegate(new PageCloseRelay(viewer, closed));
+                                                const QUrl url(link, QUrl::StrictMode);
+                                                viewer->playerURL =
+                                                    url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
+                                            });
+}
