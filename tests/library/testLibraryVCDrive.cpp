@@ -3,6 +3,8 @@
 #include "library/ItemImageView.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryVC.h"
+#include "viewers/LibraryViewerPages.h"
+#include "viewers/ViewallVC.h"
 
 #include "cloud/CloudTestFixture.h"
 #include "cloud/DataProvider.h"
@@ -79,7 +81,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
         auto* layout = new QVBoxLayout(window.get());
-        tab = new LibraryVC;
+        tab = new LibraryVC(nullptr, nullptr, &pages);
         layout->addWidget(tab);
         window->show();
         EXPECT_TRUE(waitForSections());
@@ -108,6 +110,7 @@ protected:
     }
 
     QString lessons;
+    LibraryViewerPages pages;
     std::unique_ptr<DataProvider> thumbnails;
     std::unique_ptr<QWidget> window;
     LibraryVC* tab = nullptr;
@@ -260,5 +263,46 @@ TEST_F(LibraryDriveTest, AFileDraggedOntoADriveFolderMovesThereOnceTheDriveConfi
     ASSERT_EQ(patches.size(), 1);
     EXPECT_EQ(patches.first().query.queryItemValue(QStringLiteral("addParents")), lessons);
     EXPECT_EQ(server->file(boardID)->parents, QStringList{lessons});
+}
+}
+
+namespace {
+TEST_F(LibraryDriveTest, SectionPagesListTheDriveAndSignInFirstWhenSignedOut)
+{
+    LibraryVC& library = open();
+    const auto showPage = [&library](QPushButton* button, int tag) {
+        button->click();
+        const bool shown = TestEnvironment::waitFor([&library, tag] {
+            return GlobalObjects::shared().tappedBtnAtSectionHeader == tag && !library.maskView()->isVisible()
+                && library.viewAllView()->isVisible() && library.highlightedSectionButton() != nullptr;
+        }, 10000);
+        TestEnvironment::waitFor([] { return false; }, 150);
+        return shown;
+    };
+    auto* page = qobject_cast<ViewallVC*>(library.viewAllPage());
+    ASSERT_NE(page, nullptr);
+
+    // Files: the drive's media files wherever they are.
+    ASSERT_TRUE(showPage(library.filesBtn(), 3));
+    EXPECT_EQ(sorted(entryNames(GlobalObjects::shared().viewAllDataSource)),
+              (QStringList{"Board.png", "Clip.mp4", "Inside.png", "Old.png", "Worksheet.pdf"}));
+    EXPECT_EQ(page->headerlabel()->text(), QStringLiteral("Files"));
+    EXPECT_TRUE(TestEnvironment::waitFor([page] { return page->viewAllCollection()->numberOfItems(0) == 5; }, 10000));
+
+    // Recent: the week's files with previews from anywhere on the drive.
+    ASSERT_TRUE(showPage(library.recentBtn(), 4));
+    EXPECT_FALSE(library.libraryCollectionView()->isVisible());
+    EXPECT_EQ(sorted(entryNames(GlobalObjects::shared().viewAllDataSource)),
+              (QStringList{"Board.png", "Clip.mp4", "Inside.png", "Worksheet.pdf"}));
+    EXPECT_EQ(page->headerlabel()->text(), QStringLiteral("Recent"));
+
+    // Signed out, Folders signs in first and then lists the root folders.
+    library.dataProvider().googleDrive().signOut();
+    TestEnvironment::waitFor([] { return false; }, 50);
+    browser.opened.clear();
+    ASSERT_TRUE(showPage(library.foldersBtn(), 2));
+    EXPECT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(sorted(entryNames(GlobalObjects::shared().viewAllDataSource)), (QStringList{"Lessons", "Qorx", "Trips"}));
+    EXPECT_EQ(library.highlightedSectionButton(), library.foldersBtn());
 }
 }

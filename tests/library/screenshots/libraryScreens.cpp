@@ -1,7 +1,9 @@
-// Usage: libraryScreens <out.png> [drive]. Builds a library folder in a temporary home (pictures linked from the
+// Usage: libraryScreens <out.png> [drive] [Folders|Files|Recent|Favorite]. Builds a library folder in a temporary home (pictures linked from the
 // shared test images, a short movie made with the ffmpeg tool, a PDF, folders and a text file), marks a few files
-// as quick access and favourite, shows the Library tab in a window and saves a picture of the window.
+// as quick access and favourite, shows the Library tab in a window, opens the named page and saves a picture of the
+// window.
 #include "library/LibraryVC.h"
+#include "viewers/LibraryViewerPages.h"
 #include "support/TestEnvironment.h"
 
 #include "core/Preferences.h"
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -70,11 +73,22 @@ int main(int argc, char** argv)
                                                 QStringLiteral("monarch.png"));
 
     QMainWindow window;
-    auto* tab = new LibraryVC;
+    LibraryViewerPages pages;
+    auto* tab = new LibraryVC(nullptr, nullptr, &pages);
     window.setCentralWidget(tab);
     window.resize(1280, 860);
     window.show();
-    QTimer::singleShot(2500, &app, [&] {
+    const QString page = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    QTimer::singleShot(1500, &app, [tab, page] {
+        const QList<QPair<QString, QPushButton*>> buttons{{QStringLiteral("Folders"), tab->foldersBtn()},
+                                                          {QStringLiteral("Files"), tab->filesBtn()},
+                                                          {QStringLiteral("Recent"), tab->recentBtn()},
+                                                          {QStringLiteral("Favorite"), tab->favoriteBtn()}};
+        for (const auto& [name, button] : buttons)
+            if (name == page)
+                button->click();
+    });
+    QTimer::singleShot(4000, &app, [&] {
         window.grab().save(out);
         app.quit();
     });
