@@ -22,7 +22,8 @@ TEST_F(LibraryVCTest, ShowsFoldersAndMediaInSectionsOfAtMostFive)
     EXPECT_EQ(grid->numberOfItems(1), 5);
     EXPECT_FALSE(grid->header(0)->viewAllBtn()->isVisibleTo(grid->header(0)));
     EXPECT_TRUE(grid->header(1)->viewAllBtn()->isVisibleTo(grid->header(1)));
-    EXPECT_EQ(library.highlightedSectionButton(), library.viewAllBtn());
+    // The button is marked on the main thread's next turns.
+    EXPECT_TRUE(TestEnvironment::waitFor([&library] { return library.highlightedSectionButton() == library.viewAllBtn(); }));
 
     // A section of exactly five has no view-all button.
     QFile::remove(root + QStringLiteral("/photo.JPG"));

@@ -272,9 +272,9 @@ TEST_F(LibraryDriveTest, SectionPagesListTheDriveAndSignInFirstWhenSignedOut)
     LibraryVC& library = open();
     const auto showPage = [&library](QPushButton* button, int tag) {
         button->click();
-        const bool shown = TestEnvironment::waitFor([&library, tag] {
+        const bool shown = TestEnvironment::waitFor([&library, tag, button] {
             return GlobalObjects::shared().tappedBtnAtSectionHeader == tag && !library.maskView()->isVisible()
-                && library.viewAllView()->isVisible() && library.highlightedSectionButton() != nullptr;
+                && library.viewAllView()->isVisible() && library.highlightedSectionButton() == button;
         }, 10000);
         TestEnvironment::waitFor([] { return false; }, 150);
         return shown;

@@ -41,8 +41,12 @@ protected:
     // Waits for the page of tag to be loaded and shown.
     bool waitForPage(int tag)
     {
-        const bool shown = TestEnvironment::waitFor([this, tag] {
+        const QList<QPushButton*> buttons{tab->viewAllBtn(), tab->foldersBtn(), tab->filesBtn(), tab->recentBtn(),
+                                          tab->favoriteBtn()};
+        QPushButton* marked = buttons.value(tag - 1);
+        const bool shown = TestEnvironment::waitFor([this, tag, marked] {
             return GlobalObjects::shared().tappedBtnAtSectionHeader == tag && !tab->maskView()->isVisible()
+                && tab->highlightedSectionButton() == marked
                 && (tab->viewAllView()->isVisible() || tab->libraryCollectionView()->isVisible());
         });
         TestEnvironment::waitFor([] { return false; }, 120);
