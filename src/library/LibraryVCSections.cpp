@@ -235,7 +235,8 @@ void LibraryVC::getDataSourceAndDriveType(int indexPathItem, int indexPathSectio
         } else {
             FilesManagedObject::shared().unFavorites(owner, LibraryTexts::kMyDrive, path, false);
         }
-        fetchFavorite({});
+        // The stars follow the store; the Favorite page's sections are not rebuilt.
+        loadLocalFavorites(false);
         return;
     }
     case Drive::google: {

@@ -9,11 +9,14 @@
 #include "cloud/CloudTestFixture.h"
 #include "cloud/DataProvider.h"
 #include "cloud/DriveTestHelpers.h"
+#include "store/StoreFixture.h"
 
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
+#include "store/FilesManagedObject.h"
 #include "store/GlobalObjects.h"
+#include "store/ManagedObjects.h"
 #include "widgets/LoaderView.h"
 
 #include <QLabel>
@@ -304,5 +307,37 @@ TEST_F(LibraryDriveTest, SectionPagesListTheDriveAndSignInFirstWhenSignedOut)
     EXPECT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(sorted(entryNames(GlobalObjects::shared().viewAllDataSource)), (QStringList{"Lessons", "Qorx", "Trips"}));
     EXPECT_EQ(library.highlightedSectionButton(), library.foldersBtn());
+}
+}
+
+namespace {
+TEST_F(LibraryDriveTest, StarringADriveEntryChangesOnlyTheLocalFavourites)
+{
+    StoreFixture::wipe();
+    GlobalObjects::shared().userSelectedDrive = QStringLiteral("G Drive");
+    GlobalObjects::shared().emailString = QStringLiteral("ann@example.org");
+    ManagedObjects::shared().entityDescriptionValues("Users", "Ann", "ann@example.org", "pw", "G Drive", false);
+    LibraryVC& library = open();
+    const int files = int(library.headerSection.indexOf(SectionHeader::files));
+    const int board = int(entryNames(library.files).indexOf(QStringLiteral("Board.png")));
+    ASSERT_GE(board, 0);
+    const QString boardID = library.files[board].toMap().value(QStringLiteral("fileID")).toString();
+    const auto starredRows = [] {
+        QStringList out;
+        for (const Files& row : FilesManagedObject::shared().fetchFiles(QStringLiteral("ann@example.org"), false,
+                                                                        FilesManagedObject::kNotRequired, false, true))
+            out << row.identifier;
+        return out;
+    };
+    server->clearRequests();
+    library.getDataSourceAndDriveType(board, files, true);
+    EXPECT_EQ(starredRows(), QStringList{boardID});
+    library.getDataSourceAndDriveType(board, files, false);
+    EXPECT_TRUE(starredRows().isEmpty());
+    // The Drive file's own star is never touched.
+    TestEnvironment::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(server->requestsTo("PATCH", QStringLiteral("/drive/v3/files/") + boardID).isEmpty());
+    EXPECT_FALSE(server->file(boardID)->starred);
+    StoreFixture::wipe();
 }
 }

@@ -406,3 +406,35 @@ TEST_F(LibraryPagesTest, DriveMoviesAndDocumentsOpenAsTheirWebPages)
     EXPECT_EQ(GlobalObjects::shared().selectedCollectionView.data(), grid);
 }
 }
+
+namespace {
+TEST_F(LibraryPagesTest, AStarRecordsTheFavouriteUnderTheSignedInUserAndUnstarringClearsIt)
+{
+    LibraryVC& library = open();
+    LibraryCollectionView* grid = library.libraryCollectionView();
+    const int files = int(library.headerSection.indexOf(SectionHeader::files));
+    const int picture = indexOfName(library.files, QStringLiteral("a.png"));
+    ASSERT_GE(picture, 0);
+    const QString path = root + QStringLiteral("/a.png");
+    const auto favouritePaths = [] {
+        QStringList out;
+        for (const Files& row :
+             FilesManagedObject::shared().fetchFiles(kEmail, false, FilesManagedObject::kNotRequired, false, true))
+            if (row.isFavourite)
+                out << row.identifier;
+        return out;
+    };
+
+    grid->item(IndexPath{files, picture})->favoritebtnAction();
+    EXPECT_EQ(favouritePaths(), QStringList{path});
+    EXPECT_EQ(library.favoriteDataSource, QVariantList{path});
+    grid->item(IndexPath{files, picture})->favoritebtnAction();
+    EXPECT_TRUE(favouritePaths().isEmpty());
+    EXPECT_TRUE(library.favoriteDataSource.isEmpty());
+
+    // On "One Drive" a star changes nothing.
+    GlobalObjects::shared().userSelectedDrive = QStringLiteral("One Drive");
+    library.getDataSourceAndDriveType(picture, files, true);
+    EXPECT_TRUE(favouritePaths().isEmpty());
+}
+}
