@@ -2,7 +2,7 @@
 // file, select local files for upload, tick files for the split screen, remember the item whose edit menu is open.
 #include "FilesFolderVC.h"
 
-#include "WebKitVC.h"
+#include "ItemViewers.h"
 
 #include "cloud/DataProvider.h"
 #include "core/MainThread.h"
@@ -14,7 +14,6 @@
 #include "library/LibraryEntries.h"
 #include "library/LibraryItem.h"
 #include "library/UploadSelection.h"
-#include "player/PlayerVC.h"
 #include "store/FilesManagedObject.h"
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
@@ -196,23 +195,13 @@ void FilesFolderVC::playVideo(int indexPathItem, int)
 
 void FilesFolderVC::googleDrivePlayer(int indexPathItem)
 {
-    const QVariant entry = entryAt(indexPathItem);
-    const QVariant link = entry.toMap().value(QStringLiteral("weblink"));
-    if (!LibraryEntries::isCloudEntry(entry) || link.typeId() != QMetaType::QString)
-        return;
-    VLOG_INFO(QStringLiteral("googleDrivePlayer ") + describe(entry));
-    VLOG_INFO(QStringLiteral("weburl link ") + link.toString());
-    Coordinator::shared().presentWebKitVC<WebKitVC>(this, link.toString());
+    VLOG_INFO(QStringLiteral("googleDrivePlayer ") + describe(entryAt(indexPathItem)));
+    ItemViewers::presentWebLink(this, entryAt(indexPathItem));
 }
 
 void FilesFolderVC::playLocalDriveMovie(int indexPathItem)
 {
-    const QVariant entry = entryAt(indexPathItem);
-    if (entry.typeId() != QMetaType::QUrl)
-        return;
-    Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
-    VLOG_INFO(QStringLiteral("play ") + entry.toUrl().toLocalFile());
-    Coordinator::shared().presentPlayerVC<PlayerVC>(this, entry.toUrl());
+    ItemViewers::playLocalMovie(this, entryAt(indexPathItem));
 }
 
 void FilesFolderVC::didSelectedItem(LibraryCollectionView*, const IndexPath& indexPath)

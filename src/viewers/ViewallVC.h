@@ -185,7 +185,6 @@ private:
     // The opening of a file in its viewer.
     void displayLocalDriveFile(const QUrl& url);
     void displayGoogleDriveFile(const QVariantMap& entry, int indexPathItem);
-    void openMovie(const QUrl& url);
     void openImage(const QVariant& entry);
     void openPdf(const QUrl& url);
 

@@ -4,11 +4,10 @@
 #include "ViewallVC.h"
 
 #include "FilesFolderVC.h"
-#include "WebKitVC.h"
+#include "ItemViewers.h"
 
 #include "fileviewer/DisplayLibraryItemVC.h"
 #include "fileviewer/FileViewerController.h"
-#include "player/PlayerVC.h"
 
 #include "cloud/DataProvider.h"
 #include "core/GlobalVariables.h"
@@ -379,22 +378,13 @@ void ViewallVC::playVideo(int indexPathItem, int)
 
 void ViewallVC::googleDrivePlayer(int indexPathItem)
 {
-    const QVariant entry = entryAt(indexPathItem);
-    const QVariant link = entry.toMap().value(QStringLiteral("weblink"));
-    if (!LibraryEntries::isCloudEntry(entry) || link.typeId() != QMetaType::QString)
-        return;
-    VLOG_INFO(QStringLiteral("viewAll googleDrivePlayer ") + describe(entry));
-    VLOG_INFO(QStringLiteral("weburl link ") + link.toString());
-    Coordinator::shared().presentWebKitVC<WebKitVC>(this, link.toString());
+    VLOG_INFO(QStringLiteral("viewAll googleDrivePlayer ") + describe(entryAt(indexPathItem)));
+    ItemViewers::presentWebLink(this, entryAt(indexPathItem));
 }
 
 void ViewallVC::playLocalDriveMovie(int indexPathItem)
 {
-    const QVariant entry = entryAt(indexPathItem);
-    if (entry.typeId() != QMetaType::QUrl)
-        return;
-    Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
-    openMovie(entry.toUrl());
+    ItemViewers::playLocalMovie(this, entryAt(indexPathItem));
 }
 
 void ViewallVC::didSelectedItem(LibraryCollectionView*, const IndexPath& indexPath)
@@ -531,12 +521,6 @@ void ViewallVC::loadFilesFolderVC(const QVariant& dataSource, bool isFromLocalDr
 }
 
 // --- Viewers -----------------------------------------------------------------------------------------------
-
-void ViewallVC::openMovie(const QUrl& url)
-{
-    VLOG_INFO(QStringLiteral("play ") + url.toLocalFile());
-    Coordinator::shared().presentPlayerVC<PlayerVC>(this, url);
-}
 
 void ViewallVC::openImage(const QVariant& entry)
 {
