@@ -1,39 +1,58 @@
 #include "CameraSettingsTool.h"
 
 #include "CameraSettingVC.h"
+#include "SettingVC.h"
 
 #include "camera/wifi/CamUtils.h"
+#include "core/NotificationCenter.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
+#include "store/CameraManagedObject.h"
 #include "widgets/DialogLook.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kPopoverHeight = 560;
-}
-
-CameraSettingsTool::CameraSettingsTool(LiveToolHost& host, QObject* parent)
+CameraSettingsTool::CameraSettingsTool(LiveToolHost& host, std::shared_ptr<const RecordingInputs> recordingInputs,
+                                       QObject* parent)
     : QObject(parent)
     , m_host(host)
+    , m_recordingInputs(std::move(recordingInputs))
 {
     LiveToolEvents& events = host.events();
     connect(&events, &LiveToolEvents::selectedCameraChanged, this, &CameraSettingsTool::close);
     connect(&events, &LiveToolEvents::closing, this, &CameraSettingsTool::close);
+    // Whichever popover is about to close, the settings popover goes too, after the current event.
+    // A popover opened after the notification stays.
+    NotificationCenter::shared().addObserver(QStringLiteral("NSPopoverWillCloseNotification"), this,
+                                             [this](const Notification&) {
+                                                 QPointer<QFrame> shown = m_popover;
+                                                 QTimer::singleShot(0, this, [shown] {
+                                                     if (shown)
+                                                         shown->close();
+                                                 });
+                                             });
 }
 
 CameraSettingsTool::~CameraSettingsTool()
 {
+    if (m_popover)
+        m_popover->removeEventFilter(this);
     delete m_popover;
+}
+
+SettingVC* CameraSettingsTool::settingVC() const
+{
+    return m_settingVC;
 }
 
 CameraSettingVC* CameraSettingsTool::panel() const
 {
-    return m_panel;
+    return m_settingVC ? m_settingVC->cameraSettingVC() : nullptr;
 }
 
 QFrame* CameraSettingsTool::popover() const
@@ -43,23 +62,25 @@ QFrame* CameraSettingsTool::popover() const
 
 void CameraSettingsTool::show(QWidget* anchor)
 {
-    close();
+    if (m_popover && m_popover->isVisible())
+        return;
+    delete m_popover;
     auto* popover = new QFrame(m_host.panelParent(), Qt::Popup | Qt::FramelessWindowHint);
-    popover->setObjectName(QStringLiteral("cameraSettingsPopover"));
+    popover->setObjectName(QStringLiteral("settingsPopover"));
     popover->setAttribute(Qt::WA_DeleteOnClose);
     DialogLook::applyCard(popover);
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(1, 1, 1, 1);
-    auto* panel = new CameraSettingVC(m_host, CamUtils::shared(), popover);
-    panel->delegate = this;
-    layout->addWidget(panel);
-    popover->setFixedHeight(kPopoverHeight);
+    auto* settings = new SettingVC(m_host, CamUtils::shared(), CameraManagedObject::shared(), m_recordingInputs,
+                                   popover);
+    settings->delegate = this;
+    layout->addWidget(settings);
     popover->installEventFilter(this);
-    connect(panel, &CameraSettingVC::closeRequested, this, &CameraSettingsTool::close);
+    connect(settings->cameraSettingVC(), &CameraSettingVC::closeRequested, this, &CameraSettingsTool::close);
     m_popover = popover;
-    m_panel = panel;
+    m_settingVC = settings;
 
-    panel->viewDidLoad();
+    settings->viewDidLoad();
     if (!m_popover)
         return;
     popover->adjustSize();
@@ -72,7 +93,7 @@ void CameraSettingsTool::show(QWidget* anchor)
     }
     popover->move(at);
     popover->show();
-    panel->viewWillAppear();
+    settings->viewWillAppear();
 }
 
 void CameraSettingsTool::close()
@@ -81,15 +102,14 @@ void CameraSettingsTool::close()
         m_popover->close();
 }
 
-void CameraSettingsTool::dismissFromCameraSettingsView()
+void CameraSettingsTool::dismissFromSettingsView()
 {
-    close();
     emit liveRestartNeeded();
 }
 
 bool CameraSettingsTool::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_popover && event->type() == QEvent::Hide && m_panel)
-        m_panel->viewWillDisappear();
+    if (watched == m_popover && event->type() == QEvent::Hide && m_settingVC)
+        m_settingVC->viewWillDisappear();
     return QObject::eventFilter(watched, event);
 }

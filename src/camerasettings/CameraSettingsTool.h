@@ -1,35 +1,44 @@
 #pragma once
 
-#include "CameraSettingVCDelegate.h"
+#include "SettingVCDelegate.h"
 
 #include <QFrame>
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class CameraSettingVC;
 class LiveToolHost;
+class RecordingInputs;
+class SettingVC;
 class QWidget;
 
-// The live window's camera settings: a transient panel under the settings button, made fresh at each opening for
-// the camera of the selected tile. It goes when the user clicks elsewhere, the selected camera changes, the window
-// closes, or a change restarts the live picture (told by liveRestartNeeded).
-class CameraSettingsTool : public QObject, public CameraSettingVCDelegate {
+// The live window's settings popover: a transient panel under the settings button with the Display, Camera and
+// Record pages, made fresh at each opening for the camera of the selected tile. It closes on
+// "NSPopoverWillCloseNotification" (its own Apply and Cancel, a page's dismissal), when the user clicks
+// elsewhere, the selected camera changes or the window closes. A page's change that restarts the live picture is
+// told by liveRestartNeeded.
+class CameraSettingsTool : public QObject, public SettingVCDelegate {
     Q_OBJECT
 public:
-    explicit CameraSettingsTool(LiveToolHost& host, QObject* parent = nullptr);
+    CameraSettingsTool(LiveToolHost& host, std::shared_ptr<const RecordingInputs> recordingInputs,
+                       QObject* parent = nullptr);
     ~CameraSettingsTool() override;
 
-    // Opens the panel below anchor (the window's settings button); an open panel is closed first.
+    // Opens the popover below anchor (the window's settings button); nothing while it is shown.
     void show(QWidget* anchor);
     void close();
 
+    SettingVC* settingVC() const;
+    // The Camera page.
     CameraSettingVC* panel() const;
     QFrame* popover() const;
 
-    void dismissFromCameraSettingsView() override;
+    void dismissFromSettingsView() override;
 
 signals:
-    // A change needs the live picture restarted; the panel has closed.
+    // A change needs the live picture restarted; the popover closes.
     void liveRestartNeeded();
 
 protected:
@@ -37,6 +46,7 @@ protected:
 
 private:
     LiveToolHost& m_host;
+    std::shared_ptr<const RecordingInputs> m_recordingInputs;
     QPointer<QFrame> m_popover;
-    QPointer<CameraSettingVC> m_panel;
+    QPointer<SettingVC> m_settingVC;
 };

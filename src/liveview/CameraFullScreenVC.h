@@ -203,7 +203,7 @@ public:
     void setVisionEnabled(bool enabled);
     void confirmLeavingVisionMode();
     void showAIErrorAlert() override;
-    void showCameraSettings(QWidget* sender);
+    void openSettingPopover(QWidget* sender);
     void showAnnotationPopover(const QString& tool, QWidget* anchor);
     void popoverAnnotateClear(bool confirmed);
     void updateClassRoomTimer();

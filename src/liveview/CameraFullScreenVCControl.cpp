@@ -189,7 +189,7 @@ void CameraFullScreenVC::profileBtnAction()
         return;
     }
     if (isUSBPath()) {
-        showCameraSettings(profileBtn);
+        openSettingPopover(profileBtn);
         return;
     }
     CamSocketConnection* connection = mainConnection();
@@ -199,5 +199,5 @@ void CameraFullScreenVC::profileBtnAction()
                                   tr("No camera connected. Please check!!!"));
         return;
     }
-    showCameraSettings(profileBtn);
+    openSettingPopover(profileBtn);
 }

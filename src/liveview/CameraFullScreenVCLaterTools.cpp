@@ -1,6 +1,6 @@
 // Entry points of the tools hosted by the window: capture and snipping hand off to the capture tool, the pen and
 // highlighter popovers to the annotation tool, recording to the recording control, the class countdown to the
-// class timer, camera settings to the settings tool, document vision to the vision control.
+// class timer, the settings popover to the settings tool, document vision to the vision control.
 #include "CameraFullScreenVC.h"
 
 #include "CameraFullScreenVisionWindow.h"
@@ -67,13 +67,13 @@ AnnotationTool& annotationTool(CameraFullScreenVC& window)
     return *new AnnotationTool(AnnotationSettings::shared(), Coordinator::shared(), &window);
 }
 
-// The camera settings tool, a child of the window made on first use; a change that restarts the live picture ends
-// in the window's restart.
+// The settings popover, a child of the window made on first use; a change that restarts the live picture ends in
+// the window's restart.
 CameraSettingsTool& cameraSettingsTool(CameraFullScreenVC& window)
 {
     if (auto* tool = window.findChild<CameraSettingsTool*>(QString(), Qt::FindDirectChildrenOnly))
         return *tool;
-    auto* tool = new CameraSettingsTool(window, &window);
+    auto* tool = new CameraSettingsTool(window, std::make_shared<DesktopRecordingInputs>(), &window);
     QObject::connect(tool, &CameraSettingsTool::liveRestartNeeded, &window,
                      [&window] { window.dismissFromSettingsView(); });
     return *tool;
@@ -164,7 +164,7 @@ void CameraFullScreenVC::showAIErrorAlert()
     visionControl(*this).showAIErrorAlert();
 }
 
-void CameraFullScreenVC::showCameraSettings(QWidget* sender)
+void CameraFullScreenVC::openSettingPopover(QWidget* sender)
 {
     cameraSettingsTool(*this).show(sender);
 }

@@ -141,7 +141,7 @@ void CameraFullScreenVisionWindow::setSelectionControlsLocked(bool locked)
 
 void CameraFullScreenVisionWindow::openSettingPopover()
 {
-    m_window.showCameraSettings(m_window.profileBtn);
+    m_window.openSettingPopover(m_window.profileBtn);
 }
 
 void CameraFullScreenVisionWindow::clearAllAnnotations()

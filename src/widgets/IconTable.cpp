@@ -52,6 +52,14 @@ const QHash<QString, QString>& table()
         {QStringLiteral("toolbar_splitscreen_highlighted"), QStringLiteral("view-split-left-right")},
         {QStringLiteral("toolbar_rotate"), QStringLiteral("object-rotate-left")},
         {QStringLiteral("toolbar_rotate_highlighted"), QStringLiteral("object-rotate-left")},
+        // The display settings' tool slots.
+        {QStringLiteral("AIFunction"), QStringLiteral("tools-wizard")},
+        {QStringLiteral("Annotation"), QStringLiteral("draw-freehand")},
+        {QStringLiteral("Screenshot"), QStringLiteral("camera-photo")},
+        {QStringLiteral("Record"), QStringLiteral("media-record")},
+        {QStringLiteral("Snipping"), QStringLiteral("transform-crop")},
+        {QStringLiteral("Splitscreen"), QStringLiteral("view-split-left-right")},
+        {QStringLiteral("Rotate"), QStringLiteral("object-rotate-left")},
         // Live window controls.
         {QStringLiteral("QxZoom"), QStringLiteral("zoom-select")},
         {QStringLiteral("QxZoomSelected"), QStringLiteral("zoom-select")},

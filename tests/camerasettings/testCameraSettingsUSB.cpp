@@ -1,5 +1,6 @@
 #include "ScriptedUVCDevice.h"
 
+#include "camerasettings/AdvancedVC.h"
 #include "camerasettings/CameraSettingVC.h"
 #include "camerasettings/CameraSettingVCDelegate.h"
 #include "camerasettings/SettingSlider.h"
@@ -15,6 +16,7 @@
 #include "core/Timing.h"
 #include "fakes/FakeLiveToolHost.h"
 #include "fakes/SettleUSBRequests.h"
+#include "store/CameraManagedObject.h"
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -476,4 +478,22 @@ TEST_F(CameraSettingsUSB, PanelShowsEveryRowInTheManualState)
     for (const char* name : {"brightnessSlider", "contrastSlider", "exposureSlider", "resolutionCombobox",
                              "mirrorCombobox", "camermodeCombobox", "frequencyCombobox"})
         EXPECT_TRUE(panel->findChild<QWidget*>(QLatin1String(name))->isVisibleTo(panel.get())) << name;
+}
+
+TEST_F(CameraSettingsUSB, TheBitRatePaneIsDisabledAndAChoiceReachesNothing)
+{
+    makeCamera(0x0817);
+    showInTile();
+    CamUtils::shared().camBitRate = QStringLiteral("Medium");
+    AdvancedVC pane(host, CamUtils::shared(), CameraManagedObject::shared());
+    pane.viewDidLoad();
+    EXPECT_FALSE(pane.isControlEnabled());
+    EXPECT_EQ(pane.selectedSegment(), -1);
+    ASSERT_TRUE(settleUSBRequests(*camera));
+    device->clear();
+    pane.segmentControllerAction(2);
+    EXPECT_EQ(CamUtils::shared().camBitRate, QStringLiteral("Medium"));
+    EXPECT_TRUE(settleUSBRequests(*camera));
+    EXPECT_TRUE(writesOf(device->requests()).isEmpty());
+    CamUtils::resetShared();
 }

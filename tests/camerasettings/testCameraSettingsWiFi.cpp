@@ -1,3 +1,5 @@
+#include "capture/SyntheticRecordingInputs.h"
+
 #include "camerasettings/CameraSettingVC.h"
 #include "camerasettings/CameraSettingVCDelegate.h"
 #include "camerasettings/CameraSettingsTool.h"
@@ -367,7 +369,7 @@ TEST_F(CameraSettingsWiFi, ACameraWithoutItsConnectionIsToldAndTheToolOpensAllTh
     waitForFilledCaches();
     sim.disconnectClients();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return connection->socketConnectedHost().isEmpty(); }));
-    tool = std::make_unique<CameraSettingsTool>(host);
+    tool = std::make_unique<CameraSettingsTool>(host, std::make_shared<SyntheticRecordingInputs>());
     tool->show(nullptr);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return alerts.shown.size() == 1; }));
     EXPECT_EQ(alerts.shown.first().panel.messageText, "Camera not connected");

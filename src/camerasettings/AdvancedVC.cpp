@@ -1,0 +1,140 @@
+#include "AdvancedVC.h"
+
+#include "AdvancedVCDelegate.h"
+
+#include "camera/usb/USBDevicePlayer.h"
+#include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/CamUtils.h"
+#include "camera/wifi/WiFiCamera.h"
+#include "core/GlobalVariables.h"
+#include "display/SplitView.h"
+#include "livehost/LiveToolHost.h"
+#include "store/CameraManagedObject.h"
+#include "widgets/WidgetStyle.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QStringList kBitRates{QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High")};
+}
+
+AdvancedVC::AdvancedVC(LiveToolHost& host, CamUtils& camUtils, CameraManagedObject& cameras, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_camUtils(camUtils)
+    , m_cameras(cameras)
+{
+    setObjectName(QStringLiteral("AdvancedVC"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 12);
+    column->setSpacing(6);
+    auto* title = new QLabel(tr("Bit rate"), this);
+    title->setFont(WidgetStyle::font(13));
+    title->setStyleSheet(QStringLiteral("color: #3c3c46;"));
+    column->addWidget(title);
+
+    m_segmentController = new QWidget(this);
+    m_segmentController->setObjectName(QStringLiteral("segmentController"));
+    auto* row = new QHBoxLayout(m_segmentController);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* group = new QButtonGroup(this);
+    const QStringList titles{tr("Low"), tr("Medium"), tr("High")};
+    for (int i = 0; i < titles.size(); ++i) {
+        auto* segment = new QPushButton(titles.at(i), m_segmentController);
+        segment->setObjectName(QStringLiteral("bitRateSegment%1").arg(i));
+        segment->setCheckable(true);
+        segment->setCursor(Qt::PointingHandCursor);
+        segment->setFont(WidgetStyle::font(13));
+        group->addButton(segment, i);
+        row->addWidget(segment);
+        m_segments << segment;
+    }
+    connect(group, &QButtonGroup::idClicked, this, &AdvancedVC::segmentControllerAction);
+    column->addWidget(m_segmentController);
+
+    const QString brand = WidgetStyle::primaryColor().name();
+    setStyleSheet(QStringLiteral("#AdvancedVC { background: white; }"
+                                 "#segmentController QPushButton { border: 1px solid %1; padding: 5px 10px; color: %1;"
+                                 " background: white; }"
+                                 "#segmentController QPushButton:checked { background: %1; color: white; }"
+                                 "#segmentController QPushButton:disabled { border-color: #c8c8d0; color: #a0a0aa; }"
+                                 "#segmentController QPushButton:checked:disabled { background: #c8c8d0; color: white; }"
+                                 "#bitRateSegment0 { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
+                                 "#bitRateSegment2 { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }")
+                      .arg(brand));
+}
+
+AdvancedVC::Kind AdvancedVC::cameraKind() const
+{
+    const SplitView* tile = m_host.selectedTile();
+    if (!tile)
+        return Kind::none;
+    if (tile->wifiCamera())
+        return Kind::wifi;
+    if (const USBDevicePlayer* player = tile->usbCameraPlayer())
+        return player->uvcCamera() ? Kind::usb : Kind::other;
+    return Kind::none;
+}
+
+void AdvancedVC::viewDidLoad()
+{
+    switch (cameraKind()) {
+    case Kind::none:
+        return;
+    case Kind::usb:
+        m_segmentController->setEnabled(false);
+        return;
+    case Kind::wifi:
+    case Kind::other: {
+        const qsizetype index = kBitRates.indexOf(currentBitRate());
+        m_segments.at(index < 0 ? 0 : int(index))->setChecked(true);
+        return;
+    }
+    }
+}
+
+void AdvancedVC::segmentControllerAction(int segment)
+{
+    const Kind kind = cameraKind();
+    if (kind == Kind::none || kind == Kind::usb)
+        return;
+    if (segment >= 0 && segment < kBitRates.size())
+        m_camUtils.camBitRate = kBitRates.at(segment);
+    WiFiCamera* camera = m_host.selectedTile()->wifiCamera();
+    if (!camera || !camera->udn || camera->udn->isEmpty())
+        return;
+    m_cameras.updateBitRateOfCamera(*camera->udn, m_camUtils.camBitRate);
+    // The keep-alive waits while the command goes out; the connection starts it again after the write. Without a
+    // connected camera nothing is written.
+    if (auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection())) {
+        connection->stopAliveTimer();
+        connection->sendCommandWords(m_camUtils.commandWords(QStringLiteral("SetBitRate"), 0));
+    }
+    if (delegate)
+        delegate->dismissFromAdvancedView();
+}
+
+void AdvancedVC::startLoader()
+{
+    if (delegate)
+        delegate->dismissFromAdvancedView();
+}
+
+int AdvancedVC::selectedSegment() const
+{
+    for (int i = 0; i < m_segments.size(); ++i)
+        if (m_segments.at(i)->isChecked())
+            return i;
+    return -1;
+}
+
+bool AdvancedVC::isControlEnabled() const
+{
+    return m_segmentController->isEnabled();
+}
