@@ -60,3 +60,19 @@ TEST_F(LiveWindowTest, DisplayChoicesRebuildThisWindowOnApplyAndLastIntoTheNextW
     EXPECT_EQ(toolbarTags(*window), (QList<int>{0, 1, 2, 3, 4, 6, 7, 8}));
     EXPECT_TRUE(classTimerShown(*window));
 }
+
+TEST_F(LiveWindowTest, ClosingTheWindowWithThePopoverOpenTakesThePopoverAlong)
+{
+    open(offlineWiFiCamera());
+    window->openSettingPopover(inspect(*window).profileBtn());
+    auto* tool = window->findChild<CameraSettingsTool*>();
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return tool->popover() && tool->popover()->isVisible(); }));
+    QPointer<QFrame> popover = tool->popover();
+    QPointer<CameraFullScreenVC> w = window;
+    window->closeBtnAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !popover || !popover->isVisible(); }));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(home.calls.count(QStringLiteral("dismissCameraFullScreenViewAndUploadCapturedContents")), 1);
+    EXPECT_TRUE(w->closeSteps().contains(QStringLiteral("logged")));
+}
