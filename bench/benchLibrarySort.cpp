@@ -1,6 +1,11 @@
 // Lists a library folder of 10,000 media files and sorts it newest first with the library utilities, against the
 // floor of `find -printf '%T@ %p\n' | sort -rn` on the same folder, in the same run (best of five each, warm cache).
-// Also prints the older road (listing without times, then a date sort that reads every file) and the name sort.
+// Also prints the folder view's own road (the local drive listing with times read from the open folder, its filter
+// and the library's date sort on those times), the older road (a listing that stats, then a date sort that reads every
+// file again) and the name sort.
+#include "files/DriveAccess.h"
+#include "library/LibraryEntries.h"
+#include "library/LibrarySort.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 
@@ -78,6 +83,14 @@ int main(int argc, char** argv)
                                     " -maxdepth 1 -type f -printf '%T@ %p\\n' | sort -rn > /dev/null";
     const double floorMs = bestMs([&] { return runShell(floorCommand); });
 
+    const double folderViewMs = bestMs([&] {
+        const Utilize::DatedListing listing =
+            DriveAccess::shared().fetchDatedLocalFolderContents(QUrl::fromLocalFile(dir.path()));
+        const Utilize::DatedListing shown = LibraryEntries::filterFoldersAndMedia(listing, objects.imageFormates,
+                                                                                  objects.videoFormates);
+        return LibrarySort::sorted(shown, LibrarySort::kDateAddedTag, objects.userSelectedDrive).size() == count;
+    });
+
     QVariantList media;
     const double rereadMs = bestMs([&] {
         QVariantList items;
@@ -88,7 +101,7 @@ int main(int argc, char** argv)
     });
     const double nameMs = bestMs([&] { return utilize.sortElementsOnAlphabetic(media).size() == count; });
 
-    if (listAndSortMs < 0 || floorMs < 0 || rereadMs < 0 || nameMs < 0) {
+    if (listAndSortMs < 0 || floorMs < 0 || folderViewMs < 0 || rereadMs < 0 || nameMs < 0) {
         std::fprintf(stderr, "a run failed\n");
         return 1;
     }
@@ -96,6 +109,8 @@ int main(int argc, char** argv)
     std::printf("list with times + date sort: %.1f ms (%.2f us/file)\n", listAndSortMs, listAndSortMs * 1000 / count);
     std::printf("floor, find -printf | sort -rn: %.1f ms\n", floorMs);
     std::printf("ratio to the floor: %.2f (target <= 1.20)\n", listAndSortMs / floorMs);
+    std::printf("folder view's road, list + filter + date sort: %.1f ms (%.2f x floor, target <= 1.20)\n",
+                folderViewMs, folderViewMs / floorMs);
     std::printf("older road, list then date sort reading every file: %.1f ms (%.2f x floor)\n", rereadMs,
                 rereadMs / floorMs);
     std::printf("name sort of the listing: %.1f ms\n", nameMs);

@@ -150,18 +150,18 @@ QList<QUrl> DriveAccess::filterSupportedItems(const QList<QUrl>& items, const QS
     return kept;
 }
 
-QList<QUrl> DriveAccess::fetchLocalFolderContents(const QUrl& url) const
+bool DriveAccess::listFolder(const QUrl& url, const std::function<void(int, const char*, QUrl)>& visit) const
 {
     const QString path = url.toLocalFile();
     if (path.isEmpty())
-        return {};
+        return false;
     // readdir() gives each entry's type without a stat, so only odd entries cost a system call.
     std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(QFile::encodeName(path).constData()), &::closedir);
     if (!folder)
-        return {};
+        return false;
+    const int descriptor = ::dirfd(folder.get());
     const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
     const GlobalObjects& objects = GlobalObjects::shared();
-    QList<QUrl> entries;
     while (const dirent* entry = ::readdir(folder.get())) {
         if (entry->d_name[0] == '.')
             continue;
@@ -175,9 +175,26 @@ QList<QUrl> DriveAccess::fetchLocalFolderContents(const QUrl& url) const
         else
             kept = isSupportedItem(prefix + name, objects.imageFormates, objects.videoFormates);
         if (kept)
-            entries.append(QUrl::fromLocalFile(prefix + name));
+            visit(descriptor, entry->d_name, QUrl::fromLocalFile(prefix + name));
     }
+    return true;
+}
+
+QList<QUrl> DriveAccess::fetchLocalFolderContents(const QUrl& url) const
+{
+    QList<QUrl> entries;
+    listFolder(url, [&](int, const char*, QUrl entry) { entries.append(std::move(entry)); });
     return entries;
+}
+
+Utilize::DatedListing DriveAccess::fetchDatedLocalFolderContents(const QUrl& url) const
+{
+    Utilize::DatedListing listing;
+    listFolder(url, [&](int descriptor, const char* name, QUrl entry) {
+        listing.items.append(std::move(entry));
+        listing.createdMs.push_back(FileDates::createdMSecsAt(descriptor, name));
+    });
+    return listing;
 }
 
 bool DriveAccess::getLocalFilesCreatedAndModifiedData(

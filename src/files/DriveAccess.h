@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Utilize.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QList>
@@ -30,6 +32,9 @@ public:
     // The visible entries of one folder that pass the kind test, in the file system's order; empty when the
     // folder cannot be read.
     QList<QUrl> fetchLocalFolderContents(const QUrl& url) const;
+    // The same entries with each one's creation time, read from the open folder while listing it, so a date sort
+    // reads no file again. An entry whose time cannot be read (removed meanwhile) is listed without one.
+    Utilize::DatedListing fetchDatedLocalFolderContents(const QUrl& url) const;
     // Kind test: images, ".pdf" and videos by exact extension; entries without extension unless regular files.
     static bool isSupportedItem(const QString& path, const QStringList& imageFormats, const QStringList& videoFormats);
     static QList<QUrl> filterSupportedItems(const QList<QUrl>& items, const QStringList& imageFormats,
@@ -58,6 +63,8 @@ public:
 
 private:
     DriveAccess() = default;
+    // Calls visit(folder descriptor, entry name, entry URL) for each entry the listing keeps.
+    bool listFolder(const QUrl& url, const std::function<void(int, const char*, QUrl)>& visit) const;
     // Rows of the account that point at from now point at to; on the main thread.
     static void repointRows(const QString& from, const QString& to);
 };

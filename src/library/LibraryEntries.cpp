@@ -105,6 +105,19 @@ QVariantList filterFoldersAndMedia(const QVariantList& entries, const QStringLis
     return kept;
 }
 
+Utilize::DatedListing filterFoldersAndMedia(const Utilize::DatedListing& listing, const QStringList& imageExtensions,
+                                            const QStringList& videoExtensions)
+{
+    Utilize::DatedListing kept;
+    for (qsizetype i = 0; i < listing.items.size(); ++i) {
+        if (!passesFolderOrMediaTest(listing.items[i], imageExtensions, videoExtensions))
+            continue;
+        kept.items.append(listing.items[i]);
+        kept.createdMs.push_back(size_t(i) < listing.createdMs.size() ? listing.createdMs[size_t(i)] : std::nullopt);
+    }
+    return kept;
+}
+
 QList<Files> newestFirst(QList<Files> rows)
 {
     std::stable_sort(rows.begin(), rows.end(), [](const Files& a, const Files& b) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Files.h"
+#include "store/Utilize.h"
 
 #include <QList>
 #include <QString>
@@ -21,6 +22,9 @@ bool passesFolderOrMediaTest(const QVariant& entry, const QStringList& imageExte
 // The passing entries, in their order.
 QVariantList filterFoldersAndMedia(const QVariantList& entries, const QStringList& imageExtensions,
                                    const QStringList& videoExtensions);
+// The same for a listing with times; each kept entry keeps its time.
+Utilize::DatedListing filterFoldersAndMedia(const Utilize::DatedListing& listing, const QStringList& imageExtensions,
+                                            const QStringList& videoExtensions);
 
 // "." plus the extension of a local entry's name, letter case kept; empty without one.
 QString dottedExtension(const QUrl& url);

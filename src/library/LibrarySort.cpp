@@ -52,4 +52,10 @@ QVariantList sorted(const QVariantList& entries, int tag, const QString& drive)
     return tag == kDateAddedTag ? Utilize::shared().sortElementsOnDateAdded(entries, drive)
                                 : Utilize::shared().sortElementsOnAlphabetic(entries, drive);
 }
+
+QVariantList sorted(const Utilize::DatedListing& listing, int tag, const QString& drive)
+{
+    return tag == kDateAddedTag ? Utilize::shared().sortElementsOnDateAdded(listing, drive)
+                                : Utilize::shared().sortElementsOnAlphabetic(listing.items, drive);
+}
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SortMethod.h"
+#include "store/Utilize.h"
 
 #include <QVariantList>
 
@@ -28,4 +29,6 @@ QVariantList sortedByName(const QVariantList& entries);
 QVariantList sorted(const QVariantList& entries, int tag);
 // The same, with the comparators of the given drive rather than the drive the user chose.
 QVariantList sorted(const QVariantList& entries, int tag, const QString& drive);
+// A local listing with the times it read: the date order reads no file again.
+QVariantList sorted(const Utilize::DatedListing& listing, int tag, const QString& drive);
 }

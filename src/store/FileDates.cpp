@@ -27,8 +27,13 @@ std::optional<qint64> createdMSecs(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
+    return createdMSecsAt(AT_FDCWD, QFile::encodeName(path).constData());
+}
+
+std::optional<qint64> createdMSecsAt(int folderDescriptor, const char* name)
+{
     struct statx st {};
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BTIME | STATX_MTIME, &st) != 0)
+    if (::statx(folderDescriptor, name, 0, STATX_BTIME | STATX_MTIME, &st) != 0)
         return std::nullopt;
     const statx_timestamp& t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;

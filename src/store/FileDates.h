@@ -17,4 +17,6 @@ std::optional<Dates> read(const QString& path);
 // The creation time of read() in milliseconds since the epoch, from one system call and no time-zone work, for
 // sorting many files.
 std::optional<qint64> createdMSecs(const QString& path);
+// The same for the entry name of the open folder folderDescriptor, without resolving the folder's path again.
+std::optional<qint64> createdMSecsAt(int folderDescriptor, const char* name);
 }

@@ -309,8 +309,14 @@ Utilize::DatedListing Utilize::listLocalMediaFiles(const QString& folder, const 
 
 QVariantList Utilize::sortElementsOnDateAdded(const DatedListing& listing) const
 {
-    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kOneDrive)
-        return {};
+    return sortElementsOnDateAdded(listing, GlobalObjects::shared().userSelectedDrive);
+}
+
+QVariantList Utilize::sortElementsOnDateAdded(const DatedListing& listing, const QString& drive) const
+{
+    // The cloud drives order by their own records' fields, which a local listing has none of.
+    if (drive == LibraryTexts::kOneDrive || drive == LibraryTexts::kGoogleDrive)
+        return sortElementsOnDateAdded(listing.items, drive);
     std::vector<std::optional<qint64>> keys(listing.createdMs.begin(), listing.createdMs.end());
     keys.resize(static_cast<size_t>(listing.items.size()));
     return sortedByKey(listing.items, keys, [](qint64 a, qint64 b) { return a > b; });

@@ -50,12 +50,14 @@ public:
     // by the same system call that lists it (the modification time where the file system keeps no creation time).
     struct DatedListing {
         QVariantList items;
-        std::vector<qint64> createdMs;  // one per item, milliseconds since the epoch
+        std::vector<std::optional<qint64>> createdMs;  // one per item, milliseconds since the epoch
     };
     DatedListing listLocalMediaFiles(const QString& folder, const QStringList& imageExtensions,
                                      const QStringList& videoExtensions) const;
-    // The date sort of a listing, newest first, on the times the listing read: no file is read again.
+    // The date sort of a listing, newest first, on the times the listing read: no file is read again. Items
+    // without a time keep their place among the others, as URLs whose date cannot be read do.
     QVariantList sortElementsOnDateAdded(const DatedListing& listing) const;
+    QVariantList sortElementsOnDateAdded(const DatedListing& listing, const QString& drive) const;
     QVariantList sortElementsOnAlphabetic(const QVariantList& items) const;
     QVariantList sortElementsOnAlphabetic(const QVariantList& items, const QString& drive) const;
     int librarySortMethod() const;

@@ -96,14 +96,19 @@ void FilesFolderVC::localDriveFolders(const QUrl& urlPath)
         const QStringList videos = GlobalObjects::shared().videoFormates;
         QPointer<FilesFolderVC> self(this);
         LibraryQueues::pool(QStringLiteral("LocalDriveAccess")).start([=] {
-            const QList<QUrl> listing = DriveAccess::shared().fetchLocalFolderContents(urlPath);
-            QVariantList entries;
-            for (const QUrl& url : listing)
-                entries.append(url);
-            QVariantList shown = LibraryEntries::filterFoldersAndMedia(entries, images, videos);
-            if (!shown.isEmpty())
-                shown = LibrarySort::sorted(shown, tag, drive);
-            const bool listed = !listing.isEmpty();
+            // The date order uses the times read while listing; the name order needs none.
+            Utilize::DatedListing listing;
+            if (tag == LibrarySort::kDateAddedTag) {
+                listing = DriveAccess::shared().fetchDatedLocalFolderContents(urlPath);
+            } else {
+                for (const QUrl& url : DriveAccess::shared().fetchLocalFolderContents(urlPath))
+                    listing.items.append(url);
+            }
+            const Utilize::DatedListing kept = LibraryEntries::filterFoldersAndMedia(listing, images, videos);
+            QVariantList shown;
+            if (!kept.items.isEmpty())
+                shown = LibrarySort::sorted(kept, tag, drive);
+            const bool listed = !listing.items.isEmpty();
             onMain([self, generation, urlPath, picker, listed, shown] {
                 if (!self)
                     return;

@@ -5,11 +5,18 @@
 
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
+#include "files/DriveAccess.h"
+#include "store/FileDates.h"
+#include "library/LibraryEntries.h"
 #include "store/GlobalObjects.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +100,64 @@ TEST_F(LibrarySortTest, CloudRecordsSortNewestFirstWithUndatedOnesLast)
     const QVariantList entries{rec("undated", {}), rec("old", base), rec("new", base.addDays(3)), rec("b", base.addDays(1))};
     EXPECT_EQ(LibrarySort::sorted(entries, 101), (QVariantList{entries[2], entries[3], entries[1], entries[0]}));
     EXPECT_EQ(LibrarySort::sorted(entries, 102), (QVariantList{entries[3], entries[2], entries[1], entries[0]}));
+}
+
+// The folder view's road: a listing that reads each entry's time from the open folder, its filter, and the date
+// order on those times.
+TEST_F(LibrarySortTest, AFolderListedWithTimesSortsOnThemAndReadsNoFileAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDateTime base = QDateTime::currentDateTime().addDays(-10);
+    int day = 0;
+    // Made oldest first, so birth times and modification times give the same order.
+    for (const char* name : {"b.png", "Album", "notes.txt", "a.mov", "c.jpg"}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        if (QLatin1String(name) == QLatin1String("Album")) {
+            ASSERT_TRUE(QDir().mkdir(path));
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            ASSERT_TRUE(file.setFileTime(base.addDays(day), QFileDevice::FileModificationTime));
+        }
+        ++day;
+        QThread::msleep(15);
+    }
+    GlobalObjects& objects = GlobalObjects::shared();
+    const QUrl folder = QUrl::fromLocalFile(dir.path());
+    const Utilize::DatedListing listing = DriveAccess::shared().fetchDatedLocalFolderContents(folder);
+    QVariantList plain;
+    for (const QUrl& url : DriveAccess::shared().fetchLocalFolderContents(folder))
+        plain.append(url);
+    ASSERT_EQ(listing.items, plain);
+    ASSERT_EQ(listing.createdMs.size(), size_t(listing.items.size()));
+    for (size_t i = 0; i < listing.createdMs.size(); ++i)
+        EXPECT_EQ(listing.createdMs[i], FileDates::createdMSecs(listing.items[qsizetype(i)].toUrl().toLocalFile()));
+
+    const Utilize::DatedListing kept = LibraryEntries::filterFoldersAndMedia(listing, objects.imageFormates,
+                                                                             objects.videoFormates);
+    const QVariantList sorted = LibrarySort::sorted(kept, 101, QStringLiteral("My Drive"));
+    const auto names = [](const QVariantList& entries) {
+        QStringList out;
+        for (const QVariant& entry : entries)
+            out << entry.toUrl().fileName();
+        return out;
+    };
+    EXPECT_EQ(names(sorted), (QStringList{"c.jpg", "a.mov", "Album", "b.png"}));
+    EXPECT_EQ(sorted, LibrarySort::sorted(LibraryEntries::filterFoldersAndMedia(plain, objects.imageFormates,
+                                                                                objects.videoFormates),
+                                          101, QStringLiteral("My Drive")))
+        << "the same order as reading every file";
+
+    // A file gone since the listing keeps its listed place: the sort read no file again.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("c.jpg"))));
+    EXPECT_EQ(LibrarySort::sorted(kept, 101, QStringLiteral("My Drive")), sorted);
+    // The name order and the cloud drives' rules hold for a listing with times too.
+    EXPECT_EQ(names(LibrarySort::sorted(kept, 102, QStringLiteral("My Drive"))),
+              (QStringList{"a.mov", "Album", "b.png", "c.jpg"}));
+    EXPECT_EQ(LibrarySort::sorted(kept, 101, QStringLiteral("G Drive")), kept.items);
+    EXPECT_TRUE(LibrarySort::sorted(kept, 101, QStringLiteral("One Drive")).isEmpty());
 }
 
 TEST_F(LibrarySortTest, OneDriveEmptiesEitherOrder)
