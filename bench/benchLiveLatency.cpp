@@ -54,13 +54,17 @@ struct StampReader : RTSPPlayDelegate {
     QElapsedTimer sinceFirst;
 };
 
-// The same libraries with nothing in between: open, probe, then read, decode and convert each picture as it comes.
+// The same libraries with nothing in between: open and probe with the player's demuxer options (so both start
+// from the same backlog), then read, decode and convert each picture as it comes.
 Ages plainLoop(const QString& url, int seconds)
 {
     Ages ages;
     AVFormatContext* input = nullptr;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    av_dict_set(&options, "max_delay", "500000", 0);
+    av_dict_set(&options, "buffer_size", "1024000", 0);
+    av_dict_set(&options, "fpsprobesize", "0", 0);
     const int opened = avformat_open_input(&input, url.toUtf8().constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened != 0 || avformat_find_stream_info(input, nullptr) < 0)

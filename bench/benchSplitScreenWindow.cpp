@@ -199,6 +199,8 @@ struct LiveResult {
     bool laidOut = false;
     double cores = 0;
     double floorCores = 0;
+    double msPerPicture = 0;
+    double floorMsPerPicture = 0;
     quint64 received = 0;
     quint64 drawn = 0;
     quint64 lostBeforeTiles = 0;
@@ -212,6 +214,7 @@ LiveResult measureLive(const QString& url)
     if (!floor.ok)
         return result;
     result.floorCores = floor.cpuSeconds / floor.wallSeconds;
+    result.floorMsPerPicture = floor.cpuMsPerFrame();
 
     TileCanvas::setDefaultBackend(TileCanvas::Backend::raster);
     CameraFullScreenVC window;
@@ -248,6 +251,8 @@ LiveResult measureLive(const QString& url)
         result.droppedInTiles += (now.superseded - before[i].superseded) + (now.canvas.dropped - before[i].canvas.dropped);
         result.lostBeforeTiles += handOns[i]->lost;
     }
+    if (result.received > 0)
+        result.msPerPicture = (cpuAfter - cpuBefore) * 1000.0 / double(result.received);
     for (auto& player : players)
         player->stopVideo();
     spin(0.2);
@@ -321,5 +326,10 @@ int main(int argc, char** argv)
                 live.floorCores, 4 * live.floorCores);
     std::printf("ratio to four times the floor: %.2f (target <= 1.50, 0 dropped after the first second)\n",
                 live.cores / (4 * live.floorCores));
+    // A loaded machine makes the loopback source send fewer pictures to four players than to one ffmpeg; per
+    // picture the two stay comparable.
+    std::printf("per picture: %.2f pictures/s per tile, %.2f CPU ms each; floor %.2f ms each; ratio %.2f\n",
+                double(live.received) / kTiles / kMeasureSeconds, live.msPerPicture, live.floorMsPerPicture,
+                live.msPerPicture / live.floorMsPerPicture);
     return 0;
 }

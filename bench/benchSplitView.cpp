@@ -100,26 +100,38 @@ void waitEvents(double seconds)
     loop.exec();
 }
 
-// CPU ms of one smooth, scaled paint of a 1080p picture into an 800 x 450 tile surface, per source format.
+// CPU ms of one paint of a detailed 1080p picture through the tile's own drawing rule, per source format, into an
+// 800 x 450 tile and into a full-screen 1920 x 1080 one, on an opaque surface as a 24-bit window's backing store is.
+// Process CPU: the raster painter may share a large paint with Qt's worker threads.
 void printPaintCostPerFormat()
 {
-    QImage surface(800, 450, QImage::Format_ARGB32_Premultiplied);
+    QImage detailed(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < detailed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(detailed.scanLine(y));
+        for (int x = 0; x < detailed.width(); ++x)
+            line[x] = qRgb((x * 7 + y * 3) & 0xff, (x ^ y) & 0xff, (x * y) & 0xff);
+    }
     const std::pair<QImage::Format, const char*> formats[] = {{QImage::Format_RGB888, "RGB888"},
                                                               {QImage::Format_RGB32, "RGB32"},
                                                               {QImage::Format_ARGB32_Premultiplied, "ARGB32 premultiplied"},
                                                               {QImage::Format_RGBX8888, "RGBX8888"}};
-    std::printf("one paint of a 1080p picture into an 800 x 450 tile (raster, smooth), CPU ms:\n");
+    const QSize surfaces[] = {{800, 450}, {1920, 1080}};
+    std::printf("one tile paint of a detailed 1080p picture (raster, smooth), process CPU ms:\n");
+    std::printf("  %-22s %10s %10s\n", "source format", "800x450", "1920x1080");
     for (const auto& [format, name] : formats) {
-        QImage picture(1920, 1080, format);
-        picture.fill(QColor(120, 160, 200));
-        constexpr int kPaints = 60;
-        const double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        for (int i = 0; i < kPaints; ++i) {
-            QPainter painter(&surface);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(0, 0, 800, 450), picture);
+        const TilePicture picture = TilePicture::fromSource(detailed.convertToFormat(format));
+        double ms[2] = {};
+        for (int s = 0; s < 2; ++s) {
+            QImage surface(surfaces[s], QImage::Format_RGB32);
+            constexpr int kPaints = 40;
+            const double before = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            for (int i = 0; i < kPaints; ++i) {
+                QPainter painter(&surface);
+                TileCanvas::paintPicture(painter, picture, QSizeF(surfaces[s]));
+            }
+            ms[s] = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before) * 1000.0 / kPaints;
         }
-        std::printf("  %-22s %6.2f\n", name, (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before) * 1000.0 / kPaints);
+        std::printf("  %-22s %10.2f %10.2f\n", name, ms[0], ms[1]);
     }
 }
 
