@@ -7,6 +7,7 @@
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "widgets/ComboBoxExtensions.h"
+#include "widgets/DialogLook.h"
 #include "widgets/ViewStyleExtensions.h"
 
 #include <QComboBox>
@@ -159,8 +160,10 @@ void RecordVC::viewDidLoad()
     // The page shows the switch on while nothing is stored; the recorder takes that as off.
     m_micOn = hasKey(PreferenceKeys::kMicStatus) ? integer(PreferenceKeys::kMicStatus) != 0 : true;
     showSwitch();
-    for (QComboBox* box : {m_imageFileFormatComboBox, m_fileFormatCombobox, m_microphoneComboBox})
+    for (QComboBox* box : {m_imageFileFormatComboBox, m_fileFormatCombobox, m_microphoneComboBox}) {
+        DialogLook::applyField(box);
         applyTallerItems(box);
+    }
 }
 
 void RecordVC::showEvent(QShowEvent* event)

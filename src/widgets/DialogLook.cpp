@@ -88,7 +88,9 @@ void applyField(QLineEdit* field)
 void applyField(QComboBox* field)
 {
     field->setStyleSheet(fieldRules("QComboBox")
-                         + QStringLiteral(" QComboBox::drop-down { border: none; width: 24px; }"));
+                         + QStringLiteral(" QComboBox::drop-down { border: none; width: 24px; }"
+                                          " QComboBox::down-arrow { image: url(:/widgets/chevron-down.svg);"
+                                          " width: 12px; height: 12px; }"));
 }
 
 void applyPrimaryButton(QPushButton* button)
