@@ -38,23 +38,6 @@ namespace {
 const QString kFileFolderMenuOptionsDismiss = QStringLiteral("FileFolderMenuOptionsDismissNotification");
 const QColor kSectionButtonGround(247, 247, 247);
 
-// The twelve notifications the tab observes while it is on screen.
-const QStringList& observedNames()
-{
-    static const QStringList names{QStringLiteral("DismissBottomBar"),
-                                   QStringLiteral("DeleteChosenFile"),
-                                   QStringLiteral("hideToolbarWhenChangePage"),
-                                   QStringLiteral("kSearchLibraryContents"),
-                                   QStringLiteral("reloadCollectionView"),
-                                   QStringLiteral("reloadCollectionViewForDeleteOperation"),
-                                   QStringLiteral("editReloadCollectionView"),
-                                   QStringLiteral("DisableOrEnableBtnsForUpload"),
-                                   QStringLiteral("reloadCollectionViewForMoveOperationCancelled"),
-                                   QStringLiteral("CancelEditOperationNotification"),
-                                   QStringLiteral("dismissBottomBarBeforeManualUploadStarts"),
-                                   QStringLiteral("NSPopoverWillCloseNotification")};
-    return names;
-}
 
 QString sectionButtonSheet(bool highlighted)
 {
@@ -215,6 +198,14 @@ LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer, LibraryPages* page
     connect(m_filesBtn, &QPushButton::clicked, this, &LibraryVC::filesBtnAction);
     connect(m_recentBtn, &QPushButton::clicked, this, &LibraryVC::recentBtnAction);
     connect(m_favoriteBtn, &QPushButton::clicked, this, &LibraryVC::favoriteBtnAction);
+    // The notifications the screen follows while it is on screen.
+    m_observers.onSelectionBarAndEdits(this)
+        .on(QStringLiteral("hideToolbarWhenChangePage"), [this](const Notification&) { hideToolbarWhenChangePage(); })
+        .on(QStringLiteral("kSearchLibraryContents"),
+            [this](const Notification&) { provideDataSourceForSearchBar(); })
+        .on(QStringLiteral("reloadCollectionView"),
+            [this](const Notification&) { reloadCollectionViewForDeleteOperation(); })
+        .on(QStringLiteral("NSPopoverWillCloseNotification"), [this](const Notification&) { dismissPopover(); });
     viewDidLoad();
 }
 
@@ -332,30 +323,12 @@ void LibraryVC::viewWillAppear()
 
 void LibraryVC::addObservers()
 {
-    if (m_observing)
-        return;
-    m_observing = true;
-    auto& hub = NotificationCenter::shared();
-    const QStringList& names = observedNames();
-    hub.addObserver(names[0], this, [this](const Notification&) { dismissBottomBar(); });
-    hub.addObserver(names[1], this, [this](const Notification& n) { deleteChosenFile(n.object); });
-    hub.addObserver(names[2], this, [this](const Notification&) { hideToolbarWhenChangePage(); });
-    hub.addObserver(names[3], this, [this](const Notification&) { provideDataSourceForSearchBar(); });
-    hub.addObserver(names[4], this, [this](const Notification&) { reloadCollectionViewForDeleteOperation(); });
-    hub.addObserver(names[5], this, [this](const Notification&) { reloadCollectionViewForDeleteOperation(); });
-    hub.addObserver(names[6], this, [this](const Notification&) { editReloadCollectionView(); });
-    hub.addObserver(names[7], this, [this](const Notification& n) { enableOrDisableBtnsActionsForUpload(n.object); });
-    hub.addObserver(names[8], this, [this](const Notification&) { reloadCollectionViewForMoveOperationCancelled(); });
-    hub.addObserver(names[9], this, [this](const Notification&) { refreshViewForUserCanceledEditOperation(); });
-    hub.addObserver(names[10], this, [this](const Notification&) { dismissBottomBarBeforeManualUploadStarts(); });
-    hub.addObserver(names[11], this, [this](const Notification&) { dismissPopover(); });
+    m_observers.observe();
 }
 
 void LibraryVC::removeObservers()
 {
-    m_observing = false;
-    for (const QString& name : observedNames())
-        NotificationCenter::shared().removeObserver(this, name);
+    m_observers.forget();
 }
 
 void LibraryVC::viewWillDisappear()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibraryCollectionView.h"
+#include "ScreenObservers.h"
 #include "LibraryCollectionViewDragDelegate.h"
 #include "LibraryItemDelegate.h"
 
@@ -304,7 +305,7 @@ private:
     void configureItem(LibraryItem* cell, const QVariant& entry, SectionHeader kind, const IndexPath& indexPath);
     // Answers from the listing queues that belong to an earlier load are dropped.
     quint64 m_loadGeneration = 0;
-    bool m_observing = false;
+    ScreenObservers m_observers{this};
     bool m_appeared = false;
     int m_syncViewTrailing = 155;
 

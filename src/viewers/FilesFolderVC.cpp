@@ -26,23 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The twelve notifications the view follows while it is on screen.
-const QStringList& observedNames()
-{
-    static const QStringList names{QStringLiteral("kSortCollectionElementsOnDateAdded"),
-                                   QStringLiteral("kSortCollectionElementsOnAlphabetic"),
-                                   QStringLiteral("DisableOrEnableBtnsForUpload"),
-                                   QStringLiteral("DismissBottomBar"),
-                                   QStringLiteral("DeleteChosenFile"),
-                                   QStringLiteral("reloadCollectionView"),
-                                   QStringLiteral("editReloadCollectionView"),
-                                   QStringLiteral("reloadCollectionViewForMoveOperationCancelled"),
-                                   QStringLiteral("reloadCollectionViewForMoveOperationBackBtnActionForSplitScreen"),
-                                   QStringLiteral("CancelEditOperationNotification"),
-                                   QStringLiteral("dismissBottomBarBeforeManualUploadStarts"),
-                                   QStringLiteral("reloadCollectionViewForDeleteOperation")};
-    return names;
-}
 
 QString yesNo(bool value)
 {
@@ -133,6 +116,16 @@ FilesFolderVC::FilesFolderVC(QWidget* parent)
     connect(m_backbtn, &QPushButton::clicked, this, &FilesFolderVC::backBtnAction);
     connect(m_cancelBtn, &QPushButton::clicked, this, &FilesFolderVC::cancelBtnAction);
     connect(m_doneBtn, &QPushButton::clicked, this, &FilesFolderVC::doneBtnAction);
+    // The notifications the screen follows while it is on screen.
+    m_observers.onSelectionBarAndEdits(this)
+        .on(QStringLiteral("kSortCollectionElementsOnDateAdded"),
+            [this](const Notification&) { sortCollectionViewContentsOnDateAdded(); })
+        .on(QStringLiteral("kSortCollectionElementsOnAlphabetic"),
+            [this](const Notification&) { sortCollectionViewContentsOnAlphabetic(); })
+        .on(QStringLiteral("reloadCollectionView"),
+            [this](const Notification&) { reloadCollectionViewFilesFlderVC(); })
+        .on(QStringLiteral("reloadCollectionViewForMoveOperationBackBtnActionForSplitScreen"),
+            [this](const Notification&) { reloadCollectionViewForMoveOperationBackBtnActionForSplitScreen(); });
     viewDidLoad();
 }
 
@@ -233,31 +226,12 @@ void FilesFolderVC::viewWillDisappear()
 
 void FilesFolderVC::registerObservers()
 {
-    if (m_observing)
-        return;
-    m_observing = true;
-    auto& hub = NotificationCenter::shared();
-    const QStringList& names = observedNames();
-    hub.addObserver(names[0], this, [this](const Notification&) { sortCollectionViewContentsOnDateAdded(); });
-    hub.addObserver(names[1], this, [this](const Notification&) { sortCollectionViewContentsOnAlphabetic(); });
-    hub.addObserver(names[2], this, [this](const Notification& n) { enableOrDisableBtnsActionsForUpload(n.object); });
-    hub.addObserver(names[3], this, [this](const Notification&) { dismissBottomBar(); });
-    hub.addObserver(names[4], this, [this](const Notification& n) { deleteChosenFile(n.object); });
-    hub.addObserver(names[5], this, [this](const Notification&) { reloadCollectionViewFilesFlderVC(); });
-    hub.addObserver(names[6], this, [this](const Notification&) { editReloadCollectionView(); });
-    hub.addObserver(names[7], this, [this](const Notification&) { reloadCollectionViewForMoveOperationCancelled(); });
-    hub.addObserver(names[8], this,
-                    [this](const Notification&) { reloadCollectionViewForMoveOperationBackBtnActionForSplitScreen(); });
-    hub.addObserver(names[9], this, [this](const Notification&) { refreshViewForUserCanceledEditOperation(); });
-    hub.addObserver(names[10], this, [this](const Notification&) { dismissBottomBarBeforeManualUploadStarts(); });
-    hub.addObserver(names[11], this, [this](const Notification&) { reloadCollectionViewForDeleteOperation(); });
+    m_observers.observe();
 }
 
 void FilesFolderVC::removeObservers()
 {
-    m_observing = false;
-    for (const QString& name : observedNames())
-        NotificationCenter::shared().removeObserver(this, name);
+    m_observers.forget();
 }
 
 void FilesFolderVC::filesFolderViewSetting()

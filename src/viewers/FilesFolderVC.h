@@ -5,6 +5,7 @@
 
 #include "cloud/GoogleAPIDelegate.h"
 #include "library/LibraryCollectionView.h"
+#include "library/ScreenObservers.h"
 #include "library/LibraryCollectionViewDragDelegate.h"
 #include "library/LibraryItemDelegate.h"
 #include "player/PlayerVCDelegate.h"
@@ -202,7 +203,7 @@ private:
     QPushButton* m_doneBtn = nullptr;
     int m_cancelBtnHeight = 0;
     int m_doneBtnHeight = 0;
-    bool m_observing = false;
+    ScreenObservers m_observers{this};
     bool m_appeared = false;
     int m_pendingLoads = 0;
     // Listings answered for a folder the view has left are dropped.

@@ -28,23 +28,6 @@
 namespace {
 const QColor kPrimaryFill(60, 38, 140);
 
-// The twelve notifications the page follows while it is on screen.
-const QStringList& observedNames()
-{
-    static const QStringList names{QStringLiteral("DismissBottomBar"),
-                                   QStringLiteral("DeleteChosenFile"),
-                                   QStringLiteral("hideToolbarWhenChangePage"),
-                                   QStringLiteral("kSortCollectionElementsOnDateAdded"),
-                                   QStringLiteral("kSortCollectionElementsOnAlphabetic"),
-                                   QStringLiteral("reloadCollectionView"),
-                                   QStringLiteral("reloadCollectionViewForDeleteOperation"),
-                                   QStringLiteral("editReloadCollectionView"),
-                                   QStringLiteral("DisableOrEnableBtnsForUpload"),
-                                   QStringLiteral("reloadCollectionViewForMoveOperationCancelled"),
-                                   QStringLiteral("CancelEditOperationNotification"),
-                                   QStringLiteral("dismissBottomBarBeforeManualUploadStarts")};
-    return names;
-}
 
 void closeEditPopover()
 {
@@ -83,6 +66,14 @@ ViewallVC::ViewallVC(QWidget* parent)
     column->addWidget(m_headerlineView);
     column->addSpacing(6);
     column->addWidget(m_viewAllCollection, 1);
+    // The notifications the screen follows while it is on screen.
+    m_observers.onSelectionBarAndEdits(this)
+        .on(QStringLiteral("hideToolbarWhenChangePage"), [this](const Notification&) { hideToolbarWhenChangePage(); })
+        .on(QStringLiteral("kSortCollectionElementsOnDateAdded"),
+            [this](const Notification&) { sortCollectionViewContentsOnDateAdded(); })
+        .on(QStringLiteral("kSortCollectionElementsOnAlphabetic"),
+            [this](const Notification&) { sortCollectionViewContentsOnAlphabetic(); })
+        .on(QStringLiteral("reloadCollectionView"), [this](const Notification&) { reloadCollectionViewAll(); });
     viewDidLoad();
 }
 
@@ -164,30 +155,12 @@ void ViewallVC::viewDidDisappear()
 
 void ViewallVC::registerObservers()
 {
-    if (m_observing)
-        return;
-    m_observing = true;
-    auto& hub = NotificationCenter::shared();
-    const QStringList& names = observedNames();
-    hub.addObserver(names[0], this, [this](const Notification&) { dismissBottomBar(); });
-    hub.addObserver(names[1], this, [this](const Notification& n) { deleteChosenFile(n.object); });
-    hub.addObserver(names[2], this, [this](const Notification&) { hideToolbarWhenChangePage(); });
-    hub.addObserver(names[3], this, [this](const Notification&) { sortCollectionViewContentsOnDateAdded(); });
-    hub.addObserver(names[4], this, [this](const Notification&) { sortCollectionViewContentsOnAlphabetic(); });
-    hub.addObserver(names[5], this, [this](const Notification&) { reloadCollectionViewAll(); });
-    hub.addObserver(names[6], this, [this](const Notification&) { reloadCollectionViewForDeleteOperation(); });
-    hub.addObserver(names[7], this, [this](const Notification&) { editReloadCollectionView(); });
-    hub.addObserver(names[8], this, [this](const Notification& n) { enableOrDisableBtnsActionsForUpload(n.object); });
-    hub.addObserver(names[9], this, [this](const Notification&) { reloadCollectionViewForMoveOperationCancelled(); });
-    hub.addObserver(names[10], this, [this](const Notification&) { refreshViewForUserCanceledEditOperation(); });
-    hub.addObserver(names[11], this, [this](const Notification&) { dismissBottomBarBeforeManualUploadStarts(); });
+    m_observers.observe();
 }
 
 void ViewallVC::removeObservers()
 {
-    m_observing = false;
-    for (const QString& name : observedNames())
-        NotificationCenter::shared().removeObserver(this, name);
+    m_observers.forget();
 }
 
 // --- Notification handlers ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "WebKitVCDelegate.h"
 
 #include "library/LibraryCollectionView.h"
+#include "library/ScreenObservers.h"
 #include "library/LibraryCollectionViewDragDelegate.h"
 #include "library/LibraryItemDelegate.h"
 #include "player/PlayerVCDelegate.h"
@@ -191,7 +192,7 @@ private:
     LibraryCollectionView* m_viewAllCollection = nullptr;
     QLabel* m_headerlabel = nullptr;
     QWidget* m_headerlineView = nullptr;
-    bool m_observing = false;
+    ScreenObservers m_observers{this};
     bool m_appeared = false;
     int m_pendingLoads = 0;
     // Fillings and listings answered for an earlier appearance or request are dropped.
