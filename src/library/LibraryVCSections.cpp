@@ -5,6 +5,7 @@
 #include "CellConfigure.h"
 #include "HeaderView.h"
 #include "LibraryEntries.h"
+#include "LibraryFavourites.h"
 #include "LibraryItem.h"
 #include "LibraryQueues.h"
 #include "UploadSelection.h"
@@ -12,14 +13,11 @@
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
-#include "files/DriveAccess.h"
-#include "store/FilesManagedObject.h"
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
 #include "widgets/BottomBarView.h"
 
-#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QThreadPool>
@@ -215,50 +213,20 @@ void LibraryVC::getDataSourceAndDriveType(int indexPathItem, int indexPathSectio
     const QVariant entry = entryAt(grid, indexPathItem, indexPathSection);
     if (!entry.isValid())
         return;
-    const auto& shared = GlobalObjects::shared();
     switch (currentDrive()) {
     case Drive::none:
         return;
-    case Drive::local: {
-        const QString path = LibraryEntries::localPath(entry);
-        if (path.isEmpty())
+    case Drive::local:
+        if (LibraryEntries::localPath(entry).isEmpty())
             return;
-        const QString owner = Utilize::shared().recordEmail();
-        if (isFavourite) {
-            DriveAccess::shared().getLocalFilesCreatedAndModifiedData(
-                path, [&](const QDateTime& created, const QDateTime& modified) {
-                    FilesManagedObject::shared().favoriteEntity(created, LibraryTexts::kMyDrive, path, true, modified,
-                                                                path, owner, path,
-                                                                LibraryEntries::dottedExtension(entry.toUrl()),
-                                                                LibraryEntries::displayName(entry));
-                });
-        } else {
-            FilesManagedObject::shared().unFavorites(owner, LibraryTexts::kMyDrive, path, false);
-        }
+        LibraryFavourites::setLocal(entry, isFavourite);
         // The stars follow the store; the Favorite page's sections are not rebuilt.
         loadLocalFavorites(false);
         return;
-    }
-    case Drive::google: {
+    case Drive::google:
         Utilize::shared().checkNetworkStatusForGoogleDrive(this);
-        const QVariantMap record = entry.toMap();
-        const auto text = [&record](const char* key) {
-            const QVariant value = record.value(QLatin1String(key));
-            return value.typeId() == QMetaType::QString ? value.toString() : QString();
-        };
-        const auto date = [&record](const char* key) {
-            const QVariant value = record.value(QLatin1String(key));
-            return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime::currentDateTime();
-        };
-        const QString fileID = text("fileID");
-        if (isFavourite)
-            FilesManagedObject::shared().favoriteEntity(date("createdTime"), LibraryTexts::kGoogleDrive, fileID, true,
-                                                        date("modifiedTime"), fileID, shared.emailString,
-                                                        text("thumbnail"), text("fileExtension"), text("name"));
-        else
-            FilesManagedObject::shared().deleteFavorites(shared.emailString, LibraryTexts::kGoogleDrive, fileID);
+        LibraryFavourites::setGoogleDrive(entry, isFavourite);
         return;
-    }
     }
 }
 

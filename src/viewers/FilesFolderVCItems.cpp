@@ -9,12 +9,11 @@
 #include "core/Singleton.h"
 #include "fileviewer/DisplayLibraryItemVC.h"
 #include "fileviewer/FileViewerController.h"
-#include "files/DriveAccess.h"
 #include "library/CellConfigure.h"
 #include "library/LibraryEntries.h"
+#include "library/LibraryFavourites.h"
 #include "library/LibraryItem.h"
 #include "library/UploadSelection.h"
-#include "store/FilesManagedObject.h"
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
@@ -325,20 +324,7 @@ void FilesFolderVC::getDataSourceAndDriveType(int indexPathItem, int, bool isFav
 
 void FilesFolderVC::updateLocalFavourite(int indexPathItem, bool isFavourite)
 {
-    const QVariant entry = entryAt(indexPathItem);
-    if (entry.typeId() == QMetaType::QUrl) {
-        const QString account = Utilize::shared().recordEmail();
-        const QString path = entry.toUrl().toLocalFile();
-        if (isFavourite) {
-            DriveAccess::shared().getLocalFilesCreatedAndModifiedData(
-                path, [&](const QDateTime& created, const QDateTime& modified) {
-                    FilesManagedObject::shared().favoriteEntity(created, LibraryTexts::kMyDrive, path, true, modified,
-                                                                path, account, path, path, path);
-                });
-        } else {
-            FilesManagedObject::shared().unFavorites(account, LibraryTexts::kMyDrive, path, false);
-        }
-    }
+    LibraryFavourites::setLocal(entryAt(indexPathItem), isFavourite);
     refreshFavourites();
 }
 

@@ -16,10 +16,10 @@
 #include "files/DriveAccess.h"
 #include "library/CellConfigure.h"
 #include "library/LibraryEntries.h"
+#include "library/LibraryFavourites.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryQueues.h"
 #include "library/UploadSelection.h"
-#include "store/FilesManagedObject.h"
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
@@ -303,22 +303,7 @@ void ViewallVC::updateLocalFavourite(int indexPathItem, bool isFavourite)
 {
     if (indexPathItem >= filesFolderDataSource.size())
         return;
-    const QVariant entry = entryAt(indexPathItem);
-    if (entry.typeId() == QMetaType::QUrl) {
-        const QString account = Utilize::shared().recordEmail();
-        const QString path = entry.toUrl().toLocalFile();
-        if (isFavourite) {
-            DriveAccess::shared().getLocalFilesCreatedAndModifiedData(
-                path, [&](const QDateTime& created, const QDateTime& modified) {
-                    FilesManagedObject::shared().favoriteEntity(created, LibraryTexts::kMyDrive, path, true, modified,
-                                                                path, account, path,
-                                                                LibraryEntries::dottedExtension(entry.toUrl()),
-                                                                LibraryEntries::displayName(entry));
-                });
-        } else {
-            FilesManagedObject::shared().unFavorites(account, LibraryTexts::kMyDrive, path, false);
-        }
-    }
+    LibraryFavourites::setLocal(entryAt(indexPathItem), isFavourite);
     refreshFavouriteIdentifiers();
 }
 
@@ -326,23 +311,7 @@ void ViewallVC::googleDriveFavourite(int indexPathItem, bool isFavourite)
 {
     if (indexPathItem >= filesFolderDataSource.size())
         return;
-    const QVariantMap record = entryAt(indexPathItem).toMap();
-    const auto text = [&record](const char* key) {
-        const QVariant value = record.value(QLatin1String(key));
-        return value.typeId() == QMetaType::QString ? value.toString() : QString();
-    };
-    const auto date = [&record](const char* key) {
-        const QVariant value = record.value(QLatin1String(key));
-        return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime::currentDateTime();
-    };
-    const QString fileID = text("fileID");
-    const QString email = GlobalObjects::shared().emailString;
-    if (isFavourite)
-        FilesManagedObject::shared().favoriteEntity(date("createdTime"), LibraryTexts::kGoogleDrive, fileID, true,
-                                                    date("modifiedTime"), fileID, email, text("thumbnail"),
-                                                    text("fileExtension"), text("name"));
-    else
-        FilesManagedObject::shared().deleteFavorites(email, LibraryTexts::kGoogleDrive, fileID);
+    LibraryFavourites::setGoogleDrive(entryAt(indexPathItem), isFavourite);
 }
 
 void ViewallVC::syncItemsToDrive(int indexPathItem, int, bool isSelected)
