@@ -341,3 +341,24 @@ TEST_F(LibraryDriveTest, StarringADriveEntryChangesOnlyTheLocalFavourites)
     StoreFixture::wipe();
 }
 }
+
+namespace {
+TEST_F(LibraryDriveTest, TheFavoritePageShowsTheDrivesStarredFilesInTheHomeGrid)
+{
+    FakeGoogleServer::File starred = media(QStringLiteral("Starred.png"));
+    starred.starred = true;
+    server->addFile(starred);
+    LibraryVC& library = open();
+    library.openFavorites(5);
+    ASSERT_TRUE(TestEnvironment::waitFor([&library] {
+        return library.highlightedSectionButton() == library.favoriteBtn() && !library.maskView()->isVisible()
+            && !library.files.isEmpty();
+    }, 10000));
+    EXPECT_EQ(entryNames(library.files), QStringList{"Starred.png"});
+    // With no starred folder only the Files section stays.
+    EXPECT_TRUE(library.folders.isEmpty());
+    EXPECT_EQ(library.headerSection, QList<SectionHeader>{SectionHeader::files});
+    EXPECT_TRUE(library.libraryCollectionView()->isVisible());
+    EXPECT_FALSE(library.viewAllView()->isVisible());
+}
+}
