@@ -215,11 +215,11 @@ TEST_F(VisionLive, AStillPageIsUpscaledByTheNetworkExitGivesTheLivePictureBackAn
     EXPECT_FALSE(tile()->resolution);
 }
 
-// Off until mended: the frames the engine receives from the moving stream are not judged as moved, so the wait
-// for eight moved frames times out.
-TEST_F(VisionLive, DISABLED_AMovingPageIsOnlyResized)
+// The page slides under the camera, so any two frames the engine takes differ as a moved page does, however many
+// pictures pass while the network works.
+TEST_F(VisionLive, AMovingPageIsOnlyResized)
 {
-    streamOptions.pattern = QStringLiteral("moving-zone-plate");
+    streamOptions.pattern = QStringLiteral("sliding-page");
     stream.reset();
     ASSERT_TRUE(startStream());
     connectAndOpen();

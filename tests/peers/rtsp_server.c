@@ -1,8 +1,10 @@
 /* A small RTSP server for tests: serves a live H.264 test pattern on loopback at the camera's stream path.
  * Prints "READY <port>" on stdout once it listens; ends on SIGTERM/SIGINT.
- * The pattern "moving-zone-plate" is a detailed picture in which every pixel changes from one picture to the
- * next, like a printed page moved under a document camera; --stamp writes a picture counter and the clock into
- * each picture (frame_stamp.h). */
+ * The pattern "moving-zone-plate" is a detailed picture in which every pixel changes a little from one picture to
+ * the next (its rings drift by 1/256 of a ring per picture); "sliding-page" is the same picture held still and slid
+ * sideways 4 pixels per picture, like a printed page pushed along under a document camera: any two of its pictures
+ * differ far more than sensor noise does. --stamp writes a picture counter and the clock into each picture
+ * (frame_stamp.h). */
 #include "frame_stamp.h"
 
 #include <gst/gst.h>
@@ -94,7 +96,7 @@ int main(int argc, char *argv[])
         {"height", 0, 0, G_OPTION_ARG_INT, &height, "Frame height", "H"},
         {"fps", 0, 0, G_OPTION_ARG_INT, &fps, "Frames per second", "FPS"},
         {"bitrate", 0, 0, G_OPTION_ARG_INT, &bitrate, "Bit rate in kbit/s", "KBPS"},
-        {"pattern", 0, 0, G_OPTION_ARG_STRING, &pattern, "videotestsrc pattern, or moving-zone-plate", "NAME"},
+        {"pattern", 0, 0, G_OPTION_ARG_STRING, &pattern, "videotestsrc pattern, moving-zone-plate or sliding-page", "NAME"},
         {"stamp", 0, 0, G_OPTION_ARG_NONE, &stamp, "Stamp a picture counter and the clock into each picture", NULL},
         {NULL, 0, 0, 0, NULL, NULL, NULL}};
     GError *error = NULL;
@@ -116,8 +118,13 @@ int main(int argc, char *argv[])
     gchar *service = g_strdup_printf("%d", port);
     gst_rtsp_server_set_service(server, service);
 
-    /* Rings that get finer towards the edges and move outward by a phase step every picture. */
-    const gchar *source = strcmp(pattern, "moving-zone-plate") == 0 ? "zone-plate kx2=20 ky2=20 kt=1" : pattern;
+    /* Rings that get finer towards the edges, either moving outward by a phase step every picture or slid sideways
+     * as a whole (scrolling wraps round only after width / 4 pictures). */
+    const gchar *source = pattern;
+    if (strcmp(pattern, "moving-zone-plate") == 0)
+        source = "zone-plate kx2=20 ky2=20 kt=1";
+    else if (strcmp(pattern, "sliding-page") == 0)
+        source = "zone-plate kx2=20 ky2=20 horizontal-speed=4";
     gchar *launch = g_strdup_printf(
         "( videotestsrc name=source is-live=true pattern=%s ! video/x-raw,width=%d,height=%d,framerate=%d/1,format=I420 "
         "! x264enc tune=zerolatency speed-preset=ultrafast bitrate=%d key-int-max=%d "
