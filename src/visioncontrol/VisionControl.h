@@ -114,6 +114,8 @@ private:
     void layoutSheet();
     VisionButton* makeChoice(const QString& identifier, const QString& toolTip);
     void chooseMode(const QString& key);
+    // The re-selection's bar and marker once the tile shows the whole picture again.
+    void showReselection(quint64 transformedBefore, int waitsLeft);
     void startEngine();
     static void stopEngineOnQueue(bool resolution);
     void engineStarted(quint64 run, const QString& error);

@@ -7,12 +7,16 @@
 #include "core/MainThread.h"
 #include "core/Timing.h"
 #include "display/SplitView.h"
+#include "display/TileGeometry.h"
 #include "livehost/LiveToolHost.h"
 
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
+// How long a re-selection waits at most for the tile's first frame of the whole picture: 10 × 0.05 s.
+constexpr int kReselectionWaits = 10;
+constexpr double kReselectionWaitSeconds = 0.05;
 const QString kResolution = QStringLiteral("Resolution");
 const QString kResetImage = QStringLiteral("ResetImage");
 const QString kAreaSelect = QStringLiteral("AreaSelect");
@@ -81,11 +85,34 @@ void VisionControl::beginAreaReselection()
     updateVisionSheetImage(m_window.visionType(), false);
     layoutVisionSheetChoices(kAreaSelect);
     m_window.setResetSnipping(false);
+    // A still picture takes the whole picture again at once; a camera's does with its next frame.
+    t->refreshImage();
+    const quint64 transformed = t->statistics().transformed;
     QPointer<VisionControl> self(this);
-    QTimer::singleShot(Timing::ms(0.3), this, [self] {
+    QTimer::singleShot(Timing::ms(0.3), this, [self, transformed] {
         if (self)
-            self->showAreaSelection();
+            self->showReselection(transformed, kReselectionWaits);
     });
+}
+
+void VisionControl::showReselection(quint64 transformedBefore, int waitsLeft)
+{
+    SplitView* t = tile();
+    if (!t)
+        return;
+    // The marker is sized by the picture on display, which must be the whole picture by now; a busy main thread
+    // can come here before the tile has taken a frame without the old area. It waits a little for one, not for a
+    // camera that has stopped sending.
+    const SplitView::Statistics frames = t->statistics();
+    if (t->areaSelect && frames.received > 0 && frames.transformed == transformedBefore && waitsLeft > 0) {
+        QPointer<VisionControl> self(this);
+        QTimer::singleShot(Timing::ms(kReselectionWaitSeconds), this, [self, transformedBefore, waitsLeft] {
+            if (self)
+                self->showReselection(transformedBefore, waitsLeft - 1);
+        });
+        return;
+    }
+    showAreaSelection();
 }
 
 void VisionControl::showAreaSelection()
@@ -111,13 +138,14 @@ void VisionControl::layoutSelectionView(bool overPicture)
     SplitView* t = tile();
     if (!t)
         return;
-    const QRectF r = t->resizeRect();
+    // The picture as the tile draws it, so the marker lies over what the user sees; the tile scales the area from
+    // this frame to the picture. That is the picture the tile shows now, fitted as its canvas fits it: the canvas
+    // may not have drawn it yet, and a re-selection follows the engine's picture of the old area, of another shape.
+    const TilePicture shown = t->chosenPicture();
+    const QRectF r = shown.isNull() ? t->resizeRect() : shown.fitted(t->videoImageView->size()).visibleRect;
     QRectF frame = v;
-    if (!r.isEmpty()) {
-        // The picture as the tile draws it, so the marker lies over what the user sees; the tile scales the area
-        // from this frame to the picture.
+    if (!r.isEmpty())
         frame = QRectF(t->videoImageView->mapTo(window, r.topLeft().toPoint()), r.size());
-    }
     selection->setGeometry(frame.toRect());
 }
 

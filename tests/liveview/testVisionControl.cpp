@@ -11,6 +11,7 @@
 #include "core/GlobalVariables.h"
 #include "widgets/Toast/ToastView.h"
 
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -46,7 +47,12 @@ public:
     QSize lastFrameSize() const
     {
         std::lock_guard lock(m_mutex);
-        return m_lastFrameSize;
+        return m_lastFrame.size();
+    }
+    QImage lastFrame() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lastFrame;
     }
     void setInitError(const QString& error)
     {
@@ -72,7 +78,7 @@ private:
         {
             std::lock_guard lock(m_mutex);
             m_frames << kind;
-            m_lastFrameSize = image.size();
+            m_lastFrame = image;
             answering = m_answering;
         }
         if (!answering)
@@ -87,7 +93,7 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_calls;
     QStringList m_frames;
-    QSize m_lastFrameSize;
+    QImage m_lastFrame;
     QString m_initError;
     bool m_answering = true;
 };
@@ -119,19 +125,27 @@ protected:
         Alert::resetShared();
     }
 
-    // A camera window whose main tile receives a grey frame every 10 ms.
-    void openWithFrames()
+    // A camera window whose main tile receives a 1280 × 720 frame every 10 ms; its red and green tell the column
+    // and the row of each pixel.
+    void openWithFrames(QSize size = QSize(1200, 800))
     {
         open(offlineWiFiCamera());
-        window->resize(1200, 800);
+        window->resize(size);
         QImage frame(1280, 720, QImage::Format_RGB32);
-        frame.fill(Qt::gray);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgb(x * 255 / 1279, y * 255 / 719, 128));
         QObject::connect(&frames, &QTimer::timeout, window, [this, frame] {
             if (window && window->mainTile())
                 window->mainTile()->didReceiveRTSPBuffer(frame);
         });
         frames.start(10);
-        ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->mainTile()->resizeRect().isEmpty(); }));
+        // The tile has drawn the picture fitted to its own size.
+        ASSERT_TRUE(TestEnvironment::waitFor([this] {
+            const QRectF r = tile()->resizeRect();
+            const QSizeF canvas = tile()->videoImageView->size();
+            return !r.isEmpty() && (qAbs(r.width() - canvas.width()) < 1 || qAbs(r.height() - canvas.height()) < 1);
+        }));
     }
 
     VisionControl* vision() const { return window->findChild<VisionControl*>(); }
@@ -425,3 +439,167 @@ TEST_F(VisionControlTest, WithoutATileTheModesChangeNothing)
     QTest::qWait(50);
     EXPECT_TRUE(engine.calls().isEmpty());
 }
+
+TEST_F(VisionControlTest, TheAIItemGivesTheToolbarUpOnlyWithNoModeRunningAndHoverIgnoresTheMode)
+{
+    openWithFrames();
+    clickAI();
+    EXPECT_FALSE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_TRUE(inspect(*window).visionEnabled());
+    // A second click with no mode running closes the menu and gives the item up.
+    clickAI();
+    EXPECT_TRUE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_FALSE(inspect(*window).visionEnabled());
+    EXPECT_EQ(inspect(*window).selectedItem(), -1);
+    EXPECT_FALSE(inspect(*window).panBtnView()->isHidden());
+
+    // With a mode running each click only shows or hides the menu.
+    runSuperResolution();
+    clickAI();
+    EXPECT_FALSE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_EQ(vision()->resolutionView()->imageName(), QStringLiteral("super_resolution_dw"));
+    clickAI();
+    EXPECT_TRUE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_TRUE(inspect(*window).visionEnabled());
+    EXPECT_TRUE(sheetShown());
+    EXPECT_TRUE(tile()->resolution);
+    EXPECT_EQ(engine.count(QStringLiteral("freeResolution")), 1);
+
+    // The pointer over a menu button shows its selected image and leaving shows the normal one, even for the mode
+    // that runs.
+    clickAI();
+    for (VisionButton* button : {vision()->resolutionView(), vision()->correctionView()}) {
+        const QString normal = button == vision()->resolutionView() ? QStringLiteral("super_resolution")
+                                                                    : QStringLiteral("auto_rotate");
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(button, &enter);
+        EXPECT_EQ(button->imageName(), normal + QStringLiteral("_dw"));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        EXPECT_EQ(button->imageName(), normal);
+    }
+}
+
+TEST_F(VisionControlTest, OnlyTheFirstTileOfSeveralRunsTheMode)
+{
+    openWithFrames();
+    auto* second = new SplitView(inspect(*window).videoView());
+    inspect(*window).selectedFilesFromCameraSplitViewList().append(second);
+    choose(false);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
+    click(vision()->chooseLockView());
+    EXPECT_FALSE(tile()->viewUnLock);
+    EXPECT_FALSE(second->correction);
+    EXPECT_FALSE(second->resolution);
+    EXPECT_TRUE(second->viewUnLock);
+}
+
+TEST_F(VisionControlTest, WhileAnAlertIsUpTheWatchdogAndTheMenuRaiseNoSecondOne)
+{
+    openWithFrames();
+    runSuperResolution();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->advanceImage().isNull(); }));
+    // The leave alert waits for its answer while the engine stops answering.
+    click(vision()->chooseHaltView());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
+    engine.setAnswering(false);
+    tile()->clearVisionResult();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->resetTimer.isActive(); }));
+    // The other mode from the menu would ask to switch; with the alert up it asks nothing.
+    clickAI();
+    click(vision()->correctionView());
+    EXPECT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(lastAlertText(), QStringLiteral("You will leave super resolution mode."));
+    // Cancel keeps the mode; the watchdog that ran out is not started again.
+    alerts.answer(1);
+    EXPECT_TRUE(sheetShown());
+    EXPECT_TRUE(tile()->resolution);
+    EXPECT_FALSE(tile()->resetTimer.isActive());
+}
+
+TEST_F(VisionControlTest, DoneOfAReselectionRestartsSuperResolutionOnTheNewAreaWithTheLoadingHold)
+{
+    openWithFrames();
+    runSuperResolution();
+    const QRectF first = tile()->selectRect;
+    click(vision()->chooseCropView());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).visionScopeView()->isHidden(); }));
+    // A smaller area, dragged by its corner handle.
+    auto* selection = qobject_cast<SnippingImageView*>(inspect(*window).screenshotImgView());
+    ASSERT_TRUE(selection);
+    const QRectF marker = selection->selectedRect();
+    QTest::mousePress(selection, Qt::LeftButton, {}, marker.bottomRight().toPoint() - QPoint(1, 1));
+    QTest::mouseMove(selection, (marker.center() + marker.bottomRight()).toPoint() / 2);
+    QTest::mouseRelease(selection, Qt::LeftButton, {}, (marker.center() + marker.bottomRight()).toPoint() / 2);
+    const QRectF smaller = selection->selectedRect();
+    ASSERT_LT(smaller.width(), marker.width());
+    click(vision()->selectRectDoneBtn());
+    EXPECT_EQ(tile()->selectRect, smaller);
+    EXPECT_NE(tile()->selectRect, first);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return engine.count(QStringLiteral("initResolution")) == 2; }));
+    EXPECT_EQ(engine.calls().mid(engine.calls().lastIndexOf(QStringLiteral("freeResolution"))),
+              (QStringList{"freeResolution", "initResolution"}));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return progressPosts.size() == 4; }));
+    EXPECT_EQ(progressPosts, (QStringList{"display", "dismiss", "display", "dismiss"}));
+    // The new engine receives the new area's picture pixels. (Laid out over the old area's picture, the marker
+    // would have been sized and scaled by it.)
+    const double pixelsPerPoint = 1280.0 / tile()->screenRect.width();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] {
+        const QSize frame = engine.lastFrameSize();
+        return !frame.isEmpty() && frame.width() < 600;
+    }));
+    EXPECT_NEAR(engine.lastFrameSize().width(), smaller.width() * pixelsPerPoint, 4);
+    EXPECT_NEAR(engine.lastFrameSize().height(), smaller.height() * pixelsPerPoint, 4);
+    EXPECT_NEAR(marker.width() * pixelsPerPoint, 640, 4);
+    EXPECT_TRUE(inspect(*window).visionScopeView()->isHidden());
+    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+}
+
+// The selection view lies over the picture as the tile draws it, whatever the window's shape, and its first marker
+// takes the 640 × 480 picture pixels at the picture's centre.
+class VisionSelectionLayout : public VisionControlTest, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(VisionSelectionLayout, TheMarkerCoversTheCentral640By480PixelsOfThePicture)
+{
+    openWithFrames(GetParam());
+    choose(true);
+    auto* selection = qobject_cast<SnippingImageView*>(inspect(*window).screenshotImgView());
+    ASSERT_TRUE(selection);
+    const QRectF canvas(tile()->videoImageView->mapTo(window, QPoint(0, 0)), tile()->videoImageView->size());
+    const QRectF view = selection->geometry();
+    EXPECT_NEAR(view.width() / view.height(), 1280.0 / 720.0, 0.01);
+    EXPECT_TRUE(canvas.adjusted(-1, -1, 1, 1).contains(view));
+    // As high as the tile and centred across it, or as wide and centred down it.
+    if (qAbs(view.height() - canvas.height()) <= 1)
+        EXPECT_NEAR(view.center().x(), canvas.center().x(), 1);
+    else {
+        EXPECT_NEAR(view.width(), canvas.width(), 1);
+        EXPECT_NEAR(view.center().y(), canvas.center().y(), 1);
+    }
+    const double scale = view.width() / 1280.0;
+    const QRectF marker = selection->selectedRect();
+    EXPECT_NEAR(marker.width(), 640 * scale, 1);
+    EXPECT_NEAR(marker.height(), 480 * scale, 1);
+    EXPECT_NEAR(marker.center().x(), view.width() / 2, 1);
+    EXPECT_NEAR(marker.center().y(), view.height() / 2, 1);
+
+    // The engine receives those pixels: the frame's corners carry the colours of picture pixels (320, 120) and
+    // (959, 599).
+    click(vision()->selectRectDoneBtn());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !engine.lastFrame().isNull(); }));
+    const QImage frame = engine.lastFrame();
+    EXPECT_NEAR(frame.width(), 640, 4);
+    EXPECT_NEAR(frame.height(), 480, 4);
+    const QRgb topLeft = frame.pixel(0, 0);
+    const QRgb bottomRight = frame.pixel(frame.width() - 1, frame.height() - 1);
+    EXPECT_NEAR(qRed(topLeft), 320 * 255 / 1279, 2);
+    EXPECT_NEAR(qGreen(topLeft), 120 * 255 / 719, 2);
+    EXPECT_NEAR(qRed(bottomRight), 959 * 255 / 1279, 2);
+    EXPECT_NEAR(qGreen(bottomRight), 599 * 255 / 719, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, VisionSelectionLayout,
+                         ::testing::Values(QSize(1600, 800), QSize(700, 1000), QSize(1200, 800)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
