@@ -8,10 +8,12 @@
 
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
+#include "camera/usb/USBLiveCamera.h"
 #include "camera/usb/VideoCaptureSource.h"
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/RTSPPlayer.h"
 #include "camera/wifi/WiFiCamera.h"
+#include "camera/wifi/WiFiLiveCamera.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/PictureFormat.h"
@@ -683,30 +685,41 @@ std::optional<TileCamera> SplitView::camera() const
     return std::nullopt;
 }
 
+std::unique_ptr<LiveCamera> SplitView::liveCamera() const
+{
+    if (m_wifiCamera)
+        return std::make_unique<WiFiLiveCamera>(*m_wifiCamera);
+    if (m_usbCameraPlayer && m_usbCameraPlayer->uvcCamera())
+        return std::make_unique<USBLiveCamera>(*m_usbCameraPlayer);
+    return nullptr;
+}
+
 bool SplitView::isMakerCameraTile() const
 {
-    return m_wifiCamera || (m_usbCameraPlayer && m_usbCameraPlayer->uvcCamera());
+    return liveCamera() != nullptr;
 }
 
 void SplitView::autoFocus()
 {
-    if (m_wifiCamera) {
-        if (CamSocketConnection* connection = wifiConnection())
-            connection->commandCallFor(QStringLiteral("SetFocus"));
-    } else if (m_usbCameraPlayer && m_usbCameraPlayer->uvcCamera()) {
-        m_usbCameraPlayer->sendToCamera([](USBDeviceControl& camera) { camera.autoFocus(); });
-    }
     // A plain capture device keeps its own focus mode: V4L2 offers no portable auto-focus switch here, and the
     // tool is hidden for such tiles.
+    if (const std::unique_ptr<LiveCamera> steered = liveCamera())
+        steered->autoFocus();
+}
+
+bool SplitView::cameraZooms(bool zoomIn) const
+{
+    const std::unique_ptr<LiveCamera> steered = liveCamera();
+    if (!steered || steered->tileZoomSteering() != LiveCamera::Steering::camera)
+        return false;
+    steered->zoom(zoomIn);
+    return true;
 }
 
 void SplitView::zoomInIBAction(USBDeviceControlDelegate*)
 {
-    if (m_wifiCamera) {
-        if (CamSocketConnection* connection = wifiConnection())
-            connection->commandCallFor(QStringLiteral("SetZoomIn"));
+    if (cameraZooms(true))
         return;
-    }
     if (!m_usbCameraPlayer && !m_avPlayer && url.isEmpty() && m_inputImage.isNull())
         return;
     resize = std::min(resize + 1, kMaxResize);
@@ -720,11 +733,8 @@ void SplitView::zoomInIBAction(USBDeviceControlDelegate*)
 
 void SplitView::zoomOutIBAction(USBDeviceControlDelegate*)
 {
-    if (m_wifiCamera) {
-        if (CamSocketConnection* connection = wifiConnection())
-            connection->commandCallFor(QStringLiteral("SetZoomOut"));
+    if (cameraZooms(false))
         return;
-    }
     if (!m_usbCameraPlayer && !m_avPlayer && url.isEmpty() && m_inputImage.isNull())
         return;
     resize -= 1;
@@ -838,13 +848,10 @@ void SplitView::select()
             showImageTools();
         else if (videoExtentions.contains(extension))
             showVideoTools();
-    } else if (m_wifiCamera) {
+    } else if (isMakerCameraTile()) {
         showCameraTools();
     } else if (m_usbCameraPlayer) {
-        if (m_usbCameraPlayer->uvcCamera())
-            showCameraTools();
-        else
-            showImageTools();
+        showImageTools();
     } else if (!dict.isEmpty()) {
         const QString extension = textEntry(dict, "fileExtension");
         if (imageExtensions.contains(extension))

@@ -26,6 +26,7 @@
 #include <memory>
 
 class CamSocketConnection;
+class LiveCamera;
 class QLabel;
 class QMediaPlayer;
 class QSlider;
@@ -129,6 +130,11 @@ public:
 
     // The camera the tile shows, when it shows one.
     std::optional<TileCamera> camera() const;
+    // The camera as the tile and the live window steer it: a Wi-Fi camera or a maker USB camera; null for a file
+    // or a plain capture device. The answer may be dropped at any time.
+    std::unique_ptr<LiveCamera> liveCamera() const;
+    // The tile shows a camera it and the live window steer (a Wi-Fi camera or a maker USB camera).
+    bool isMakerCameraTile() const;
     USBDevicePlayer* usbCameraPlayer() const { return m_usbCameraPlayer.get(); }
     WiFiCamera* wifiCamera() const { return m_wifiCamera; }
     QMediaPlayer* avPlayer() const { return m_avPlayer; }
@@ -212,7 +218,8 @@ private:
     void setFullScreenImage(bool isFullScreen);
     void stopUSBPlayer();
     CamSocketConnection* wifiConnection() const;
-    bool isMakerCameraTile() const;
+    // Hands a zoom step to a camera that takes its tile's zoom itself; false when the tile zooms its picture.
+    bool cameraZooms(bool zoomIn) const;
 
     WeakDelegate<SplitViewToolBarDelegate> m_delegate;
 

@@ -98,7 +98,7 @@ QString describeEntries(const QVariantList& entries)
 
 bool isCameraTile(const SplitView* tile)
 {
-    return tile->wifiCamera() || (tile->usbCameraPlayer() && tile->usbCameraPlayer()->uvcCamera());
+    return tile->isMakerCameraTile();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tools/FocusControl.h"
 #include "tools/PanZoomPads.h"
 
+#include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/wifi/CamSocketConnection.h"
@@ -273,13 +274,10 @@ void CameraFullScreenVC::tileCameraStopped(SplitView* tile)
 {
     if (!tile)
         return;
-    if (WiFiCamera* camera = tile->wifiCamera()) {
-        camera->invalidateWatchdog();
-        if (RTSPPlayer* player = camera->videoRTSPPlayer())
-            player->stopVideo();
-    } else if (USBDevicePlayer* player = tile->usbCameraPlayer()) {
-        player->stop();
-    }
+    if (const std::unique_ptr<LiveCamera> camera = tile->liveCamera())
+        camera->stop();
+    else if (USBDevicePlayer* player = tile->usbCameraPlayer())
+        player->stop(); // a plain capture device
 }
 
 void CameraFullScreenVC::windowWillMiniaturize()

@@ -408,7 +408,6 @@ private:
     bool isUSBPath() const;
     USBDeviceControl* mainUSBControl() const;
     CamSocketConnection* mainConnection() const;
-    void sendToMainConnection(const QString& commandType);
     void sendWordsOneByOne(const QString& commandType);
     void tileCameraStopped(SplitView* tile);
     void hideViewAnimated(QWidget* view);

@@ -44,16 +44,6 @@ CamSocketConnection* CameraFullScreenVC::mainConnection() const
     return camera ? dynamic_cast<CamSocketConnection*>(camera->socketConnection()) : nullptr;
 }
 
-void CameraFullScreenVC::sendToMainConnection(const QString& commandType)
-{
-    CamSocketConnection* connection = mainConnection();
-    if (!connection)
-        return;
-    // The send arms the keep-alive timer again.
-    connection->stopAliveTimer();
-    connection->commandCallFor(commandType);
-}
-
 void CameraFullScreenVC::sendWordsOneByOne(const QString& commandType)
 {
     const CommandWords words = camUtils.commandWords(commandType, 0);
@@ -188,13 +178,9 @@ void CameraFullScreenVC::profileBtnAction()
         confirmLeavingVisionMode();
         return;
     }
-    if (isUSBPath()) {
-        openSettingPopover(profileBtn);
-        return;
-    }
-    CamSocketConnection* connection = mainConnection();
-    const bool connected = connection && !connection->socketConnectedHost().isEmpty();
-    if (!connected) {
+    // A USB camera takes commands through its control; a Wi-Fi camera only while its command socket has a host.
+    const std::unique_ptr<LiveCamera> camera = selectedCamera();
+    if (!camera || !camera->status().connected) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Camera not connected"),
                                   tr("No camera connected. Please check!!!"));
         return;

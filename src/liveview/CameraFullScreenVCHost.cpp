@@ -2,10 +2,9 @@
 // panel place and the notifications.
 #include "CameraFullScreenVC.h"
 
+#include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDevicePlayer.h"
-#include "camera/usb/USBLiveCamera.h"
 #include "camera/wifi/WiFiCamera.h"
-#include "camera/wifi/WiFiLiveCamera.h"
 #include "display/SplitScreenState.h"
 #include "display/SplitView.h"
 
@@ -16,13 +15,7 @@
 std::unique_ptr<LiveCamera> CameraFullScreenVC::selectedCamera() const
 {
     SplitView* tile = mainTile();
-    if (!tile)
-        return nullptr;
-    if (WiFiCamera* camera = tile->wifiCamera())
-        return std::make_unique<WiFiLiveCamera>(*camera);
-    if (USBDevicePlayer* player = tile->usbCameraPlayer(); player && player->uvcCamera())
-        return std::make_unique<USBLiveCamera>(*player);
-    return nullptr;
+    return tile ? tile->liveCamera() : nullptr;
 }
 
 SplitView* CameraFullScreenVC::selectedTile() const

@@ -153,7 +153,7 @@ void CameraFullScreenVC::expandBtnAction()
     } else if (count == 1) {
         bool steerable = false;
         for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
-            if (tile && (tile->wifiCamera() || (tile->usbCameraPlayer() && tile->usbCameraPlayer()->uvcCamera())))
+            if (tile && tile->isMakerCameraTile())
                 steerable = true;
         panBtnView->setHidden(!steerable);
     } else {

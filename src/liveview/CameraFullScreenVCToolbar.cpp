@@ -1,12 +1,9 @@
 // The toolbar: built from the active item list, one highlighted tool, panels centred on their cells.
 #include "CameraFullScreenVC.h"
 
-#include "camera/live/LiveCamera.h"
-#include "camera/usb/LiveCameraFamily.h"
 #include "ToolbarItemList.h"
 
-#include "camera/usb/USBDeviceControl.h"
-#include "camera/usb/USBDevicePlayer.h"
+#include "camera/live/LiveCamera.h"
 #include "capture/USBCameraView.h"
 #include "core/GlobalVariables.h"
 #include "core/PreferenceKeys.h"
@@ -63,7 +60,7 @@ void CameraFullScreenVC::updateToolbar()
     const int count = SplitScreenState::countOfSelectedFiles();
     bool cameraTile = false;
     for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
-        if (tile && (tile->wifiCamera() || (tile->usbCameraPlayer() && tile->usbCameraPlayer()->uvcCamera())))
+        if (tile && tile->isMakerCameraTile())
             cameraTile = true;
     const bool splitList = count >= 2 || (count == 1 && !cameraTile);
     const QVariantList list = splitList ? splitViewItems() : Utilize::shared().toolbarItems();
@@ -343,19 +340,11 @@ void CameraFullScreenVC::applyPanButton(int tag)
         panBtn->setEnabled(false);
         return;
     }
-    if (isUSBPath()) {
-        USBDeviceControl* control = mainUSBControl();
-        if (!control)
-            return;
-        if (LiveCameraFamilies::of(control->deviceInfo.productId) == LiveCameraFamily::other)
-            return;
-        if (tag == screenshot)
-            panBtnView->hide();
-        else
-            panBtn->setEnabled(true);
+    // A camera that nothing pans (a USB web cam) has no pads: the button stays as it is.
+    if (const std::unique_ptr<LiveCamera> camera = selectedCamera();
+        camera && camera->panSteering() == LiveCamera::Steering::none)
         return;
-    }
-    // The button makes way only for a screenshot, as for a USB camera; every other tool leaves it where it is.
+    // The button makes way only for a screenshot; every other tool leaves it where it is.
     panBtn->setEnabled(true);
     if (tag == screenshot)
         panBtnView->hide();

@@ -73,6 +73,19 @@ TEST_F(LiveUSBControl, OpticalCameraZoomsPansAndFreezesItself)
     EXPECT_EQ(window->mainTile()->resize, 0);
 }
 
+TEST_F(LiveUSBControl, TheTilesOwnToolsZoomThePictureOfAnOpticalCameraAndAskItToFocus)
+{
+    auto camera = openUSB(0x0818);
+    SplitView* tile = window->mainTile();
+    tile->zoomInIBAction();
+    tile->zoomInIBAction();
+    tile->zoomOutIBAction();
+    tile->autoFocus();
+    ASSERT_TRUE(settleUSBRequests(*camera));
+    EXPECT_EQ(tile->resize, 1);
+    EXPECT_EQ(camera->calls, QStringList{QStringLiteral("autoFocus")});
+}
+
 TEST_F(LiveUSBControl, DigitalCameraStepsTheTileWithinItsLimits)
 {
     auto camera = openUSB(0x1008);

@@ -26,6 +26,12 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     click(window->minusView());
     click(window->minusView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().zoomLevel == -1; }));
+    // The tile's own zoom tool asks the camera as well and leaves the picture's zoom step alone.
+    window->mainTile()->zoomInIBAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().zoomLevel == 0; }));
+    EXPECT_EQ(window->mainTile()->resize, 0);
+    window->mainTile()->zoomOutIBAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().zoomLevel == -1; }));
     screenshot(window, QStringLiteral("2-pads"));
     click(window->leftView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().pans.size() == 1; }));

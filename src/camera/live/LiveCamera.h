@@ -34,6 +34,9 @@ public:
     virtual QObject* pictureSource() const = 0;
 
     virtual Steering zoomSteering() const = 0;
+    // Who carries out a zoom asked from the tools of the camera's own tile: a camera that zooms itself from there
+    // says so; every other tile zooms its picture, whatever the camera could do for the window's pads.
+    virtual Steering tileZoomSteering() const { return Steering::picture; }
     // One step in or out; acts only when the camera steers its own zoom.
     virtual void zoom(bool zoomIn) = 0;
     virtual Steering panSteering() const = 0;

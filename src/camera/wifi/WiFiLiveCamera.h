@@ -15,6 +15,7 @@ public:
 
     QObject* pictureSource() const override;
     Steering zoomSteering() const override { return Steering::camera; }
+    Steering tileZoomSteering() const override { return Steering::camera; }
     void zoom(bool zoomIn) override;
     Steering panSteering() const override { return Steering::camera; }
     void pan(const QString& direction) override;

@@ -34,7 +34,8 @@ TEST_F(WiFiLiveCameraTest, EveryStepIsACommandTheCameraCarriesOut)
 
     EXPECT_EQ(steered.pictureSource(), &player);
     EXPECT_TRUE(steered.status().connected);
-    for (Steering s : {steered.zoomSteering(), steered.panSteering(), steered.freezeSteering()})
+    for (Steering s : {steered.zoomSteering(), steered.tileZoomSteering(), steered.panSteering(),
+                       steered.freezeSteering()})
         EXPECT_EQ(s, Steering::camera);
     EXPECT_EQ(steered.rotationSteering(), Steering::picture);
     std::optional<bool> panel;
@@ -112,6 +113,8 @@ TEST_P(USBLiveCameraFamilies, TheFamilyDecidesWhoSteers)
     EXPECT_EQ(steered.pictureSource(), &player);
     EXPECT_TRUE(steered.status().connected);
     EXPECT_EQ(steered.zoomSteering(), c.zoomAndPan);
+    // The tile's own zoom tools zoom the picture, even of a camera with optics.
+    EXPECT_EQ(steered.tileZoomSteering(), Steering::picture);
     EXPECT_EQ(steered.panSteering(), c.zoomAndPan);
     EXPECT_EQ(steered.freezeSteering(), c.freeze);
     EXPECT_EQ(steered.holdsPictureOnReportedFreeze(), c.holdsReportedFreeze);
