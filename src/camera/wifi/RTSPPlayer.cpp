@@ -41,6 +41,53 @@ constexpr qint64 kCloseGraceMs = 500;
 constexpr auto kLivePacketWait = std::chrono::milliseconds(4);
 // However the packets come, no more pictures than this are held back at the start (three seconds at 30 a second).
 constexpr int kMostPicturesBehind = 90;
+
+// Tells pictures that were waiting (left behind by probing, or piled up in the connection before playback) from
+// live ones by their pace: live pictures arrive at the stream's own rate, so across the last few of them the clock
+// advances about as far as their timestamps do, while waiting ones arrive in a rush. A single slow read on a busy
+// machine or a pause in the sender's rush does not pass for that.
+class ArrivalPace {
+public:
+    void add(int64_t timestamp, double timeBaseSeconds)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (timestamp == AV_NOPTS_VALUE || timeBaseSeconds <= 0) {
+            m_known = false;
+            return;
+        }
+        // The slices of one picture share its timestamp: a picture counts once, when its first packet arrives.
+        if (!m_recent.empty() && m_recent.back().stamp == timestamp)
+            return;
+        m_recent.push_back({timestamp, now});
+        if (m_recent.size() > kPictures)
+            m_recent.pop_front();
+        m_timeBaseSeconds = timeBaseSeconds;
+        m_known = true;
+    }
+    // Without timestamps nothing can be told from the pace, and it does not hold pictures back.
+    bool isLive() const
+    {
+        if (!m_known)
+            return true;
+        if (m_recent.size() < kPictures)
+            return false;
+        const double streamSeconds = double(m_recent.back().stamp - m_recent.front().stamp) * m_timeBaseSeconds;
+        const double wallSeconds =
+            std::chrono::duration<double>(m_recent.back().arrived - m_recent.front().arrived).count();
+        return streamSeconds > 0 && wallSeconds >= kLiveShare * streamSeconds;
+    }
+
+private:
+    static constexpr size_t kPictures = 4;
+    static constexpr double kLiveShare = 0.75;
+    struct Arrival {
+        int64_t stamp;
+        std::chrono::steady_clock::time_point arrived;
+    };
+    std::deque<Arrival> m_recent;
+    double m_timeBaseSeconds = 0;
+    bool m_known = true;
+};
 }
 
 RTSPPlayer::RTSPPlayer(const QString& /*video*/, bool /*usesTcp*/, QObject* parent)
@@ -360,11 +407,14 @@ void RTSPPlayer::threadRoutine()
     VLOG_DEBUG(QStringLiteral("RTSP run decode thread"));
     AVPacket* packet = av_packet_alloc();
     int current = -1;
-    // Probing the stream left pictures in the demuxer; they come back at once, one after the other, and are
-    // decoded (later pictures refer to them) but not handed on. The first picture whose packet had to be waited
-    // for is live.
+    // Probing the stream left pictures in the demuxer, and more piled up in the connection until playback began;
+    // they come back in a rush and are decoded (later pictures refer to them) but not handed on. The first picture
+    // whose packet had to be waited for, arriving at the stream's own pace, is live.
     bool caughtUp = false;
     int decodedWhileCatchingUp = 0;
+    ArrivalPace pace;
+    const AVRational timeBase = m_pFormatCtx->streams[m_videoStream]->time_base;
+    const double timeBaseSeconds = timeBase.den > 0 ? av_q2d(timeBase) : 0;
     while (packet && !m_stopThread.load()) {
         // Blocks until the camera's next packet arrives; the time-outs and the interrupt end a silent wait.
         const auto readStart = std::chrono::steady_clock::now();
@@ -381,6 +431,8 @@ void RTSPPlayer::threadRoutine()
             }
             continue;
         }
+        if (!caughtUp)
+            pace.add(packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts, timeBaseSeconds);
         // nal_ref_idc 0, non-IDR slice: no other picture refers to it, so wide streams skip it when the decoder
         // cannot keep up with every picture.
         if (packet->size > 4 && packet->data[4] == 0x01 && !m_monitor.isEncode4K30()) {
@@ -410,7 +462,7 @@ void RTSPPlayer::threadRoutine()
         m_decodeCount.fetch_add(1);
         av_packet_unref(packet);
         if (gotPicture && !caughtUp) {
-            caughtUp = waitedForPacket || ++decodedWhileCatchingUp >= kMostPicturesBehind;
+            caughtUp = (waitedForPacket && pace.isLive()) || ++decodedWhileCatchingUp >= kMostPicturesBehind;
             if (!caughtUp)
                 av_frame_unref(m_frames[current]);
         }

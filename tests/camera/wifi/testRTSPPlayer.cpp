@@ -246,6 +246,35 @@ TEST_F(RTSPPlayerTest, AReceiverThatFallsBehindGetsTheNewestPictureNotABacklog)
     EXPECT_GT(player.droppedPictures(), 0u);
 }
 
+TEST_F(RTSPPlayerTest, PicturesThatWaitedWhileTheStreamWasOpenButNotPlayingAreNeverShown)
+{
+    RtspTestServer server(stampedOptions());
+    ASSERT_TRUE(server.start());
+    RTSPPlayer player;
+    std::optional<quint32> firstMadeMs;
+    struct FirstStamp : RTSPPlayDelegate {
+        void didReceiveRTSPBuffer(const QImage& image) override
+        {
+            if (!*made)
+                if (const std::optional<FrameStamp> stamp = FrameStamp::read(image))
+                    *made = stamp->clockMs;
+        }
+        std::optional<quint32>* made = nullptr;
+    } first;
+    first.made = &firstMadeMs;
+    ASSERT_TRUE(player.initialCodec(server.url(), true));
+    player.setBufferDelegate(&first);
+    // Two seconds of pictures pile up in the connection before playback starts.
+    TestEnvironment::waitFor([] { return false; }, 2000);
+    const quint32 playedAtMs = FrameStamp::nowMs();
+    player.playVideo();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return firstMadeMs.has_value(); }, 15000));
+    // The first picture shown was made around the start, not at the front of the pile (two seconds old).
+    EXPECT_GT(static_cast<qint32>(*firstMadeMs - playedAtMs), -1000)
+        << "the first picture was made " << static_cast<qint32>(playedAtMs - *firstMadeMs) << " ms before playback";
+    player.stopVideo();
+}
+
 TEST_F(RTSPPlayerTest, OpensOffTheCallersThreadAndAnswersOnTheMainThread)
 {
     RtspTestServer server(serverOptions(320, 240, "smpte"));
