@@ -69,7 +69,7 @@ struct AnchorRun {
 };
 
 // `ffmpeg -threads 1 -rtsp_transport tcp -i url -t seconds [extra] -f null -` to its end: its CPU (user + system,
-// from wait4) and the pictures it decoded.
+// from wait4) and the pictures it decoded (repeats it made to keep the output's rate left out).
 inline AnchorRun runFfmpeg(const QString& url, int seconds, const QStringList& extra)
 {
     AnchorRun run;
@@ -107,6 +107,12 @@ inline AnchorRun runFfmpeg(const QString& url, int seconds, const QStringList& e
     const QString text = QString::fromUtf8(log.readAll());
     for (auto it = QRegularExpression(QStringLiteral("frame=\\s*(\\d+)")).globalMatch(text); it.hasNext();)
         run.frames = it.next().captured(1).toInt();
+    // A live source that cannot keep up sends fewer pictures; ffmpeg repeats pictures to keep the output's rate
+    // and counts the repeats as frames. Only decoded pictures count.
+    int repeated = 0;
+    for (auto it = QRegularExpression(QStringLiteral("dup=\\s*(\\d+)")).globalMatch(text); it.hasNext();)
+        repeated = it.next().captured(1).toInt();
+    run.frames -= repeated;
     run.ok = run.frames > 0;
     return run;
 }
