@@ -47,7 +47,8 @@ inline void waitEvents(int ms)
 }
 
 // The stream every stream benchmark uses, for the project and the anchors alike: 1080p30 H.264 at 8 Mbit/s of a
-// detailed picture in which every pixel moves, each picture stamped with its number and the moment it was made.
+// detailed page slid 4 pixels sideways every picture (motion the encoder has to follow, not a picture that only
+// drifts), each picture stamped with its number and the moment it was made.
 inline RtspTestServer::Options movingDetailedStream()
 {
     RtspTestServer::Options options;
@@ -55,7 +56,7 @@ inline RtspTestServer::Options movingDetailedStream()
     options.height = 1080;
     options.fps = 30;
     options.bitrateKbps = 8000;
-    options.pattern = QStringLiteral("moving-zone-plate");
+    options.pattern = QStringLiteral("sliding-page");
     options.stamp = true;
     return options;
 }
