@@ -120,15 +120,20 @@ void CamerasVC::resetHooks()
     hooks() = Hooks();
 }
 
-QString CamerasVC::classroomBSSID()
+void CamerasVC::classroomBSSID(std::function<void(const QString&)> done)
 {
-    QString bssid;
+    QPointer<CamerasVC> self(this);
+    auto deliver = [self, done = std::move(done)](std::optional<QString> bssid) {
+        if (self && done)
+            done(bssid.value_or(QString()).replace(QLatin1Char(':'), QLatin1Char('-')));
+    };
     if (hooks().bssid) {
-        bssid = hooks().bssid();
+        onMain(this, [deliver, bssid = hooks().bssid()] { deliver(bssid); });
     } else if (WifiListDiscovery* wifi = WifiListDiscovery::shared()) {
-        bssid = wifi->fetchCurrentBSSID().value_or(QString());
+        wifi->fetchCurrentBSSID(deliver);
+    } else {
+        onMain(this, [deliver] { deliver(std::nullopt); });
     }
-    return bssid.replace(QLatin1Char(':'), QLatin1Char('-'));
 }
 
 // --- Construction ----------------------------------------------------------------------------------------------
@@ -379,6 +384,7 @@ void CamerasVC::viewWillDisappear()
     if (GlobalVariables::isWindowMiniaturized() || !m_appeared)
         return;
     m_appeared = false;
+    ++m_usbListGeneration;
     LocationPermission::shared().setStatusObserver({});
     if (camSocketConnection.camSocketConnectionDelegate.get() == this)
         camSocketConnection.camSocketConnectionDelegate = nullptr;

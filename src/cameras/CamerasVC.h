@@ -2,6 +2,7 @@
 
 #include "CameraCollectionView.h"
 #include "CameraOptionControllerDelegate.h"
+#include "USBCameraListing.h"
 #include "camera/usb/CaptureDevice.h"
 #include "camera/usb/USBWatcherDelegate.h"
 #include "camera/wifi/CamSocketConnectionDelegate.h"
@@ -134,10 +135,12 @@ public:
     void favouriteBtnAction();
     void toggleFavourites();
     void selectFilter(int type) override;
-    void collectClassroomCameras();
+    void collectClassroomCameras(const QString& classroomBSSID);
     void refreshCountLabel();
     static bool belongsToClassroom(const WiFiCamera& camera, const QString& classroomBSSID);
-    static QString classroomBSSID();
+    // The BSSID of the network the computer is on, written with dashes as the cameras write it. NetworkManager is
+    // asked off the main thread; done runs on the main thread unless the grid has gone.
+    void classroomBSSID(std::function<void(const QString&)> done);
 
     // --- Screen --------------------------------------------------------------------------------------------------
     void filterBtnAction();
@@ -197,6 +200,8 @@ protected:
 private:
     // Reads a listed USB camera's network address on its request queue and drops its access point's placeholder.
     void askNetworkInterface(const std::shared_ptr<USBDeviceControl>& control);
+    // Lists the USB cameras found off the main thread behind the ones already listed.
+    void takeInUSBCameras(const QList<USBCameraListing::Found>& found);
     void viewDidLoad();
     void addObservers();
     void removeObservers();
@@ -207,7 +212,9 @@ private:
     void showCameraCount();
     void disconnectCommandSocket();
     void fillFavouritesFromStore();
-    QVariantList restrictedFavourites() const;
+    QVariantList restrictedFavourites(const QString& classroomBSSID) const;
+    // Runs apply with the classroom BSSID once it is read, unless the user switched lists again meanwhile.
+    void withClassroomBSSID(std::function<void(const QString&)> apply);
     void setFavouriteButtonOpen(bool open);
 
     std::unique_ptr<CamerasConnectHost> m_connectHost;
@@ -224,4 +231,8 @@ private:
     QHash<QString, QString> m_uniqueIDByNode;
     bool m_appeared = false;
     int m_syncGeneration = 0;
+    // Bumped by every switch of the shown list, so a classroom read still on its way is not applied.
+    int m_listSwitchGeneration = 0;
+    // Bumped when the grid is left (its lists emptied), so a USB listing still on its way is not taken in.
+    int m_usbListGeneration = 0;
 };

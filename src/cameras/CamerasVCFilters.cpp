@@ -39,9 +39,8 @@ bool CamerasVC::belongsToClassroom(const WiFiCamera& camera, const QString& clas
     return camera.bssid && *camera.bssid == classroomBSSID;
 }
 
-void CamerasVC::collectClassroomCameras()
+void CamerasVC::collectClassroomCameras(const QString& bssid)
 {
-    const QString bssid = classroomBSSID();
     for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
         const auto camera = GridEntry::wifiCamera(entry);
         if (camera && belongsToClassroom(*camera, bssid))
@@ -49,9 +48,8 @@ void CamerasVC::collectClassroomCameras()
     }
 }
 
-QVariantList CamerasVC::restrictedFavourites() const
+QVariantList CamerasVC::restrictedFavourites(const QString& bssid) const
 {
-    const QString bssid = classroomBSSID();
     QVariantList restricted;
     for (const QVariant& entry : favouriteCameraArray) {
         const auto camera = GridEntry::wifiCamera(entry);
@@ -59,6 +57,14 @@ QVariantList CamerasVC::restrictedFavourites() const
             restricted.append(entry);
     }
     return restricted;
+}
+
+void CamerasVC::withClassroomBSSID(std::function<void(const QString&)> apply)
+{
+    classroomBSSID([this, generation = m_listSwitchGeneration, apply = std::move(apply)](const QString& bssid) {
+        if (generation == m_listSwitchGeneration)
+            apply(bssid);
+    });
 }
 
 void CamerasVC::fillFavouritesFromStore()
@@ -94,6 +100,7 @@ void CamerasVC::favouriteBtnAction()
 void CamerasVC::toggleFavourites()
 {
     disconnectCommandSocket();
+    ++m_listSwitchGeneration;
     if (favouriteOpened) {
         favouriteOpened = filterFavOpened = favFilterOpened = false;
         GlobalVariables::isFavouriteListShown() = false;
@@ -104,16 +111,19 @@ void CamerasVC::toggleFavourites()
         if (filterClassroomEnabled) {
             arrClassroomDevices.clear();
             GlobalVariables::filteredFavouriteCameras().clear();
-            collectClassroomCameras();
             GlobalVariables::isClassroomFilterOn() = true;
-            GlobalVariables::classroomCameras() = arrClassroomDevices;
             m_ui->classRoomTextField->setText(loc("In my classroom"));
-            countString = countText(int(arrClassroomDevices.size()));
-        } else {
-            removeMatchedAccessPointEntries();
-            cameraCount = int(GlobalVariables::arrDevices().size());
-            countString = countText(cameraCount);
+            withClassroomBSSID([this](const QString& bssid) {
+                collectClassroomCameras(bssid);
+                GlobalVariables::classroomCameras() = arrClassroomDevices;
+                countString = countText(int(arrClassroomDevices.size()));
+                refreshCountLabel();
+            });
+            return;
         }
+        removeMatchedAccessPointEntries();
+        cameraCount = int(GlobalVariables::arrDevices().size());
+        countString = countText(cameraCount);
     } else {
         favouriteOpened = true;
         GlobalVariables::isFavouriteListShown() = true;
@@ -125,12 +135,15 @@ void CamerasVC::toggleFavourites()
         if (filterClassroomEnabled) {
             filterFavOpened = true;
             GlobalVariables::isClassroomThenFavourites() = true;
-            favouriteCameraTempArray = restrictedFavourites();
-            GlobalVariables::filteredFavouriteCameras() = favouriteCameraTempArray;
-            countString = countText(int(favouriteCameraTempArray.size()));
-        } else {
-            countString = countText(int(favouriteCameraArray.size()));
+            withClassroomBSSID([this](const QString& bssid) {
+                favouriteCameraTempArray = restrictedFavourites(bssid);
+                GlobalVariables::filteredFavouriteCameras() = favouriteCameraTempArray;
+                countString = countText(int(favouriteCameraTempArray.size()));
+                refreshCountLabel();
+            });
+            return;
         }
+        countString = countText(int(favouriteCameraArray.size()));
     }
     onMain(this, [this] { refreshCountLabel(); });
 }
@@ -138,24 +151,29 @@ void CamerasVC::toggleFavourites()
 void CamerasVC::selectFilter(int type)
 {
     disconnectCommandSocket();
+    ++m_listSwitchGeneration;
     if (type == 1) {
         arrClassroomDevices.clear();
         GlobalVariables::filteredFavouriteCameras().clear();
-        collectClassroomCameras();
         filterClassroomEnabled = true;
         GlobalVariables::isClassroomFilterOn() = true;
-        GlobalVariables::classroomCameras() = arrClassroomDevices;
         m_ui->classRoomTextField->setText(loc("In my classroom"));
         if (favouriteOpened) {
             favFilterOpened = true;
             GlobalVariables::isFavouritesThenClassroom() = true;
-            favouriteCameraTempArray = restrictedFavourites();
-            GlobalVariables::filteredFavouriteCameras() = favouriteCameraTempArray;
-            countString = countText(int(favouriteCameraTempArray.size()));
-        } else {
-            countString = countText(int(arrClassroomDevices.size()));
         }
-        onMain(this, [this] { refreshCountLabel(); });
+        withClassroomBSSID([this](const QString& bssid) {
+            collectClassroomCameras(bssid);
+            GlobalVariables::classroomCameras() = arrClassroomDevices;
+            if (favouriteOpened) {
+                favouriteCameraTempArray = restrictedFavourites(bssid);
+                GlobalVariables::filteredFavouriteCameras() = favouriteCameraTempArray;
+                countString = countText(int(favouriteCameraTempArray.size()));
+            } else {
+                countString = countText(int(arrClassroomDevices.size()));
+            }
+            refreshCountLabel();
+        });
     } else if (type == 2) {
         if (favouriteOpened) {
             favouriteCameraArray.clear();

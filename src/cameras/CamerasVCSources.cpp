@@ -12,7 +12,6 @@
 #include "GridEntry.h"
 #include "camera/usb/DeviceError.h"
 #include "camera/usb/USBRequestQueue.h"
-#include "camera/usb/UVC.h"
 #include "camera/wifi/CamModel.h"
 #include "camera/wifi/CameraDataProvider.h"
 #include "core/GlobalVariables.h"
@@ -286,48 +285,45 @@ bool CamerasVC::isDocumentCamera(const CaptureDevice& device)
 void CamerasVC::usbDeviceAdded()
 {
     VLOG_DEBUG(QStringLiteral("usbDeviceAdded () start"));
-    QVariantList& list = GlobalVariables::arrDevices();
     // Listed is what the list holds now: a list emptied meanwhile (signing out) takes the cameras in again.
     uSBDideviUniqueIDList.clear();
-    for (const QVariant& entry : std::as_const(list)) {
+    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
         if (const auto usb = GridEntry::usbCamera(entry))
             uSBDideviUniqueIDList.append(usb->deviceInfo.uniqueID);
     }
-    for (const CaptureDevice& device : CaptureDeviceSource::shared().videoDevices()) {
-        if (!isDocumentCamera(device))
-            continue;
+    // Enumerating the devices and opening a new camera's channel wait on the hardware; the grid takes the cameras
+    // in when they are ready, unless it was left meanwhile.
+    USBCameraListing::find(this, uSBDideviUniqueIDList,
+                           [this, generation = m_usbListGeneration](const QList<USBCameraListing::Found>& found) {
+                               if (generation == m_usbListGeneration)
+                                   takeInUSBCameras(found);
+                           });
+}
+
+void CamerasVC::takeInUSBCameras(const QList<USBCameraListing::Found>& found)
+{
+    QVariantList& list = GlobalVariables::arrDevices();
+    for (const USBCameraListing::Found& camera : found) {
+        const CaptureDevice& device = camera.capture;
         VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~") + device.modelID + QStringLiteral("~~~~~~")
                   + device.localizedName + QStringLiteral("~~~~~~") + device.uniqueID);
-        // A camera already listed keeps its channel; opening it again would only disturb a running capture.
+        // Listed by another listing meanwhile.
         if (uSBDideviUniqueIDList.contains(device.uniqueID)) {
             VLOG_DEBUG(QStringLiteral("already exsist"));
             continue;
         }
         GlobalVariables::isUSBCameraAdding() = true;
-        std::optional<UVC> channel;
-        try {
-            channel.emplace(device, false, GlobalVariables::isUSBCameraAdding());
-        } catch (const UVCError& error) {
-            VLOG_ERROR(error.description());
+        if (!camera.device) {
+            VLOG_ERROR(camera.error);
             continue;
         }
-        if (channel->vendorId != kMakerVendorID)
+        USBDevice info = *camera.device;
+        if (info.vendorId != kMakerVendorID || uSBDideviUniqueIDList.contains(info.uniqueID))
             continue;
-        uSBDideviUniqueIDList.append(channel->uniqueID);
+        uSBDideviUniqueIDList.append(info.uniqueID);
         // A live window reloading this camera's picture waits for it to be enumerated again.
         GlobalVariables::isUSBDeviceAdded() = true;
 
-        USBDevice info;
-        info.locationId = channel->locationId;
-        info.vendorId = kMakerVendorID;
-        info.productId = channel->productId;
-        info.name = channel->cameraName;
-        info.modelName = channel->cameraModelName;
-        info.uniqueID = channel->uniqueID;
-        info.bcdDevice = channel->bcdDevice;
-        info.deviceSpeed = channel->deviceSpeed;
-        info.deviceInterfacePointer = channel->deviceInterfaceValue;
-        info.plugInInterfacePointer = channel->plugInInterfaceValue;
         auto control = std::make_shared<USBCameraEntry>(info);
         control->isCameraMirror = false;
 
@@ -340,7 +336,7 @@ void CamerasVC::usbDeviceAdded()
             GlobalVariables::selectedCamera() = control;
     }
     sortCameraList(list);
-    onMain(this, [this] { updateCameraView(); });
+    updateCameraView();
     VLOG_DEBUG(QStringLiteral("usbDeviceAdded () finish"));
 }
 

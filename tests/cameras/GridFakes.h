@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "camera/usb/CaptureDevice.h"
 #include "camera/usb/USBRegistry.h"
 #include "platform/LocationPermission.h"
@@ -21,9 +23,13 @@ public:
 class FakeUSBRegistry : public USBRegistry {
 public:
     QList<USBRegistryEntry> entries;
+    // Runs where a device is opened, on whichever thread opens it.
+    std::function<void()> onOpen;
     QList<USBRegistryEntry> devices() override { return entries; }
     std::shared_ptr<USBPlugInInterface> createPlugInInterface(const USBRegistryEntry& entry, int&) override
     {
+        if (onOpen)
+            onOpen();
         auto plugIn = std::make_shared<USBPlugInInterface>();
         plugIn->sysPath = entry.sysPath;
         return plugIn;

@@ -7,12 +7,14 @@
 #include "cameras/ViewAlpha.h"
 
 #include "GridFakes.h"
+#include "camera/wifi/NetworkManagerMock.h"
 #include "sim/CameraSimulator.h"
 #include "widgets/FakeAlertDisplay.h"
 #include "support/TestEnvironment.h"
 
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/UPnPDiscovery.h"
+#include "camera/wifi/WifiListDiscovery.h"
 #include "core/GlobalVariables.h"
 #include "core/InstallSettings.h"
 #include "core/NotificationCenter.h"
@@ -30,10 +32,15 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +154,9 @@ protected:
     void TearDown() override
     {
         m_grid.reset();
+        // The fake devices below go with the fixture; no listing may still be reading them.
+        USBCameraListing::waitForIdle();
+        WifiListDiscovery::resetShared();
         CamerasVC::resetHooks();
         UPnPDiscovery::resetShared();
         CaptureDeviceSource::setShared(nullptr);
@@ -251,6 +261,37 @@ TEST_F(CamerasTab, ListsTwoWiFiCamerasThenTheUSBCameraAndKeepsTheOrderWhenItIsUn
     EXPECT_TRUE(GlobalVariables::arrDevices().isEmpty());
     EXPECT_TRUE(GlobalVariables::preLiveCameras().isEmpty());
     EXPECT_TRUE(Preferences::shared().boolForKey(QStringLiteral("FreshWifiDiscovery")));
+}
+
+// Opening a USB camera's channel waits on the device: the grid lists the Wi-Fi cameras meanwhile and takes the USB
+// camera in once its channel is open, which never happens on the main thread.
+TEST_F(CamerasTab, AUSBCameraSlowToOpenIsListedWithoutHoldingTheGrid)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> opened{0};
+    std::atomic<bool> openedOnMain{false};
+    m_registry.onOpen = [&] {
+        ++opened;
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            openedOnMain = true;
+        std::unique_lock lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(3), [&] { return release; });
+    };
+    CamerasVC& grid = showGrid();
+    ASSERT_TRUE(waitForCards(2)) << grid.cameraCountLabel()->text().toStdString();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(grid.uSBDideviUniqueIDList.isEmpty());
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(waitForCards(3));
+    EXPECT_TRUE(GridEntry::usbCamera(GlobalVariables::arrDevices().last()));
+    EXPECT_EQ(grid.uSBDideviUniqueIDList, QStringList{kUsbUniqueID});
+    EXPECT_FALSE(openedOnMain);
 }
 
 TEST_F(CamerasTab, FavouritesSurviveARestartAndShowOfflineWhenNotSeen)
@@ -366,6 +407,45 @@ TEST_F(CamerasTab, FilterTableHolds)
     grid.selectFilter(1);
     for (const QVariant& entry : grid.arrClassroomDevices)
         EXPECT_TRUE(GridEntry::wifiCamera(entry));
+}
+
+// The classroom's access point comes from NetworkManager (a mock on a bus of the test's own), read off the main
+// thread: the filter switches at once and fills its list when the answer lands; an answer that lands after the user
+// switched back is dropped.
+TEST_F(CamerasTab, ClassroomFilterAsksNetworkManagerWithoutWaitingForIt)
+{
+    NetworkManagerMock networkManager;
+    ASSERT_TRUE(networkManager.ready()) << "the NetworkManager mock did not start";
+    const QString device = networkManager.addWiFiDevice(QStringLiteral("wlan0"), QStringLiteral("wlan0"));
+    ASSERT_FALSE(networkManager.addAccessPoint(device, QStringLiteral("ap"), QStringLiteral("Classroom12"),
+                                               QStringLiteral("F5:E4:D3:C2:B1:A0"), 70, NetworkManagerMock::kPsk)
+                     .isEmpty());
+    networkManager.join(device, QStringLiteral("Classroom12"));
+    WifiListDiscovery::setSharedBus(networkManager.bus());
+    CamerasVC::setNetworkSource([] { return QStringLiteral("Classroom12"); }, {});
+
+    CamerasVC& grid = showGrid();
+    ASSERT_TRUE(waitForCards(3));
+    grid.selectFilter(1);
+    EXPECT_TRUE(grid.filterClassroomEnabled);
+    EXPECT_EQ(&grid.shownList(), &grid.arrClassroomDevices);
+    EXPECT_TRUE(grid.arrClassroomDevices.isEmpty()) << "the classroom was read on the main thread";
+    ASSERT_TRUE(waitForCards(1));
+    ASSERT_EQ(grid.arrClassroomDevices.size(), 1);
+    EXPECT_EQ(GridEntry::wifiCamera(grid.arrClassroomDevices.first())->udn, kStoredA);
+    EXPECT_EQ(GlobalVariables::classroomCameras().size(), 1);
+
+    // Back to all cameras before the next answer lands: the late answer changes nothing.
+    grid.selectFilter(2);
+    grid.selectFilter(1);
+    grid.selectFilter(2);
+    ASSERT_TRUE(waitForCards(3));
+    QTest::qWait(200);
+    EXPECT_EQ(grid.cameraCountLabel()->text(), CamerasVC::countText(3));
+    EXPECT_EQ(&grid.shownList(), &GlobalVariables::arrDevices());
+
+    m_grid.reset();
+    WifiListDiscovery::resetShared();
 }
 
 TEST_F(CamerasTab, FilterPopoverOpensOnceAndStartsFromAllCameras)

@@ -134,36 +134,33 @@ std::optional<QString> WifiListDiscovery::fetchCurrentSSID()
     return name;
 }
 
-void WifiListDiscovery::fetchCurrentSSID(std::function<void(std::optional<QString>)> done)
+void WifiListDiscovery::readCurrentNetwork(std::function<void(const std::optional<WifiAccessPoint>&)> done)
 {
     auto alive = m_alive;
     onWifiStatusQueue([alive, iface = m_currentInterface, done = std::move(done)] {
         std::optional<WifiAccessPoint> current = iface->currentNetwork();
-        onMain([alive, current = std::move(current), done] {
-            const std::optional<QString> ssid = *alive ? nameOf(current) : std::nullopt;
-            if (done)
-                done(ssid);
-        });
+        onMain([alive, current = std::move(current), done] { done(*alive ? current : std::nullopt); });
+    });
+}
+
+void WifiListDiscovery::fetchCurrentSSID(std::function<void(std::optional<QString>)> done)
+{
+    readCurrentNetwork([done = std::move(done)](const std::optional<WifiAccessPoint>& current) {
+        if (done)
+            done(nameOf(current));
     });
 }
 
 void WifiListDiscovery::refreshCurrentSSID(std::function<void(std::optional<QString>)> done)
 {
-    auto alive = m_alive;
-    onWifiStatusQueue([alive, iface = m_currentInterface, done = std::move(done)] {
-        std::optional<WifiAccessPoint> current = iface->currentNetwork();
-        onMain([alive, current = std::move(current), done] {
-            std::optional<QString> ssid;
-            if (*alive) {
-                ssid = nameOf(current);
-                if (ssid) {
-                    previousIsOpenNetwork() = isOpenNetwork();
-                    isOpenNetwork() = current->security() == WifiSecurity::None;
-                }
-            }
-            if (done)
-                done(ssid);
-        });
+    readCurrentNetwork([done = std::move(done)](const std::optional<WifiAccessPoint>& current) {
+        const std::optional<QString> ssid = nameOf(current);
+        if (ssid) {
+            previousIsOpenNetwork() = isOpenNetwork();
+            isOpenNetwork() = current->security() == WifiSecurity::None;
+        }
+        if (done)
+            done(ssid);
     });
 }
 
@@ -179,7 +176,19 @@ std::optional<QString> WifiListDiscovery::nameOf(const std::optional<WifiAccessP
 
 std::optional<QString> WifiListDiscovery::fetchCurrentBSSID()
 {
-    const std::optional<WifiAccessPoint> current = m_currentInterface->currentNetwork();
+    return bssidOf(m_currentInterface->currentNetwork());
+}
+
+void WifiListDiscovery::fetchCurrentBSSID(std::function<void(std::optional<QString>)> done)
+{
+    readCurrentNetwork([done = std::move(done)](const std::optional<WifiAccessPoint>& current) {
+        if (done)
+            done(bssidOf(current));
+    });
+}
+
+std::optional<QString> WifiListDiscovery::bssidOf(const std::optional<WifiAccessPoint>& current)
+{
     if (!current || current->bssid.isEmpty()) {
         VLOG_ERROR(QStringLiteral("currentInterfaceBSSID == nil"));
         return std::nullopt;

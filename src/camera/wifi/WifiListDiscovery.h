@@ -44,6 +44,8 @@ public:
     // main thread before done runs: for the camera grid, which records the network the computer is on.
     void refreshCurrentSSID(std::function<void(std::optional<QString>)> done);
     std::optional<QString> fetchCurrentBSSID();
+    // The same read on the "WifiStatusQueue" thread; done runs on the main thread.
+    void fetchCurrentBSSID(std::function<void(std::optional<QString>)> done);
     QList<WifiAccessPoint> findNetworks();
     QList<WifiAccessPoint> scannedNetworkNames();
     // scannedNetworkNames() on the Wi-Fi queue; done runs on the main thread.
@@ -61,6 +63,10 @@ public:
 
 private:
     static std::optional<QString> nameOf(const std::optional<WifiAccessPoint>& current);
+    static std::optional<QString> bssidOf(const std::optional<WifiAccessPoint>& current);
+    // The joined network read on the "WifiStatusQueue" thread; done runs on the main thread, with nothing once this
+    // client has gone.
+    void readCurrentNetwork(std::function<void(const std::optional<WifiAccessPoint>&)> done);
 
     explicit WifiListDiscovery(std::unique_ptr<NetworkManagerWifi> currentInterface);
 
