@@ -288,6 +288,7 @@ void SplitView::setUpCamera(std::shared_ptr<USBDeviceControl> item)
     m_usbCameraPlayer = std::make_unique<USBDevicePlayer>(item);
     m_usbCameraPlayer->setBufferDelegate(this);
     m_usbCameraPlayer->setControlDelegate(this);
+    connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureFailed, this, &SplitView::showUSBCaptureFailure);
     connect(m_usbCameraPlayer.get(), &USBDevicePlayer::controlFailed, this, &SplitView::showUSBControlStatus);
     connect(m_usbCameraPlayer.get(), &USBDevicePlayer::controlAnswering, this,
             [this] { showUSBControlStatus(QString()); });
@@ -328,6 +329,7 @@ void SplitView::setUpCamera(std::shared_ptr<VideoCaptureSource> item)
     const QString identity = item->uniqueID();
     m_usbCameraPlayer = std::make_unique<USBDevicePlayer>(std::move(item));
     m_usbCameraPlayer->setBufferDelegate(this);
+    connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureFailed, this, &SplitView::showUSBCaptureFailure);
     m_usbCameraPlayer->setCaptureSession();
     m_usbCameraPlayer->startInfoUpdates();
     onMain(this, [this] { configureCanvas(); });
@@ -459,7 +461,9 @@ void SplitView::stopUSBPlayer()
 {
     if (!m_usbCameraPlayer)
         return;
-    if (!m_usbCameraPlayer->controlError().isEmpty())
+    const bool statusShown = !m_usbCameraPlayer->controlError().isEmpty() || !m_usbCaptureError.isEmpty();
+    m_usbCaptureError.clear();
+    if (statusShown)
         showUSBControlStatus(QString());
     m_usbCameraPlayer->invalidateInfoUpdates();
     m_usbCameraPlayer->stop();
@@ -964,9 +968,18 @@ void SplitView::checkPictureFlow()
 
 void SplitView::showUSBControlStatus(const QString& message)
 {
-    connectStatusView->setVisible(!message.isEmpty());
-    cannectStatusLabel->setText(message);
+    const QString shown = message.isEmpty() ? m_usbCaptureError : message;
+    connectStatusView->setVisible(!shown.isEmpty());
+    cannectStatusLabel->setText(shown);
     layoutTools();
+}
+
+void SplitView::showUSBCaptureFailure(const QString& message)
+{
+    m_usbCaptureError = message;
+    // A camera that does not answer its controls says so first; the capture failure shows once it answers.
+    if (!m_usbCameraPlayer || m_usbCameraPlayer->controlError().isEmpty())
+        showUSBControlStatus(QString());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

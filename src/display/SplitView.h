@@ -107,8 +107,12 @@ public:
     // The tile's Wi-Fi camera connection.
     void cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress) override;
     void displayCameraStatusWithIpAddress(const QString& ipAddress, const QString& statusString) override;
-    // Shows over the picture why the USB camera does not take commands; an empty text hides it.
+    // Shows over the picture why the USB camera does not take commands; an empty text shows the capture failure
+    // if there is one, else hides the status.
     void showUSBControlStatus(const QString& message);
+    // Shows over the picture why the USB camera gives no picture (cannot be opened, stopped, unplugged); it stays
+    // until the tile lets the camera's player go.
+    void showUSBCaptureFailure(const QString& message);
     // Every 3 s while the tile shows a Wi-Fi camera: a picture that has stopped arriving is marked at once, not
     // only when the camera's reconnect starts; it is unmarked when pictures come again.
     void checkPictureFlow();
@@ -229,6 +233,7 @@ private:
     std::unique_ptr<WiFiCamera> m_ownedWifiCamera;
     QPointer<WiFiCamera> m_wifiCamera;
     std::unique_ptr<USBDevicePlayer> m_usbCameraPlayer;
+    QString m_usbCaptureError;
     QMediaPlayer* m_avPlayer = nullptr;
     QVideoSink* m_videoSink = nullptr;
     QSlider* m_positionSlider = nullptr;

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include "fakes/StreamingSource.h"
 
 namespace {
@@ -97,20 +98,50 @@ TEST(SplitViewSources, AWiFiTilesOwnPlayerIsLetGoLaterNotWithTheTile)
     Timing::setScale(1.0);
 }
 
-class NoCaptureDevices : public CaptureDeviceSource {
+// The maker camera's capture device, streamed by the source the test hands in.
+class OneMakerCaptureDevice : public CaptureDeviceSource {
 public:
-    QList<CaptureDevice> videoDevices() override { return {}; }
+    explicit OneMakerCaptureDevice(std::shared_ptr<VideoCaptureSource> source)
+    {
+        CaptureDevice device;
+        device.devicePath = QStringLiteral("/dev/video-test");
+        device.modelID = QStringLiteral("UVC Camera VendorID_3466 ProductID_2072");
+        device.uniqueID = kSilentUniqueID;
+        device.localizedName = QStringLiteral("DC-Silent");
+        m_devices = {device};
+        CaptureDeviceSource::setShared(this);
+        VideoCaptureSource::setFactory([source](const QString&, const QString&, const QString&, const QString&) {
+            return source;
+        });
+    }
+    ~OneMakerCaptureDevice() override
+    {
+        VideoCaptureSource::setFactory({});
+        CaptureDeviceSource::setShared(nullptr);
+    }
+    QList<CaptureDevice> videoDevices() override { return m_devices; }
     QList<CaptureFormat> formats(const CaptureDevice&) override { return {}; }
     std::optional<CaptureFormat> activeFormat(const CaptureDevice&) override { return std::nullopt; }
+
+    static inline const QString kSilentUniqueID = QStringLiteral("0x14100000d8a0818");
+
+private:
+    QList<CaptureDevice> m_devices;
 };
+
+std::shared_ptr<USBDeviceControl> makerCamera(std::shared_ptr<UVCTransport> transport)
+{
+    USBDevice device = silentCamera(0x0818, std::move(transport));
+    device.uniqueID = OneMakerCaptureDevice::kSilentUniqueID;
+    return std::make_shared<USBDeviceControl>(device);
+}
 
 TEST(SplitViewSources, AUSBCameraThatNeverAnswersLeavesTheTileResponsiveAndSaysSo)
 {
-    NoCaptureDevices devices;
-    CaptureDeviceSource::setShared(&devices);
+    OneMakerCaptureDevice devices(std::make_shared<StreamingSource>());
     Timing::setScale(0.25);  // polls every 0.5 s, requests time out after 0.25 s
     auto silent = std::make_shared<SilentTransport>();
-    auto camera = std::make_shared<USBDeviceControl>(silentCamera(0x0818, silent));
+    auto camera = makerCamera(silent);
     {
         SplitView tile;
         UiStallProbe probe;
@@ -134,6 +165,92 @@ TEST(SplitViewSources, AUSBCameraThatNeverAnswersLeavesTheTileResponsiveAndSaysS
         EXPECT_TRUE(TestEnvironment::waitFor([&] { return tile.connectStatusView->isHidden(); }));
     }
     Timing::setScale(1.0);
-    CaptureDeviceSource::setShared(nullptr);
 }
+
+// A capture device that cannot be opened, or that fails after its first frames.
+class FailingSource : public StreamingSource {
+public:
+    FailingSource(int openError, int readError)
+        : StreamingSource(OneMakerCaptureDevice::kSilentUniqueID, QStringLiteral("DC-Silent"))
+        , m_openError(openError)
+        , m_readError(readError)
+    {
+    }
+    bool open(int* error) override
+    {
+        if (m_openError == 0)
+            return StreamingSource::open(error);
+        *error = m_openError;
+        return false;
+    }
+    ReadStatus readFrame(int timeoutMs, RawFrame* frame, int* dropped, int* error) override
+    {
+        if (m_readError != 0 && ++m_reads > 3) {
+            *error = m_readError;
+            return ReadStatus::Failed;
+        }
+        return StreamingSource::readFrame(timeoutMs, frame, dropped, error);
+    }
+
+private:
+    int m_openError;
+    int m_readError;
+    std::atomic<int> m_reads{0};
+};
+
+struct CaptureFailureCase {
+    const char* name;
+    int openError;
+    int readError;
+    const char* shown;
+};
+
+class USBTileCaptureFailure : public ::testing::TestWithParam<CaptureFailureCase> {};
+
+// The tile tells the user why a USB camera shows no picture, until another camera takes the tile.
+TEST_P(USBTileCaptureFailure, TheTileShowsWhyThereIsNoPicture)
+{
+    const CaptureFailureCase& c = GetParam();
+    OneMakerCaptureDevice devices(std::make_shared<FailingSource>(c.openError, c.readError));
+    auto answering = std::make_shared<SilentTransport>();
+    answering->answerAgain();
+    SplitView tile;
+    tile.setUpCamera(makerCamera(answering));
+    const QString expected = QString::fromUtf8(c.shown);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.cannectStatusLabel->text() == expected; }))
+        << qPrintable(tile.cannectStatusLabel->text());
+    EXPECT_FALSE(tile.connectStatusView->isHidden());
+
+    tile.setUpCamera(std::shared_ptr<VideoCaptureSource>(std::make_shared<StreamingSource>()));
+    EXPECT_TRUE(tile.connectStatusView->isHidden());
+}
+
+// A camera that also stops answering its controls says that first; once it answers again the capture failure is
+// still shown, not hidden with the control message.
+TEST(SplitViewSources, ACaptureFailureOutlastsAControlFailure)
+{
+    OneMakerCaptureDevice devices(std::make_shared<FailingSource>(EBUSY, 0));
+    Timing::setScale(0.25);
+    auto silent = std::make_shared<SilentTransport>();
+    {
+        SplitView tile;
+        tile.setUpCamera(makerCamera(silent));
+        const QString inUse = USBDevicePlayer::captureErrorMessage(QStringLiteral("DC-Silent"), EBUSY);
+        EXPECT_EQ(tile.cannectStatusLabel->text(), inUse);
+        const QString noAnswer = USBRequestQueue::noAnswerMessage(QStringLiteral("DC-Silent"));
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.cannectStatusLabel->text() == noAnswer; }));
+        silent->answerAgain();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.cannectStatusLabel->text() == inUse; }));
+        EXPECT_FALSE(tile.connectStatusView->isHidden());
+    }
+    Timing::setScale(1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, USBTileCaptureFailure,
+    ::testing::Values(
+        CaptureFailureCase{"InUse", EBUSY, 0,
+                           "The camera \"DC-Silent\" is in use by another program. Close that program and try again."},
+        CaptureFailureCase{"UnpluggedWhileStreaming", 0, ENODEV, "The camera \"DC-Silent\" is no longer connected."}),
+    [](const auto& info) { return std::string(info.param.name); });
 }
