@@ -101,38 +101,48 @@ QWidget* HomeVC::tabContainer(int index) const
     }
 }
 
-QWidget* HomeVC::tabScreen(int index) const
+QWidget* HomeVC::tabScreen(int index)
 {
+    if (index > 0)
+        embedLaterTabScreens();
     QWidget* container = tabContainer(index);
     return container ? container->findChild<QWidget*>(QString::fromLatin1(kTabScreens[index]),
                                                       Qt::FindDirectChildrenOnly)
                      : nullptr;
 }
 
-void HomeVC::embedTabScreens()
+void HomeVC::embedTabScreen(int index)
 {
-    const QStringList titles{tr("Cameras"), tr("Library"), tr("Settings")};
-    for (int i = 0; i < 3; ++i) {
-        QWidget* container = tabContainer(i);
-        QWidget* screen = Coordinator::shared().make(QStringLiteral("Main"), QString::fromLatin1(kTabScreens[i]));
-        if (!screen) {
-            // Until its screen is part of the build the tab shows its title and an empty state.
-            screen = new QWidget;
-            screen->setObjectName(QStringLiteral("emptyTab%1").arg(i));
-            auto* layout = new QVBoxLayout(screen);
-            auto* title = new QLabel(titles[i], screen);
-            title->setObjectName(QStringLiteral("emptyTabTitle"));
-            title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: %1;").arg(kCaptionColour.name()));
-            auto* note = new QLabel(tr("Nothing to show here yet."), screen);
-            note->setStyleSheet(QStringLiteral("color: #6b6880;"));
-            layout->addStretch();
-            layout->addWidget(title, 0, Qt::AlignHCenter);
-            layout->addWidget(note, 0, Qt::AlignHCenter);
-            layout->addStretch();
-        }
-        screen->setParent(container);
-        container->layout()->addWidget(screen);
+    static const char* const titles[] = {QT_TR_NOOP("Cameras"), QT_TR_NOOP("Library"), QT_TR_NOOP("Settings")};
+    QWidget* container = tabContainer(index);
+    QWidget* screen = Coordinator::shared().make(QStringLiteral("Main"), QString::fromLatin1(kTabScreens[index]));
+    if (!screen) {
+        // Until its screen is part of the build the tab shows its title and an empty state.
+        screen = new QWidget;
+        screen->setObjectName(QStringLiteral("emptyTab%1").arg(index));
+        auto* layout = new QVBoxLayout(screen);
+        auto* title = new QLabel(tr(titles[index]), screen);
+        title->setObjectName(QStringLiteral("emptyTabTitle"));
+        title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: %1;").arg(kCaptionColour.name()));
+        auto* note = new QLabel(tr("Nothing to show here yet."), screen);
+        note->setStyleSheet(QStringLiteral("color: #6b6880;"));
+        layout->addStretch();
+        layout->addWidget(title, 0, Qt::AlignHCenter);
+        layout->addWidget(note, 0, Qt::AlignHCenter);
+        layout->addStretch();
     }
+    screen->setParent(container);
+    container->layout()->addWidget(screen);
+}
+
+// The hidden Library and Settings tabs take most of the window's construction; they wait for its first picture.
+void HomeVC::embedLaterTabScreens()
+{
+    if (m_laterTabsEmbedded)
+        return;
+    m_laterTabsEmbedded = true;
+    embedTabScreen(1);
+    embedTabScreen(2);
 }
 
 void HomeVC::viewDidLoad()
@@ -149,7 +159,7 @@ void HomeVC::viewDidLoad()
     m_ui->profileBtn->setIcon(IconTable::icon(QStringLiteral("profile")));
     m_ui->profileBtn->hide();
 
-    embedTabScreens();
+    embedTabScreen(0);
 
     connect(m_ui->camerasBtn, &QPushButton::clicked, this, &HomeVC::cameraBtnAction);
     connect(m_ui->libraryBtn, &QPushButton::clicked, this, &HomeVC::libraryBtnAction);
@@ -270,6 +280,16 @@ void HomeVC::showEvent(QShowEvent* event)
         return;
     viewWillAppear();
     VLOG_DEBUG(QStringLiteral("viewDidAppear"));
+}
+
+void HomeVC::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The first picture is out once this event returns; the hidden tabs are made right after it.
+    if (!m_laterTabsScheduled) {
+        m_laterTabsScheduled = true;
+        QTimer::singleShot(0, this, [this] { embedLaterTabScreens(); });
+    }
 }
 
 void HomeVC::hideEvent(QHideEvent* event)
@@ -396,6 +416,8 @@ void HomeVC::showSelectedTab()
     static const char* const titles[] = {"Cameras", "Library", "Settings"};
     if (topTabbarIndex < 0 || topTabbarIndex > 2)
         return;
+    if (topTabbarIndex > 0)
+        embedLaterTabScreens();
     buttonClicked(m_ui->camerasUnderlineView, m_ui->camerasBtn, m_ui->libraryUnderlineView, m_ui->libraryBtn,
                   m_ui->settingsUnderlineView, m_ui->settingsBtn, QString::fromLatin1(titles[topTabbarIndex]),
                   m_ui->camerasContainerView, m_ui->libraryContainerView, m_ui->settingsContainerView,

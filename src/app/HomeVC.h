@@ -101,7 +101,9 @@ public:
     // What the profile button shows for a login kind (absent: nullopt) and e-mail.
     static QString profileInitial(std::optional<int> loginType, const QString& email);
 
-    QWidget* tabScreen(int index) const;
+    // The screen of a tab; the Library and Settings screens are made after the home window's first paint, or here
+    // when asked for earlier.
+    QWidget* tabScreen(int index);
     QWidget* tabContainer(int index) const;
     QTimer* automaticUploadStatusTimer() const { return m_automaticUploadStatusTimer; }
     CircularProgressController* cameraProgress() const { return m_cameraProgress; }
@@ -118,6 +120,7 @@ private Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -128,7 +131,8 @@ private:
     void viewWillAppear();
     void viewWillDisappear();
     void registerObservers();
-    void embedTabScreens();
+    void embedTabScreen(int index);
+    void embedLaterTabScreens();
     void startAutomaticUploadStatusTimer();
     void stopAutomaticUploadStatusTimer();
     void showNoInternetAlert();
@@ -155,4 +159,6 @@ private:
     void handBackOnce(const QString& identifier);
     bool m_observing = false;
     bool m_miniaturized = false;
+    bool m_laterTabsEmbedded = false;
+    bool m_laterTabsScheduled = false;
 };

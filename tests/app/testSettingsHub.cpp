@@ -29,8 +29,8 @@ struct HubInHome : ::testing::Test {
         home = new HomeVC;
         home->resize(1200, 800);
         home->show();
-        QApplication::processEvents();
-        hub = home->findChild<AccountSettingsVC*>();
+        // The hidden tabs are made once the window has painted, without anyone asking for them.
+        TestEnvironment::waitFor([this] { return (hub = home->findChild<AccountSettingsVC*>()) != nullptr; });
     }
     void TearDown() override
     {
