@@ -287,8 +287,9 @@ TEST_F(CameraSettingsWiFi, EveryChangeSendsItsCommandWordsAndTheCameraFollows)
               (QList<Sent>{{0x80000207, 32}}));
     EXPECT_EQ(state.brightness, 32);
     EXPECT_EQ(Preferences::shared().storedBoolean(QLatin1String(PreferenceKeys::kBrightnessAutoState)), true);
-    // The camera reports manual exposure, so the exposure button turns auto on.
-    EXPECT_FALSE(child<ToggleSwitch>("exposureAutoView")->isChecked());
+    // The camera reports manual exposure, so the exposure button turns auto on. A status block asked for before
+    // the switch to manual may cross it and show auto until the camera's next one.
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !child<ToggleSwitch>("exposureAutoView")->isChecked(); }));
     EXPECT_EQ(sentFor([&] { panel->camAutoSettingsButtonAction(CameraSettingVC::exposureAutoTag); }, 1),
               (QList<Sent>{{0x80000215, 1}}));
     EXPECT_EQ(state.exposureMode, 1);
