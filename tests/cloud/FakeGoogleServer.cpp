@@ -433,6 +433,7 @@ void FakeGoogleServer::handle(const QHttpServerRequest& request, QHttpServerResp
         logged.bearer = QString::fromLatin1(authorization.mid(7));
     logged.origin = content ? contentBase().toString() : apiBase().toString();
     m_requests.append(logged);
+    emit requestLogged(logged.method, logged.path);
 
     for (Fault& fault : m_faults) {
         if (fault.times > 0 && fault.method == logged.method && logged.path.startsWith(fault.prefix)) {

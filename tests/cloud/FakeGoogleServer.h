@@ -102,6 +102,10 @@ public:
     static std::function<bool(const File&)> compileQuery(const QString& query, QString* error);
     static QJsonObject resource(const File& file, const QUrl& contentBase);
 
+signals:
+    // A request was logged; it is answered after the connected slots return.
+    void requestLogged(const QByteArray& method, const QString& path);
+
 private:
     struct Session {
         bool youtube = false;

@@ -311,12 +311,21 @@ TEST_F(GoogleAPITest, LargeUploadTravelsInChunksAndCanBePaused)
     big[big.size() - 1] = 'Z';
     const QString path = writeFile(dir, QStringLiteral("Video_big.mp4"), big);
     std::optional<QString> message;
+    // Paused as the first chunk arrives, before its answer can let the next one go.
+    QObject pauser;
+    QObject::connect(server.get(), &FakeGoogleServer::requestLogged, &pauser,
+                     [this, &pauser](const QByteArray& method, const QString& path) {
+                         if (method == "PUT" && path.startsWith(QStringLiteral("/upload/"))) {
+                             server->disconnect(&pauser);
+                             client->pauseUploadClicked();
+                         }
+                     });
     client->uploadFileAtPath(path, folder, [&message](bool, int, int, const QString& m) { message = m; });
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return !server->requestsTo("PUT", QStringLiteral("/upload/")).isEmpty(); }));
-    client->pauseUploadClicked();
     const auto chunksWhilePaused = server->requestsTo("PUT", QStringLiteral("/upload/")).size();
     TestEnvironment::waitFor([] { return false; }, 300);
     EXPECT_FALSE(message.has_value());
+    EXPECT_EQ(chunksWhilePaused, 1);
     EXPECT_EQ(server->requestsTo("PUT", QStringLiteral("/upload/")).size(), chunksWhilePaused);
     client->pauseUploadClicked();
     EXPECT_EQ(waitForValue(message, 20000), QStringLiteral("NO"));
