@@ -94,7 +94,7 @@ TEST_F(UploadBarTest, ADriveRunCountsSuccessesThenTellsTheOutcomeOnce)
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0; }, 15000));
     TestEnvironment::waitFor([] { return false; }, 200);
     EXPECT_EQ(counters, (QStringList{"0/5", "1/5", "2/5", "3/5", "4/5"}));
-    EXPECT_EQ(alertTitles(), QStringList{"Upload to drive is failed"});
+    ASSERT_EQ(alertTitles(), QStringList{"Upload to drive is failed"});
     EXPECT_EQ(alerts.shown.first().panel.informativeText,
               QStringLiteral("Upload failed for either no internet or not selected any file"));
     EXPECT_EQ(bar->statusText(), QStringLiteral("Uploading file to G-Drive..."));
@@ -181,8 +181,9 @@ TEST_P(YouTubeOutcomes, AreToldByTheirAlert)
     if (c.status)
         server->failNext("POST", QStringLiteral("/upload/youtube"), c.status);
     showBar(UploadType::youtube, files({c.fileExists ? "lesson.mp4" : "-"}));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0; }, 15000));
-    EXPECT_EQ(alertTitles(), QStringList{QString::fromLatin1(c.title)});
+    // The bar is dismissed at once; its alert goes up through the event loop.
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0 && !alerts.shown.isEmpty(); }, 15000));
+    ASSERT_EQ(alertTitles(), QStringList{QString::fromLatin1(c.title)});
     EXPECT_EQ(alerts.shown.first().panel.informativeText, QString::fromLatin1(c.message));
     EXPECT_EQ(bar->statusText(), QStringLiteral("Uploading file to YouTube..."));
 }
