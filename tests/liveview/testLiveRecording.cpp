@@ -3,6 +3,8 @@
 
 #include "capture/MovieProbe.h"
 #include "capture/OwnDisplayServer.h"
+#include "capture/RecordingControl.h"
+#include "capture/ScreenRecorder.h"
 #include "core/GlobalVariables.h"
 #include "platform/MediaCaptureAuthorization.h"
 
@@ -56,7 +58,12 @@ TEST_F(LiveRecording, ClosingTheWindowStopsTheRecordingAndKeepsTheFile)
     EXPECT_EQ(inspect(*window).recorderLbl()->text(), QStringLiteral("STOP"));
     EXPECT_FALSE(inspect(*window).recordTimerView()->isHidden());
     ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalVariables::screenRecordingSession()->isRunning(); }));
-    QTest::qWait(1500);
+    // A second and a half of pictures, counted from the first one captured: a loaded machine starts capturing late.
+    auto* control = window->findChild<RecordingControl*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitFor(
+        [control] { return control->screenRecorder() && control->screenRecorder()->elapsedSeconds() >= 1.5; },
+        20000));
 
     window->closeBtnAction();
     ASSERT_TRUE(TestEnvironment::waitFor([] { return !GlobalVariables::screenRecordingSession()->isRunning(); },
