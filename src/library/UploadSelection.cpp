@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 
 namespace UploadSelection {
 
@@ -29,6 +30,14 @@ bool update(BottomBarView* bar, const QString& path, bool isSelected, LibraryCol
     }
     bar->numberLbl()->setText(QString::number(selection.size()));
     return true;
+}
+
+bool updateForEntry(BottomBarView* bar, const QVariant& entry, bool isSelected)
+{
+    if (entry.typeId() != QMetaType::QUrl)
+        return true;
+    auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
+    return update(bar, entry.toUrl().toLocalFile(), isSelected, grid);
 }
 
 void clearSelectionFlags(QObject* grid)

@@ -342,11 +342,7 @@ void FilesFolderVC::updateUploadSelection(int indexPathItem, bool isSelected)
         return;
     placeBottomBar();
     // The list may have changed since the click; the entry is read again here.
-    const QVariant entry = entryAt(indexPathItem);
-    if (entry.typeId() != QMetaType::QUrl)
-        return;
-    auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
-    if (!UploadSelection::update(bar, entry.toUrl().toLocalFile(), isSelected, grid))
+    if (!UploadSelection::updateForEntry(bar, entryAt(indexPathItem), isSelected))
         removeBottomBar();
 }
 
