@@ -25,6 +25,8 @@
 #include "widgets/Alert.h"
 #include "widgets/LoaderView.h"
 
+#include <algorithm>
+
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -158,6 +160,7 @@ void SplitView::buildInterface()
     cannectStatusLabel = new QLabel(connectStatusView);
     cannectStatusLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     cannectStatusLabel->setAlignment(Qt::AlignCenter);
+    cannectStatusLabel->setWordWrap(true);
     statusLayout->addWidget(cannectStatusLabel);
     connectStatusView->setAttribute(Qt::WA_TransparentForMouseEvents);
     connectStatusView->hide();
@@ -228,6 +231,8 @@ void SplitView::layoutTools()
     m_border->setGeometry(all);
     itemNameLabel->adjustSize();
     itemNameLabel->move(8, 8);
+    // A long message wraps inside a small tile instead of running past its edges.
+    connectStatusView->setMaximumWidth(std::max(0, width() - 24));
     connectStatusView->adjustSize();
     connectStatusView->move((width() - connectStatusView->width()) / 2, (height() - connectStatusView->height()) / 2);
     m_toolBar->setGeometry(0, height() - kToolBarHeight - 6, width(), kToolBarHeight);
