@@ -74,12 +74,7 @@ void refreshWifiSSID()
         GlobalVariables::wifiSSID() = hooks().ssid();
         return;
     }
-    WifiListDiscovery* wifi = WifiListDiscovery::shared();
-    if (!wifi) {
-        GlobalVariables::wifiSSID().clear();
-        return;
-    }
-    wifi->refreshCurrentSSID([](std::optional<QString> ssid) {
+    WifiListDiscovery::shared()->refreshCurrentSSID([](std::optional<QString> ssid) {
         GlobalVariables::wifiSSID() = ssid.value_or(QString());
         VLOG_INFO(QStringLiteral("GlobalVariables.wifiSSID~~~~~~~ ") + GlobalVariables::wifiSSID());
     });
@@ -129,10 +124,8 @@ void CamerasVC::classroomBSSID(std::function<void(const QString&)> done)
     };
     if (hooks().bssid) {
         onMain(this, [deliver, bssid = hooks().bssid()] { deliver(bssid); });
-    } else if (WifiListDiscovery* wifi = WifiListDiscovery::shared()) {
-        wifi->fetchCurrentBSSID(deliver);
     } else {
-        onMain(this, [deliver] { deliver(std::nullopt); });
+        WifiListDiscovery::shared()->fetchCurrentBSSID(deliver);
     }
 }
 

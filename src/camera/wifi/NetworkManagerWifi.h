@@ -12,7 +12,7 @@
 #include <optional>
 
 // One Wi-Fi device of NetworkManager, reached over D-Bus: the joined network, scans and joins. Calls are
-// synchronous; the Wi-Fi client makes the slow ones (scans, joins) on its worker thread.
+// synchronous, the device lookup included; the Wi-Fi client makes every one on its worker threads.
 class NetworkManagerWifi {
 public:
     // The first Wi-Fi device NetworkManager manages on bus, or none.

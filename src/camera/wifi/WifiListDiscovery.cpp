@@ -48,7 +48,7 @@ void onWifiStatusQueue(std::function<void()> work)
     pool->start(std::move(work));
 }
 
-QList<WifiAccessPoint> networksOf(const NetworkManagerWifi& wifi);
+QList<WifiAccessPoint> networksOf(const NetworkManagerWifi* wifi);
 QList<WifiAccessPoint> withoutCameraAccessPoints(QList<WifiAccessPoint> networks);
 
 QString describe(const QList<WifiAccessPoint>& networks)
@@ -77,7 +77,11 @@ WifiListDiscovery* WifiListDiscovery::shared()
     SharedState& state = sharedState();
     if (!state.created) {
         state.created = true;
-        state.instance = create(state.bus.value_or(QDBusConnection::systemBus()));
+        // Even connecting to the system bus happens on the status queue.
+        std::function<QDBusConnection()> bus = [] { return QDBusConnection::systemBus(); };
+        if (state.bus)
+            bus = [fixed = *state.bus] { return fixed; };
+        state.instance.reset(new WifiListDiscovery(std::move(bus)));
     }
     return state.instance.get();
 }
@@ -97,19 +101,30 @@ void WifiListDiscovery::resetShared()
 
 std::unique_ptr<WifiListDiscovery> WifiListDiscovery::create(const QDBusConnection& bus)
 {
-    auto currentInterface = NetworkManagerWifi::defaultInterface(bus);
-    if (!currentInterface)
-        return nullptr;
-    std::unique_ptr<WifiListDiscovery> discovery(new WifiListDiscovery(std::move(currentInterface)));
-    // The first scan takes up to ten seconds; nothing waits for it.
-    onWifiQueue([iface = discovery->m_currentInterface] { iface->scanForNetworks(nullptr); });
-    return discovery;
+    return std::unique_ptr<WifiListDiscovery>(new WifiListDiscovery([bus] { return bus; }));
 }
 
-WifiListDiscovery::WifiListDiscovery(std::unique_ptr<NetworkManagerWifi> currentInterface)
-    : m_currentInterface(std::move(currentInterface))
+WifiListDiscovery::WifiListDiscovery(std::function<QDBusConnection()> bus)
 {
-    m_interfacesNames.append(m_currentInterface->interfaceName());
+    auto found = std::make_shared<std::promise<std::shared_ptr<const NetworkManagerWifi>>>();
+    m_currentInterface = found->get_future().share();
+    onWifiStatusQueue([this, alive = m_alive, found, bus = std::move(bus)] {
+        std::shared_ptr<const NetworkManagerWifi> device = NetworkManagerWifi::defaultInterface(bus());
+        found->set_value(device);
+        if (!device) {
+            VLOG_ERROR(QStringLiteral("No Wi-Fi device"));
+            return;
+        }
+        onMain([this, alive, name = device->interfaceName()] {
+            if (*alive)
+                m_interfacesNames = QStringList{name};
+        });
+    });
+    // The first scan takes up to ten seconds; nothing waits for it.
+    onWifiQueue([device = m_currentInterface] {
+        if (const auto iface = device.get())
+            iface->scanForNetworks(nullptr);
+    });
 }
 
 WifiListDiscovery::~WifiListDiscovery()
@@ -125,7 +140,8 @@ const QStringList& WifiListDiscovery::cameraAccessPointMarkers()
 
 std::optional<QString> WifiListDiscovery::fetchCurrentSSID()
 {
-    const std::optional<WifiAccessPoint> current = m_currentInterface->currentNetwork();
+    const auto iface = m_currentInterface.get();
+    const std::optional<WifiAccessPoint> current = iface ? iface->currentNetwork() : std::nullopt;
     const std::optional<QString> name = nameOf(current);
     if (name) {
         previousIsOpenNetwork() = isOpenNetwork();
@@ -137,8 +153,9 @@ std::optional<QString> WifiListDiscovery::fetchCurrentSSID()
 void WifiListDiscovery::readCurrentNetwork(std::function<void(const std::optional<WifiAccessPoint>&)> done)
 {
     auto alive = m_alive;
-    onWifiStatusQueue([alive, iface = m_currentInterface, done = std::move(done)] {
-        std::optional<WifiAccessPoint> current = iface->currentNetwork();
+    onWifiStatusQueue([alive, device = m_currentInterface, done = std::move(done)] {
+        const auto iface = device.get();
+        std::optional<WifiAccessPoint> current = iface ? iface->currentNetwork() : std::nullopt;
         onMain([alive, current = std::move(current), done] { done(*alive ? current : std::nullopt); });
     });
 }
@@ -176,7 +193,8 @@ std::optional<QString> WifiListDiscovery::nameOf(const std::optional<WifiAccessP
 
 std::optional<QString> WifiListDiscovery::fetchCurrentBSSID()
 {
-    return bssidOf(m_currentInterface->currentNetwork());
+    const auto iface = m_currentInterface.get();
+    return bssidOf(iface ? iface->currentNetwork() : std::nullopt);
 }
 
 void WifiListDiscovery::fetchCurrentBSSID(std::function<void(std::optional<QString>)> done)
@@ -198,14 +216,14 @@ std::optional<QString> WifiListDiscovery::bssidOf(const std::optional<WifiAccess
 
 QList<WifiAccessPoint> WifiListDiscovery::findNetworks()
 {
-    return networksOf(*m_currentInterface);
+    return networksOf(m_currentInterface.get().get());
 }
 
 namespace {
-QList<WifiAccessPoint> networksOf(const NetworkManagerWifi& wifi)
+QList<WifiAccessPoint> networksOf(const NetworkManagerWifi* wifi)
 {
-    QString error;
-    const std::optional<QList<WifiAccessPoint>> scanned = wifi.scanForNetworks(&error);
+    QString error = QStringLiteral("no Wi-Fi device");
+    const std::optional<QList<WifiAccessPoint>> scanned = wifi ? wifi->scanForNetworks(&error) : std::nullopt;
     if (!scanned) {
         VLOG_ERROR(QStringLiteral("Error: ") + error);
         return {};
@@ -250,8 +268,8 @@ QList<WifiAccessPoint> WifiListDiscovery::scannedNetworkNames()
 
 void WifiListDiscovery::scannedNetworkNames(std::function<void(QList<WifiAccessPoint>)> done)
 {
-    onWifiQueue([iface = m_currentInterface, done = std::move(done)] {
-        QList<WifiAccessPoint> networks = withoutCameraAccessPoints(networksOf(*iface));
+    onWifiQueue([device = m_currentInterface, done = std::move(done)] {
+        QList<WifiAccessPoint> networks = withoutCameraAccessPoints(networksOf(device.get().get()));
         onMain([networks = std::move(networks), done] {
             if (done)
                 done(networks);
@@ -264,16 +282,17 @@ void WifiListDiscovery::connnectToSelectedNetwork(const QString& selectedNetwork
 {
     // Scan and join on the Wi-Fi queue; the chosen network and the completion come back to the main thread.
     auto alive = m_alive;
-    onWifiQueue([this, alive, iface = m_currentInterface, previous = m_selectedOnQueue, selectedNetworkName, password,
+    onWifiQueue([this, alive, device = m_currentInterface, previous = m_selectedOnQueue, selectedNetworkName, password,
                  completionHandler] {
-        const QList<WifiAccessPoint> networks = networksOf(*iface);
+        const auto iface = device.get();
+        const QList<WifiAccessPoint> networks = networksOf(iface.get());
         const auto match = std::find_if(networks.begin(), networks.end(), [&](const WifiAccessPoint& network) {
             return network.ssid == selectedNetworkName;
         });
         const WifiAccessPoint selected = match != networks.end() ? *match : *previous;
         *previous = selected;
-        QString error;
-        if (!iface->associateToNetwork(selected, password, &error)) {
+        QString error = QStringLiteral("no Wi-Fi device");
+        if (!iface || !iface->associateToNetwork(selected, password, &error)) {
             // The error text comes from NetworkManager and never carries the password.
             VLOG_ERROR(QStringLiteral("try associate Error") + error);
         }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -21,17 +22,21 @@ public:
 
 // The computer's Wi-Fi client: the joined network, scans reduced to one entry per network name without the
 // cameras' own access points, and joining a network by name and password. The first scan and every join run on
-// the "WifiQueue" thread; a join's completion handler runs on the main thread. findNetworks and
-// scannedNetworkNames block their caller and belong on a worker.
+// the "WifiQueue" thread; a join's completion handler runs on the main thread. The synchronous reads
+// (fetchCurrentSSID(), fetchCurrentBSSID(), findNetworks(), scannedNetworkNames()) block their caller and belong on
+// a worker.
+//
+// Creating the client asks nothing: NetworkManager's Wi-Fi device is looked up on the "WifiStatusQueue" thread, and
+// every request made meanwhile waits for it there, not on the caller's thread. Without a Wi-Fi device every read
+// answers nothing and a join fails but still completes.
 class WifiListDiscovery {
 public:
-    // The instance on the system's NetworkManager, or nullptr when the computer has no Wi-Fi device.
+    // The instance on the system's NetworkManager; never nullptr.
     static WifiListDiscovery* shared();
     // Tests: the next shared() is made on bus instead of the system bus.
     static void setSharedBus(const QDBusConnection& bus);
     static void resetShared();
 
-    // Nullptr when bus offers no Wi-Fi device.
     static std::unique_ptr<WifiListDiscovery> create(const QDBusConnection& bus);
     ~WifiListDiscovery();
 
@@ -55,6 +60,7 @@ public:
 
     WifiListDiscoveryDelegate* wifiListDiscoveryDelegate = nullptr;
 
+    // The Wi-Fi device's name once the lookup has answered on the main thread; empty before and without a device.
     const QStringList& interfacesNames() const { return m_interfacesNames; }
     const WifiAccessPoint& selectedNetwork() const { return m_selectedNetwork; }
 
@@ -68,13 +74,15 @@ private:
     // client has gone.
     void readCurrentNetwork(std::function<void(const std::optional<WifiAccessPoint>&)> done);
 
-    explicit WifiListDiscovery(std::unique_ptr<NetworkManagerWifi> currentInterface);
+    // The Wi-Fi device as the lookup finds it (nullptr for none); only worker threads wait for it.
+    using Interface = std::shared_future<std::shared_ptr<const NetworkManagerWifi>>;
+
+    explicit WifiListDiscovery(std::function<QDBusConnection()> bus);
 
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The network of the latest join, as the Wi-Fi queue knows it (touched only there, joins run in order).
     std::shared_ptr<WifiAccessPoint> m_selectedOnQueue = std::make_shared<WifiAccessPoint>();
-    // Shared with the work under way on the Wi-Fi queue.
-    std::shared_ptr<NetworkManagerWifi> m_currentInterface;
+    Interface m_currentInterface;
     QStringList m_interfacesNames;
     WifiAccessPoint m_selectedNetwork;
 };

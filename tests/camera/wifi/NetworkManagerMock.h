@@ -13,6 +13,8 @@
 #include <memory>
 #include <type_traits>
 
+#include <signal.h>
+
 // python3-dbusmock's NetworkManager template on a D-Bus daemon of the test's own, so no test ever reaches the
 // machine's NetworkManager or another test's mock. Tests drive it through the template's mock methods.
 class NetworkManagerMock {
@@ -52,6 +54,7 @@ public:
 
     ~NetworkManagerMock()
     {
+        resume();
         m_bus.reset();
         QDBusConnection::disconnectFromBus(connectionName());
         for (QProcess* process : {&m_mock, &m_daemon}) {
@@ -94,6 +97,9 @@ public:
         mockCall<QString>(QStringLiteral("AddActiveConnection"), QStringList{device}, connection, accessPoint,
                           QStringLiteral("a") + ssid, 2u /* activated */);
     }
+    // Stops the mock without leaving the bus: calls to it wait, unanswered, until resume().
+    void pause() { ::kill(pid_t(m_mock.processId()), SIGSTOP); }
+    void resume() { ::kill(pid_t(m_mock.processId()), SIGCONT); }
     // The method calls the mock has logged, one a line.
     QString callLog() const
     {

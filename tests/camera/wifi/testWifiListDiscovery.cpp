@@ -4,6 +4,8 @@
 #include "support/TestEnvironment.h"
 #include "camera/wifi/WifiListDiscovery.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -44,11 +46,66 @@ protected:
     QString m_device;
 };
 
-TEST_F(WifiListDiscoveryTest, NoWifiDeviceMeansNoClient)
+// Without a Wi-Fi device the client answers every request with nothing, and a join still completes.
+TEST_F(WifiListDiscoveryTest, NoWifiDeviceMeansNoNetworks)
 {
     NetworkManagerMock empty;
     ASSERT_TRUE(empty.ready());
-    EXPECT_EQ(WifiListDiscovery::create(empty.bus()), nullptr);
+    auto client = WifiListDiscovery::create(empty.bus());
+    ASSERT_NE(client, nullptr);
+    std::optional<std::optional<QString>> ssid;
+    std::optional<QList<WifiAccessPoint>> networks;
+    bool joined = false;
+    client->fetchCurrentSSID([&ssid](std::optional<QString> answer) { ssid = answer; });
+    client->scannedNetworkNames([&networks](QList<WifiAccessPoint> answer) { networks = answer; });
+    client->connnectToSelectedNetwork(QStringLiteral("Home"), QStringLiteral("pass"), [&joined] { joined = true; });
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return ssid && networks && joined; }));
+    EXPECT_EQ(*ssid, std::nullopt);
+    EXPECT_TRUE(networks->isEmpty());
+    EXPECT_FALSE(client->selectedNetwork().ssid.has_value());
+    EXPECT_EQ(client->fetchCurrentBSSID(), std::nullopt);
+    EXPECT_TRUE(client->interfacesNames().isEmpty());
+}
+
+// NetworkManager that does not answer yet (a stopped service) holds up neither the first shared() nor the requests
+// made before its answer: they wait off the main thread and are answered, in order, once it answers.
+TEST_F(WifiListDiscoveryTest, TheFirstSharedClientAsksNothingOnTheCallersThread)
+{
+    addNetwork(QStringLiteral("a"), QStringLiteral("Cafe"), 50, NetworkManagerMock::kOpen);
+    addNetwork(QStringLiteral("b"), QStringLiteral("Home"), 50, NetworkManagerMock::kPsk);
+    m_mock.join(m_device, QStringLiteral("Cafe"));
+    WifiListDiscovery::setSharedBus(m_mock.bus());
+    m_mock.pause();
+
+    WifiListDiscovery* client = WifiListDiscovery::shared();
+    ASSERT_NE(client, nullptr);
+    // Reads of the joined network and the Wi-Fi queue's scans and joins each keep their own order.
+    QStringList reads;
+    QStringList scansAndJoins;
+    client->refreshCurrentSSID([&reads](std::optional<QString> ssid) {
+        reads.append(QStringLiteral("ssid ") + ssid.value_or(QStringLiteral("none")));
+    });
+    client->fetchCurrentBSSID([&reads](std::optional<QString> bssid) {
+        reads.append(QStringLiteral("bssid ") + (bssid ? QStringLiteral("known") : QStringLiteral("none")));
+    });
+    client->scannedNetworkNames([&scansAndJoins](const QList<WifiAccessPoint>& networks) {
+        scansAndJoins.append(QStringLiteral("scan ") + names(networks).join(QLatin1Char(',')));
+    });
+    client->connnectToSelectedNetwork(QStringLiteral("Home"), QStringLiteral("s3cret-pass"),
+                                      [&scansAndJoins] { scansAndJoins.append(QStringLiteral("joined")); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reads.isEmpty() && scansAndJoins.isEmpty());
+    EXPECT_TRUE(client->interfacesNames().isEmpty());
+
+    m_mock.resume();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return reads.size() == 2 && scansAndJoins.size() == 2; }, 20000))
+        << (reads + scansAndJoins).join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(reads, (QStringList{QStringLiteral("ssid Cafe"), QStringLiteral("bssid known")}));
+    EXPECT_EQ(scansAndJoins, (QStringList{QStringLiteral("scan Cafe,Home"), QStringLiteral("joined")}));
+    EXPECT_TRUE(isOpenNetwork());
+    EXPECT_EQ(client->interfacesNames(), QStringList{QStringLiteral("wlan0")});
+    EXPECT_EQ(client->selectedNetwork().ssid, QStringLiteral("Home"));
+    WifiListDiscovery::resetShared();
 }
 
 TEST_F(WifiListDiscoveryTest, ScanKeepsTheStrongestAccessPointOfEachPersonalOrOpenNetwork)
@@ -64,6 +121,7 @@ TEST_F(WifiListDiscoveryTest, ScanKeepsTheStrongestAccessPointOfEachPersonalOrOp
 
     auto client = discovery();
     ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(TestEnvironment::waitFor([&client] { return !client->interfacesNames().isEmpty(); }));
     EXPECT_EQ(client->interfacesNames(), QStringList{QStringLiteral("wlan0")});
     const QList<WifiAccessPoint> networks = client->findNetworks();
     EXPECT_EQ(names(networks), (QStringList{QStringLiteral("Cafe"), QStringLiteral("School"), QStringLiteral("school")}));
