@@ -294,6 +294,8 @@ void SplitView::setUpCamera(std::shared_ptr<USBDeviceControl> item)
     m_usbCameraPlayer->setBufferDelegate(this);
     m_usbCameraPlayer->setControlDelegate(this);
     connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureFailed, this, &SplitView::showUSBCaptureFailure);
+    // The device opens off the main thread; the canvas takes the rate it settles on.
+    connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureSessionOpened, this, &SplitView::configureCanvas);
     connect(m_usbCameraPlayer.get(), &USBDevicePlayer::controlFailed, this, &SplitView::showUSBControlStatus);
     connect(m_usbCameraPlayer.get(), &USBDevicePlayer::controlAnswering, this,
             [this] { showUSBControlStatus(QString()); });
@@ -335,6 +337,8 @@ void SplitView::setUpCamera(std::shared_ptr<VideoCaptureSource> item)
     m_usbCameraPlayer = std::make_unique<USBDevicePlayer>(std::move(item));
     m_usbCameraPlayer->setBufferDelegate(this);
     connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureFailed, this, &SplitView::showUSBCaptureFailure);
+    // The device opens off the main thread; the canvas takes the rate it settles on.
+    connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureSessionOpened, this, &SplitView::configureCanvas);
     m_usbCameraPlayer->setCaptureSession();
     m_usbCameraPlayer->startInfoUpdates();
     onMain(this, [this] { configureCanvas(); });
@@ -635,9 +639,9 @@ void SplitView::rebuildStillImage()
 
 int SplitView::theFPS() const
 {
-    if (m_usbCameraPlayer && m_usbCameraPlayer->captureDevice()) {
+    if (m_usbCameraPlayer) {
         // The device runs at one duration, so its fastest and slowest active durations are the same.
-        if (const auto duration = m_usbCameraPlayer->captureDevice()->activeFrameDuration())
+        if (const auto duration = m_usbCameraPlayer->activeFrameDuration())
             return restrictFrames(*duration);
     }
     VLOG_ERROR(QStringLiteral("(QorxDbg) ### theFPS: [30] "));

@@ -46,7 +46,8 @@ TEST(SplitViewSources, ACaptureDeviceStreamsIntoTheTileAtItsOwnRateAndStopsWithI
         EXPECT_EQ(tile.itemNameLabel->text(), QStringLiteral("Desk Webcam"));
         EXPECT_EQ(tile.mirror, -1);  // a plain capture device keeps the tile's mirror
         EXPECT_FALSE(tile.openCameraListButton->isHidden());
-        EXPECT_EQ(tile.theFPS(), 15);
+        // The device opens off the main thread; the tile takes its rate once it has.
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.theFPS() == 15; }));
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return !tile.convertImage().isNull(); }, 5000));
         EXPECT_EQ(tile.convertImage().source().size(), QSize(32, 24));
         EXPECT_EQ(tile.videoImageView->preferredFramesPerSecond(), 15);
@@ -236,7 +237,7 @@ TEST(SplitViewSources, ACaptureFailureOutlastsAControlFailure)
         SplitView tile;
         tile.setUpCamera(makerCamera(silent));
         const QString inUse = USBDevicePlayer::captureErrorMessage(QStringLiteral("DC-Silent"), EBUSY);
-        EXPECT_EQ(tile.cannectStatusLabel->text(), inUse);
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.cannectStatusLabel->text() == inUse; }));
         const QString noAnswer = USBRequestQueue::noAnswerMessage(QStringLiteral("DC-Silent"));
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.cannectStatusLabel->text() == noAnswer; }));
         silent->answerAgain();

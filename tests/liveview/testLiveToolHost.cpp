@@ -244,13 +244,14 @@ TEST_F(LiveToolHostTest, AResolutionChosenInTheSettingsReopensTheCameraAtThatSiz
     camera->deviceInfo.modelName = QStringLiteral("DC-Resolution");
     USBDevicePlayer* player = window->mainTile()->usbCameraPlayer();
     ASSERT_TRUE(player && player->captureDevice());
-    EXPECT_EQ(player->outputSize(), QSize(1920, 1080));
+    // The device opens off the main thread.
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return player->outputSize() == QSize(1920, 1080); }));
 
     Preferences::shared().setValue(PreferenceKeys::resolutionKey(QStringLiteral("DC-Resolution")),
                                    QStringLiteral("1280X720"));
     GlobalVariables::isResolutionChanged() = true;
     window->reloadUSBPlayer();
-    EXPECT_EQ(player->outputSize(), QSize(1280, 720));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return player->outputSize() == QSize(1280, 720); }));
     EXPECT_FALSE(GlobalVariables::isResolutionChanged());
     Preferences::shared().removeObjectForKey(PreferenceKeys::resolutionKey(QStringLiteral("DC-Resolution")));
     VideoCaptureSource::setFactory({});

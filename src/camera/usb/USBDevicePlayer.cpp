@@ -22,12 +22,15 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -100,7 +103,37 @@ qint64 area(const VideoStreamFormat& format)
     return qint64(format.width) * qint64(format.height);
 }
 
+// Opening a camera can take seconds (a USB device waking up); one that never answers holds only its own thread.
+QThreadPool& sessionQueue()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setObjectName(QStringLiteral("CaptureSessionQueue"));
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return *pool;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 }  // namespace
+
+// Shared with the session work on the queue: a player's work runs one at a time, and only for the session the
+// player still wants (none once it has gone).
+struct USBDevicePlayer::SessionGate {
+    std::mutex mutex;
+    std::atomic<quint64> wanted{0};
+};
+
+struct USBDevicePlayer::OpenedSession {
+    bool ok = false;
+    int error = 0;
+    QSize outputSize;
+};
 
 USBDevicePlayer::USBDevicePlayer(std::shared_ptr<USBDeviceControl> uvcCamera, QObject* parent)
     : USBDevicePlayer(std::shared_ptr<VideoCaptureSource>(), parent)
@@ -123,7 +156,8 @@ USBDevicePlayer::USBDevicePlayer(std::shared_ptr<VideoCaptureSource> captureDevi
       m_captureDevice(std::move(captureDevice)),
       m_updateInfoTimer(new QTimer(this)),
       m_resumeTimer(new QTimer(this)),
-      m_fpsTimer(new QTimer(this))
+      m_fpsTimer(new QTimer(this)),
+      m_gate(std::make_shared<SessionGate>())
 {
     connect(m_updateInfoTimer, &QTimer::timeout, this, &USBDevicePlayer::updateInfo);
     m_resumeTimer->setSingleShot(true);
@@ -134,8 +168,18 @@ USBDevicePlayer::USBDevicePlayer(std::shared_ptr<VideoCaptureSource> captureDevi
 USBDevicePlayer::~USBDevicePlayer()
 {
     stop();
-    if (m_captureDevice)
+    m_gate->wanted = 0;
+    if (!m_captureDevice)
+        return;
+    if (m_session != Session::Opening) {
         m_captureDevice->close();
+        return;
+    }
+    // The open under way finishes first; the device is closed behind it, so nothing is left open.
+    sessionQueue().start([gate = m_gate, device = m_captureDevice] {
+        std::lock_guard lock(gate->mutex);
+        device->close();
+    });
 }
 
 void USBDevicePlayer::setBufferDelegate(USBDeviceBufferDelegate* delegate)
@@ -204,8 +248,13 @@ USBDevicePlayer::VideoSettings USBDevicePlayer::videoSettings()
         GlobalVariables::isUSBCameraRestarting() = false;
         return settings;
     }
-    const std::optional<VideoStreamFormat> active =
-        m_captureDevice && m_captureDevice->isOpen() ? m_captureDevice->activeFormat() : std::nullopt;
+    return settingsForActiveFormat(m_captureDevice && m_session == Session::Open ? m_captureDevice->activeFormat()
+                                                                                 : std::nullopt);
+}
+
+USBDevicePlayer::VideoSettings USBDevicePlayer::settingsForActiveFormat(const std::optional<VideoStreamFormat>& active)
+{
+    VideoSettings settings;
     settings.size = active ? QSize(active->width, active->height) : QSize(1280, 720);
     return settings;
 }
@@ -251,34 +300,78 @@ void USBDevicePlayer::setCaptureSession()
         emit captureFailed(captureErrorMessage(cameraName(), ENODEV));
         return;
     }
-    int error = 0;
-    if (!m_captureDevice->open(&error)) {
-        VLOG_ERROR(QStringLiteral("Could not open ") + cameraName() + QStringLiteral(": ")
-                   + QString::fromLocal8Bit(std::strerror(error)));
-        emit captureFailed(captureErrorMessage(cameraName(), error));
-        return;
+    // A streaming device keeps its format; the capture thread lets go of it first.
+    if (isRunning())
+        stop();
+    const quint64 session = ++m_sessionSerial;
+    m_session = Session::Opening;
+    m_gate->wanted = session;
+    const bool makerCamera = m_uvcCamera != nullptr;
+    // A maker camera's size comes from the preferences, read here; any other device's from its active format.
+    const std::optional<QSize> size = makerCamera ? videoSettings().size : std::nullopt;
+    QPointer<USBDevicePlayer> self(this);
+    sessionQueue().start(
+        [self, gate = m_gate, device = m_captureDevice, session, makerCamera, size, name = cameraName()] {
+            std::lock_guard lock(gate->mutex);
+            if (gate->wanted != session)
+                return;
+            const OpenedSession opened = openSession(*device, makerCamera, size, name);
+            onMain([self, session, opened] {
+                if (self)
+                    self->sessionOpened(session, opened);
+            });
+        });
+}
+
+USBDevicePlayer::OpenedSession USBDevicePlayer::openSession(VideoCaptureSource& device, bool makerCamera,
+                                                            const std::optional<QSize>& size, const QString& name)
+{
+    OpenedSession opened;
+    if (!device.open(&opened.error)) {
+        VLOG_ERROR(QStringLiteral("Could not open ") + name + QStringLiteral(": ") + errorText(opened.error));
+        return opened;
     }
-    const std::vector<VideoStreamFormat> formats = m_captureDevice->formats();
-    if (!m_uvcCamera) {
+    const std::vector<VideoStreamFormat> formats = device.formats();
+    std::optional<QSize> wanted = size;
+    if (!makerCamera) {
         const auto hd = chooseFormat(formats, std::nullopt, QSize(1280, 720));
-        if (hd && hd->width == 1280 && hd->height == 720 && m_captureDevice->setActiveFormat(*hd, &error))
+        if (hd && hd->width == 1280 && hd->height == 720 && device.setActiveFormat(*hd, &opened.error))
             VLOG_INFO(QStringLiteral("canSetSessionPreset(.hd1280x720)"));
+        wanted = settingsForActiveFormat(device.activeFormat()).size;
     }
-    const VideoSettings settings = videoSettings();
-    const std::optional<VideoStreamFormat> format =
-        chooseFormat(formats, m_captureDevice->activeFormat(), settings.size);
+    const std::optional<VideoStreamFormat> format = chooseFormat(formats, device.activeFormat(), wanted);
     if (!format) {
-        emit captureFailed(captureErrorMessage(cameraName(), ENOTSUP));
+        opened.error = ENOTSUP;
+        return opened;
+    }
+    if (!device.setActiveFormat(*format, &opened.error)) {
+        VLOG_ERROR(QStringLiteral("Could not set the format of ") + name + QStringLiteral(": ")
+                   + errorText(opened.error));
+        return opened;
+    }
+    opened.ok = true;
+    opened.outputSize = wanted.value_or(QSize(format->width, format->height));
+    return opened;
+}
+
+void USBDevicePlayer::sessionOpened(quint64 session, const OpenedSession& opened)
+{
+    if (session != m_sessionSerial)
+        return;
+    if (!opened.ok) {
+        m_session = Session::Closed;
+        m_playWhenOpen = false;
+        emit captureFailed(captureErrorMessage(cameraName(), opened.error));
         return;
     }
-    if (!m_captureDevice->setActiveFormat(*format, &error)) {
-        VLOG_ERROR(QStringLiteral("Could not set the format of ") + cameraName() + QStringLiteral(": ")
-                   + QString::fromLocal8Bit(std::strerror(error)));
-        emit captureFailed(captureErrorMessage(cameraName(), error));
-        return;
+    m_session = Session::Open;
+    {
+        QMutexLocker locker(&m_deliveryMutex);
+        m_outputSize = opened.outputSize;
     }
-    QMutexLocker locker(&m_deliveryMutex);
-    m_outputSize = settings.size.value_or(QSize(format->width, format->height));
+    if (std::exchange(m_playWhenOpen, false))
+        play();
+    emit captureSessionOpened();
 }
 
 QSize USBDevicePlayer::outputSize() const
@@ -294,7 +387,11 @@ bool USBDevicePlayer::isRunning() const
 
 void USBDevicePlayer::play()
 {
-    if (!m_captureDevice || !m_captureDevice->isOpen())
+    if (m_session == Session::Opening) {
+        m_playWhenOpen = true;
+        return;
+    }
+    if (!m_captureDevice || m_session != Session::Open)
         return;
     m_fpsTimer->stop();
     // V4L2 drivers refuse a new frame interval while streaming, so the rate is chosen before the stream starts.
@@ -311,6 +408,7 @@ void USBDevicePlayer::play()
 
 void USBDevicePlayer::stop()
 {
+    m_playWhenOpen = false;
     if (m_captureQueue) {
         m_stopRequested = true;
         if (m_captureDevice)
@@ -378,7 +476,7 @@ std::optional<USBDevicePlayer::RateChoice> USBDevicePlayer::chooseFrameRate(
 
 void USBDevicePlayer::configureCameraForLowerFrameRate()
 {
-    if (!m_captureDevice || !m_captureDevice->isOpen())
+    if (!m_captureDevice || m_session != Session::Open)
         return;
     m_canUseLowerFPS = false;
     const std::optional<VideoStreamFormat> format = m_captureDevice->activeFormat();
@@ -395,6 +493,7 @@ void USBDevicePlayer::configureCameraForLowerFrameRate()
     if (!m_captureDevice->setActiveFrameDuration(choice->duration))
         VLOG_ERROR(QStringLiteral("Could not set the frame duration ") + choice->duration.description());
     const std::optional<FrameDuration> active = m_captureDevice->activeFrameDuration();
+    m_activeDuration = active;
     const QString activeText = active ? active->description() : QStringLiteral("nil");
     // The device runs at one duration, so its shortest and longest are the same.
     VLOG_ERROR(QStringLiteral("device.activeVideoMinFrameDuration ") + activeText);

@@ -30,8 +30,9 @@ class VideoCaptureSource;
 // delivered rate every second and steps down once when the camera cannot keep up. For the maker's cameras it also
 // polls the status block and turns the camera's own buttons into calls on the live window and the tile.
 //
-// Lives on the main thread: every call except the frame delivery happens there. Control requests go through the
-// camera's request queue and answer later; a camera that stops answering is reported once by controlFailed() and
+// Lives on the main thread: every call except the frame delivery happens there. The capture device is opened and
+// its format set on the "CaptureSessionQueue" thread; play() asked for meanwhile starts once the session is open.
+// Control requests go through the camera's request queue and answer later; a camera that stops answering is reported once by controlFailed() and
 // once more by controlAnswering() when it answers again. Delegates are not owned; an owner that goes away clears its
 // delegate first.
 class USBDevicePlayer : public QObject {
@@ -67,7 +68,12 @@ public:
     ~USBDevicePlayer() override;
 
     VideoSettings videoSettings();
+    // Opens the device and sets its format off the main thread; failures reach captureFailed(), success
+    // captureSessionOpened(). A session asked for again, or a player that goes, makes an open under way moot.
     void setCaptureSession();
+    bool isSessionOpen() const { return m_session == Session::Open; }
+    // The duration the device was last set to run at by play(); none before.
+    std::optional<FrameDuration> activeFrameDuration() const { return m_activeDuration; }
     void startInfoUpdates();
     void play();
     void stop();
@@ -132,12 +138,22 @@ public:
 signals:
     // A message for the user when the camera cannot be opened or stops (permissions, another program, unplugged).
     void captureFailed(const QString& message);
+    // The session setCaptureSession() asked for is open; a play() asked for before has started.
+    void captureSessionOpened();
     // The camera stopped answering its control requests; message says so to the user.
     void controlFailed(const QString& message);
     // The camera answers again after controlFailed().
     void controlAnswering();
 
 private:
+    enum class Session { Closed, Opening, Open };
+    struct SessionGate;
+    struct OpenedSession;
+
+    static VideoSettings settingsForActiveFormat(const std::optional<VideoStreamFormat>& active);
+    static OpenedSession openSession(VideoCaptureSource& device, bool makerCamera, const std::optional<QSize>& size,
+                                     const QString& name);
+    void sessionOpened(quint64 session, const OpenedSession& opened);
     void captureLoop();
     void captureOutput(const RawFrame& frame);
     void reportCaptureFailure(int error);
@@ -168,6 +184,13 @@ private:
     int m_lowerFPSCnt = 0;
     QTimer* m_fpsTimer = nullptr;
     double m_fpsUptime = 0.0;
+
+    // The main thread touches the device only while no session is opening.
+    Session m_session = Session::Closed;
+    quint64 m_sessionSerial = 0;
+    bool m_playWhenOpen = false;
+    std::optional<FrameDuration> m_activeDuration;
+    std::shared_ptr<SessionGate> m_gate;
 
     std::unique_ptr<QThread> m_captureQueue;
     std::atomic<bool> m_stopRequested{false};

@@ -5,6 +5,7 @@
 #include "camera/usb/VideoCaptureSource.h"
 
 #include "core/GlobalVariables.h"
+#include "core/MainThread.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"
@@ -170,7 +171,7 @@ private:
     QWaitCondition m_wake;
     int m_pending = 0;
     bool m_interrupted = false;
-    bool m_open = false;
+    std::atomic<bool> m_open{false};
     int m_frameIndex = 0;
     std::vector<uchar> m_bytes;
 };
@@ -206,6 +207,74 @@ public:
     QString threadName;
     int frames = 0;
     int restarts = 0;
+};
+
+// A camera that takes its time to open (a USB device waking up): open() waits until the test lets it go, or five
+// seconds at most. It notes what was asked of it, in order, and whether the main thread ever asked or two threads
+// asked at once.
+class SlowToOpenSource : public FakeSource {
+public:
+    bool open(int* error) override
+    {
+        const bool overlapping = ++m_inside > 1;
+        {
+            QMutexLocker locker(&m_gateMutex);
+            note(QStringLiteral("open"), overlapping);
+            m_opening = true;
+            if (!m_released)
+                m_gate.wait(&m_gateMutex, 5000);
+        }
+        const bool opened = FakeSource::open(error);
+        --m_inside;
+        return opened;
+    }
+    void close() override
+    {
+        const bool overlapping = ++m_inside > 1;
+        {
+            QMutexLocker locker(&m_gateMutex);
+            note(QStringLiteral("close"), overlapping);
+        }
+        FakeSource::close();
+        --m_inside;
+    }
+
+    bool isOpening()
+    {
+        QMutexLocker locker(&m_gateMutex);
+        return m_opening;
+    }
+    void release()
+    {
+        QMutexLocker locker(&m_gateMutex);
+        m_released = true;
+        m_gate.wakeAll();
+    }
+    // "open, close", with " on the main thread" or " while busy" after a call that was.
+    QString calls()
+    {
+        QMutexLocker locker(&m_gateMutex);
+        return m_calls.join(QStringLiteral(", "));
+    }
+    int callCount()
+    {
+        QMutexLocker locker(&m_gateMutex);
+        return int(m_calls.size());
+    }
+
+private:
+    void note(const QString& call, bool overlapping)
+    {
+        m_calls.append(call + (isMainThread() ? QStringLiteral(" on the main thread") : QString())
+                       + (overlapping ? QStringLiteral(" while busy") : QString()));
+    }
+
+    std::atomic<int> m_inside{0};
+    QMutex m_gateMutex;
+    QWaitCondition m_gate;
+    bool m_opening = false;
+    bool m_released = false;
+    QStringList m_calls;
 };
 
 class FakeDevices : public CaptureDeviceSource {
@@ -245,7 +314,8 @@ protected:
         VideoCaptureSource::setFactory({});
     }
 
-    // A started player on the fake source, with the tile as its buffer delegate.
+    // A started player on the fake source, with the tile as its buffer delegate; the session opens off the main
+    // thread and play() starts the stream once it has.
     std::unique_ptr<USBDevicePlayer> startedPlayer(const std::shared_ptr<FakeSource>& source, Tile& tile)
     {
         auto player = std::make_unique<USBDevicePlayer>(std::shared_ptr<VideoCaptureSource>(source));
@@ -253,6 +323,7 @@ protected:
         player->setBufferDelegate(&tile);
         player->setCaptureSession();
         player->play();
+        EXPECT_TRUE(TestEnvironment::waitFor([&player] { return player->isSessionOpen(); }));
         return player;
     }
 
@@ -365,6 +436,7 @@ TEST_F(PlayerTest, OtherDevicesTakeTheActiveFormatOr720p)
     source->formatList.push_back(format(kPixelFormatYUYV, 1280, 720, {fixedRate(10)}));
     USBDevicePlayer withDevice{std::shared_ptr<VideoCaptureSource>(source)};
     withDevice.setCaptureSession();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return withDevice.isSessionOpen(); }));
     EXPECT_EQ(withDevice.videoSettings().size, QSize(1280, 720));  // the 720p preset where offered
     EXPECT_EQ(withDevice.outputSize(), QSize(1280, 720));
 
@@ -533,6 +605,69 @@ TEST_F(PlayerTest, StopEndsTheCaptureThreadAndPlayStartsItAgain)
     source->push(1);
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return tile.frameCount() == 1; }));
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return source->streamStarts == 2; }));
+}
+
+// MARK: the session opens off the main thread
+
+TEST_F(PlayerTest, TheDeviceOpensOffTheMainThreadAndAPlayAskedMeanwhileStartsOnceItIsOpen)
+{
+    auto source = std::make_shared<SlowToOpenSource>();
+    Tile tile;
+    USBDevicePlayer player{std::shared_ptr<VideoCaptureSource>(source)};
+    tile.player = &player;
+    player.setBufferDelegate(&tile);
+    QSignalSpy opened(&player, &USBDevicePlayer::captureSessionOpened);
+    QSignalSpy failed(&player, &USBDevicePlayer::captureFailed);
+    player.setCaptureSession();
+    player.play();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return source->isOpening(); }));
+    EXPECT_EQ(source->calls(), QStringLiteral("open"));
+    EXPECT_FALSE(player.isSessionOpen());
+    EXPECT_FALSE(player.isRunning());
+
+    source->release();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return opened.count() == 1; }));
+    EXPECT_TRUE(player.isRunning());
+    EXPECT_EQ(player.outputSize(), QSize(32, 24));
+    source->push(1);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return tile.frameCount() == 1; }));
+    EXPECT_EQ(failed.count(), 0);
+    player.stop();
+    player.setBufferDelegate(nullptr);
+}
+
+// The device belongs to one session at a time: a player that goes, or asks for its session again, while an open is
+// under way leaves the open to finish and then closes the device, or opens it once more, never alongside it.
+TEST_F(PlayerTest, APlayerThatGoesWhileTheDeviceOpensClosesItAfterwards)
+{
+    auto source = std::make_shared<SlowToOpenSource>();
+    auto player = std::make_unique<USBDevicePlayer>(std::shared_ptr<VideoCaptureSource>(source));
+    player->setCaptureSession();
+    player->play();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return source->isOpening(); }));
+    player.reset();
+    source->release();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return source->callCount() == 2; }));
+    EXPECT_EQ(source->calls(), QStringLiteral("open, close"));
+    EXPECT_FALSE(source->isOpen());
+    EXPECT_EQ(source->streamStarts, 0);
+}
+
+TEST_F(PlayerTest, ASessionAskedForAgainWhileTheDeviceOpensIsTheOneThatCounts)
+{
+    auto source = std::make_shared<SlowToOpenSource>();
+    USBDevicePlayer player{std::shared_ptr<VideoCaptureSource>(source)};
+    QSignalSpy opened(&player, &USBDevicePlayer::captureSessionOpened);
+    player.setCaptureSession();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return source->isOpening(); }));
+    player.setCaptureSession();
+    player.play();
+    source->release();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return opened.count() == 1; }));
+    EXPECT_TRUE(player.isRunning());
+    EXPECT_EQ(source->calls(), QStringLiteral("open, open"));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return source->streamStarts == 1; }));
+    player.stop();
 }
 
 // MARK: errors reach the screen
