@@ -12,13 +12,15 @@ PACKAGES=(
   # vision and media
   libopencv-dev libopencv-contrib-dev
   libavformat-dev libavcodec-dev libswscale-dev libavdevice-dev libavutil-dev ffmpeg
+  # screen recording on Wayland: the portal's screen cast arrives over PipeWire
+  libpipewire-0.3-dev
   # the movie player: Qt Multimedia's backends, GStreamer's demuxers (QuickTime, MP4) and its H.264 decoders
   libqt6multimedia6 libqt6multimediawidgets6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # platform
   libsodium-dev libudev-dev libv4l-dev libsqlite3-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool dbus dbus-x11 gnome-keyring libsecret-tools python3-dbusmock pulseaudio
+  xvfb xauth xdotool dbus dbus-x11 gnome-keyring libsecret-tools python3-dbusmock pulseaudio pipewire pipewire-bin
   gstreamer1.0-rtsp libgstrtspserver-1.0-dev gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   # look and feel
   fonts-open-sans breeze-icon-theme

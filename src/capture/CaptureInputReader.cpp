@@ -73,6 +73,11 @@ double CaptureInputReader::frameRate() const
     return rate.den > 0 ? av_q2d(rate) : 0;
 }
 
+QSize CaptureInputReader::size() const
+{
+    return m_decoder ? QSize(m_decoder->width, m_decoder->height) : QSize();
+}
+
 AVFrame* CaptureInputReader::next(int64_t* timestampUs)
 {
     if (!m_format)

@@ -2,6 +2,7 @@
 
 #include "CaptureInput.h"
 #include "FFmpegHandles.h"
+#include "ScreenSource.h"
 
 #include <QString>
 
@@ -12,12 +13,12 @@
 // stamped on the wall clock. Device grabs stamp their packets with the wall clock already; an input that counts
 // from zero is moved onto the wall clock at its first frame, so picture and sound of one recording share a clock.
 // Used by one thread at a time.
-class CaptureInputReader {
+class CaptureInputReader : public ScreenSource {
 public:
     enum class Media { video, audio };
 
     CaptureInputReader();
-    ~CaptureInputReader();
+    ~CaptureInputReader() override;
     CaptureInputReader(const CaptureInputReader&) = delete;
     CaptureInputReader& operator=(const CaptureInputReader&) = delete;
 
@@ -25,11 +26,12 @@ public:
     bool open(const CaptureInput& input, Media media, QString* error);
     // Blocks for the next decoded frame and its start in wall-clock microseconds; null at the input's end or on a
     // read error (error() tells which). The frame stays the reader's until the next call.
-    AVFrame* next(int64_t* timestampUs);
+    AVFrame* next(int64_t* timestampUs) override;
     const AVCodecContext* decoder() const { return m_decoder.get(); }
     // The frame rate the input announces (0 when it does not).
-    double frameRate() const;
-    QString error() const { return m_error; }
+    double frameRate() const override;
+    QSize size() const override;
+    QString error() const override { return m_error; }
 
 private:
     std::unique_ptr<AVFormatContext, InputCloser> m_format;

@@ -239,12 +239,11 @@ void RecordingEngine::run()
             m_finished(outcome);
     };
 
-    const std::optional<CaptureInput> screen = m_inputs->screen();
-    CaptureInputReader video;
     QString reason;
-    if (!screen || !video.open(*screen, CaptureInputReader::Media::video, &reason)) {
+    const std::unique_ptr<ScreenSource> video = m_inputs->openScreen(&reason);
+    if (!video) {
         outcome.end = RecordingEnd::noDataCaptured;
-        outcome.detail = screen ? reason : QStringLiteral("no display to record");
+        outcome.detail = reason;
         return finish();
     }
     std::unique_ptr<CaptureInputReader> audio;
@@ -260,9 +259,8 @@ void RecordingEngine::run()
     }
 
     Output output;
-    const AVCodecContext* source = video.decoder();
-    const auto [width, height] = scaledSize(source->width, source->height, m_settings.quality);
-    const double rate = video.frameRate() > 0 ? video.frameRate() : 30.0;
+    const auto [width, height] = scaledSize(video->size().width(), video->size().height(), m_settings.quality);
+    const double rate = video->frameRate() > 0 ? video->frameRate() : 30.0;
     output.frameDuration = std::max<int64_t>(1, std::llround(90000.0 / rate));
 
     auto setUpFailed = [&](int code, const QString& what) {
@@ -354,7 +352,7 @@ void RecordingEngine::run()
             nameThread("RecorderSound");
             recordAudio(*audio, output);
         });
-    recordVideo(video, output, outcome);
+    recordVideo(*video, output, outcome);
     m_stop = true;
     if (soundThread.joinable())
         soundThread.join();
@@ -397,7 +395,7 @@ void RecordingEngine::run()
     finish();
 }
 
-void RecordingEngine::recordVideo(CaptureInputReader& video, Output& output, RecordingOutcome& outcome)
+void RecordingEngine::recordVideo(ScreenSource& video, Output& output, RecordingOutcome& outcome)
 {
     AVCodecContext* encoder = output.videoEncoder.get();
     bool anyFrame = false;

@@ -82,7 +82,7 @@ private:
     RecordingEngine(Settings settings, std::shared_ptr<const RecordingInputs> inputs, Started started,
                     Finished finished);
     void run();
-    void recordVideo(class CaptureInputReader& video, Output& output, RecordingOutcome& outcome);
+    void recordVideo(ScreenSource& video, Output& output, RecordingOutcome& outcome);
     void recordAudio(class CaptureInputReader& audio, Output& output);
     // Where a capture stamp lands in the file (microseconds from the first picture), or none while paused.
     std::optional<int64_t> recordingTime(int64_t wallUs) const;

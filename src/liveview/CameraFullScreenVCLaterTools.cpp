@@ -12,6 +12,7 @@
 #include "capture/CaptureTool.h"
 #include "capture/ClassTimer.h"
 #include "capture/DesktopRecordingInputs.h"
+#include "capture/DesktopRecordingRoad.h"
 #include "capture/PurrSound.h"
 #include "capture/RecordingControl.h"
 #include "capture/SnippingImageView.h"
@@ -92,7 +93,7 @@ VisionControl& visionControl(CameraFullScreenVC& window)
 void CameraFullScreenVC::makeRecordingTools()
 {
     auto* upload = new CaptureUpload(*this, this);
-    auto* recording = new RecordingControl(*this, *upload, std::make_shared<DesktopRecordingInputs>(),
+    auto* recording = new RecordingControl(*this, *upload, desktopRecordingInputs(),
                                            MediaCaptureAuthorization::shared(), {}, this);
     delete recordClickView;
     delete recordTimerView;

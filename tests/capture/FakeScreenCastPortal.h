@@ -80,6 +80,7 @@ public:
 
     // What the caller asked.
     QList<QVariantMap> selectOptions;
+    QStringList sessions;
     QStringList closedSessions;
     int tokensGiven = 0;
 
@@ -133,6 +134,7 @@ public slots:
     {
         const QString session = kPath + QStringLiteral("/session/") + senderPart() + QLatin1Char('/') +
                                 options.value(QStringLiteral("session_handle_token")).toString();
+        sessions << session;
         auto* object = new FakePortalSession([this, session] { closedSessions << session; }, this);
         m_service->registerObject(session, object, QDBusConnection::ExportAllSlots);
         return respond(options, 0, {{QStringLiteral("session_handle"), session}});

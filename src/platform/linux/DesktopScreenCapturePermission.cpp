@@ -2,11 +2,15 @@
 
 #include <QFileInfo>
 
+bool DesktopScreenCapturePermission::isWaylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+}
+
 ScreenCapturePermission::SessionAccess DesktopScreenCapturePermission::sessionAccess()
 {
-    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
-    if (!wayland && !qEnvironmentVariableIsEmpty("DISPLAY"))
+    if (!isWaylandSession() && !qEnvironmentVariableIsEmpty("DISPLAY"))
         return SessionAccess::granted;
     return SessionAccess::perWindow;
 }

@@ -6,6 +6,8 @@
 // out captures only through its portal, one request at a time, and lists no windows.
 class DesktopScreenCapturePermission : public ScreenCapturePermission {
 public:
+    // A Wayland session, where the screen is shared through the desktop portal only.
+    static bool isWaylandSession();
     SessionAccess sessionAccess() override;
     std::optional<QList<OnScreenWindow>> onScreenWindows() override { return std::nullopt; }
     std::optional<QString> executableNameOfProcess(qint64 pid) override;

@@ -246,10 +246,18 @@ void ScreenCastPortal::closeSession(const QString& sessionHandle)
 {
     if (sessionHandle.isEmpty())
         return;
+    m_sessionWatches.remove(sessionHandle);
     m_bus.asyncCall(QDBusMessage::createMethodCall(kService, sessionHandle, kSession, QStringLiteral("Close")));
+}
+
+void ScreenCastPortal::watchSession(const QString& sessionHandle, std::function<void()> closed)
+{
+    m_sessionWatches.insert(sessionHandle, std::move(closed));
 }
 
 void ScreenCastPortal::handleSessionClosed(const QVariantMap&, const QDBusMessage& message)
 {
+    if (const auto closed = m_sessionWatches.take(message.path()))
+        closed();
     emit sessionClosed(message.path());
 }

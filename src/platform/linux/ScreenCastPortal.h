@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
+#include <QHash>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -39,7 +40,10 @@ public:
 
     // One start at a time; a second while one waits fails at once.
     void start(const QString& restoreToken, Done done);
+    // Closes a session and forgets its watch.
     void closeSession(const QString& sessionHandle);
+    // Calls closed once if the portal ends the session before closeSession().
+    void watchSession(const QString& sessionHandle, std::function<void()> closed);
 
 signals:
     // The portal ended a session (the user stopped sharing, or the compositor did).
@@ -73,4 +77,5 @@ private:
     QString m_requestPath;
     Result m_result;
     uint m_tokenCount = 0;
+    QHash<QString, std::function<void()>> m_sessionWatches;
 };
