@@ -174,7 +174,7 @@ Result measure(TileCanvas::Backend backend)
 }
 
 // Reads each picture's stamp on its way from a player to its tile: a gap in the numbers is a picture lost before
-// the tile.
+// the tile. Passes on the size the tile draws at, as the tile's own player hears it.
 struct StampedHandOn : RTSPPlayDelegate {
     explicit StampedHandOn(SplitView* tile) : tile(tile) {}
     void didReceiveRTSPBuffer(const QImage& image) override
@@ -187,6 +187,7 @@ struct StampedHandOn : RTSPPlayDelegate {
         ++received;
         tile->didReceiveRTSPBuffer(image);
     }
+    QSize pictureSizeWanted() const override { return tile->pictureSizeWanted(); }
     SplitView* tile;
     std::optional<quint32> last;
     bool counting = false;

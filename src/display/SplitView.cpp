@@ -26,6 +26,7 @@
 #include "widgets/LoaderView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -529,6 +530,17 @@ void SplitView::didReceiveUSBBuffer(const QImage& image)
     display(shown);
 }
 
+QSize SplitView::pictureSizeWanted() const
+{
+    if (resolution || correction)
+        return {};
+    const QSize shown = m_convertImage.shownSourceSize(videoImageView->size());
+    if (shown.isEmpty())
+        return {};
+    const double ratio = videoImageView->devicePixelRatioF();
+    return QSize(int(std::ceil(shown.width() * ratio)), int(std::ceil(shown.height() * ratio)));
+}
+
 void SplitView::display(const QImage& frame)
 {
     QMutexLocker lock(&m_frameLock);
@@ -588,7 +600,8 @@ TilePicture SplitView::transformChain(const QImage& image)
 void SplitView::visionSubmit(const TilePicture& picture, VisionKind kind)
 {
     m_advanceImage = TilePicture();
-    if (viewInHold || picture.isNull())
+    // A picture still at the size it was drawn at, from before the engine was turned on, is not worth its work.
+    if (viewInHold || picture.isNull() || picture.source().devicePixelRatio() < 1.0)
         return;
     const QString name = kind == VisionKind::resolution ? QStringLiteral("Resolution") : QStringLiteral("Correction");
     const bool unlock = viewUnLock;

@@ -69,6 +69,9 @@ public:
     // The frame road.
     void didReceiveRTSPBuffer(const QImage& image) override;
     void didReceiveUSBBuffer(const QImage& image) override;
+    // The size the canvas draws the whole source at: pictures converted straight to it are drawn without scaling.
+    // Zooming or cropping makes it larger, up to the stream's own size; the vision engine takes whole pictures.
+    QSize pictureSizeWanted() const override;
     void restart() override;
     // Hands a frame to the main thread, where it is transformed; of frames arriving faster than the main thread
     // takes them, only the newest is kept.

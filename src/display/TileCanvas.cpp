@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 TileCanvas::Backend& defaultBackendRef()
@@ -173,11 +174,25 @@ QRectF TileCanvas::paintPicture(QPainter& painter, const TilePicture& picture, c
     if (picture.isNull())
         return {};
     const TilePicture::Fit fit = picture.fitted(size);
+    const QImage& image = picture.source();
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(fit.visibleRect);
-    painter.setTransform(fit.sourceToDrawable, true);
-    painter.drawImage(0, 0, picture.source());
+    // A picture delivered at the size it is shown at is copied as it is: scaling it by a hair would filter every
+    // pixel for nothing. Otherwise the image is scaled (through its device pixel ratio, from its logical size).
+    const double ratio = image.devicePixelRatio();
+    const QTransform pixelsToDrawable = QTransform::fromScale(1.0 / ratio, 1.0 / ratio) * fit.sourceToDrawable;
+    const bool asIs = painter.deviceTransform().type() <= QTransform::TxTranslate &&
+                      pixelsToDrawable.type() <= QTransform::TxScale && pixelsToDrawable.m11() > 0 &&
+                      pixelsToDrawable.m22() > 0 && std::abs(pixelsToDrawable.m11() - 1.0) * image.width() < 1.0 &&
+                      std::abs(pixelsToDrawable.m22() - 1.0) * image.height() < 1.0;
+    if (asIs) {
+        const QPointF topLeft(std::round(pixelsToDrawable.dx()), std::round(pixelsToDrawable.dy()));
+        painter.drawImage(QRectF(topLeft, QSizeF(image.size())), image, QRectF(image.rect()));
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(fit.sourceToDrawable, true);
+        painter.drawImage(0, 0, image);
+    }
     painter.restore();
     return fit.visibleRect;
 }

@@ -23,9 +23,21 @@ TilePicture TilePicture::fromSource(const QImage& image)
 {
     TilePicture picture;
     picture.m_source = image;
-    picture.m_sourceToPlane = flipOf(image.height());
-    picture.m_extent = QRectF(0, 0, image.width(), image.height());
+    const QSizeF size = image.deviceIndependentSize();
+    picture.m_sourceToPlane = flipOf(size.height());
+    picture.m_extent = QRectF(QPointF(0, 0), size);
     return picture;
+}
+
+QSize TilePicture::shownSourceSize(const QSizeF& drawableSize) const
+{
+    if (isNull() || drawableSize.isEmpty())
+        return {};
+    const QTransform toDrawable = fitted(drawableSize).sourceToDrawable;
+    // Quarter turns and mirroring keep the scale in the determinant.
+    const double scale = std::sqrt(std::abs(toDrawable.determinant()));
+    const QSizeF size = m_source.deviceIndependentSize() * scale;
+    return QSize(int(std::ceil(size.width() - 0.01)), int(std::ceil(size.height() - 0.01)));
 }
 
 void TilePicture::transform(const QTransform& yUp)

@@ -28,7 +28,8 @@ struct TileTransformSettings {
 class TilePicture {
 public:
     TilePicture() = default;
-    // The whole image, unchanged.
+    // The whole image, unchanged. Its geometry is in logical pixels (deviceIndependentSize()): an image delivered
+    // with fewer pixels than its source, and a device pixel ratio to say so, keeps the source's geometry.
     static TilePicture fromSource(const QImage& image);
 
     bool isNull() const { return m_source.isNull() || m_extent.isEmpty(); }
@@ -48,6 +49,9 @@ public:
         QRectF yUpExtent;             // the same rectangle in the y-up plane of the drawable
     };
     Fit fitted(const QSizeF& drawableSize) const;
+    // The pixel size the whole source image is drawn at when the picture is fitted into drawableSize (in that
+    // drawable's pixels); empty for a null picture.
+    QSize shownSourceSize(const QSizeF& drawableSize) const;
     // The transform from source pixels to picture pixels, Qt coordinates, picture top-left at (0, 0).
     QTransform sourceToPicture() const;
     // The picture's pixels (ARGB32 premultiplied); a null image for a null picture.
@@ -55,7 +59,7 @@ public:
 
 private:
     QImage m_source;
-    QTransform m_sourceToPlane;  // Qt source pixels to the y-up plane
+    QTransform m_sourceToPlane;  // Qt source pixels (logical) to the y-up plane
     QRectF m_extent;
 };
 

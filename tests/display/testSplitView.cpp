@@ -455,6 +455,45 @@ TEST_F(SplitViewTest, OneVisionRequestIsInFlightUntilItsResultArrives)
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return engine.resolutionCalls.load() == 2; }, 2000));
 }
 
+TEST_F(SplitViewTest, TheTileAsksForPicturesAtTheSizeItDrawsThemAndForWholeOnesWhenZoomedOrSeenByTheEngine)
+{
+    auto frame = [](double deliveredRatio) {
+        QImage image(QSize(1920, 1080) * deliveredRatio, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.setDevicePixelRatio(deliveredRatio);
+        return image;
+    };
+    auto wantedAfter = [&](const QImage& image) {
+        tile.didReceiveRTSPBuffer(image);
+        QCoreApplication::processEvents();
+        return tile.pictureSizeWanted();
+    };
+    EXPECT_TRUE(tile.pictureSizeWanted().isEmpty()) << "nothing shown yet: the stream's own size";
+
+    const QSize canvas = tile.videoImageView->size();
+    const QSize fitted = wantedAfter(frame(1.0));
+    EXPECT_TRUE(fitted.width() == canvas.width() || fitted.height() == canvas.height()) << fitted.width();
+    EXPECT_LE(fitted.width(), canvas.width());
+    EXPECT_LE(fitted.height(), canvas.height());
+    EXPECT_EQ(wantedAfter(frame(0.25)), fitted) << "what the tile draws does not depend on the pixels it got";
+
+    tile.resize = 8;  // half the width kept
+    const QSize zoomed = wantedAfter(frame(0.25));
+    EXPECT_NEAR(zoomed.width(), 2 * fitted.width(), 2);
+
+    RecordingVisionEngine engine;
+    VisionEngine::setShared(&engine);
+    tile.resolution = true;
+    EXPECT_TRUE(tile.pictureSizeWanted().isEmpty());
+    // A picture converted before the engine was turned on is passed by; the next whole one goes to the engine.
+    tile.display(frame(0.25));
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_EQ(engine.resolutionCalls.load(), 0);
+    tile.display(frame(1.0));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return engine.resolutionCalls.load() == 1; }, 2000));
+}
+
 TEST_F(SplitViewTest, OnHoldTheLiveFrameIsDrawnAndNothingIsSubmitted)
 {
     RecordingVisionEngine engine;

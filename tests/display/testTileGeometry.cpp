@@ -207,4 +207,66 @@ INSTANTIATE_TEST_SUITE_P(Fits, Letterbox,
                          ::testing::Values(FitCase{"bars_above_and_below", {40, 20}, {400, 400}, {0, 100, 400, 200}},
                                            FitCase{"bars_left_and_right", {20, 40}, {400, 400}, {100, 0, 200, 400}},
                                            FitCase{"exact", {160, 90}, {320, 180}, {0, 0, 320, 180}}));
+
+TEST(TileGeometry, APictureDeliveredWithFewerPixelsKeepsItsSourcesGeometry)
+{
+    // The same 400 x 200 source, once whole and once at a quarter of its pixels with the ratio that says so.
+    QImage reduced = MarkedImage::make(100, 50);
+    reduced.setDevicePixelRatio(0.25);
+    TileTransformSettings whole;
+    whole.rotate = 1;
+    whole.resize = 4;
+    whole.transX = 40;
+    TileTransformSettings quarter = whole;
+    const TilePicture a = TileGeometry::apply(MarkedImage::make(400, 200), whole);
+    const TilePicture b = TileGeometry::apply(reduced, quarter);
+    EXPECT_EQ(b.extent(), a.extent());
+    EXPECT_EQ(quarter.transX, whole.transX) << "pan steps count source pixels, not delivered ones";
+    EXPECT_EQ(b.fitted(QSizeF(300, 300)).visibleRect, a.fitted(QSizeF(300, 300)).visibleRect);
+    EXPECT_EQ(b.render().size(), a.render().size());
+}
+
+struct ShownCase {
+    const char* name;
+    qint64 rotate;
+    qint64 resize;
+    double deliveredRatio;  // pixels delivered per source pixel
+    QSize shown;            // of a 1920 x 1080 source in an 800 x 450 drawable
+};
+class ShownSourceSize : public ::testing::TestWithParam<ShownCase> {};
+TEST_P(ShownSourceSize, IsTheSourcesSizeAtTheScaleItIsDrawnAt)
+{
+    const ShownCase& c = GetParam();
+    QImage image(QSize(1920, 1080) * c.deliveredRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(c.deliveredRatio);
+    TileTransformSettings settings;
+    settings.rotate = c.rotate;
+    settings.resize = c.resize;
+    EXPECT_EQ(TileGeometry::apply(image, settings).shownSourceSize(QSizeF(800, 450)), c.shown) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Tiles, ShownSourceSize,
+                         ::testing::Values(ShownCase{"fits", 0, 0, 1.0, {800, 450}},
+                                           ShownCase{"delivered_smaller", 0, 0, 0.5, {800, 450}},
+                                           // Half the width kept: drawn twice as large.
+                                           ShownCase{"zoomed", 0, 8, 1.0, {1600, 900}},
+                                           // Upright in a wide tile: the height of the tile takes the width.
+                                           ShownCase{"turned", 1, 0, 1.0, {450, 254}}));
+
+TEST(TileCanvas, APictureDeliveredAtTheSizeItIsShownIsCopiedPixelForPixel)
+{
+    // A 1920 x 1080 source delivered at 160 x 90 and shown in a 200 x 90 drawable: centred, every pixel as it came.
+    QImage image(160, 90, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) * 5 & 255));
+    image.setDevicePixelRatio(160.0 / 1920.0);
+    QImage surface(200, 90, QImage::Format_RGB32);
+    QPainter painter(&surface);
+    const QRectF visible = TileCanvas::paintPicture(painter, TilePicture::fromSource(image), surface.size());
+    painter.end();
+    EXPECT_EQ(visible, QRectF(20, 0, 160, 90));
+    image.setDevicePixelRatio(1.0);
+    EXPECT_EQ(surface.copy(20, 0, 160, 90), image);
+    EXPECT_EQ(surface.pixelColor(10, 45), QColor(Qt::black));
+}
 }

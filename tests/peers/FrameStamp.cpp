@@ -3,17 +3,20 @@
 #include "peers/frame_stamp.h"
 
 #include <chrono>
+#include <cmath>
 
 std::optional<FrameStamp> FrameStamp::read(const QImage& picture)
 {
-    const int block = (picture.width() / kStampBits) & ~1;
-    if (block < 4 || picture.height() < kStampRows)
+    // The stamp is laid out in the stream's pixels; a picture delivered smaller says by its device pixel ratio.
+    const double ratio = picture.devicePixelRatio();
+    const int block = int(std::lround(picture.width() / ratio) / kStampBits) & ~1;
+    if (block * ratio < 3 || picture.height() < int(kStampRows) * ratio)
         return std::nullopt;
     const int middle = (kStampBlack + kStampWhite) / 2;
     const int margin = (kStampWhite - kStampBlack) / 4;
     quint64 value = 0;
     for (int bit = 0; bit < kStampBits; ++bit) {
-        const int grey = qGray(picture.pixel(bit * block + block / 2, kStampRows / 2));
+        const int grey = qGray(picture.pixel(int((bit * block + block / 2) * ratio), int(int(kStampRows) / 2 * ratio)));
         if (std::abs(grey - middle) < margin)
             return std::nullopt;
         value = (value << 1) | (grey > middle ? 1u : 0u);

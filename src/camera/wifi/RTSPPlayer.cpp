@@ -7,7 +7,9 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <optional>
 
@@ -140,6 +142,8 @@ void RTSPPlayer::setBufferDelegate(RTSPPlayDelegate* delegate)
 {
     m_bufferDelegate = delegate;
     m_bufferDelegateAlive = delegate ? delegate->lifetimeToken() : std::weak_ptr<const void>();
+    // A new receiver gets the stream's own size until it says otherwise.
+    m_pictureSizeWanted.store(0);
 }
 
 void RTSPPlayer::setImageView(QObject* imageView)
@@ -534,18 +538,26 @@ void RTSPPlayer::threadRoutine2()
         AVFrame* frame = m_frames[frameIndex];
         if (pictureIndex >= 0) {
             QImage& picture = m_pictures[pictureIndex];
+            const quint64 wanted = m_pictureSizeWanted.load();
+            const QSize streamSize(m_outputWidth, m_outputHeight);
+            const QSize size = pictureSizeFor(streamSize, QSize(int(wanted >> 32), int(wanted & 0xffffffffu)));
             // A receiver still keeps the image this picture last carried: leave those pixels to it.
-            if (!picture.isDetached())
-                picture = QImage(m_outputWidth, m_outputHeight, kTilePictureFormat);
+            if (!picture.isDetached() || picture.size() != size)
+                picture = QImage(size, kTilePictureFormat);
+            // Scaling and colour conversion are one pass. A smaller picture is filtered over the whole area each
+            // of its pixels covers, so it is as sharp as the stream allows and shows no aliasing.
+            const int flags = size == streamSize ? SWS_FAST_BILINEAR : SWS_AREA;
             // A camera that changes its resolution mid-stream would otherwise be read past its planes.
             m_img_convert_ctx = sws_getCachedContext(m_img_convert_ctx, frame->width, frame->height,
-                                                     static_cast<AVPixelFormat>(frame->format), m_outputWidth,
-                                                     m_outputHeight, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr,
-                                                     nullptr, nullptr);
+                                                     static_cast<AVPixelFormat>(frame->format), size.width(),
+                                                     size.height(), AV_PIX_FMT_BGRA, flags, nullptr, nullptr,
+                                                     nullptr);
             if (m_img_convert_ctx && !picture.isNull()) {
                 uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
                 const int lineSizes[4] = {static_cast<int>(picture.bytesPerLine()), 0, 0, 0};
                 sws_scale(m_img_convert_ctx, frame->data, frame->linesize, 0, frame->height, planes, lineSizes);
+                // The logical size stays the stream's, so the receiver's geometry does not depend on the pixels.
+                picture.setDevicePixelRatio(double(size.width()) / double(streamSize.width()));
                 m_scaleCount.fetch_add(1);
             }
         }
@@ -600,7 +612,7 @@ bool RTSPPlayer::renderPicture()
         if (!m_stopThread.load() && !m_decodePictureArr.empty()) {
             const int pictureIndex = m_decodePictureArr.front();
             m_decodePictureArr.pop_front();
-            image = imageFromAVPicture(pictureIndex, m_outputWidth, m_outputHeight);
+            image = imageFromAVPicture(pictureIndex);
             m_theNewPictureArr.push_back(pictureIndex);
             rendered = true;
         }
@@ -612,18 +624,33 @@ bool RTSPPlayer::renderPicture()
     // Called without the lock: the image shares nothing the conversion thread will write, so the receiver may
     // take its time or even call back into the player.
     if (RTSPPlayDelegate* receiver = bufferDelegate()) {
+        const QSize wanted = receiver->pictureSizeWanted();
+        m_pictureSizeWanted.store(wanted.isValid() ? (quint64(quint32(wanted.width())) << 32) | quint32(wanted.height())
+                                                   : 0);
         receiver->didReceiveRTSPBuffer(image);
         VLOG_INFO(QStringLiteral("RTSP renderPicture didReceiveRTSPBuffer"));
     }
     return true;
 }
 
-QImage RTSPPlayer::imageFromAVPicture(int picture, int width, int height) const
+QImage RTSPPlayer::imageFromAVPicture(int picture) const
 {
-    const QImage& source = m_pictures[picture];
-    if (source.width() == width && source.height() == height)
-        return source;
-    return source.copy(0, 0, width, height);
+    return m_pictures[picture];
+}
+
+QSize RTSPPlayer::pictureSizeFor(const QSize& streamSize, const QSize& wanted)
+{
+    if (wanted.isEmpty() || streamSize.isEmpty())
+        return streamSize;
+    const double scale = std::min(double(wanted.width()) / streamSize.width(),
+                                  double(wanted.height()) / streamSize.height());
+    if (scale >= 1.0)
+        return streamSize;
+    // An odd width makes the scaler take its slow path, about three times the cost; the height follows the width,
+    // so both sides share one ratio to the stream.
+    const int width = std::max(2, int(std::lround(streamSize.width() * scale)) & ~1);
+    const int height = std::max(1, int(std::lround(double(streamSize.height()) * width / streamSize.width())));
+    return QSize(width, height);
 }
 
 void RTSPPlayer::calculateFps()

@@ -28,7 +28,7 @@ struct AVPacket;
 struct SwsContext;
 
 // Plays one camera's live H.264 stream: a read-and-decode thread and a conversion thread to the tiles' picture
-// format, joined by fixed pools of five decoded frames and six pictures, and a hand-on to the bufferDelegate on the
+// format (and to the size the receiver draws at, in the same pass), joined by fixed pools of five decoded frames and six pictures, and a hand-on to the bufferDelegate on the
 // main thread. Each stage waits on a condition for the one before it, and a stage that finds an older item still
 // waiting drops it: the receiver always gets the newest picture, as soon as it is converted but never sooner than
 // 16 ms after the previous one. Opening, probing and teardown run on the player's own control thread. A statistics
@@ -73,6 +73,11 @@ public:
     // Pictures decoded and then replaced by a newer one before they were handed on, since the player was made.
     quint64 droppedPictures() const { return m_droppedPictures.load(); }
 
+    // The pixel size a picture of a stream of streamSize is converted to for a receiver that wants it drawn at
+    // wanted: the largest size with the stream's aspect inside wanted, and never above streamSize; the stream's own
+    // size when wanted is empty.
+    static QSize pictureSizeFor(const QSize& streamSize, const QSize& wanted);
+
 private:
     static constexpr int kFrameCount = 5;
     static constexpr int kPictureCount = 6;
@@ -84,7 +89,7 @@ private:
     bool renderPicture();
     void calculateFps();
     bool setupScaler();
-    QImage imageFromAVPicture(int picture, int width, int height) const;
+    QImage imageFromAVPicture(int picture) const;
 
     bool decodePacket(AVPacket* packet, AVFrame* frame);
     void wakeStages();
@@ -102,6 +107,8 @@ private:
     int m_videoStream = -1;
     std::atomic<int> m_outputWidth{0};
     std::atomic<int> m_outputHeight{0};
+    // The receiver's latest pictureSizeWanted(), width in the high half; read by the conversion thread.
+    std::atomic<quint64> m_pictureSizeWanted{0};
     SwsContext* m_img_convert_ctx = nullptr;
     std::thread m_playVideoThread;
     std::thread m_playVideoThread2;

@@ -246,6 +246,64 @@ TEST_F(RTSPPlayerTest, AReceiverThatFallsBehindGetsTheNewestPictureNotABacklog)
     EXPECT_GT(player.droppedPictures(), 0u);
 }
 
+// A receiver that draws pictures smaller than the stream asks for them at that size.
+struct SizedReceiver : StampCollector {
+    void didReceiveRTSPBuffer(const QImage& image) override
+    {
+        StampCollector::didReceiveRTSPBuffer(image);
+        sizes.push_back(image.size());
+        logicalSizes.push_back(image.deviceIndependentSize());
+    }
+    QSize pictureSizeWanted() const override { return wanted; }
+    QSize wanted;
+    std::vector<QSize> sizes;
+    std::vector<QSizeF> logicalSizes;
+};
+
+TEST_F(RTSPPlayerTest, PicturesComeAtTheSizeTheReceiverDrawsThemWithTheStreamsLogicalSize)
+{
+    RtspTestServer server(stampedOptions());
+    ASSERT_TRUE(server.start());
+    RTSPPlayer player;
+    SizedReceiver receiver;
+    receiver.wanted = QSize(320, 200);
+    playStamped(player, receiver, server, 8);
+    // The wish reaches the conversion with the next hand-on; the pictures after it are a quarter of the stream's
+    // pixels, still read as the whole stream, and the stamp in them still reads.
+    const size_t stampsBefore = receiver.counters.size();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return receiver.sizes.size() >= 12; }, 10000));
+    EXPECT_EQ(receiver.sizes.back(), QSize(320, 180));
+    EXPECT_EQ(receiver.logicalSizes.back(), QSizeF(640, 360));
+    EXPECT_GT(receiver.counters.size(), stampsBefore);
+
+    // A tile zoomed in asks for more than the stream has: it gets the stream's own pixels.
+    receiver.wanted = QSize(1280, 720);
+    const size_t from = receiver.sizes.size();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return receiver.sizes.size() >= from + 4; }, 10000));
+    EXPECT_EQ(receiver.sizes.back(), QSize(640, 360));
+    EXPECT_EQ(receiver.logicalSizes.back(), QSizeF(640, 360));
+}
+
+struct PictureSizeCase {
+    QSize stream;
+    QSize wanted;
+    QSize expected;
+};
+class RTSPPictureSize : public ::testing::TestWithParam<PictureSizeCase> {};
+TEST_P(RTSPPictureSize, FitsTheWishWithTheStreamsAspectAndAnEvenWidth)
+{
+    EXPECT_EQ(RTSPPlayer::pictureSizeFor(GetParam().stream, GetParam().wanted), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Wishes, RTSPPictureSize,
+    ::testing::Values(PictureSizeCase{{1920, 1080}, {}, {1920, 1080}},             // no wish: the stream's size
+                      PictureSizeCase{{1920, 1080}, {800, 450}, {800, 450}},       // a tile of the same aspect
+                      PictureSizeCase{{1920, 1080}, {699, 500}, {698, 393}},       // wider than the tile: width rules
+                      PictureSizeCase{{1920, 1080}, {1000, 300}, {532, 299}},      // taller: height rules
+                      PictureSizeCase{{1920, 1080}, {3840, 2160}, {1920, 1080}},   // never above the stream
+                      PictureSizeCase{{1920, 1080}, {1, 1}, {2, 1}},               // a tile collapsing to nothing
+                      PictureSizeCase{{3840, 2160}, {1080, 1920}, {1080, 608}}));  // a portrait tile, 4K stream
+
 TEST_F(RTSPPlayerTest, PicturesThatWaitedWhileTheStreamWasOpenButNotPlayingAreNeverShown)
 {
     RtspTestServer server(stampedOptions());
