@@ -295,8 +295,8 @@ void SplitView::setUpCamera(std::shared_ptr<USBDeviceControl> item)
     m_usbCameraPlayer->setBufferDelegate(this);
     m_usbCameraPlayer->setControlDelegate(this);
     connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureFailed, this, &SplitView::showUSBCaptureFailure);
-    // The device opens off the main thread; the canvas takes the rate it settles on.
-    connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureSessionOpened, this, &SplitView::configureCanvas);
+    // The device opens and takes its rate off the main thread; the canvas follows the rate it settles on.
+    connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureStarted, this, &SplitView::configureCanvas);
     connect(m_usbCameraPlayer.get(), &USBDevicePlayer::controlFailed, this, &SplitView::showUSBControlStatus);
     connect(m_usbCameraPlayer.get(), &USBDevicePlayer::controlAnswering, this,
             [this] { showUSBControlStatus(QString()); });
@@ -338,8 +338,8 @@ void SplitView::setUpCamera(std::shared_ptr<VideoCaptureSource> item)
     m_usbCameraPlayer = std::make_unique<USBDevicePlayer>(std::move(item));
     m_usbCameraPlayer->setBufferDelegate(this);
     connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureFailed, this, &SplitView::showUSBCaptureFailure);
-    // The device opens off the main thread; the canvas takes the rate it settles on.
-    connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureSessionOpened, this, &SplitView::configureCanvas);
+    // The device opens and takes its rate off the main thread; the canvas follows the rate it settles on.
+    connect(m_usbCameraPlayer.get(), &USBDevicePlayer::captureStarted, this, &SplitView::configureCanvas);
     m_usbCameraPlayer->setCaptureSession();
     m_usbCameraPlayer->startInfoUpdates();
     onMain(this, [this] { configureCanvas(); });

@@ -135,6 +135,11 @@ struct USBDevicePlayer::OpenedSession {
     QSize outputSize;
 };
 
+struct USBDevicePlayer::RateSetting {
+    std::optional<RateChoice> choice;
+    std::optional<FrameDuration> active;
+};
+
 USBDevicePlayer::USBDevicePlayer(std::shared_ptr<USBDeviceControl> uvcCamera, QObject* parent)
     : USBDevicePlayer(std::shared_ptr<VideoCaptureSource>(), parent)
 {
@@ -391,24 +396,16 @@ void USBDevicePlayer::play()
         m_playWhenOpen = true;
         return;
     }
-    if (!m_captureDevice || m_session != Session::Open)
+    if (!m_captureDevice || m_session != Session::Open || isRunning())
         return;
     m_fpsTimer->stop();
-    // V4L2 drivers refuse a new frame interval while streaming, so the rate is chosen before the stream starts.
     configureCameraForLowerFrameRate();
-    if (isRunning())
-        return;
-    if (m_captureQueue)
-        m_captureQueue->wait();
-    m_stopRequested = false;
-    m_captureQueue.reset(QThread::create([this] { captureLoop(); }));
-    m_captureQueue->setObjectName(QStringLiteral("CaptureQueue"));
-    m_captureQueue->start(QThread::HighestPriority);
 }
 
 void USBDevicePlayer::stop()
 {
     m_playWhenOpen = false;
+    ++m_captureRun;
     if (m_captureQueue) {
         m_stopRequested = true;
         if (m_captureDevice)
@@ -476,36 +473,65 @@ std::optional<USBDevicePlayer::RateChoice> USBDevicePlayer::chooseFrameRate(
 
 void USBDevicePlayer::configureCameraForLowerFrameRate()
 {
-    if (!m_captureDevice || m_session != Session::Open)
+    if (!m_captureDevice || m_session != Session::Open || isRunning())
         return;
     m_canUseLowerFPS = false;
-    const std::optional<VideoStreamFormat> format = m_captureDevice->activeFormat();
-    if (!format)
-        return;
-    const std::optional<RateChoice> choice = chooseFrameRate(
-        format->frameRateRanges, m_captureDevice->activeFrameDuration(), m_useLowerFrameRate, m_frameRateThreshold);
-    if (!choice)
-        return;
-    m_canUseLowerFPS = choice->canUseLowerFPS;
-    m_useLowerFrameRate = choice->useLowerFrameRate;
-    m_frameRateThreshold = choice->frameRateThreshold;
+    if (m_captureQueue)
+        m_captureQueue->wait();
+    m_stopRequested = false;
+    const quint64 run = m_captureRun;
+    QPointer<USBDevicePlayer> self(this);
+    m_captureQueue.reset(QThread::create(
+        [this, self, run, useLowerFrameRate = m_useLowerFrameRate, frameRateThreshold = m_frameRateThreshold] {
+            const RateSetting setting = applyFrameRate(*m_captureDevice, useLowerFrameRate, frameRateThreshold);
+            if (setting.choice) {
+                QMutexLocker locker(&m_deliveryMutex);
+                m_activeDurationText = setting.active ? setting.active->description() : QStringLiteral("nil");
+            }
+            onMain([self, run, setting] {
+                if (self)
+                    self->frameRateApplied(run, setting);
+            });
+            captureLoop();
+        }));
+    m_captureQueue->setObjectName(QStringLiteral("CaptureQueue"));
+    m_captureQueue->start(QThread::HighestPriority);
+}
 
-    if (!m_captureDevice->setActiveFrameDuration(choice->duration))
-        VLOG_ERROR(QStringLiteral("Could not set the frame duration ") + choice->duration.description());
-    const std::optional<FrameDuration> active = m_captureDevice->activeFrameDuration();
-    m_activeDuration = active;
-    const QString activeText = active ? active->description() : QStringLiteral("nil");
-    // The device runs at one duration, so its shortest and longest are the same.
-    VLOG_ERROR(QStringLiteral("device.activeVideoMinFrameDuration ") + activeText);
-    VLOG_ERROR(QStringLiteral("device.activeVideoMaxFrameDuration ") + activeText);
-    {
-        QMutexLocker locker(&m_deliveryMutex);
-        m_activeDurationText = activeText;
+USBDevicePlayer::RateSetting USBDevicePlayer::applyFrameRate(VideoCaptureSource& device, bool useLowerFrameRate,
+                                                             int frameRateThreshold)
+{
+    RateSetting setting;
+    const std::optional<VideoStreamFormat> format = device.activeFormat();
+    if (format)
+        setting.choice = chooseFrameRate(format->frameRateRanges, device.activeFrameDuration(), useLowerFrameRate,
+                                         frameRateThreshold);
+    if (setting.choice && !device.setActiveFrameDuration(setting.choice->duration))
+        VLOG_ERROR(QStringLiteral("Could not set the frame duration ") + setting.choice->duration.description());
+    setting.active = device.activeFrameDuration();
+    if (setting.choice) {
+        const QString activeText = setting.active ? setting.active->description() : QStringLiteral("nil");
+        // The device runs at one duration, so its shortest and longest are the same.
+        VLOG_ERROR(QStringLiteral("device.activeVideoMinFrameDuration ") + activeText);
+        VLOG_ERROR(QStringLiteral("device.activeVideoMaxFrameDuration ") + activeText);
     }
+    return setting;
+}
 
-    m_fpsTimer->stop();
-    m_fpsTimer->start(Timing::ms(kRateCheckSeconds));
-    m_fpsUptime = systemUptime();
+void USBDevicePlayer::frameRateApplied(quint64 run, const RateSetting& setting)
+{
+    if (run != m_captureRun)
+        return;
+    m_activeDuration = setting.active;
+    if (setting.choice) {
+        m_canUseLowerFPS = setting.choice->canUseLowerFPS;
+        m_useLowerFrameRate = setting.choice->useLowerFrameRate;
+        m_frameRateThreshold = setting.choice->frameRateThreshold;
+        m_fpsTimer->stop();
+        m_fpsTimer->start(Timing::ms(kRateCheckSeconds));
+        m_fpsUptime = systemUptime();
+    }
+    emit captureStarted();
 }
 
 void USBDevicePlayer::updateFPS()

@@ -77,6 +77,9 @@ public:
     void startInfoUpdates();
     void play();
     void stop();
+    // Starts the capture thread, which chooses and sets the frame rate before the stream starts (V4L2 refuses the
+    // change while streaming, and a UVC camera answers it over USB, which can take seconds); the choice and the rate
+    // check reach the main thread with captureStarted().
     void configureCameraForLowerFrameRate();
     void updateFPS();
     void updateInfo();
@@ -140,6 +143,8 @@ signals:
     void captureFailed(const QString& message);
     // The session setCaptureSession() asked for is open; a play() asked for before has started.
     void captureSessionOpened();
+    // play() set the frame rate (activeFrameDuration()) and the stream is starting.
+    void captureStarted();
     // The camera stopped answering its control requests; message says so to the user.
     void controlFailed(const QString& message);
     // The camera answers again after controlFailed().
@@ -149,11 +154,14 @@ private:
     enum class Session { Closed, Opening, Open };
     struct SessionGate;
     struct OpenedSession;
+    struct RateSetting;
 
     static VideoSettings settingsForActiveFormat(const std::optional<VideoStreamFormat>& active);
     static OpenedSession openSession(VideoCaptureSource& device, bool makerCamera, const std::optional<QSize>& size,
                                      const QString& name);
     void sessionOpened(quint64 session, const OpenedSession& opened);
+    static RateSetting applyFrameRate(VideoCaptureSource& device, bool useLowerFrameRate, int frameRateThreshold);
+    void frameRateApplied(quint64 run, const RateSetting& setting);
     void captureLoop();
     void captureOutput(const RawFrame& frame);
     void reportCaptureFailure(int error);
@@ -188,6 +196,8 @@ private:
     // The main thread touches the device only while no session is opening.
     Session m_session = Session::Closed;
     quint64 m_sessionSerial = 0;
+    // Bumped by stop(), so that the rate a stopped run chose is not taken up.
+    quint64 m_captureRun = 0;
     bool m_playWhenOpen = false;
     std::optional<FrameDuration> m_activeDuration;
     std::shared_ptr<SessionGate> m_gate;

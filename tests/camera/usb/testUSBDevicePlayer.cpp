@@ -67,6 +67,7 @@ public:
     std::optional<VideoStreamFormat> activeFormat() const override { return active; }
     bool setActiveFormat(const VideoStreamFormat& f, int* error) override
     {
+        formatSetOnMainThread = formatSetOnMainThread || isMainThread();
         if (formatError) {
             *error = formatError;
             return false;
@@ -83,6 +84,7 @@ public:
     bool setActiveFrameDuration(const FrameDuration& d) override
     {
         QMutexLocker locker(&m_mutex);
+        durationSetOnMainThread = durationSetOnMainThread || isMainThread();
         durationsSet.push_back(d);
         duration = d;
         return true;
@@ -164,6 +166,9 @@ public:
     int readError = 0;
     std::atomic<bool> continuous{false};
     std::atomic<int> streamStarts{0};
+    // A device request the main thread made, which would hold the window while the camera answers.
+    std::atomic<bool> formatSetOnMainThread{false};
+    std::atomic<bool> durationSetOnMainThread{false};
     QString m_uniqueID = QStringLiteral("0x14100000d8a1004");
 
 private:
@@ -201,6 +206,7 @@ public:
     }
 
     USBDevicePlayer* player = nullptr;
+    int starts = 0;  // captureStarted(): the rate of a run is set
     QMutex mutex;
     QImage first;
     QImage last;
@@ -321,9 +327,10 @@ protected:
         auto player = std::make_unique<USBDevicePlayer>(std::shared_ptr<VideoCaptureSource>(source));
         tile.player = player.get();
         player->setBufferDelegate(&tile);
+        QObject::connect(player.get(), &USBDevicePlayer::captureStarted, [&tile] { ++tile.starts; });
         player->setCaptureSession();
         player->play();
-        EXPECT_TRUE(TestEnvironment::waitFor([&player] { return player->isSessionOpen(); }));
+        EXPECT_TRUE(TestEnvironment::waitFor([&tile] { return tile.starts >= 1; }));
         return player;
     }
 
@@ -508,6 +515,7 @@ TEST_F(PlayerTest, SixSlowChecksSpreadOverTheRunStepDownOnce)
 
     checkAfterFrames(*player, *source, tile, 0);  // the sixth
     EXPECT_EQ(tile.restarts, 1);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.starts == 2; }));
     EXPECT_EQ(source->durations().back(), frameDurationForRate(15));
     EXPECT_EQ(player->frameRateThreshold(), 12);
     EXPECT_FALSE(player->canUseLowerFPS());
@@ -548,12 +556,14 @@ TEST_F(PlayerTest, OneSpanStepsDownOneLevelThenReturnsOnTheNextPlay)
     for (int i = 0; i < 6; ++i)
         checkAfterFrames(*player, *source, tile, 0);
     ASSERT_EQ(tile.restarts, 1);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.starts == 2; }));
     EXPECT_EQ(source->durations().back(), (FrameDuration{1000000, 15000015}));
     EXPECT_EQ(player->frameRateThreshold(), 0);  // no second fallback while this run lasts
     EXPECT_FALSE(player->useLowerFrameRate());
 
     player->stop();
     player->play();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.starts == 3; }));
     EXPECT_EQ(source->durations().back(), frameDurationForRate(30));
     EXPECT_EQ(player->frameRateThreshold(), 25);
 }
@@ -576,6 +586,7 @@ TEST_F(PlayerTest, SlowFramesRestartThePlayerOnShrunkTimers)
     auto player = startedPlayer(source, tile);
     ASSERT_TRUE(player->isRateCheckActive());
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.restarts == 1; }, 5000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.starts == 2; }));
     EXPECT_EQ(source->durations().back(), frameDurationForRate(15));
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return source->streamStarts == 2; }));
 }
@@ -609,7 +620,7 @@ TEST_F(PlayerTest, StopEndsTheCaptureThreadAndPlayStartsItAgain)
 
 // MARK: the session opens off the main thread
 
-TEST_F(PlayerTest, TheDeviceOpensOffTheMainThreadAndAPlayAskedMeanwhileStartsOnceItIsOpen)
+TEST_F(PlayerTest, TheDeviceIsOpenedAndSetUpOffTheMainThreadAndAPlayAskedMeanwhileStartsOnceItIsOpen)
 {
     auto source = std::make_shared<SlowToOpenSource>();
     Tile tile;
@@ -617,6 +628,7 @@ TEST_F(PlayerTest, TheDeviceOpensOffTheMainThreadAndAPlayAskedMeanwhileStartsOnc
     tile.player = &player;
     player.setBufferDelegate(&tile);
     QSignalSpy opened(&player, &USBDevicePlayer::captureSessionOpened);
+    QSignalSpy started(&player, &USBDevicePlayer::captureStarted);
     QSignalSpy failed(&player, &USBDevicePlayer::captureFailed);
     player.setCaptureSession();
     player.play();
@@ -632,6 +644,10 @@ TEST_F(PlayerTest, TheDeviceOpensOffTheMainThreadAndAPlayAskedMeanwhileStartsOnc
     source->push(1);
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return tile.frameCount() == 1; }));
     EXPECT_EQ(failed.count(), 0);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return started.count() == 1; }));
+    EXPECT_EQ(player.activeFrameDuration(), frameDurationForRate(30));
+    EXPECT_FALSE(source->formatSetOnMainThread);
+    EXPECT_FALSE(source->durationSetOnMainThread);
     player.stop();
     player.setBufferDelegate(nullptr);
 }
