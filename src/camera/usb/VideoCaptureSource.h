@@ -9,9 +9,10 @@
 #include <optional>
 #include <vector>
 
-// One video capture device. Configuration calls come from the main thread; streaming calls (startStreaming,
-// readFrame, stopStreaming) from the one capture thread; interrupt() from any thread. Failing calls give an errno
-// value so the player can tell the user what stands in the way (permissions, another program, a pulled cable).
+// One video capture device, used by one thread at a time. The player opens it and sets its format and frame rate off
+// the main thread, since a camera can take seconds to answer; streaming calls (startStreaming, readFrame,
+// stopStreaming) come from the one capture thread; interrupt() from any thread. Failing calls give an errno value so
+// the player can tell the user what stands in the way (permissions, another program, a pulled cable).
 class VideoCaptureSource {
 public:
     enum class ReadStatus { Frame, Timeout, Interrupted, Failed };
