@@ -98,8 +98,8 @@ public:
                           QStringLiteral("a") + ssid, 2u /* activated */);
     }
     // Stops the mock without leaving the bus: calls to it wait, unanswered, until resume().
-    void pause() { ::kill(pid_t(m_mock.processId()), SIGSTOP); }
-    void resume() { ::kill(pid_t(m_mock.processId()), SIGCONT); }
+    void pause() { signalMock(SIGSTOP); }
+    void resume() { signalMock(SIGCONT); }
     // The method calls the mock has logged, one a line.
     QString callLog() const
     {
@@ -109,6 +109,12 @@ public:
     }
 
 private:
+    void signalMock(int signal)
+    {
+        // No process id when the mock never started; 0 would signal the test's own process group.
+        if (const qint64 pid = m_mock.processId(); pid > 0)
+            ::kill(pid_t(pid), signal);
+    }
     QString logPath() const { return m_dir.path() + QStringLiteral("/calls.log"); }
     QString connectionName() const { return QStringLiteral("nm-mock-%1").arg(reinterpret_cast<quintptr>(this)); }
 
