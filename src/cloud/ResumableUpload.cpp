@@ -16,6 +16,14 @@ ResumableUpload::ResumableUpload(GoogleService& service, QUrl initiation, QJsonO
 {
 }
 
+ResumableUpload::~ResumableUpload()
+{
+    // The request belongs to the service and outlives this upload (its client went away): its answer must not
+    // come back here.
+    if (m_request)
+        m_request->cancel();
+}
+
 void ResumableUpload::start()
 {
     if (!m_file.open(QIODevice::ReadOnly)) {

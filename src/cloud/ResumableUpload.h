@@ -26,6 +26,7 @@ public:
 
     ResumableUpload(GoogleService& service, QUrl initiation, QJsonObject metadata, QString path, QString contentType,
                     Done done, QObject* parent = nullptr);
+    ~ResumableUpload() override;
 
     void start();
     void setPaused(bool paused);

@@ -19,6 +19,11 @@ protected:
         ASSERT_TRUE(signIn(*client));
         server->clearRequests();
     }
+    void TearDown() override
+    {
+        Timing::setScale(1.0);
+        CloudTest::TearDown();
+    }
     QVariantList records(const std::function<void(GoogleAPI::RecordsDone)>& call)
     {
         std::optional<QVariantList> result;
@@ -332,6 +337,30 @@ TEST_F(GoogleAPITest, LargeUploadTravelsInChunksAndCanBePaused)
     EXPECT_EQ(server->requestsTo("PUT", QStringLiteral("/upload/")).size(), 3);
     ASSERT_EQ(server->filesNamed(QStringLiteral("Video_big.mp4")).size(), 1);
     EXPECT_EQ(server->filesNamed(QStringLiteral("Video_big.mp4")).first().content, big);
+}
+
+// Only the newest upload is the client's handle; an older one still waiting for the service stops with the client
+// as well: nothing of it stays with the service, and it never answers.
+TEST_F(GoogleAPITest, AClientThatGoesAwayStopsEveryUploadItStarted)
+{
+    const QString folder = server->addFolder(QStringLiteral("Qorx"));
+    QTemporaryDir dir;
+    const QByteArray big(ResumableUpload::kChunkBytes + 10, 'v');
+    int answers = 0;
+    auto count = [&answers](bool, int, int, const QString&) { ++answers; };
+    // The older upload's first chunk is refused for now; its request waits long to try again.
+    Timing::setScale(10.0);
+    server->failNext("PUT", QStringLiteral("/upload/"), 503);
+    client->uploadFileAtPath(writeFile(dir, QStringLiteral("older.mp4"), big), folder, count);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !server->requestsTo("PUT", QStringLiteral("/upload/")).isEmpty(); }));
+    client->uploadFileAtPath(writeFile(dir, QStringLiteral("newer.mp4"), big), folder, count);
+    ASSERT_TRUE(TestEnvironment::waitFor(
+        [this] { return server->requestsTo("POST", QStringLiteral("/upload/")).size() == 2; }));
+    client.reset();
+    // Requests stopped here are deleted later, and outside an event loop only when asked.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(GoogleService::driveService().findChildren<GoogleRequest*>().isEmpty());
+    EXPECT_EQ(answers, 0);
 }
 
 TEST_F(GoogleAPITest, YouTubeUploadSignsInEachTimeAndIsPrivateByDefault)
