@@ -2,7 +2,9 @@
 #include "DriveTestHelpers.h"
 
 #include "cloud/GoogleDriveProvider.h"
+#include "cloud/GoogleDriveUploader.h"
 #include "cloud/UploadViewController.h"
+#include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/Timing.h"
 #include "store/GlobalObjects.h"
@@ -56,11 +58,17 @@ protected:
         bar->resize(800, 500);
         bar->show();
         counters.append(bar->counterText());
-        QObject::connect(&timer, &QTimer::timeout, bar.get(), [this] {
-            if (counters.last() != bar->counterText())
-                counters.append(bar->counterText());
-        });
+        QObject::connect(&timer, &QTimer::timeout, bar.get(), [this] { noteCounter(); });
         timer.start(5);
+        // The bar shows each success on the main thread's next turn; reading just after it catches every step, also
+        // when two come between two ticks of the timer.
+        NotificationCenter::shared().addObserver(GoogleDriveUploader::kSuccessCountNotification, bar.get(),
+                                                 [this](const Notification&) { onMain(bar.get(), [this] { noteCounter(); }); });
+    }
+    void noteCounter()
+    {
+        if (counters.last() != bar->counterText())
+            counters.append(bar->counterText());
     }
     QStringList alertTitles() const
     {
