@@ -177,6 +177,11 @@ void GoogleSignIn::loadStoredAuthorization(std::function<void()> done)
     });
 }
 
+void GoogleSignIn::afterKeychainWork(std::function<void()> done)
+{
+    (void)QtConcurrent::run(m_keychainQueue.get(), [done = std::move(done)] { onMain(done); });
+}
+
 void GoogleSignIn::removeStoredAuthorization(std::function<void()> done)
 {
     const QString item = CloudSettings::keychainItem();

@@ -37,6 +37,9 @@ public:
     // changed after the read was asked for. done (optional) runs on the main thread afterwards.
     void loadStoredAuthorization(std::function<void()> done = {});
     void removeStoredAuthorization(std::function<void()> done = {});
+    // done runs on the main thread once every keychain operation asked for before it has ended and answered (a
+    // test takes its keychain away after it).
+    void afterKeychainWork(std::function<void()> done);
 
     static QStringList scopes(Service service);
 

@@ -2,6 +2,7 @@
 
 #include "FakeBrowser.h"
 #include "FakeGoogleServer.h"
+#include "SignInKeychainWork.h"
 #include "cloud/GoogleAPI.h"
 #include "cloud/GoogleService.h"
 #include "cloud/GoogleSignIn.h"
@@ -35,6 +36,7 @@ protected:
     {
         GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
         GoogleSignIn::shared().abandon(GoogleSignIn::Service::youtube);
+        EXPECT_TRUE(waitForSignInKeychainWork());
         TestEnvironment::waitFor([] { return false; }, 20);
         GoogleService::driveService().setAuthorizer(std::nullopt);
         GoogleService::youtubeService().setAuthorizer(std::nullopt);

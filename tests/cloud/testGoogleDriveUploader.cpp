@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 // What the upload bar sees of a run: the success counts posted and the run's result, in order.
 struct RunLog {
@@ -29,6 +31,8 @@ protected:
     void SetUp() override
     {
         SignedInUploadTest::SetUp();
+        // Made once the in-memory keychain is in place: a new client reads the stored sign-in from it.
+        provider = std::make_unique<DataProvider>();
         log.attach(&context);
     }
     QString write(const QString& name)
@@ -44,7 +48,7 @@ protected:
         GlobalObjects::shared().uploadDriveDataSource.clear();
         for (const QString& path : paths)
             GlobalObjects::shared().uploadDriveDataSource.append(path);
-        provider.uploadFilesToGoogleDrive([this](bool ok) {
+        provider->uploadFilesToGoogleDrive([this](bool ok) {
             log.events.append(ok ? QStringLiteral("done: true") : QStringLiteral("done: false"));
         });
     }
@@ -53,7 +57,7 @@ protected:
     QTemporaryDir dir;
     QObject context;
     RunLog log;
-    DataProvider provider;
+    std::unique_ptr<DataProvider> provider;
 };
 
 struct RunCase {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -109,6 +110,33 @@ TEST_F(GoogleSignInTest, RefusedConsentAndMissingKeyringLeaveTheUserSignedOut)
     EXPECT_FALSE(signIn(*client));
     EXPECT_FALSE(client->isSignedIn());
     EXPECT_EQ(notices.count(), 1);
+}
+
+// A keychain whose reads wait until the test lets them go.
+class SlowKeychain : public FakeSecretStore {
+public:
+    QSemaphore gate;
+    std::optional<QByteArray> read(const QString& key) override
+    {
+        gate.acquire();
+        return FakeSecretStore::read(key);
+    }
+};
+
+// What a fixture waits for before it takes its keychain away: the reads every new client queued, answers included.
+TEST_F(GoogleSignInTest, AfterKeychainWorkAnswersOnlyOnceTheReadsQueuedBeforeItHaveAnswered)
+{
+    SlowKeychain slow;
+    SecretStore::setShared(&slow);
+    QStringList order;
+    GoogleSignIn::shared().loadStoredAuthorization([&order] { order << QStringLiteral("read"); });
+    GoogleSignIn::shared().afterKeychainWork([&order] { order << QStringLiteral("after"); });
+    TestEnvironment::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(order.isEmpty());
+    slow.gate.release(100);
+    EXPECT_TRUE(TestEnvironment::waitFor([&order] { return order.size() == 2; }));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("read"), QStringLiteral("after")}));
+    SecretStore::setShared(&keychain);
 }
 
 TEST_F(GoogleSignInTest, RedirectWithAnotherStateIsIgnored)

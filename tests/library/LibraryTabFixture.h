@@ -8,6 +8,7 @@
 #include "viewers/ViewallVC.h"
 
 #include "cloud/FakeBrowser.h"
+#include "cloud/SignInKeychainWork.h"
 #include "fakes/FakeSecretStore.h"
 #include "store/StoreFixture.h"
 #include "support/TestEnvironment.h"
@@ -70,6 +71,7 @@ protected:
         if (QObject* bar = GlobalObjects::shared().bottombarSharedView)
             delete bar;
         GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
+        EXPECT_TRUE(waitForSignInKeychainWork());
         SystemBrowser::setShared(nullptr);
         SecretStore::setShared(nullptr);
         StoreFixture::TearDown();
