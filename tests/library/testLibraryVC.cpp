@@ -303,15 +303,18 @@ TEST_F(LibraryVCTest, ChoosingGoogleDriveLandsOnItsHomePageWithoutTheLocalContro
 {
     LibraryVC& library = open();
     GlobalObjects::shared().tappedBtnAtSectionHeader = 3;
+    // The drive is switched on the main thread's next turn, and the grid's layout on the turn after.
     library.gDriveSelectionTapped();
-    ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalObjects::shared().userSelectedDrive == "G Drive"; }));
+    ASSERT_TRUE(TestEnvironment::waitFor([&library] {
+        return GlobalObjects::shared().userSelectedDrive == "G Drive" && !library.openFileBtn()->isVisible();
+    }));
     EXPECT_EQ(library.driveLbl()->text(), QStringLiteral("G Drive"));
     EXPECT_FALSE(library.favoriteBtnView()->isVisible());
-    EXPECT_FALSE(library.openFileBtn()->isVisible());
     EXPECT_EQ(GlobalObjects::shared().tappedBtnAtSectionHeader, 1);
     library.myDriveSelectionTapped();
-    ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalObjects::shared().userSelectedDrive == "My Drive"; }));
-    EXPECT_TRUE(library.openFileBtn()->isVisible());
+    ASSERT_TRUE(TestEnvironment::waitFor([&library] {
+        return GlobalObjects::shared().userSelectedDrive == "My Drive" && library.openFileBtn()->isVisible();
+    }));
     EXPECT_TRUE(library.favoriteBtnView()->isVisible());
 }
 }
