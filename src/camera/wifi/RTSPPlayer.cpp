@@ -5,8 +5,6 @@
 #include "core/Singleton.h"
 #include "core/Timing.h"
 
-#include <QMutexLocker>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -345,12 +343,12 @@ void RTSPPlayer::playVideo()
     m_scaleCount.store(0);
     m_renderCount = 0;
     {
-        QMutexLocker locker(&m_decodePictureArrLock);
+        std::lock_guard<std::mutex> locker(m_decodePictureArrLock);
         m_handOnQueued = false;
     }
     m_stopThread.store(false);
     {
-        QMutexLocker locker(&m_teardownLock);
+        std::lock_guard<std::mutex> locker(m_teardownLock);
         m_decodeThreadAlreadyStoped = false;
         m_alreadyCalledUninitial = false;
     }
@@ -379,8 +377,8 @@ void RTSPPlayer::stopVideo()
 
 void RTSPPlayer::wakeStages()
 {
-    QMutexLocker locker(&m_decodeFrameArrLock);
-    m_frameReady.wakeAll();
+    std::lock_guard<std::mutex> locker(m_decodeFrameArrLock);
+    m_frameReady.notify_all();
 }
 
 void RTSPPlayer::joinStages()
@@ -429,9 +427,9 @@ void RTSPPlayer::threadRoutine()
             if (read < 0) {
                 // A failed read (end of stream, broken connection) answers at once: pause before the next try so
                 // the loop does not spin until the watchdog reconnects; stopping the player ends the pause.
-                QMutexLocker locker(&m_decodeFrameArrLock);
+                std::unique_lock<std::mutex> locker(m_decodeFrameArrLock);
                 if (!m_stopThread.load())
-                    m_frameReady.wait(&m_decodeFrameArrLock, 1);
+                    m_frameReady.wait_for(locker, 1ms);
             }
             continue;
         }
@@ -444,7 +442,7 @@ void RTSPPlayer::threadRoutine()
             continue;
         }
         if (current < 0) {
-            QMutexLocker locker(&m_decodeFrameArrLock);
+            std::lock_guard<std::mutex> locker(m_decodeFrameArrLock);
             if (!m_theNewFrameArr.empty()) {
                 current = m_theNewFrameArr.front();
                 m_theNewFrameArr.pop_front();
@@ -471,22 +469,22 @@ void RTSPPlayer::threadRoutine()
                 av_frame_unref(m_frames[current]);
         }
         if (gotPicture && caughtUp) {
-            QMutexLocker locker(&m_decodeFrameArrLock);
+            std::lock_guard<std::mutex> locker(m_decodeFrameArrLock);
             m_decodeFrameArr.push_back(current);
-            m_frameReady.wakeOne();
+            m_frameReady.notify_one();
             current = -1;
         }
     }
     av_packet_free(&packet);
     if (current >= 0) {
         // Back to the pool, so a later playVideo has all five buffers.
-        QMutexLocker locker(&m_decodeFrameArrLock);
+        std::lock_guard<std::mutex> locker(m_decodeFrameArrLock);
         m_theNewFrameArr.push_back(current);
     }
 
     bool completeTeardown = false;
     {
-        QMutexLocker locker(&m_teardownLock);
+        std::lock_guard<std::mutex> locker(m_teardownLock);
         m_decodeThreadAlreadyStoped = true;
         completeTeardown = m_alreadyCalledUninitial;
     }
@@ -511,9 +509,9 @@ void RTSPPlayer::threadRoutine2()
     for (;;) {
         int frameIndex = -1;
         {
-            QMutexLocker locker(&m_decodeFrameArrLock);
+            std::unique_lock<std::mutex> locker(m_decodeFrameArrLock);
             while (!m_stopThread.load() && m_decodeFrameArr.empty())
-                m_frameReady.wait(&m_decodeFrameArrLock);
+                m_frameReady.wait(locker);
             if (m_stopThread.load())
                 break;
             // Only the newest decoded frame is worth converting; older ones go back to the pool unconverted.
@@ -529,7 +527,7 @@ void RTSPPlayer::threadRoutine2()
 
         int pictureIndex = -1;
         {
-            QMutexLocker locker(&m_decodePictureArrLock);
+            std::lock_guard<std::mutex> locker(m_decodePictureArrLock);
             if (!m_theNewPictureArr.empty()) {
                 pictureIndex = m_theNewPictureArr.front();
                 m_theNewPictureArr.pop_front();
@@ -563,7 +561,7 @@ void RTSPPlayer::threadRoutine2()
         }
         av_frame_unref(frame);
         {
-            QMutexLocker locker(&m_decodeFrameArrLock);
+            std::lock_guard<std::mutex> locker(m_decodeFrameArrLock);
             m_theNewFrameArr.push_back(frameIndex);
         }
         if (pictureIndex < 0)
@@ -571,7 +569,7 @@ void RTSPPlayer::threadRoutine2()
 
         bool post = false;
         {
-            QMutexLocker locker(&m_decodePictureArrLock);
+            std::lock_guard<std::mutex> locker(m_decodePictureArrLock);
             // A picture still waiting for its hand-on is older than this one: the receiver gets the newest.
             for (int stale : m_decodePictureArr) {
                 m_theNewPictureArr.push_back(stale);
@@ -607,7 +605,7 @@ bool RTSPPlayer::renderPicture()
     QImage image;
     bool rendered = false;
     {
-        QMutexLocker locker(&m_decodePictureArrLock);
+        std::lock_guard<std::mutex> locker(m_decodePictureArrLock);
         m_handOnQueued = false;
         if (!m_stopThread.load() && !m_decodePictureArr.empty()) {
             const int pictureIndex = m_decodePictureArr.front();
@@ -675,7 +673,7 @@ void RTSPPlayer::uninitialWithVideo()
 {
     VLOG_DEBUG(QStringLiteral("RTSP uninitialWithVideo"));
     {
-        QMutexLocker locker(&m_teardownLock);
+        std::lock_guard<std::mutex> locker(m_teardownLock);
         if (!m_decodeThreadAlreadyStoped) {
             VLOG_WARNING(QStringLiteral("RTSP uninitialWithVideo decode thread not stoped"));
             if (m_alreadyCalledUninitial)
@@ -722,12 +720,12 @@ void RTSPPlayer::releaseAll()
         m_img_convert_ctx = nullptr;
     }
     {
-        QMutexLocker locker(&m_decodeFrameArrLock);
+        std::lock_guard<std::mutex> locker(m_decodeFrameArrLock);
         m_theNewFrameArr.clear();
         m_decodeFrameArr.clear();
     }
     {
-        QMutexLocker locker(&m_decodePictureArrLock);
+        std::lock_guard<std::mutex> locker(m_decodePictureArrLock);
         m_theNewPictureArr.clear();
         m_decodePictureArr.clear();
     }

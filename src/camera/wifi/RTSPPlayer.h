@@ -5,12 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <QWaitCondition>
 
 #include <array>
 #include <atomic>
@@ -118,10 +116,12 @@ private:
     std::deque<int> m_theNewPictureArr;
     std::deque<int> m_decodeFrameArr;
     std::deque<int> m_decodePictureArr;
-    QMutex m_decodeFrameArrLock;
-    QMutex m_decodePictureArrLock;
+    // Standard mutexes and conditions throughout: the thread sanitizer follows them, while Qt's wait on a condition
+    // hands its mutex over inside QtCore, out of the sanitizer's sight.
+    std::mutex m_decodeFrameArrLock;
+    std::mutex m_decodePictureArrLock;
     // Signalled when a decoded frame is waiting or the player stops.
-    QWaitCondition m_frameReady;
+    std::condition_variable m_frameReady;
     // A hand-on is queued to the main thread or waiting for its pacing; guarded by m_decodePictureArrLock.
     bool m_handOnQueued = false;
 
@@ -135,7 +135,7 @@ private:
     std::atomic<bool> m_opening{false};
     // The two flags below decide who completes a teardown; they change together under m_teardownLock so that
     // exactly one of the main thread and the decode thread does it.
-    QMutex m_teardownLock;
+    std::mutex m_teardownLock;
     bool m_decodeThreadAlreadyStoped = true;
     bool m_alreadyCalledUninitial = true;
     std::atomic<bool> m_uninitialIsNormal{true};
