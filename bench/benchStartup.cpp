@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ struct Run {
     bool ok = false;
     double toFirstPaintMs = 0;
     QString log;
+    QStringList marks;
 };
 
 Run startOnce(const QByteArray& program, const QTemporaryDir& home)
@@ -81,6 +83,12 @@ Run startOnce(const QByteArray& program, const QTemporaryDir& home)
     if (!match.hasMatch())
         return run;
     run.toFirstPaintMs = match.captured(1).toDouble() - started;
+    // The moments the application marks, from the start of the process.
+    QRegularExpressionMatchIterator marks = QRegularExpression(QStringLiteral("mark (\\S+) ([0-9.]+)")).globalMatch(run.log);
+    while (marks.hasNext()) {
+        const QRegularExpressionMatch mark = marks.next();
+        run.marks.append(QStringLiteral("%1 at %2 ms").arg(mark.captured(1)).arg(mark.captured(2).toDouble() - started, 0, 'f', 1));
+    }
     run.ok = true;
     return run;
 }
@@ -119,6 +127,8 @@ int main(int argc, char** argv)
     std::printf("ratio: %.2f, extra %.1f ms\n", application.toFirstPaintMs / minimal.toFirstPaintMs,
                 application.toFirstPaintMs - minimal.toFirstPaintMs);
     std::printf("profile of the fastest application run:\n");
+    for (const QString& mark : application.marks)
+        std::printf("  mark %s\n", qPrintable(mark));
     for (const QString& line : application.log.split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("step ")) || line.startsWith(QLatin1String("first-paint")))
             std::printf("  %s\n", qPrintable(line));

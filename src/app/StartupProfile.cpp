@@ -71,6 +71,12 @@ void StartupProfile::measure(const QString& name, const std::function<void()>& w
     std::fprintf(stderr, "step %-24s %8.3f ms\n", qPrintable(name), timer.nsecsElapsed() / 1e6);
 }
 
+void StartupProfile::mark(const char* name)
+{
+    if (enabled())
+        std::fprintf(stderr, "mark %s %.3f\n", name, monotonicMs());
+}
+
 void StartupProfile::afterFirstPaint(QWidget* window, std::function<void()> afterFirstPaint)
 {
     if (!window) {

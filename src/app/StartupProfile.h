@@ -8,13 +8,15 @@
 class QWidget;
 
 // Start-up timing on request. With VELMO_STARTUP_PROFILE set, each launch step's time goes to the standard error,
-// and so does "first-paint <ms>" (the monotonic clock) when the main window has painted for the first time; with the
+// with marks at the moments between them, and so does "first-paint <ms>" (the monotonic clock) when the main window has painted for the first time; with the
 // value "exit" the application then quits, so a benchmark can start it again and again.
 class StartupProfile {
 public:
     static bool enabled();
     // Runs work and reports how long it took under name.
     static void measure(const QString& name, const std::function<void()>& work);
+    // Reports "mark <name> <ms>" (the monotonic clock), so the gaps between the steps can be told apart.
+    static void mark(const char* name);
     // Runs afterFirstPaint on the main thread once window has painted for the first time (or at once when window
     // is null).
     static void afterFirstPaint(QWidget* window, std::function<void()> afterFirstPaint);

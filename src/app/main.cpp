@@ -22,6 +22,7 @@
 
 int main(int argc, char* argv[])
 {
+    StartupProfile::mark("main");
     QElapsedTimer sinceMain;
     sinceMain.start();
     // The web engine's views share the application's GL contexts.
@@ -72,6 +73,7 @@ int main(int argc, char* argv[])
                                   message);
     });
     delegate.applicationDidFinishLaunching();
+    StartupProfile::mark("launched");
     if (StartupProfile::enabled())
         StartupProfile::afterFirstPaint(delegate.windowController()->window(), [] {});
     QObject::connect(&app, &QApplication::aboutToQuit, &app, [&delegate] { delegate.applicationWillTerminate(); });

@@ -139,10 +139,14 @@ QByteArray Preferences::dataForKey(const QString& key) const
 void Preferences::setValue(const QString& key, const QVariant& value)
 {
     QMutexLocker lock(&m_mutex);
+    const QString stored = escapeKey(key);
+    // Every write rewrites and syncs the whole file; the same value again (as each launch stores some) needs none.
+    if (value.isValid() && m_settings->contains(stored) && m_settings->value(stored) == value)
+        return;
     if (!value.isValid())
-        m_settings->remove(escapeKey(key));
+        m_settings->remove(stored);
     else
-        m_settings->setValue(escapeKey(key), value);
+        m_settings->setValue(stored, value);
     m_settings->sync();
 }
 

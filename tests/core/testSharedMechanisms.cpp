@@ -1,9 +1,12 @@
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "core/InstallSettings.h"
 #include "core/MainThread.h"
@@ -55,6 +58,29 @@ TEST(Preferences, TypedValuesSurviveReopening)
     EXPECT_EQ(p.dictionaryForKey("lastLoginAccountStatusForDefaultDrive").value("AccountName").toString(), "Google");
     p.removeObjectForKey("LoginType");
     EXPECT_EQ(p.integerForKey("LoginType"), 0);
+}
+
+TEST(Preferences, StoringTheSameValueAgainLeavesTheFileAloneAndAChangeStillLands)
+{
+    Preferences::resetShared();
+    auto& p = Preferences::shared();
+    p.setValue("toolbarItems", QVariantList{"A", QVariantMap{{"name", "B"}}});
+    p.setValue("LoginType", 4);
+    // Each write replaces the file with a new one; a file left alone keeps its modification time to the nanosecond.
+    auto fileId = [&] {
+        struct stat info {};
+        ::stat(QFile::encodeName(p.filePath()).constData(), &info);
+        return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    };
+    const qint64 before = fileId();
+    p.setValue("toolbarItems", QVariantList{"A", QVariantMap{{"name", "B"}}});
+    p.setValue("LoginType", 4);
+    EXPECT_EQ(fileId(), before);
+    p.setValue("LoginType", 2);
+    EXPECT_NE(fileId(), before);
+    Preferences::resetShared();
+    EXPECT_EQ(Preferences::shared().integerForKey("LoginType"), 2);
+    EXPECT_EQ(Preferences::shared().arrayForKey("toolbarItems").size(), 2);
 }
 
 TEST(Preferences, PeerTextInKeysCannotReachOtherKeys)
