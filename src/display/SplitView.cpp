@@ -54,6 +54,12 @@ constexpr double kPictureFlowWatchSeconds = 3.0;
 // A stopped player is released this long after its tile is gone, as the window does for the cameras it stops.
 constexpr double kPlayerReleaseSeconds = 3.0;
 
+// A picture the player converted at the size the tile draws it, fewer pixels than the stream's.
+bool isReduced(const QImage& picture)
+{
+    return !picture.isNull() && picture.devicePixelRatio() < 1.0;
+}
+
 // The tile's image names and the freedesktop icons that stand for them.
 QIcon tileIcon(const QString& imageName)
 {
@@ -521,6 +527,10 @@ void SplitView::didReceiveUSBBuffer(const QImage& image)
         // Frozen, the stream keeps running and the held frame is drawn again; with nothing held yet, each new
         // frame is drawn as it comes.
         if (m_isFreeze) {
+            // A held picture converted at the drawn size is traded once for the next whole one, so zooming into a
+            // frozen picture shows the stream's own detail.
+            if (isReduced(m_copySource) && !isReduced(image))
+                m_copySource = image;
             shown = m_copySource.isNull() ? image : m_copySource;
         } else {
             m_copySource = image;
@@ -534,6 +544,11 @@ QSize SplitView::pictureSizeWanted() const
 {
     if (resolution || correction)
         return {};
+    {
+        QMutexLocker lock(&m_frameLock);
+        if (m_isFreeze && isReduced(m_copySource))
+            return {};
+    }
     const QSize shown = m_convertImage.shownSourceSize(videoImageView->size());
     if (shown.isEmpty())
         return {};
@@ -601,7 +616,7 @@ void SplitView::visionSubmit(const TilePicture& picture, VisionKind kind)
 {
     m_advanceImage = TilePicture();
     // A picture still at the size it was drawn at, from before the engine was turned on, is not worth its work.
-    if (viewInHold || picture.isNull() || picture.source().devicePixelRatio() < 1.0)
+    if (viewInHold || picture.isNull() || isReduced(picture.source()))
         return;
     const QString name = kind == VisionKind::resolution ? QStringLiteral("Resolution") : QStringLiteral("Correction");
     const bool unlock = viewUnLock;

@@ -416,6 +416,35 @@ TEST_F(SplitViewTest, FrozenTileShowsTheHeldFrameOnceOneIsHeld)
     EXPECT_EQ(shownColour(), QColor(Qt::blue));
 }
 
+TEST_F(SplitViewTest, AFrozenPictureAtTheDrawnSizeIsTradedOnceForTheNextWholeOne)
+{
+    auto picture = [](Qt::GlobalColor colour, double ratio) {
+        QImage image(QSize(1920, 1080) * ratio, QImage::Format_RGB32);
+        image.fill(colour);
+        image.setDevicePixelRatio(ratio);
+        return image;
+    };
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        return tile.convertImage().source();
+    };
+    tile.didReceiveRTSPBuffer(picture(Qt::blue, 0.25));
+    shown();
+    const QSize drawn = tile.pictureSizeWanted();
+    ASSERT_FALSE(drawn.isEmpty());
+
+    tile.setFreeze(true);
+    EXPECT_TRUE(tile.pictureSizeWanted().isEmpty()) << "frozen on a reduced picture: the next one comes whole";
+    tile.didReceiveRTSPBuffer(picture(Qt::red, 0.25));
+    EXPECT_EQ(shown().pixelColor(0, 0), QColor(Qt::blue)) << "a reduced picture never replaces the held one";
+    tile.didReceiveRTSPBuffer(picture(Qt::green, 1.0));
+    EXPECT_EQ(shown().size(), QSize(1920, 1080));
+    EXPECT_EQ(tile.pictureSizeWanted(), drawn) << "whole picture held: later ones come at the drawn size again";
+    tile.didReceiveRTSPBuffer(picture(Qt::yellow, 1.0));
+    tile.didReceiveRTSPBuffer(picture(Qt::yellow, 0.25));
+    EXPECT_EQ(shown().pixelColor(0, 0), QColor(Qt::green)) << "traded once only";
+}
+
 TEST_F(SplitViewTest, FramesFromACaptureThreadReachTheMainThreadNewestFirst)
 {
     std::thread capture([&] {
