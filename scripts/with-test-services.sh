@@ -8,7 +8,8 @@ if [[ -z "${VELMO_SERVICES_UP:-}" ]]; then
   unset DBUS_SESSION_BUS_ADDRESS
   export VELMO_SERVICES_UP=1
   XDG_RUNTIME_DIR=$(mktemp -d)
-  export XDG_RUNTIME_DIR
+  # Ours to remove when the command ends.
+  export XDG_RUNTIME_DIR VELMO_OWN_RUNTIME_DIR=$XDG_RUNTIME_DIR
   chmod 700 "$XDG_RUNTIME_DIR"
   exec dbus-run-session -- "$0" "$@"
 fi
@@ -28,4 +29,7 @@ if [[ -n "$daemon" ]]; then
   kill "$daemon" >/dev/null 2>&1 || true
 fi
 rm -rf "$keyring_data"
+if [[ -n "${VELMO_OWN_RUNTIME_DIR:-}" && "$VELMO_OWN_RUNTIME_DIR" == "${XDG_RUNTIME_DIR:-}" ]]; then
+  rm -rf "$VELMO_OWN_RUNTIME_DIR"
+fi
 exit $status
