@@ -2,6 +2,8 @@
 
 #include "capture/RecordingInputs.h"
 
+#include <QDateTime>
+
 // FFmpeg's synthetic sources in place of the display and the microphone, paced to real time like the devices
 // (or as fast as they can be made, for long recordings), with optional limits on how long each runs.
 class SyntheticRecordingInputs : public RecordingInputs {
@@ -26,6 +28,8 @@ public:
             graph += QStringLiteral(":duration=%1").arg(seconds);
         if (realTime)
             graph += QStringLiteral(",realtime");
+        else
+            graph += stampedFromNow(QStringLiteral("setpts"));
         return CaptureInput{QStringLiteral("lavfi"), graph, {}};
     }
     QList<AudioInputDevice> audioDevices() const override { return devices; }
@@ -39,6 +43,23 @@ public:
             graph += QStringLiteral(",aselect='not(eq(mod(n\\,%1)\\,0))'").arg(dropEveryNthChunk);
         if (realTime)
             graph += QStringLiteral(",arealtime");
+        else
+            graph += stampedFromOrigin(QStringLiteral("asetpts"));
         return CaptureInput{QStringLiteral("lavfi"), graph, {}};
+    }
+
+private:
+    // Unpaced sources count from zero and run ahead of the clock; the reader would place each on the wall clock
+    // at its first arrival, which a loaded machine makes differ between picture and sound. Stamping both from the
+    // moment the screen is opened (each recording opens it before the microphone) lines them up as devices are.
+    mutable double m_originSeconds = 0;
+    QString stampedFromNow(const QString& filter) const
+    {
+        m_originSeconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        return stampedFromOrigin(filter);
+    }
+    QString stampedFromOrigin(const QString& filter) const
+    {
+        return QStringLiteral(",%1=PTS-STARTPTS+%2/TB").arg(filter).arg(m_originSeconds, 0, 'f', 3);
     }
 };
