@@ -7,6 +7,7 @@
 #include "app/SingleInstanceGuard.h"
 #include "app/StartupProfile.h"
 #include "app/WindowController.h"
+#include "core/MainThread.h"
 #include "store/CoreDataManager.h"
 #include "widgets/Alert.h"
 
@@ -77,5 +78,7 @@ int main(int argc, char* argv[])
     if (StartupProfile::enabled())
         StartupProfile::afterFirstPaint(delegate.windowController()->window(), [] {});
     QObject::connect(&app, &QApplication::aboutToQuit, &app, [&delegate] { delegate.applicationWillTerminate(); });
-    return app.exec();
+    const int code = app.exec();
+    dropPendingHandOffs();
+    return code;
 }

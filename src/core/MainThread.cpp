@@ -1,6 +1,7 @@
 #include "MainThread.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
@@ -26,6 +27,12 @@ void onMain(const QObject* context, std::function<void()> fn)
                 fn();
         },
         Qt::QueuedConnection);
+}
+
+void dropPendingHandOffs()
+{
+    if (auto* app = QCoreApplication::instance())
+        QCoreApplication::removePostedEvents(app, QEvent::MetaCall);
 }
 
 bool isMainThread()

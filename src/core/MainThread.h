@@ -11,5 +11,10 @@ void onMain(std::function<void()> fn);
 // Same, but fn is dropped when context is destroyed before the event loop reaches it.
 void onMain(const QObject* context, std::function<void()> fn);
 
+// Drops the hand-offs still waiting once the event loop is done. Qt frees what is left at exit inside its own lock,
+// and a hand-off holding the last reference to an object that has posted events of its own would deadlock there;
+// here they are freed outside that lock.
+void dropPendingHandOffs();
+
 // True on the thread that runs the application's event loop.
 bool isMainThread();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 #include "core/InstallSettings.h"
@@ -173,6 +175,22 @@ TEST(MainThread, WorkForADestroyedContextIsDropped)
     auto* context = new QObject;
     onMain(context, [&] { ran = true; });
     delete context;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
+TEST(MainThread, HandOffsLeftAtTheEndAreFreedWithoutRunning)
+{
+    // An object with a posted event of its own, held only by a waiting hand-off: freeing the hand-off destroys it.
+    bool ran = false;
+    bool destroyed = false;
+    auto holder = std::make_shared<QObject>();
+    QObject::connect(holder.get(), &QObject::destroyed, [&] { destroyed = true; });
+    QCoreApplication::postEvent(holder.get(), new QEvent(QEvent::User));
+    onMain([&ran, holder] { ran = true; });
+    holder.reset();
+    dropPendingHandOffs();
+    EXPECT_TRUE(destroyed);
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnvironment.h"
+#include "core/MainThread.h"
 #include "TsanOptions.h"
 
 int main(int argc, char** argv)
@@ -11,5 +12,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velmo"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    dropPendingHandOffs();
+    return failed;
 }
