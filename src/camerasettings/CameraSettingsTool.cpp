@@ -78,6 +78,7 @@ void CameraSettingsTool::show(QWidget* anchor)
     popover->installEventFilter(this);
     connect(settings->cameraSettingVC(), &CameraSettingVC::closeRequested, this, &CameraSettingsTool::close);
     m_popover = popover;
+    m_watchedPopover = popover;
     m_settingVC = settings;
 
     settings->viewDidLoad();
@@ -109,7 +110,7 @@ void CameraSettingsTool::dismissFromSettingsView()
 
 bool CameraSettingsTool::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_popover && event->type() == QEvent::Hide && m_settingVC)
+    if (event->type() == QEvent::Hide && watched == m_watchedPopover && m_settingVC)
         m_settingVC->viewWillDisappear();
     return QObject::eventFilter(watched, event);
 }

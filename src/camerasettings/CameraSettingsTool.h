@@ -48,5 +48,7 @@ private:
     LiveToolHost& m_host;
     std::shared_ptr<const RecordingInputs> m_recordingInputs;
     QPointer<QFrame> m_popover;
+    // The same popover as the filter sees it; compared without a cast, which is unsound while it is being destroyed.
+    QPointer<QObject> m_watchedPopover;
     QPointer<SettingVC> m_settingVC;
 };
