@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -100,6 +101,11 @@ public:
 
     ~FakeScreenCastPortal() override
     {
+        // A call that arrived but was never delivered waits as an event holding the connection, and freed after
+        // the connection is gone it crashes: no calls come once the object is off the bus, the waiting ones go.
+        if (m_service)
+            m_service->unregisterObject(kPath);
+        QCoreApplication::removePostedEvents(this);
         m_service.reset();
         QDBusConnection::disconnectFromBus(serviceName());
         QDBusConnection::disconnectFromBus(clientName());
