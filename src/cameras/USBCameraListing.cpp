@@ -3,6 +3,7 @@
 #include "CamerasVC.h"
 #include "camera/usb/UVC.h"
 #include "core/MainThread.h"
+#include "core/WorkerQueue.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -10,12 +11,7 @@
 namespace {
 QThreadPool& listingQueue()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("USBListingQueue"));
-        p->setMaxThreadCount(1);
-        return p;
-    }();
+    static QThreadPool* pool = newWorkerQueue(QStringLiteral("USBListingQueue"), 1);
     return *pool;
 }
 

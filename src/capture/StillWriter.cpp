@@ -4,6 +4,7 @@
 #include "core/MainThread.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
+#include "core/WorkerQueue.h"
 #include "store/AppFolders.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
@@ -16,12 +17,7 @@ namespace {
 // One writer thread: stills land in the order they were taken, and a same-second name is decided in that order.
 QThreadPool& captureWrites()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("CaptureWrites"));
-        p->setMaxThreadCount(1);
-        return p;
-    }();
+    static QThreadPool* pool = newWorkerQueue(QStringLiteral("CaptureWrites"), 1);
     return *pool;
 }
 }

@@ -2,6 +2,7 @@
 
 #include "core/MainThread.h"
 #include "core/Singleton.h"
+#include "core/WorkerQueue.h"
 
 #include <QImageReader>
 #include <QPointer>
@@ -42,12 +43,8 @@ struct ScalerFreer {
 
 QThreadPool& loadingQueue()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("LoadingQueue"));
-        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
-        return p;
-    }();
+    static QThreadPool* pool =
+        newWorkerQueue(QStringLiteral("LoadingQueue"), std::max(2, QThread::idealThreadCount() / 2));
     return *pool;
 }
 

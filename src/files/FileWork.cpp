@@ -1,15 +1,12 @@
 #include "FileWork.h"
 
+#include "core/WorkerQueue.h"
+
 namespace FileWork {
 
 QThreadPool& pool()
 {
-    static QThreadPool* queue = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("FileOperations"));
-        p->setMaxThreadCount(2);
-        return p;
-    }();
+    static QThreadPool* queue = newWorkerQueue(QStringLiteral("FileOperations"), 2);
     return *queue;
 }
 

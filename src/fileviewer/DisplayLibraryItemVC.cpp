@@ -5,6 +5,7 @@
 #include "cloud/DataProvider.h"
 #include "core/GlobalVariables.h"
 #include "core/MainThread.h"
+#include "core/WorkerQueue.h"
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
@@ -27,12 +28,7 @@ namespace {
 
 QThreadPool& loadingQueue()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("LoadingQueue"));
-        p->setMaxThreadCount(2);
-        return p;
-    }();
+    static QThreadPool* pool = newWorkerQueue(QStringLiteral("LoadingQueue"), 2);
     return *pool;
 }
 

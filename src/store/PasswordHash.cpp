@@ -1,6 +1,7 @@
 #include "PasswordHash.h"
 
 #include "core/MainThread.h"
+#include "core/WorkerQueue.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -22,12 +23,7 @@ bool ready()
 // Two hashes at a time hold under 40 MiB; more sign-in work than that waits its turn.
 QThreadPool& pool()
 {
-    static QThreadPool* queue = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("PasswordHashing"));
-        p->setMaxThreadCount(2);
-        return p;
-    }();
+    static QThreadPool* queue = newWorkerQueue(QStringLiteral("PasswordHashing"), 2);
     return *queue;
 }
 }

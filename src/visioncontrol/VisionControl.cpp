@@ -10,6 +10,7 @@
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
+#include "core/WorkerQueue.h"
 #include "display/SplitView.h"
 #include "display/VisionEngine.h"
 #include "livehost/LiveToolHost.h"
@@ -32,12 +33,7 @@ const QString kAreaSelect = QStringLiteral("AreaSelect");
 // lives for the process, so nothing ever waits for it to drain.
 QThreadPool& engineQueue()
 {
-    static QThreadPool* queue = [] {
-        auto* pool = new QThreadPool;
-        pool->setObjectName(QStringLiteral("VisionEngineQueue"));
-        pool->setMaxThreadCount(1);
-        return pool;
-    }();
+    static QThreadPool* queue = newWorkerQueue(QStringLiteral("VisionEngineQueue"), 1);
     return *queue;
 }
 

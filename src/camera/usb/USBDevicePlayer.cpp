@@ -15,6 +15,7 @@
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
+#include "core/WorkerQueue.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -106,12 +107,7 @@ qint64 area(const VideoStreamFormat& format)
 // Opening a camera can take seconds (a USB device waking up); one that never answers holds only its own thread.
 QThreadPool& sessionQueue()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("CaptureSessionQueue"));
-        p->setMaxThreadCount(4);
-        return p;
-    }();
+    static QThreadPool* pool = newWorkerQueue(QStringLiteral("CaptureSessionQueue"), 4);
     return *pool;
 }
 

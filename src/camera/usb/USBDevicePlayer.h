@@ -32,9 +32,9 @@ class VideoCaptureSource;
 //
 // Lives on the main thread: every call except the frame delivery happens there. The capture device is opened and
 // its format set on the "CaptureSessionQueue" thread; play() asked for meanwhile starts once the session is open.
-// Control requests go through the camera's request queue and answer later; a camera that stops answering is reported once by controlFailed() and
-// once more by controlAnswering() when it answers again. Delegates are not owned; an owner that goes away clears its
-// delegate first.
+// Control requests go through the camera's request queue and answer later; a camera that stops answering is
+// reported once by controlFailed() and once more by controlAnswering() when it answers again. Delegates are not
+// owned; an owner that goes away clears its delegate first.
 class USBDevicePlayer : public QObject {
     Q_OBJECT
 
