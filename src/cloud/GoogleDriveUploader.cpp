@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <utility>
+
 const QString GoogleDriveUploader::kSuccessCountNotification = QStringLiteral("fileUploadSuccessCountNotification");
 
 struct GoogleDriveUploader::Run {
@@ -36,8 +38,13 @@ QString appFolderIdentifier()
 
 GoogleDriveUploader& GoogleDriveUploader::shared()
 {
-    // Lives until the process ends; its queue thread is stopped when the application object goes.
-    static GoogleDriveUploader* uploader = new GoogleDriveUploader;
+    // Freed as the application object goes, before that object is torn down: its threads (the queue and the network
+    // managers' own) still running then would deliver their events to an application that is gone.
+    static GoogleDriveUploader* uploader = nullptr;
+    if (!uploader) {
+        uploader = new GoogleDriveUploader;
+        qAddPostRoutine([] { delete std::exchange(uploader, nullptr); });
+    }
     return *uploader;
 }
 
@@ -49,11 +56,6 @@ GoogleDriveUploader::GoogleDriveUploader()
     m_automaticWorker->moveToThread(&m_automaticQueue);
     connect(&m_automaticQueue, &QThread::finished, m_automaticWorker, &QObject::deleteLater);
     m_automaticQueue.start(QThread::HighestPriority);
-    if (auto* app = QCoreApplication::instance())
-        connect(app, &QObject::destroyed, &m_automaticQueue, [this] {
-            m_automaticQueue.quit();
-            m_automaticQueue.wait();
-        });
 }
 
 GoogleDriveUploader::~GoogleDriveUploader()

@@ -1,5 +1,6 @@
 #include "SecretServiceStore.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <qt6keychain/keychain.h>
@@ -7,6 +8,10 @@
 #include <future>
 
 namespace {
+// The store whose keychain thread runs. An event loop still running while the application object is destroyed
+// delivers its events to an application that is gone, so the thread is ended first, by a post routine.
+SecretServiceStore* g_running = nullptr;
+
 template <typename JobType>
 JobType* makeJob(const QString& service, const QString& key)
 {
@@ -26,6 +31,13 @@ SecretServiceStore::SecretServiceStore(QString service)
 
 SecretServiceStore::~SecretServiceStore()
 {
+    if (g_running == this)
+        g_running = nullptr;
+    stopQueue();
+}
+
+void SecretServiceStore::stopQueue()
+{
     if (m_thread.isRunning()) {
         m_thread.quit();
         m_thread.wait();
@@ -37,6 +49,13 @@ void SecretServiceStore::onQueue(std::function<void()> fn)
     std::call_once(m_started, [this] {
         m_queueContext.moveToThread(&m_thread);
         m_thread.start();
+        if (QCoreApplication::instance() && !g_running) {
+            g_running = this;
+            qAddPostRoutine([] {
+                if (g_running)
+                    g_running->stopQueue();
+            });
+        }
     });
     QMetaObject::invokeMethod(&m_queueContext, std::move(fn), Qt::QueuedConnection);
 }

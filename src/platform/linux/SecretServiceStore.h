@@ -25,6 +25,7 @@ public:
 private:
     // Runs fn on the keychain thread, started on first use.
     void onQueue(std::function<void()> fn);
+    void stopQueue();
     // Start a job on the keychain thread; done runs there when it ends.
     void readOnQueue(const QString& key, ReadDone done);
     void writeOnQueue(const QString& key, const QByteArray& secret, Done done);
