@@ -18,7 +18,6 @@
 #include "store/GlobalObjects.h"
 #include "store/LocalDriveService.h"
 #include "store/UtilizePresenter.h"
-#include "vision/OpenCV.h"
 #include "widgets/Alert.h"
 #include "widgets/BottomBarContext.h"
 #include "widgets/ProgressHUD.h"
@@ -107,20 +106,6 @@ public:
     }
 };
 
-// The tile's frames go to the document-vision engines of the vision subsystem.
-class OpenCVVisionEngine : public VisionEngine {
-public:
-    QString initIncreasesResolution() override { return OpenCV::initIncreasesResolution(); }
-    void freeIncreasesResolution() override { OpenCV::freeIncreasesResolution(); }
-    QString initAutomaticCorrection() override { return OpenCV::initAutomaticCorrection(); }
-    void freeAutomaticCorrection() override { OpenCV::freeAutomaticCorrection(); }
-    void makeIncreasesResolution(const QImage& image) override { OpenCV::makeIncreasesResolution(image); }
-    void makeAutomaticCorrection(const QImage& image, bool unlock) override
-    {
-        OpenCV::makeAutomaticCorrection(image, unlock);
-    }
-};
-
 class WidgetCameraAlertPresenter : public CameraAlertPresenter {
 public:
     void showWarningAlert(const QString& title, const QString& message) override
@@ -136,15 +121,13 @@ void AppServices::install()
     static GlobalBottomBarContext bottomBar;
     static WidgetUtilizePresenter presenter;
     static WidgetCameraAlertPresenter cameraAlerts;
-    static OpenCVVisionEngine visionEngine;
-    VisionEngine::setShared(&visionEngine);
     // Engine workers end before the application's objects go away.
     static bool releaseConnected = false;
     if (auto* app = QCoreApplication::instance(); app && !releaseConnected) {
         releaseConnected = true;
         QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
-            OpenCV::freeAutomaticCorrection();
-            OpenCV::freeIncreasesResolution();
+            VisionEngine::shared().freeAutomaticCorrection();
+            VisionEngine::shared().freeIncreasesResolution();
         });
     }
     CameraAlertPresenter::setShared(&cameraAlerts);

@@ -38,7 +38,6 @@
 #include "viewers/FilesFolderVC.h"
 #include "viewers/LibraryViewerPages.h"
 #include "viewers/ViewallVC.h"
-#include "viewers/WebKitVC.h"
 #include "widgets/Coordinator.h"
 
 void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hubPages)
@@ -59,7 +58,7 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] { return new FilesFolderVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] { return new ViewallVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("WebKitVC"), [] { return new WebKitVC; });
+    // The web viewer ("WebKitVC") comes with the web views module, loaded after the first paint.
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"), [] { return new PlayerVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"), [] { return new DisplayLibraryItemVC; });
     c.registerScreen(QStringLiteral("FileViewer"), QStringLiteral("FileViewerController"),

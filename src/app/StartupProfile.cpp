@@ -40,7 +40,7 @@ protected:
                 if (StartupProfile::enabled())
                     std::fprintf(stderr, "first-paint %.3f\n", monotonicMs());
                 m_then();
-                if (profileSetting() == "exit")
+                if (StartupProfile::quitsAtFirstPaint())
                     QCoreApplication::quit();
                 deleteLater();
             });
@@ -57,6 +57,24 @@ private:
 bool StartupProfile::enabled()
 {
     return !profileSetting().isEmpty();
+}
+
+bool StartupProfile::quitsAtFirstPaint()
+{
+    return profileSetting() == "exit";
+}
+
+bool StartupProfile::loadsModules()
+{
+    return profileSetting() == "modules";
+}
+
+void StartupProfile::modulesLoaded(const QString& webViewsFailure, const QString& visionFailure)
+{
+    const auto said = [](const QString& failure) { return failure.isEmpty() ? QStringLiteral("ok") : failure; };
+    std::fprintf(stderr, "modules %.3f web-views %s vision %s\n", monotonicMs(), qPrintable(said(webViewsFailure)),
+                 qPrintable(said(visionFailure)));
+    QCoreApplication::quit();
 }
 
 void StartupProfile::measure(const QString& name, const std::function<void()>& work)

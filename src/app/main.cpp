@@ -1,13 +1,14 @@
 #include "app/AppDelegate.h"
 #include "app/AppServices.h"
 #include "app/DriveTileSource.h"
-#include "app/HubBrowserPage.h"
+#include "app/LateModules.h"
 #include "app/Screens.h"
 #include "app/ApplicationRelauncher.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/StartupProfile.h"
 #include "app/WindowController.h"
 #include "core/MainThread.h"
+#include "display/VisionEngine.h"
 #include "store/CoreDataManager.h"
 #include "widgets/Alert.h"
 
@@ -16,8 +17,7 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QVBoxLayout>
-#include <QWebEngineView>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -26,8 +26,6 @@ int main(int argc, char* argv[])
     StartupProfile::mark("main");
     QElapsedTimer sinceMain;
     sinceMain.start();
-    // The web engine's views share the application's GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     if (StartupProfile::enabled())
         std::fprintf(stderr, "step %-24s %8.3f ms\n", "QApplication", sinceMain.nsecsElapsed() / 1e6);
@@ -48,24 +46,14 @@ int main(int argc, char* argv[])
     }
 
     StartupProfile::measure(QStringLiteral("AppServices::install"), [] { AppServices::install(); });
-    // The web preview of a Drive video inside its tile; only the executable links the web engine.
-    DriveTileSource::setPreviewMaker([](QWidget* host, const QUrl& webLink) {
-        for (QWidget* old : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            old->deleteLater();
-        if (!host->layout()) {
-            auto* layout = new QVBoxLayout(host);
-            layout->setContentsMargins(0, 0, 0, 0);
-        }
-        auto* page = new QWebEngineView(host);
-        host->layout()->addWidget(page);
-        page->load(webLink);
-        return true;
-    });
+    // The web views and the vision engine are loaded after the first paint; until then what needs them waits.
+    LateModules modules;
+    VisionEngine::setShared(&modules.visionEngine());
     ApplicationRelauncher relauncher(guard);
     StartupProfile::measure(QStringLiteral("Screens::registerAll"),
-                            [&relauncher] {
+                            [&relauncher, &modules] {
                                 Screens::registerAll([&relauncher] { return relauncher.relaunch(); },
-                                                     [](const QString& title) { return new HubBrowserPage(title); });
+                                                     [&modules](const QString& title) { return modules.makeHubPage(title); });
                             });
     AppDelegate delegate;
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {
@@ -75,8 +63,19 @@ int main(int argc, char* argv[])
     });
     delegate.applicationDidFinishLaunching();
     StartupProfile::mark("launched");
-    if (StartupProfile::enabled())
-        StartupProfile::afterFirstPaint(delegate.windowController()->window(), [] {});
+    StartupProfile::afterFirstPaint(delegate.windowController()->window(), [&modules] {
+        if (!StartupProfile::quitsAtFirstPaint())
+            modules.load();
+    });
+    // Also when the window does not paint soon (started hidden or minimised).
+    QTimer::singleShot(3000, &modules, [&modules] {
+        if (!StartupProfile::quitsAtFirstPaint())
+            modules.load();
+    });
+    if (StartupProfile::loadsModules())
+        QObject::connect(&modules, &LateModules::loaded, &app, [&modules] {
+            StartupProfile::modulesLoaded(modules.webViewsFailure(), modules.visionFailure());
+        });
     QObject::connect(&app, &QApplication::aboutToQuit, &app, [&delegate] { delegate.applicationWillTerminate(); });
     const int code = app.exec();
     dropPendingHandOffs();

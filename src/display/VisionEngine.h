@@ -23,3 +23,8 @@ public:
     // Not owned; nullptr returns to the logging stand-in.
     static void setShared(VisionEngine* engine);
 };
+
+// The entry of the module that brings the engines, exported as kVisionEngineEntry: the engine, which lives for the
+// process.
+using VisionEngineEntry = VisionEngine* (*)();
+inline constexpr char kVisionEngineEntry[] = "velmoVisionEngine";

@@ -13,7 +13,7 @@
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
-#include "viewers/WebKitVC.h"
+#include "viewers/WebSheet.h"
 #include "widgets/Coordinator.h"
 #include "widgets/IconTable.h"
 #include "widgets/LoaderView.h"
@@ -395,7 +395,7 @@ void SearchViewController::googleDrivePlayer(const QVariantMap& dictObj)
     if (link.isEmpty() || link == kNotPresent)
         return;
     VLOG_INFO(QStringLiteral("weburlString ") + link);
-    Coordinator::shared().presentWebKitVC<WebKitVC>(this, link);
+    Coordinator::shared().presentWebKitVC<WebSheet>(this, link);
 }
 
 void SearchViewController::localDirveItemSelectionForSearchResultToDisplay(const QUrl& item)

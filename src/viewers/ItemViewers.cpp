@@ -1,6 +1,6 @@
 #include "ItemViewers.h"
 
-#include "WebKitVC.h"
+#include "WebSheet.h"
 
 #include "core/Singleton.h"
 #include "library/LibraryEntries.h"
@@ -18,7 +18,7 @@ void presentWebLink(QWidget* presenter, const QVariant& entry)
     if (!LibraryEntries::isCloudEntry(entry) || link.typeId() != QMetaType::QString)
         return;
     VLOG_INFO(QStringLiteral("weburl link ") + link.toString());
-    Coordinator::shared().presentWebKitVC<WebKitVC>(presenter, link.toString());
+    Coordinator::shared().presentWebKitVC<WebSheet>(presenter, link.toString());
 }
 
 void playLocalMovie(QWidget* presenter, const QVariant& entry)

@@ -3,7 +3,7 @@
 #include "FilesFolderVC.h"
 #include "PageCloseRelay.h"
 #include "ViewallVC.h"
-#include "WebKitVC.h"
+#include "WebSheet.h"
 
 #include "store/GlobalObjects.h"
 #include "widgets/Coordinator.h"
@@ -45,8 +45,8 @@ void LibraryViewerPages::openFolder(QWidget* container, const QVariant& folder, 
 
 void LibraryViewerPages::presentWebPage(QWidget* presenter, const QString& link, std::function<void()> closed)
 {
-    Coordinator::shared().present<WebKitVC>(presenter, QStringLiteral("Main"), QStringLiteral("WebKitVC"),
-                                            [link, closed = std::move(closed)](WebKitVC* viewer) {
+    Coordinator::shared().present<WebSheet>(presenter, QStringLiteral("Main"), QStringLiteral("WebKitVC"),
+                                            [link, closed = std::move(closed)](WebSheet* viewer) {
                                                 viewer->setDelegate(new PageCloseRelay(viewer, closed));
                                                 const QUrl url(link, QUrl::StrictMode);
                                                 viewer->playerURL =

@@ -37,6 +37,19 @@ void Coordinator::resetShared()
 void Coordinator::registerScreen(const QString& storyboard, const QString& identifier, Factory factory)
 {
     m_factories.insert(keyOf(storyboard, identifier), std::move(factory));
+    screenWillNotArrive(storyboard, identifier);
+}
+
+void Coordinator::expectScreen(const QString& storyboard, const QString& identifier)
+{
+    if (!hasScreen(storyboard, identifier))
+        m_awaited.insert(keyOf(storyboard, identifier), {});
+}
+
+void Coordinator::screenWillNotArrive(const QString& storyboard, const QString& identifier)
+{
+    for (std::function<void()>& work : m_awaited.take(keyOf(storyboard, identifier)))
+        onMain(this, std::move(work));
 }
 
 bool Coordinator::hasScreen(const QString& storyboard, const QString& identifier) const
@@ -55,9 +68,16 @@ QWidget* Coordinator::make(const QString& storyboard, const QString& identifier)
     return widget;
 }
 
-void Coordinator::later(std::function<void()> work)
+void Coordinator::later(const QString& storyboard, const QString& identifier, std::function<void()> work)
 {
-    onMain(this, std::move(work));
+    // Asked from any thread; the expected screens are looked at on the main thread.
+    onMain(this, [this, key = keyOf(storyboard, identifier), work = std::move(work)]() mutable {
+        const auto awaited = m_awaited.find(key);
+        if (awaited != m_awaited.end())
+            awaited->append(std::move(work));
+        else
+            work();
+    });
 }
 
 void Coordinator::closeOnEscapeAndHandBack(QWidget* screen, std::function<void()> handBack)

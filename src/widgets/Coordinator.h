@@ -26,7 +26,7 @@ class CameraOptionController;
 class MoveFileFolderController;
 class EditFileFolderController;
 class PlayerVC;
-class WebKitVC;
+class WebSheet;
 class FileViewerController;
 class DisplayLibraryItemVC;
 
@@ -50,6 +50,10 @@ public:
     static void resetShared();
 
     void registerScreen(const QString& storyboard, const QString& identifier, Factory factory);
+    // A screen registered later (it comes with a module loaded after the first paint): a screen asked for meanwhile
+    // is made once it is registered, or dropped once it is known not to come. Main thread.
+    void expectScreen(const QString& storyboard, const QString& identifier);
+    void screenWillNotArrive(const QString& storyboard, const QString& identifier);
     bool hasScreen(const QString& storyboard, const QString& identifier) const;
 
     // Makes the screen now, on the calling (main) thread; nullptr when none is registered.
@@ -59,7 +63,8 @@ public:
     void instantiate(const QString& storyboard, const QString& identifier, std::function<void(T*)> configure,
                      Completion<T> completion)
     {
-        later([this, storyboard, identifier, configure = std::move(configure), completion = std::move(completion)] {
+        later(storyboard, identifier,
+              [this, storyboard, identifier, configure = std::move(configure), completion = std::move(completion)] {
             QWidget* widget = make(storyboard, identifier);
             T* screen = qobject_cast<T*>(widget);
             if (!screen) {
@@ -78,7 +83,7 @@ public:
                  std::function<void(T*)> configure)
     {
         QPointer<QWidget> from(presenter);
-        later([this, from, storyboard, identifier, configure = std::move(configure)] {
+        later(storyboard, identifier, [this, from, storyboard, identifier, configure = std::move(configure)] {
             QWidget* widget = make(storyboard, identifier);
             T* screen = qobject_cast<T*>(widget);
             if (!screen || !from) {
@@ -190,7 +195,7 @@ public:
             s->playerURL = url;
         });
     }
-    template <class T = WebKitVC> void presentWebKitVC(QWidget* from, const QString& urlString)
+    template <class T = WebSheet> void presentWebKitVC(QWidget* from, const QString& urlString)
     {
         present<T>(from, QStringLiteral("Main"), QStringLiteral("WebKitVC"),
                    [from = QPointer<QWidget>(from), urlString](T* s) {
@@ -222,7 +227,8 @@ public:
     static void presentAsDialog(QWidget* presenter, QWidget* screen, std::function<void()> handBack = {});
 
 private:
-    void later(std::function<void()> work);
+    // Runs work on a later turn of the main thread, or once an expected screen has arrived.
+    void later(const QString& storyboard, const QString& identifier, std::function<void()> work);
     static void closeOnEscapeAndHandBack(QWidget* screen, std::function<void()> handBack);
 
     template <class T> static std::function<void(T*)> layerBacked()
@@ -236,4 +242,6 @@ private:
     }
 
     QHash<QString, Factory> m_factories;
+    // Expected screens with the work waiting for them.
+    QHash<QString, QList<std::function<void()>>> m_awaited;
 };

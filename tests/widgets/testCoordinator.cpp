@@ -19,7 +19,7 @@ class EditFileFolderController : public MoveFileFolderController {
     Q_OBJECT
 };
 
-class WebKitVC : public QWidget {
+class WebSheet : public QWidget {
     Q_OBJECT
 public:
     void setDelegate(QObject*) {}
@@ -34,7 +34,7 @@ protected:
         auto& c = Coordinator::shared();
         c.registerScreen("MoveFileFolder", "MoveFileFolderController", [] { return new MoveFileFolderController; });
         c.registerScreen("EditFileFolder", "EditFileFolderController", [] { return new EditFileFolderController; });
-        c.registerScreen("Main", "WebKitVC", [] { return new WebKitVC; });
+        c.registerScreen("Main", "WebKitVC", [] { return new WebSheet; });
         // A form registered under the wrong type.
         c.registerScreen("Main", "HomeVC", [] { return new QWidget; });
     }
@@ -86,14 +86,53 @@ TEST_F(Coordinator_, WebPageWithTextThatIsNoUrlStillOpensWithEmptyAddress)
     presenter.resize(900, 700);
     presenter.show();
     Coordinator::shared().presentWebKitVC(&presenter, "not a url");
-    WebKitVC* sheet = nullptr;
+    WebSheet* sheet = nullptr;
     ASSERT_TRUE(TestEnvironment::waitFor([&] {
-        sheet = presenter.findChild<WebKitVC*>();
+        sheet = presenter.findChild<WebSheet*>();
         return sheet != nullptr;
     }));
     EXPECT_TRUE(sheet->playerURL.isEmpty());
     EXPECT_EQ(sheet->size(), QSize(900, 700));
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+}
+
+TEST_F(Coordinator_, AnExpectedScreenIsMadeOnceItArrivesAndDroppedWhenItWillNot)
+{
+    auto& c = Coordinator::shared();
+    QWidget presenter;
+    presenter.resize(900, 700);
+    c.expectScreen("Late", "Arriving");
+    c.expectScreen("Late", "Missing");
+    int made = 0;
+    int configured = 0;
+    c.present<MoveFileFolderController>(&presenter, "Late", "Arriving", [&](auto*) { ++configured; });
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        c.instantiate<MoveFileFolderController>("Late", "Arriving", {}, [&](auto* s) { ++configured, s->deleteLater(); });
+    }));
+    worker->start();
+    worker->wait();
+    bool missingCalled = false;
+    c.instantiate<MoveFileFolderController>("Late", "Missing", {}, [&](auto*) { missingCalled = true; });
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(configured, 0) << "nothing is made before the screen arrives";
+
+    c.registerScreen("Late", "Arriving", [&made] {
+        ++made;
+        return new MoveFileFolderController;
+    });
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return configured == 2; }));
+    EXPECT_EQ(made, 2);
+    EXPECT_NE(presenter.findChild<MoveFileFolderController*>(), nullptr);
+
+    c.screenWillNotArrive("Late", "Missing");
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_FALSE(missingCalled);
+    // A screen registered after all is made when asked.
+    c.registerScreen("Late", "Missing", [] { return new MoveFileFolderController; });
+    c.instantiate<MoveFileFolderController>("Late", "Missing", {}, [&](auto* s) { missingCalled = true, s->deleteLater(); });
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return missingCalled; }));
 }
 
 #include "testCoordinator.moc"

@@ -1,5 +1,5 @@
 #include "accounts/AccountSettingsVC.h"
-#include "app/HubBrowserPage.h"
+#include "webviews/HubBrowserPage.h"
 #include "core/InstallSettings.h"
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"

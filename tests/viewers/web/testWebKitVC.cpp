@@ -1,6 +1,6 @@
 #include "viewers/FilesFolderVC.h"
-#include "viewers/WebKitPage.h"
-#include "viewers/WebKitVC.h"
+#include "webviews/WebKitPage.h"
+#include "webviews/WebKitVC.h"
 #include "viewers/WebKitVCDelegate.h"
 
 #include "cloud/CloudTestFixture.h"

@@ -1,7 +1,7 @@
 #include "WebKitVC.h"
 
 #include "WebKitPage.h"
-#include "WebKitVCDelegate.h"
+#include "viewers/WebKitVCDelegate.h"
 
 #include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
@@ -26,7 +26,7 @@
 #include <cstdio>
 
 WebKitVC::WebKitVC(QWidget* parent)
-    : QWidget(parent)
+    : WebSheet(parent)
 {
     setObjectName(QStringLiteral("WebKitVC"));
     auto* strip = new SheetHeaderBar(QStringLiteral("backBtnView"), QStringLiteral("backBtn"), tr("Back"), this);
@@ -74,17 +74,6 @@ WebKitVC::~WebKitVC()
     // The page goes before its profile.
     delete m_webView;
     m_webView = nullptr;
-}
-
-void WebKitVC::setDelegate(QObject* delegate)
-{
-    m_delegateObject = delegate;
-    m_delegate = dynamic_cast<WebKitVCDelegate*>(delegate);
-}
-
-WebKitVCDelegate* WebKitVC::delegate() const
-{
-    return m_delegateObject ? m_delegate : nullptr;
 }
 
 void WebKitVC::viewDidLoad()

@@ -1,33 +1,24 @@
 #pragma once
 
-#include <QPointer>
-#include <QUrl>
-#include <QWidget>
+#include "viewers/WebSheet.h"
 
 class QPushButton;
 class QTimer;
 class QWebEngineProfile;
 class QWebEngineView;
 class WebKitPage;
-class WebKitVCDelegate;
 
 // A sheet showing the web page of a Drive file (a movie the application does not download, a PDF). The page runs
 // in a private, off-the-record profile with no access to local files, and only https pages (http only on this
 // machine) are opened. A loader covers the page until it starts loading, fails or its 60 s time-out passes; the
 // back button closes the sheet, tells the presenter and announces "updateCellPlayBtnsCount". Main thread only.
-class WebKitVC : public QWidget {
+class WebKitVC : public WebSheet {
     Q_OBJECT
 public:
     static constexpr double kRequestTimeoutSeconds = 60.0;
 
     explicit WebKitVC(QWidget* parent = nullptr);
     ~WebKitVC() override;
-
-    // The presenter; kept only when it implements WebKitVCDelegate.
-    void setDelegate(QObject* delegate);
-    WebKitVCDelegate* delegate() const;
-
-    QUrl playerURL;
 
     void viewDidLoad();
     void viewWillAppear();
@@ -50,8 +41,6 @@ private:
     void didFinishNavigation(bool ok);
     void didFailProvisionalNavigation(const QString& reason);
 
-    QPointer<QObject> m_delegateObject;
-    WebKitVCDelegate* m_delegate = nullptr;
     QWidget* m_backBtnView = nullptr;
     QPushButton* m_backBtn = nullptr;
     QWebEngineProfile* m_profile = nullptr;

@@ -2,7 +2,7 @@
 
 #include "core/Singleton.h"
 #include "core/Timing.h"
-#include "viewers/WebKitPage.h"
+#include "WebKitPage.h"
 #include "widgets/DialogLook.h"
 
 #include <QLabel>
