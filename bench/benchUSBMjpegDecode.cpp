@@ -1,6 +1,7 @@
 // Frames per second and CPU time per frame of the USB capture player's conversion path on 1080p motion JPEG,
 // the format USB cameras send at full HD: JPEG decoding and conversion to the tiles' 32-bit BGRA, once at the
-// camera's size and once scaled to 720p. The frames are made with the ffmpeg tool unless a file is given.
+// camera's size, once scaled to 720p and once at the size one tile of a four-tile split draws it (960x540, the
+// picture the tile asks the player for). The frames are made with the ffmpeg tool unless a file is given.
 // Target: at least 30 frames per second at 1080p on one core (a 30 fps camera's pace).
 #include <QCoreApplication>
 #include <QProcess>
@@ -73,7 +74,8 @@ struct Result {
     int converted = 0;
 };
 
-Result run(const std::vector<QByteArray>& frames, int width, int height, const QSize& outputSize)
+Result run(const std::vector<QByteArray>& frames, int width, int height, const QSize& outputSize,
+           const QSize& pictureSizeWanted = {})
 {
     FrameConverter converter;
     Result result;
@@ -85,7 +87,7 @@ Result run(const std::vector<QByteArray>& frames, int width, int height, const Q
             const RawFrame frame{kPixelFormatMJPEG, width, height, 0, reinterpret_cast<const uchar*>(bytes.constData()),
                                  std::size_t(bytes.size())};
             // The tile holds each frame until the next one arrives, as the display does.
-            held = converter.convert(frame, outputSize);
+            held = converter.convert(frame, outputSize, pictureSizeWanted);
             if (!held.isNull())
                 ++result.converted;
         }
@@ -121,11 +123,15 @@ int main(int argc, char** argv)
     run(frames, width, height, QSize());  // warm the decoder and caches
     const Result full = run(frames, width, height, QSize());
     const Result scaled = run(frames, width, height, QSize(1280, 720));
+    const Result tile = run(frames, width, height, QSize(), QSize(960, 540));
     const std::size_t expected = frames.size() * kPasses;
     std::printf("to BGRA %dx%d:   %7.1f frames/s  %6.2f ms CPU per frame  (%d of %zu converted)\n", width, height,
                 full.framesPerSecond, full.cpuMsPerFrame, full.converted, expected);
     std::printf("to BGRA 1280x720:  %7.1f frames/s  %6.2f ms CPU per frame  (%d of %zu converted)\n",
                 scaled.framesPerSecond, scaled.cpuMsPerFrame, scaled.converted, expected);
+    std::printf("to a 960x540 tile: %7.1f frames/s  %6.2f ms CPU per frame  (%d of %zu converted)  %.2fx full size\n",
+                tile.framesPerSecond, tile.cpuMsPerFrame, tile.converted, expected,
+                full.cpuMsPerFrame > 0 ? tile.cpuMsPerFrame / full.cpuMsPerFrame : 0.0);
     const bool met = full.framesPerSecond >= 30.0 && full.converted == int(expected);
     std::printf("target: >= 30 frames/s at the camera's size: %s\n", met ? "met" : "NOT met");
     return met ? 0 : 2;

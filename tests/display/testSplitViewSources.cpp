@@ -1,6 +1,7 @@
 #include "display/SplitViewToolBarDelegate.h"
 #include "display/SplitView.h"
 
+#include "camera/live/PictureSizeWish.h"
 #include "camera/usb/CaptureDevice.h"
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
@@ -60,6 +61,56 @@ TEST(SplitViewSources, ACaptureDeviceStreamsIntoTheTileAtItsOwnRateAndStopsWithI
     }
     // The tile stopped its player: the device is closed and no frame is read after it.
     EXPECT_FALSE(source->isOpen());
+}
+
+// A webcam of 1280 x 720, more pixels than a small tile draws.
+class WideSource : public StreamingSource {
+public:
+    WideSource()
+    {
+        const FrameDuration d = frameDurationForRate(15);
+        m_wide = VideoStreamFormat{kPixelFormatYUYV, 1280, 720, {frameRateRange(d, d)}};
+        m_wideBytes.assign(std::size_t(1280 * 720 * 2), 128);
+    }
+    std::vector<VideoStreamFormat> formats() const override { return {m_wide}; }
+    std::optional<VideoStreamFormat> activeFormat() const override { return m_wide; }
+    ReadStatus readFrame(int timeoutMs, RawFrame* frame, int* dropped, int* error) override
+    {
+        const ReadStatus status = StreamingSource::readFrame(timeoutMs, frame, dropped, error);
+        if (status == ReadStatus::Frame)
+            *frame = RawFrame{kPixelFormatYUYV, 1280, 720, 1280 * 2, m_wideBytes.data(), m_wideBytes.size()};
+        return status;
+    }
+
+private:
+    VideoStreamFormat m_wide;
+    std::vector<uchar> m_wideBytes;
+};
+
+TEST(SplitViewSources, ACaptureDevicesPicturesComeAtTheSizeTheTileDrawsThemAndWholeWhenZoomedIn)
+{
+    auto source = std::make_shared<WideSource>();
+    SplitView tile;
+    tile.setGeometry(0, 0, 480, 320);
+    tile.show();
+    tile.setUpCamera(std::shared_ptr<VideoCaptureSource>(source));
+    const QSize camera(1280, 720);
+    auto received = [&] { return tile.convertImage().source(); };
+
+    // Once the tile has said how large it draws, the player converts straight to that size; the picture still
+    // reads as the camera's whole frame.
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !received().isNull() && received().size() != camera; }, 5000));
+    const QImage drawn = received();
+    EXPECT_EQ(drawn.size(), PictureSizeWish::pictureSizeFor(camera, tile.pictureSizeWanted()));
+    EXPECT_LT(drawn.width(), 481);
+    EXPECT_EQ(drawn.deviceIndependentSize(), QSizeF(camera));
+    const QSizeF canvas = tile.videoImageView->size();
+    EXPECT_EQ(tile.imageToViewScale(), QSizeF(canvas.width() / camera.width(), canvas.height() / camera.height()));
+
+    // Zoomed in far, the tile draws more than the camera has: it gets the camera's own pixels.
+    tile.resize = 15;
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return received().size() == camera; }, 5000));
+    EXPECT_EQ(received().devicePixelRatio(), 1.0);
 }
 
 TEST(SplitViewSources, AWiFiCameraGetsItsOwnConnectionAndShowsConnectingUntilItAnswers)

@@ -1,5 +1,7 @@
 #include "FrameConverter.h"
 
+#include "camera/live/PictureSizeWish.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
@@ -85,7 +87,7 @@ AVFrame* FrameConverter::decodeJPEG(const RawFrame& frame)
     return m_decoded.get();
 }
 
-QImage FrameConverter::convert(const RawFrame& frame, const QSize& outputSize)
+QImage FrameConverter::convert(const RawFrame& frame, const QSize& outputSize, const QSize& pictureSizeWanted)
 {
     if (!frame.data || frame.width <= 0 || frame.height <= 0)
         return {};
@@ -97,7 +99,7 @@ QImage FrameConverter::convert(const RawFrame& frame, const QSize& outputSize)
         const AVPixelFormat format = withoutDeprecatedRange(AVPixelFormat(decoded->format), &fullRange);
         fullRange = fullRange || decoded->color_range == AVCOL_RANGE_JPEG;
         return scale(decoded->data, decoded->linesize, format, fullRange, decoded->width, decoded->height,
-                     outputSize);
+                     outputSize, pictureSizeWanted);
     }
     if (frame.pixelFormat == kPixelFormatYUYV) {
         const int stride = frame.bytesPerLine > 0 ? frame.bytesPerLine : frame.width * 2;
@@ -105,17 +107,22 @@ QImage FrameConverter::convert(const RawFrame& frame, const QSize& outputSize)
             return {};
         const uint8_t* planes[4] = {frame.data, nullptr, nullptr, nullptr};
         const int strides[4] = {stride, 0, 0, 0};
-        return scale(planes, strides, AV_PIX_FMT_YUYV422, false, frame.width, frame.height, outputSize);
+        return scale(planes, strides, AV_PIX_FMT_YUYV422, false, frame.width, frame.height, outputSize,
+                     pictureSizeWanted);
     }
     return {};
 }
 
 QImage FrameConverter::scale(const uint8_t* const planes[], const int strides[], int pixelFormat, bool fullRange,
-                             int width, int height, const QSize& outputSize)
+                             int width, int height, const QSize& outputSize, const QSize& pictureSizeWanted)
 {
-    const QSize size = outputSize.isEmpty() ? QSize(width, height) : outputSize;
+    const QSize logicalSize = outputSize.isEmpty() ? QSize(width, height) : outputSize;
+    const QSize size = PictureSizeWish::pictureSizeFor(logicalSize, pictureSizeWanted);
+    // A picture smaller than the output is filtered over the whole area each of its pixels covers, so it is as
+    // sharp as the camera allows and shows no aliasing.
+    const int flags = size == logicalSize ? SWS_BILINEAR : SWS_AREA;
     m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(pixelFormat), size.width(), size.height(),
-                                    AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                    AV_PIX_FMT_RGB32, flags, nullptr, nullptr, nullptr);
     if (!m_scaler)
         return {};
     const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
@@ -130,5 +137,7 @@ QImage FrameConverter::scale(const uint8_t* const planes[], const int strides[],
     const int destinationStrides[4] = {int(m_image.bytesPerLine()), 0, 0, 0};
     if (sws_scale(m_scaler, planes, strides, 0, height, destination, destinationStrides) <= 0)
         return {};
+    // The logical size stays the output's, so the tile's geometry does not depend on the pixels.
+    m_image.setDevicePixelRatio(double(size.width()) / double(logicalSize.width()));
     return m_image;
 }

@@ -14,9 +14,9 @@ struct AVFrame;
 struct AVPacket;
 struct SwsContext;
 
-// Turns a camera frame (motion JPEG or YUYV) into the tiles' pixel format: 32-bit BGRA in memory, QImage's RGB32.
-// Used from one thread at a time. Each image returned belongs to the caller; the converter writes into a previous
-// image again only once every caller has let go of it.
+// Turns a camera frame (motion JPEG or YUYV) into the tiles' pixel format: 32-bit BGRA in memory, QImage's RGB32,
+// scaled in the same pass to the size the tile draws it at. Used from one thread at a time. Each image returned
+// belongs to the caller; the converter writes into a previous image again only once every caller has let go of it.
 class FrameConverter {
 public:
     static constexpr QImage::Format kImageFormat = kTilePictureFormat;
@@ -26,8 +26,10 @@ public:
     FrameConverter(const FrameConverter&) = delete;
     FrameConverter& operator=(const FrameConverter&) = delete;
 
-    // outputSize empty keeps the frame's own size. A frame that does not decode gives a null image.
-    QImage convert(const RawFrame& frame, const QSize& outputSize);
+    // outputSize empty keeps the frame's own size. The image's logical size (deviceIndependentSize()) is always the
+    // output size; with a pictureSizeWanted smaller than that (PictureSizeWish::pictureSizeFor()), its pixels are
+    // fewer and its device pixel ratio says how many fewer. A frame that does not decode gives a null image.
+    QImage convert(const RawFrame& frame, const QSize& outputSize, const QSize& pictureSizeWanted = {});
 
     static bool canConvert(quint32 pixelFormat);
 
@@ -40,7 +42,7 @@ private:
 
     AVFrame* decodeJPEG(const RawFrame& frame);
     QImage scale(const uint8_t* const planes[], const int strides[], int pixelFormat, bool fullRange, int width,
-                 int height, const QSize& outputSize);
+                 int height, const QSize& outputSize, const QSize& pictureSizeWanted);
 
     std::unique_ptr<AVCodecContext, CodecDeleter> m_decoder;
     std::unique_ptr<AVFrame, CodecDeleter> m_decoded;

@@ -187,6 +187,8 @@ void USBDevicePlayer::setBufferDelegate(USBDeviceBufferDelegate* delegate)
 {
     QMutexLocker locker(&m_deliveryMutex);
     m_bufferDelegate = delegate;
+    // A new receiver gets the camera's own size until it says otherwise.
+    m_pictureSizeWish.set({});
 }
 
 QString USBDevicePlayer::modelName() const
@@ -592,7 +594,7 @@ void USBDevicePlayer::captureOutput(const RawFrame& frame)
         QMutexLocker locker(&m_deliveryMutex);
         outputSize = m_outputSize;
     }
-    QImage image = m_converter.convert(frame, outputSize);
+    QImage image = m_converter.convert(frame, outputSize, m_pictureSizeWish.wanted());
     QMutexLocker locker(&m_deliveryMutex);
     VLOG_INFO(QStringLiteral("activeVideoMaxFrameDuration = ") + m_activeDurationText);
     if (image.isNull()) {
@@ -601,8 +603,22 @@ void USBDevicePlayer::captureOutput(const RawFrame& frame)
         return;
     }
     ++m_nFPS;
-    if (m_bufferDelegate)
+    if (m_bufferDelegate) {
         m_bufferDelegate->didReceiveUSBBuffer(image);
+        askPictureSizeWanted();
+    }
+}
+
+void USBDevicePlayer::askPictureSizeWanted()
+{
+    // The tile answers from its widgets, so it is asked on the main thread; frames arriving faster than the main
+    // thread turns share one question.
+    if (m_pictureSizeAsked.exchange(true))
+        return;
+    onMain(this, [this] {
+        m_pictureSizeAsked = false;
+        m_pictureSizeWish.set(m_bufferDelegate ? m_bufferDelegate->pictureSizeWanted() : QSize());
+    });
 }
 
 void USBDevicePlayer::reportCaptureFailure(int error)

@@ -4,6 +4,8 @@
 #include "USBRequestQueue.h"
 #include "VideoStreamFormat.h"
 
+#include "camera/live/PictureSizeWish.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
@@ -26,7 +28,8 @@ class USBDevicePlayerDelegate;
 class VideoCaptureSource;
 
 // The live picture of one USB camera: streams its capture device on the "CaptureQueue" thread, converts each frame
-// to the tiles' pixel format and hands the newest one to the buffer delegate. Chooses the frame rate, checks the
+// to the tiles' pixel format, at the size the buffer delegate draws it (its pictureSizeWanted(), asked on the main
+// thread after each hand-on), and hands the newest one to the delegate. Chooses the frame rate, checks the
 // delivered rate every second and steps down once when the camera cannot keep up. For the maker's cameras it also
 // polls the status block and turns the camera's own buttons into calls on the live window and the tile.
 //
@@ -164,6 +167,7 @@ private:
     void frameRateApplied(quint64 run, const RateSetting& setting);
     void captureLoop();
     void captureOutput(const RawFrame& frame);
+    void askPictureSizeWanted();
     void reportCaptureFailure(int error);
     void handleCaptureFailure(int error);
     void captureSequence();
@@ -205,6 +209,9 @@ private:
     std::unique_ptr<QThread> m_captureQueue;
     std::atomic<bool> m_stopRequested{false};
     FrameConverter m_converter;  // capture thread only
+    // The buffer delegate's latest pictureSizeWanted(), and whether a main-thread turn to ask it again is on its way.
+    PictureSizeWish m_pictureSizeWish;
+    std::atomic<bool> m_pictureSizeAsked{false};
 
     mutable QMutex m_deliveryMutex;  // guards what the capture thread reads: delegate, output size, logged duration
     USBDeviceBufferDelegate* m_bufferDelegate = nullptr;

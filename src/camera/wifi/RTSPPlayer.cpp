@@ -5,9 +5,7 @@
 #include "core/Singleton.h"
 #include "core/Timing.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <optional>
 
@@ -141,7 +139,7 @@ void RTSPPlayer::setBufferDelegate(RTSPPlayDelegate* delegate)
     m_bufferDelegate = delegate;
     m_bufferDelegateAlive = delegate ? delegate->lifetimeToken() : std::weak_ptr<const void>();
     // A new receiver gets the stream's own size until it says otherwise.
-    m_pictureSizeWanted.store(0);
+    m_pictureSizeWish.set({});
 }
 
 void RTSPPlayer::setImageView(QObject* imageView)
@@ -536,9 +534,8 @@ void RTSPPlayer::threadRoutine2()
         AVFrame* frame = m_frames[frameIndex];
         if (pictureIndex >= 0) {
             QImage& picture = m_pictures[pictureIndex];
-            const quint64 wanted = m_pictureSizeWanted.load();
             const QSize streamSize(m_outputWidth, m_outputHeight);
-            const QSize size = pictureSizeFor(streamSize, QSize(int(wanted >> 32), int(wanted & 0xffffffffu)));
+            const QSize size = PictureSizeWish::pictureSizeFor(streamSize, m_pictureSizeWish.wanted());
             // A receiver still keeps the image this picture last carried: leave those pixels to it.
             if (!picture.isDetached() || picture.size() != size)
                 picture = QImage(size, kTilePictureFormat);
@@ -622,9 +619,7 @@ bool RTSPPlayer::renderPicture()
     // Called without the lock: the image shares nothing the conversion thread will write, so the receiver may
     // take its time or even call back into the player.
     if (RTSPPlayDelegate* receiver = bufferDelegate()) {
-        const QSize wanted = receiver->pictureSizeWanted();
-        m_pictureSizeWanted.store(wanted.isValid() ? (quint64(quint32(wanted.width())) << 32) | quint32(wanted.height())
-                                                   : 0);
+        m_pictureSizeWish.set(receiver->pictureSizeWanted());
         receiver->didReceiveRTSPBuffer(image);
         VLOG_INFO(QStringLiteral("RTSP renderPicture didReceiveRTSPBuffer"));
     }
@@ -634,21 +629,6 @@ bool RTSPPlayer::renderPicture()
 QImage RTSPPlayer::imageFromAVPicture(int picture) const
 {
     return m_pictures[picture];
-}
-
-QSize RTSPPlayer::pictureSizeFor(const QSize& streamSize, const QSize& wanted)
-{
-    if (wanted.isEmpty() || streamSize.isEmpty())
-        return streamSize;
-    const double scale = std::min(double(wanted.width()) / streamSize.width(),
-                                  double(wanted.height()) / streamSize.height());
-    if (scale >= 1.0)
-        return streamSize;
-    // An odd width makes the scaler take its slow path, about three times the cost; the height follows the width,
-    // so both sides share one ratio to the stream.
-    const int width = std::max(2, int(std::lround(streamSize.width() * scale)) & ~1);
-    const int height = std::max(1, int(std::lround(double(streamSize.height()) * width / streamSize.width())));
-    return QSize(width, height);
 }
 
 void RTSPPlayer::calculateFps()

@@ -3,6 +3,8 @@
 #include "RTSPFpsMonitor.h"
 #include "RTSPPlayDelegate.h"
 
+#include "camera/live/PictureSizeWish.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
@@ -26,12 +28,12 @@ struct AVPacket;
 struct SwsContext;
 
 // Plays one camera's live H.264 stream: a read-and-decode thread and a conversion thread to the tiles' picture
-// format (and to the size the receiver draws at, in the same pass), joined by fixed pools of five decoded frames and six pictures, and a hand-on to the bufferDelegate on the
-// main thread. Each stage waits on a condition for the one before it, and a stage that finds an older item still
-// waiting drops it: the receiver always gets the newest picture, as soon as it is converted but never sooner than
-// 16 ms after the previous one. Opening, probing and teardown run on the player's own control thread. A statistics
-// tick once a second adapts wide streams (4K30 mode) and raises a reconnect request after ten seconds without a
-// picture handed on.
+// format (and to the size the receiver draws at, in the same pass), joined by fixed pools of five decoded frames
+// and six pictures, and a hand-on to the bufferDelegate on the main thread. Each stage waits on a condition for the
+// one before it, and a stage that finds an older item still waiting drops it: the receiver always gets the newest
+// picture, as soon as it is converted but never sooner than 16 ms after the previous one. Opening, probing and
+// teardown run on the player's own control thread. A statistics tick once a second adapts wide streams (4K30 mode)
+// and raises a reconnect request after ten seconds without a picture handed on.
 class RTSPPlayer : public QObject {
     Q_OBJECT
 public:
@@ -71,11 +73,6 @@ public:
     // Pictures decoded and then replaced by a newer one before they were handed on, since the player was made.
     quint64 droppedPictures() const { return m_droppedPictures.load(); }
 
-    // The pixel size a picture of a stream of streamSize is converted to for a receiver that wants it drawn at
-    // wanted: the largest size with the stream's aspect inside wanted, and never above streamSize; the stream's own
-    // size when wanted is empty.
-    static QSize pictureSizeFor(const QSize& streamSize, const QSize& wanted);
-
 private:
     static constexpr int kFrameCount = 5;
     static constexpr int kPictureCount = 6;
@@ -105,8 +102,8 @@ private:
     int m_videoStream = -1;
     std::atomic<int> m_outputWidth{0};
     std::atomic<int> m_outputHeight{0};
-    // The receiver's latest pictureSizeWanted(), width in the high half; read by the conversion thread.
-    std::atomic<quint64> m_pictureSizeWanted{0};
+    // The receiver's latest pictureSizeWanted(); read by the conversion thread.
+    PictureSizeWish m_pictureSizeWish;
     SwsContext* m_img_convert_ctx = nullptr;
     std::thread m_playVideoThread;
     std::thread m_playVideoThread2;

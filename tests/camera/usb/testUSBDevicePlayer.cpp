@@ -181,9 +181,16 @@ private:
     std::vector<uchar> m_bytes;
 };
 
-// The tile: counts frames, keeps the first one, and restarts the player as the tile does after a fallback.
+// The tile: counts frames, keeps the first one, and restarts the player as the tile does after a fallback. It asks
+// for pictures at the size in wanted (set and read on the main thread).
 class Tile : public USBDeviceBufferDelegate {
 public:
+    QSize pictureSizeWanted() const override
+    {
+        askedOffMain = askedOffMain || !isMainThread();
+        ++asks;
+        return wanted;
+    }
     void didReceiveUSBBuffer(const QImage& image) override
     {
         QMutexLocker locker(&mutex);
@@ -207,6 +214,9 @@ public:
 
     USBDevicePlayer* player = nullptr;
     int starts = 0;  // captureStarted(): the rate of a run is set
+    QSize wanted;
+    mutable std::atomic<int> asks{0};
+    mutable std::atomic<bool> askedOffMain{false};
     QMutex mutex;
     QImage first;
     QImage last;
@@ -495,6 +505,64 @@ TEST_F(PlayerTest, DeliversConvertedFramesOnTheCaptureQueueAsCopiesTheTileOwns)
     // The first frame was black, the last white: the held first image was never written over.
     EXPECT_LT(qGray(tile.first.pixel(5, 5)), 10);
     EXPECT_GT(qGray(tile.last.pixel(5, 5)), 245);
+}
+
+TEST_F(PlayerTest, FramesComeAtTheSizeTheTileDrawsThemWithTheCamerasLogicalSize)
+{
+    auto source = std::make_shared<FakeSource>();
+    Tile tile;
+    tile.wanted = QSize(17, 20);
+    auto player = startedPlayer(source, tile);
+    // The tile is asked after each frame it gets; the next frame is converted at its answer.
+    auto frameAfterAnAsk = [&] {
+        const int frames = tile.frameCount();
+        for (int i = 1; i <= 2; ++i) {
+            const int asks = tile.asks;
+            source->push(1);
+            EXPECT_TRUE(TestEnvironment::waitFor([&] { return tile.frameCount() == frames + i && tile.asks > asks; }));
+        }
+        QMutexLocker locker(&tile.mutex);
+        return tile.last;
+    };
+
+    const QImage drawn = frameAfterAnAsk();
+    {
+        QMutexLocker locker(&tile.mutex);
+        EXPECT_EQ(tile.first.size(), QSize(32, 24)) << "nothing asked before the first frame: the camera's size";
+    }
+    EXPECT_EQ(drawn.size(), QSize(16, 12)) << "the width rules and stays even";
+    EXPECT_EQ(drawn.deviceIndependentSize(), QSizeF(32, 24));
+    EXPECT_GT(qGray(drawn.pixel(8, 6)), 245);  // the second frame, white
+
+    // A tile zoomed in past the camera's pixels gets them all.
+    tile.wanted = QSize(64, 48);
+    const QImage whole = frameAfterAnAsk();
+    EXPECT_EQ(whole.size(), QSize(32, 24));
+    EXPECT_EQ(whole.devicePixelRatio(), 1.0);
+
+    // Another receiver gets the camera's own size until it has been asked.
+    tile.wanted = QSize(8, 6);
+    EXPECT_EQ(frameAfterAnAsk().size(), QSize(8, 6));
+    Tile other;
+    other.wanted = QSize(8, 6);
+    player->setBufferDelegate(&other);
+    source->push(1);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return other.frameCount() == 1; }));
+    {
+        QMutexLocker locker(&other.mutex);
+        EXPECT_EQ(other.first.size(), QSize(32, 24));
+    }
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return other.asks == 1; }));
+    source->push(1);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return other.frameCount() == 2; }));
+    {
+        QMutexLocker locker(&other.mutex);
+        EXPECT_EQ(other.last.size(), QSize(8, 6));
+    }
+    EXPECT_FALSE(tile.askedOffMain);
+    EXPECT_FALSE(other.askedOffMain);
+    player->stop();
+    player->setBufferDelegate(nullptr);
 }
 
 TEST_F(PlayerTest, SixSlowChecksSpreadOverTheRunStepDownOnce)

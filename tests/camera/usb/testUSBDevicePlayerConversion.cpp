@@ -119,4 +119,55 @@ TEST_F(Conversion, AnImageStillHeldIsNeverWrittenOver)
     EXPECT_LT(qGray(held.pixel(4, 4)), 8);
 }
 
+// A frame of 64 x 32, dark on the left and light on the right, and the size it is converted to for a tile.
+struct DrawnSizeCase {
+    const char* name;
+    quint32 pixelFormat;
+    QSize outputSize;
+    QSize wanted;
+    QSize pixels;
+    QSize logical;
+};
+
+class DrawnSize : public Conversion, public ::testing::WithParamInterface<DrawnSizeCase> {};
+
+TEST_P(DrawnSize, IsDeliveredInOnePassWithTheOutputsLogicalSizeAndLayout)
+{
+    const DrawnSizeCase& c = GetParam();
+    const int width = 64;
+    const int height = 32;
+    const std::vector<uchar> yuyv = yuyvHalves(width, height, width * 2, 16, 235);
+    QImage halves(width, height, QImage::Format_RGB32);
+    halves.fill(Qt::black);
+    for (int y = 0; y < height; ++y)
+        for (int x = width / 2; x < width; ++x)
+            halves.setPixel(x, y, qRgb(255, 255, 255));
+    const QByteArray jpeg = jpegOf(halves);
+    const RawFrame frame = c.pixelFormat == kPixelFormatYUYV
+                               ? RawFrame{kPixelFormatYUYV, width, height, width * 2, yuyv.data(), yuyv.size()}
+                               : mjpegFrame(jpeg, width, height);
+
+    const QImage image = converter.convert(frame, c.outputSize, c.wanted);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.format(), FrameConverter::kImageFormat);
+    EXPECT_EQ(image.size(), c.pixels);
+    EXPECT_EQ(image.deviceIndependentSize(), QSizeF(c.logical));
+    // Left stays dark and right light at every size: nothing is cropped or shifted.
+    EXPECT_LT(qGray(image.pixel(image.width() / 4, image.height() / 2)), 40);
+    EXPECT_GT(qGray(image.pixel(image.width() * 3 / 4, image.height() / 2)), 215);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiles, DrawnSize,
+    ::testing::Values(
+        DrawnSizeCase{"yuyv_no_wish", kPixelFormatYUYV, {}, {}, {64, 32}, {64, 32}},
+        DrawnSizeCase{"yuyv_drawn_smaller", kPixelFormatYUYV, {}, {16, 100}, {16, 8}, {64, 32}},
+        DrawnSizeCase{"yuyv_odd_width_made_even", kPixelFormatYUYV, {}, {35, 100}, {34, 17}, {64, 32}},
+        DrawnSizeCase{"yuyv_zoomed_past_the_camera", kPixelFormatYUYV, {}, {128, 64}, {64, 32}, {64, 32}},
+        DrawnSizeCase{"mjpeg_drawn_smaller", kPixelFormatMJPEG, {}, {32, 30}, {32, 16}, {64, 32}},
+        // A maker camera's stored resolution is the picture's logical size, whatever the camera sends.
+        DrawnSizeCase{"mjpeg_output_size_is_logical", kPixelFormatMJPEG, {128, 64}, {40, 40}, {40, 20}, {128, 64}},
+        DrawnSizeCase{"mjpeg_output_size_whole", kPixelFormatMJPEG, {128, 64}, {}, {128, 64}, {128, 64}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "camera/live/PictureSizeWish.h"
 #include "camera/wifi/RTSPFpsMonitor.h"
 #include "camera/wifi/RTSPPlayer.h"
 #include "core/PictureFormat.h"
@@ -292,7 +293,7 @@ struct PictureSizeCase {
 class RTSPPictureSize : public ::testing::TestWithParam<PictureSizeCase> {};
 TEST_P(RTSPPictureSize, FitsTheWishWithTheStreamsAspectAndAnEvenWidth)
 {
-    EXPECT_EQ(RTSPPlayer::pictureSizeFor(GetParam().stream, GetParam().wanted), GetParam().expected);
+    EXPECT_EQ(PictureSizeWish::pictureSizeFor(GetParam().stream, GetParam().wanted), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(
     Wishes, RTSPPictureSize,
