@@ -1,8 +1,9 @@
 #include "CaptureInputReader.h"
 
+#include "AVDeviceLibrary.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/time.h>
@@ -25,7 +26,6 @@ CaptureInputReader::~CaptureInputReader() = default;
 
 bool CaptureInputReader::open(const CaptureInput& input, Media media, QString* error)
 {
-    avdevice_register_all();
     auto fail = [&](const QString& reason) {
         m_error = input.format + QLatin1Char(' ') + input.url + QStringLiteral(": ") + reason;
         if (error)
@@ -34,6 +34,9 @@ bool CaptureInputReader::open(const CaptureInput& input, Media media, QString* e
         m_decoder.reset();
         return false;
     };
+    QString unavailable;
+    if (!AVDeviceLibrary::registerInputs(&unavailable))
+        return fail(unavailable);
     const AVInputFormat* format = av_find_input_format(input.format.toUtf8().constData());
     if (!format)
         return fail(QStringLiteral("input format not available"));

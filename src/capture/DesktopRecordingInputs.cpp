@@ -1,5 +1,8 @@
 #include "DesktopRecordingInputs.h"
 
+#include "AVDeviceLibrary.h"
+
+// Only the types of libavdevice's header are used here; its functions come through AVDeviceLibrary.
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
@@ -9,7 +12,7 @@ extern "C" {
 
 namespace {
 struct DeviceListFreer {
-    void operator()(AVDeviceInfoList* list) const { avdevice_free_list_devices(&list); }
+    void operator()(AVDeviceInfoList* list) const { AVDeviceLibrary::freeDeviceList(&list); }
 };
 }
 
@@ -24,13 +27,14 @@ std::optional<CaptureInput> DesktopRecordingInputs::screen() const
 
 QList<AudioInputDevice> DesktopRecordingInputs::audioDevices() const
 {
-    avdevice_register_all();
     QList<AudioInputDevice> devices;
+    if (!AVDeviceLibrary::registerInputs())
+        return devices;
     const AVInputFormat* pulse = av_find_input_format("pulse");
     if (!pulse)
         return devices;
     AVDeviceInfoList* raw = nullptr;
-    if (avdevice_list_input_sources(pulse, nullptr, nullptr, &raw) < 0 || !raw)
+    if (AVDeviceLibrary::listInputSources(pulse, &raw) < 0 || !raw)
         return devices;
     std::unique_ptr<AVDeviceInfoList, DeviceListFreer> list(raw);
     for (int i = 0; i < list->nb_devices; ++i) {
