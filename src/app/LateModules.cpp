@@ -76,12 +76,10 @@ void LateModules::makeSharedContext()
         const bool made = shared->create();
         shared->moveToThread(mainThread);
         onMain(context, [this, shared, made] {
-            if (made) {
-                qt_gl_set_global_share_context(shared);
-            } else {
+            // Set even when it could not be made, as Qt does: the web engine reads the shared context's format.
+            qt_gl_set_global_share_context(shared);
+            if (!made)
                 VLOG_WARNING(QStringLiteral("No shared OpenGL context: web pages draw without the graphics processor"));
-                delete shared;
-            }
             openWebViews();
         });
     });

@@ -6,7 +6,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "viewers/WebSheet.h"
+#include "widgets/Coordinator.h"
+
 #include <cstdio>
+#include <memory>
 #include <ctime>
 
 namespace {
@@ -72,8 +76,13 @@ bool StartupProfile::loadsModules()
 void StartupProfile::modulesLoaded(const QString& webViewsFailure, const QString& visionFailure)
 {
     const auto said = [](const QString& failure) { return failure.isEmpty() ? QStringLiteral("ok") : failure; };
-    std::fprintf(stderr, "modules %.3f web-views %s vision %s\n", monotonicMs(), qPrintable(said(webViewsFailure)),
-                 qPrintable(said(visionFailure)));
+    const double loaded = monotonicMs();
+    // The module's web viewer is the sheet the application's own code presents.
+    std::unique_ptr<QWidget> sheet(Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("WebKitVC")));
+    const char* sheetSaid = qobject_cast<WebSheet*>(sheet.get()) ? "ok" : "missing";
+    sheet.reset();
+    std::fprintf(stderr, "modules %.3f web-views %s vision %s web-sheet %s\n", loaded, qPrintable(said(webViewsFailure)),
+                 qPrintable(said(visionFailure)), sheetSaid);
     QCoreApplication::quit();
 }
 

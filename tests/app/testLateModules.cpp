@@ -161,9 +161,10 @@ TEST(LateModules, TheApplicationLoadsBothModulesAfterItsFirstPaint)
     EXPECT_EQ(app.exitCode(), 0) << log.right(2000).toStdString();
     const QRegularExpressionMatch paint = QRegularExpression(QStringLiteral("first-paint ([0-9.]+)")).match(log);
     const QRegularExpressionMatch loaded =
-        QRegularExpression(QStringLiteral("modules ([0-9.]+) web-views (.*) vision (.*)\n")).match(log);
+        QRegularExpression(QStringLiteral("modules ([0-9.]+) web-views (.*) vision (.*) web-sheet (.*)\n")).match(log);
     ASSERT_TRUE(paint.hasMatch() && loaded.hasMatch()) << log.right(2000).toStdString();
     EXPECT_EQ(loaded.captured(2), QStringLiteral("ok"));
     EXPECT_EQ(loaded.captured(3), QStringLiteral("ok"));
+    EXPECT_EQ(loaded.captured(4), QStringLiteral("ok")) << "the module's viewer is the sheet the application presents";
     EXPECT_GT(loaded.captured(1).toDouble(), paint.captured(1).toDouble());
 }
