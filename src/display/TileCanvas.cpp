@@ -177,17 +177,21 @@ QRectF TileCanvas::paintPicture(QPainter& painter, const TilePicture& picture, c
     const QImage& image = picture.source();
     painter.save();
     painter.setClipRect(fit.visibleRect);
-    // A picture delivered at the size it is shown at is copied as it is: scaling it by a hair would filter every
-    // pixel for nothing. Otherwise the image is scaled (through its device pixel ratio, from its logical size).
+    // A picture delivered at the size it is shown at (in the screen's own pixels) is copied as it is: scaling it by
+    // a hair would filter every pixel for nothing. Otherwise the image is scaled (through its device pixel ratio,
+    // from its logical size).
     const double ratio = image.devicePixelRatio();
-    const QTransform pixelsToDrawable = QTransform::fromScale(1.0 / ratio, 1.0 / ratio) * fit.sourceToDrawable;
-    const bool asIs = painter.deviceTransform().type() <= QTransform::TxTranslate &&
-                      pixelsToDrawable.type() <= QTransform::TxScale && pixelsToDrawable.m11() > 0 &&
-                      pixelsToDrawable.m22() > 0 && std::abs(pixelsToDrawable.m11() - 1.0) * image.width() < 1.0 &&
-                      std::abs(pixelsToDrawable.m22() - 1.0) * image.height() < 1.0;
+    const QTransform toDevice = painter.deviceTransform();
+    const QTransform pixelsToDevice = QTransform::fromScale(1.0 / ratio, 1.0 / ratio) * fit.sourceToDrawable * toDevice;
+    const bool asIs = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22() &&
+                      pixelsToDevice.type() <= QTransform::TxScale && pixelsToDevice.m11() > 0 &&
+                      pixelsToDevice.m22() > 0 && std::abs(pixelsToDevice.m11() - 1.0) * image.width() < 1.0 &&
+                      std::abs(pixelsToDevice.m22() - 1.0) * image.height() < 1.0;
     if (asIs) {
-        const QPointF topLeft(std::round(pixelsToDrawable.dx()), std::round(pixelsToDrawable.dy()));
-        painter.drawImage(QRectF(topLeft, QSizeF(image.size())), image, QRectF(image.rect()));
+        // Placed on whole device pixels; the target's size undoes the painter's own scale (the screen's ratio).
+        const QPointF deviceTopLeft(std::round(pixelsToDevice.dx()), std::round(pixelsToDevice.dy()));
+        const QPointF topLeft = toDevice.inverted().map(deviceTopLeft);
+        painter.drawImage(QRectF(topLeft, QSizeF(image.size()) / toDevice.m11()), image, QRectF(image.rect()));
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setTransform(fit.sourceToDrawable, true);

@@ -252,21 +252,31 @@ INSTANTIATE_TEST_SUITE_P(Tiles, ShownSourceSize,
                                            // Upright in a wide tile: the height of the tile takes the width.
                                            ShownCase{"turned", 1, 0, 1.0, {450, 254}}));
 
-TEST(TileCanvas, APictureDeliveredAtTheSizeItIsShownIsCopiedPixelForPixel)
+class CopiedAsIs : public ::testing::TestWithParam<double> {};
+
+TEST_P(CopiedAsIs, APictureDeliveredAtTheSizeItIsShownIsCopiedPixelForPixel)
 {
-    // A 1920 x 1080 source delivered at 160 x 90 and shown in a 200 x 90 drawable: centred, every pixel as it came.
-    QImage image(160, 90, QImage::Format_RGB32);
+    // A 1921 x 1080 source delivered at 160 x 90 screen points and shown in a 200 x 90 drawable, where it takes
+    // 160.08 points: centred, every pixel as it came (not stretched by the hair), on a screen of one, one and a half
+    // or two pixels a point.
+    const double screen = GetParam();
+    QImage image(QSize(160, 90) * screen, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) * 5 & 255));
-    image.setDevicePixelRatio(160.0 / 1920.0);
-    QImage surface(200, 90, QImage::Format_RGB32);
+    image.setDevicePixelRatio(image.width() / 1921.0);
+    QImage surface(QSize(200, 90) * screen, QImage::Format_RGB32);
+    surface.setDevicePixelRatio(screen);
     QPainter painter(&surface);
-    const QRectF visible = TileCanvas::paintPicture(painter, TilePicture::fromSource(image), surface.size());
+    const QRectF visible = TileCanvas::paintPicture(painter, TilePicture::fromSource(image), QSizeF(200, 90));
     painter.end();
-    EXPECT_EQ(visible, QRectF(20, 0, 160, 90));
+    EXPECT_NEAR(visible.left(), 20, 0.05);
+    EXPECT_NEAR(visible.width(), 160, 0.1);
     image.setDevicePixelRatio(1.0);
-    EXPECT_EQ(surface.copy(20, 0, 160, 90), image);
-    EXPECT_EQ(surface.pixelColor(10, 45), QColor(Qt::black));
+    QImage copied = surface.copy(QRect(QPoint(20, 0) * screen, image.size()));
+    copied.setDevicePixelRatio(1.0);
+    EXPECT_EQ(copied, image);
+    EXPECT_EQ(surface.pixelColor(QPoint(10, 45) * screen), QColor(Qt::black));
 }
+INSTANTIATE_TEST_SUITE_P(Screens, CopiedAsIs, ::testing::Values(1.0, 1.5, 2.0));
 }
