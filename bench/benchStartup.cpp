@@ -2,6 +2,8 @@
 // way, best of seven runs each, with the application's per-step profile of one run. Both run on the same platform
 // plugin (xcb under xvfb-run when there is a display, offscreen otherwise) in a home folder of their own, after one
 // unmeasured first launch there (a teacher starts the application far more often than for the first time).
+// Then one run that goes on until the modules loaded after the first paint (web views, vision engine) are in: how
+// long after the first paint, and the longest the main thread's event loop waited meanwhile.
 // Target: report the ratio; whatever can wait runs after the first paint.
 #include <QByteArray>
 #include <QCoreApplication>
@@ -39,7 +41,7 @@ struct Run {
     QStringList marks;
 };
 
-Run startOnce(const QByteArray& program, const QTemporaryDir& home)
+Run startOnce(const QByteArray& program, const QTemporaryDir& home, const QByteArray& profile = "exit")
 {
     Run run;
     const QByteArray logPath = QFile::encodeName(home.filePath(QStringLiteral("stderr.log")));
@@ -48,7 +50,7 @@ Run startOnce(const QByteArray& program, const QTemporaryDir& home)
                                       "XDG_RUNTIME_DIR=" + QFile::encodeName(home.filePath(QStringLiteral("runtime"))),
                                       "XDG_CONFIG_HOME=" + QFile::encodeName(home.filePath(QStringLiteral(".config"))),
                                       "XDG_DATA_HOME=" + QFile::encodeName(home.filePath(QStringLiteral(".local/share"))),
-                                      "VELMO_STARTUP_PROFILE=exit"};
+                                      "VELMO_STARTUP_PROFILE=" + profile};
     for (char** entry = environ; *entry; ++entry) {
         const QByteArray text(*entry);
         if (!text.startsWith("HOME=") && !text.startsWith("XDG_RUNTIME_DIR=") && !text.startsWith("XDG_CONFIG_HOME=")
@@ -126,6 +128,22 @@ int main(int argc, char** argv)
     std::printf("minimal window: %7.1f ms\n", minimal.toFirstPaintMs);
     std::printf("ratio: %.2f, extra %.1f ms\n", application.toFirstPaintMs / minimal.toFirstPaintMs,
                 application.toFirstPaintMs - minimal.toFirstPaintMs);
+    {
+        QTemporaryDir home;
+        const Run modules = startOnce(QByteArray(VELMO_APP_PATH), home, "modules");
+        const QRegularExpressionMatch paint = QRegularExpression(QStringLiteral("first-paint ([0-9.]+)")).match(modules.log);
+        const QRegularExpressionMatch loaded =
+            QRegularExpression(QStringLiteral("modules ([0-9.]+) web-views (.*) vision (.*) web-sheet \\S+ "
+                                              "longest-main-thread-wait ([0-9.]+)"))
+                .match(modules.log);
+        if (paint.hasMatch() && loaded.hasMatch())
+            std::printf("modules in %.1f ms after the first paint (web views %s, vision %s); longest main-thread wait "
+                        "meanwhile %s ms\n",
+                        loaded.captured(1).toDouble() - paint.captured(1).toDouble(), qPrintable(loaded.captured(2)),
+                        qPrintable(loaded.captured(3)), qPrintable(loaded.captured(4)));
+        else
+            std::printf("modules: not loaded\n%s\n", qPrintable(modules.log.right(1500)));
+    }
     std::printf("profile of the fastest application run:\n");
     for (const QString& mark : application.marks)
         std::printf("  mark %s\n", qPrintable(mark));

@@ -9,6 +9,7 @@
 #include "viewers/WebSheet.h"
 #include "widgets/Coordinator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <ctime>
@@ -25,6 +26,29 @@ double monotonicMs()
     clock_gettime(CLOCK_MONOTONIC, &t);
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
+
+// The longest wait of the main thread's event loop, seen by a timer that asks to run every millisecond.
+class GapProbe : public QObject {
+public:
+    GapProbe()
+    {
+        m_sinceTick.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.nsecsElapsed() / 1e6);
+            m_sinceTick.restart();
+        });
+        m_timer.start(1);
+    }
+    double longestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    double m_longest = 0;
+};
+
+GapProbe* gapProbe = nullptr;
 
 // Waits for the window's first paint; the follow-up runs after the event that painted it, so the picture is out.
 class FirstPaintWatcher : public QObject {
@@ -43,6 +67,8 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 if (StartupProfile::enabled())
                     std::fprintf(stderr, "first-paint %.3f\n", monotonicMs());
+                if (StartupProfile::loadsModules() && !gapProbe)
+                    gapProbe = new GapProbe;
                 m_then();
                 if (StartupProfile::quitsAtFirstPaint())
                     QCoreApplication::quit();
@@ -81,8 +107,9 @@ void StartupProfile::modulesLoaded(const QString& webViewsFailure, const QString
     std::unique_ptr<QWidget> sheet(Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("WebKitVC")));
     const char* sheetSaid = qobject_cast<WebSheet*>(sheet.get()) ? "ok" : "missing";
     sheet.reset();
-    std::fprintf(stderr, "modules %.3f web-views %s vision %s web-sheet %s\n", loaded, qPrintable(said(webViewsFailure)),
-                 qPrintable(said(visionFailure)), sheetSaid);
+    std::fprintf(stderr, "modules %.3f web-views %s vision %s web-sheet %s longest-main-thread-wait %.1f\n", loaded,
+                 qPrintable(said(webViewsFailure)), qPrintable(said(visionFailure)), sheetSaid,
+                 gapProbe ? gapProbe->longestMs() : -1.0);
     QCoreApplication::quit();
 }
 

@@ -16,7 +16,8 @@ public:
     static bool enabled();
     static bool quitsAtFirstPaint();
     static bool loadsModules();
-    // Reports "modules <ms> web-views <ok|why> vision <ok|why> web-sheet <ok|missing>" and quits.
+    // Reports "modules <ms> web-views <ok|why> vision <ok|why> web-sheet <ok|missing> longest-main-thread-wait
+    // <ms>" (the longest the event loop waited between the first paint and then) and quits.
     static void modulesLoaded(const QString& webViewsFailure, const QString& visionFailure);
     // Runs work and reports how long it took under name.
     static void measure(const QString& name, const std::function<void()>& work);

@@ -161,7 +161,7 @@ TEST(LateModules, TheApplicationLoadsBothModulesAfterItsFirstPaint)
     EXPECT_EQ(app.exitCode(), 0) << log.right(2000).toStdString();
     const QRegularExpressionMatch paint = QRegularExpression(QStringLiteral("first-paint ([0-9.]+)")).match(log);
     const QRegularExpressionMatch loaded =
-        QRegularExpression(QStringLiteral("modules ([0-9.]+) web-views (.*) vision (.*) web-sheet (.*)\n")).match(log);
+        QRegularExpression(QStringLiteral("modules ([0-9.]+) web-views (.*) vision (.*) web-sheet (\\S+)")).match(log);
     ASSERT_TRUE(paint.hasMatch() && loaded.hasMatch()) << log.right(2000).toStdString();
     EXPECT_EQ(loaded.captured(2), QStringLiteral("ok"));
     EXPECT_EQ(loaded.captured(3), QStringLiteral("ok"));
