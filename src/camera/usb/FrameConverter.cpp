@@ -8,6 +8,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+
 namespace {
 
 // Motion JPEG decodes to the full-range "J" formats, which swscale only accepts with a deprecation warning; the
@@ -25,6 +27,38 @@ AVPixelFormat withoutDeprecatedRange(AVPixelFormat format, bool* fullRange)
     }
     *fullRange = false;
     return format;
+}
+
+// A length decoded at a reduction: halved that many times, rounded up, as the decoder does.
+int reduced(int length, int reduction)
+{
+    return (length + (1 << reduction) - 1) >> reduction;
+}
+
+// The largest reduction, at most maxReduction, that still leaves at least pixels of full.
+int reductionFor(const QSize& full, const QSize& pixels, int maxReduction)
+{
+    int reduction = 0;
+    while (reduction < maxReduction && reduced(full.width(), reduction + 1) >= pixels.width()
+           && reduced(full.height(), reduction + 1) >= pixels.height())
+        ++reduction;
+    return reduction;
+}
+
+// swscale's vector code for unscaled conversions works in whole vectors of eight pixels: it writes past a row's end
+// and past the last row, and it leaves a row's last pixels unconverted when its stride has no room for the whole
+// last vector. The image's rows are therefore padded to sixteen pixels, and spare rows follow the last one.
+QImage imageWithRoomForTheScaler(const QSize& size, QImage::Format format)
+{
+    constexpr int kSpareRows = 2;
+    auto* storage = new QImage((size.width() + 15) & ~15, size.height() + kSpareRows, format);
+    if (storage->isNull()) {
+        delete storage;
+        return {};
+    }
+    return QImage(
+        storage->bits(), size.width(), size.height(), storage->bytesPerLine(), format,
+        [](void* storage) { delete static_cast<QImage*>(storage); }, storage);
 }
 
 }  // namespace
@@ -56,19 +90,31 @@ bool FrameConverter::canConvert(quint32 pixelFormat)
     return pixelFormat == kPixelFormatMJPEG || pixelFormat == kPixelFormatYUYV;
 }
 
-AVFrame* FrameConverter::decodeJPEG(const RawFrame& frame)
+bool FrameConverter::openDecoder(int reduction)
 {
-    if (!m_decoder) {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-        if (!codec)
-            return nullptr;
-        m_decoder.reset(avcodec_alloc_context3(codec));
-        // One thread: frame threading would hold frames back, and the picture must follow the camera.
-        if (!m_decoder || avcodec_open2(m_decoder.get(), codec, nullptr) < 0) {
-            m_decoder.reset();
-            return nullptr;
-        }
+    if (m_decoder && m_reduction == reduction)
+        return true;
+    m_decoder.reset();
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    if (!codec)
+        return false;
+    m_decoder.reset(avcodec_alloc_context3(codec));
+    if (!m_decoder)
+        return false;
+    m_decoder->lowres = std::min(reduction, int(codec->max_lowres));
+    m_reduction = m_decoder->lowres;
+    // One thread: frame threading would hold frames back, and the picture must follow the camera.
+    if (avcodec_open2(m_decoder.get(), codec, nullptr) < 0) {
+        m_decoder.reset();
+        return false;
     }
+    return true;
+}
+
+AVFrame* FrameConverter::decodeJPEG(const RawFrame& frame, int reduction)
+{
+    if (!openDecoder(reduction))
+        return nullptr;
     if (!m_decoded || !m_packet || frame.size == 0 || frame.size > std::size_t(INT_MAX / 2))
         return nullptr;
     // The decoder reads a little past the end of its input; mapped driver buffers have no such padding.
@@ -80,10 +126,16 @@ AVFrame* FrameConverter::decodeJPEG(const RawFrame& frame)
     m_packet->size = int(frame.size);
 
     av_frame_unref(m_decoded.get());
-    if (avcodec_send_packet(m_decoder.get(), m_packet.get()) < 0)
-        return nullptr;
-    if (avcodec_receive_frame(m_decoder.get(), m_decoded.get()) < 0)
-        return nullptr;
+    if (avcodec_send_packet(m_decoder.get(), m_packet.get()) < 0 ||
+        avcodec_receive_frame(m_decoder.get(), m_decoded.get()) < 0) {
+        if (m_reduction == 0)
+            return nullptr;
+        // Some JPEG kinds (lossless ones) cannot be decoded reduced: a camera whose frame decodes whole where it
+        // failed reduced is decoded whole from then on. A broken frame fails both ways and changes nothing.
+        AVFrame* whole = decodeJPEG(frame, 0);
+        m_reductionRefused = whole != nullptr;
+        return whole;
+    }
     return m_decoded.get();
 }
 
@@ -92,14 +144,26 @@ QImage FrameConverter::convert(const RawFrame& frame, const QSize& outputSize, c
     if (!frame.data || frame.width <= 0 || frame.height <= 0)
         return {};
     if (frame.pixelFormat == kPixelFormatMJPEG) {
-        AVFrame* decoded = decodeJPEG(frame);
+        const QSize frameSize(frame.width, frame.height);
+        const QSize pixels = PictureSizeWish::pictureSizeFor(outputSize.isEmpty() ? frameSize : outputSize,
+                                                             pictureSizeWanted);
+        const int reduction = m_reductionRefused ? 0 : reductionFor(frameSize, pixels, 3);
+        AVFrame* decoded = decodeJPEG(frame, reduction);
         if (!decoded || decoded->width <= 0 || decoded->height <= 0)
             return {};
+        // Decoded reduced, the picture still stands for the whole frame the JPEG holds.
+        QSize logicalSize = outputSize;
+        if (logicalSize.isEmpty() && m_reduction > 0) {
+            logicalSize = QSize(m_decoder->coded_width, m_decoder->coded_height);
+            if (reduced(logicalSize.width(), m_reduction) != decoded->width ||
+                reduced(logicalSize.height(), m_reduction) != decoded->height)
+                logicalSize = QSize(decoded->width << m_reduction, decoded->height << m_reduction);
+        }
         bool fullRange = false;
         const AVPixelFormat format = withoutDeprecatedRange(AVPixelFormat(decoded->format), &fullRange);
         fullRange = fullRange || decoded->color_range == AVCOL_RANGE_JPEG;
         return scale(decoded->data, decoded->linesize, format, fullRange, decoded->width, decoded->height,
-                     outputSize, pictureSizeWanted);
+                     logicalSize, pictureSizeWanted);
     }
     if (frame.pixelFormat == kPixelFormatYUYV) {
         const int stride = frame.bytesPerLine > 0 ? frame.bytesPerLine : frame.width * 2;
@@ -120,7 +184,7 @@ QImage FrameConverter::scale(const uint8_t* const planes[], const int strides[],
     const QSize size = PictureSizeWish::pictureSizeFor(logicalSize, pictureSizeWanted);
     // A picture smaller than the output is filtered over the whole area each of its pixels covers, so it is as
     // sharp as the camera allows and shows no aliasing.
-    const int flags = size == logicalSize ? SWS_BILINEAR : SWS_AREA;
+    const int flags = size == logicalSize || size == QSize(width, height) ? SWS_BILINEAR : SWS_AREA;
     m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(pixelFormat), size.width(), size.height(),
                                     AV_PIX_FMT_RGB32, flags, nullptr, nullptr, nullptr);
     if (!m_scaler)
@@ -130,7 +194,7 @@ QImage FrameConverter::scale(const uint8_t* const planes[], const int strides[],
 
     // Write into the last image again only when nobody else holds it; otherwise the receiver keeps its copy.
     if (m_image.size() != size || !m_image.isDetached())
-        m_image = QImage(size, kImageFormat);
+        m_image = imageWithRoomForTheScaler(size, kImageFormat);
     if (m_image.isNull())
         return {};
     uint8_t* destination[4] = {m_image.bits(), nullptr, nullptr, nullptr};

@@ -40,11 +40,16 @@ private:
         void operator()(AVPacket* p) const;
     };
 
-    AVFrame* decodeJPEG(const RawFrame& frame);
+    AVFrame* decodeJPEG(const RawFrame& frame, int reduction);
+    bool openDecoder(int reduction);
     QImage scale(const uint8_t* const planes[], const int strides[], int pixelFormat, bool fullRange, int width,
                  int height, const QSize& outputSize, const QSize& pictureSizeWanted);
 
     std::unique_ptr<AVCodecContext, CodecDeleter> m_decoder;
+    // The decoder's lowres: it decodes motion JPEG at 1/2, 1/4 or 1/8 of the frame's size, skipping most of the
+    // inverse transform's work, when the tile draws the picture that much smaller.
+    int m_reduction = 0;
+    bool m_reductionRefused = false;
     std::unique_ptr<AVFrame, CodecDeleter> m_decoded;
     std::unique_ptr<AVPacket, CodecDeleter> m_packet;
     std::vector<uint8_t> m_packetBytes;

@@ -157,6 +157,32 @@ TEST_P(DrawnSize, IsDeliveredInOnePassWithTheOutputsLogicalSizeAndLayout)
     EXPECT_GT(qGray(image.pixel(image.width() * 3 / 4, image.height() / 2)), 215);
 }
 
+TEST_F(Conversion, MotionJPEGFollowsTheTileFromDrawnSizeToWholeAndBack)
+{
+    QImage source(64, 32, QImage::Format_RGB32);
+    source.fill(QColor(30, 200, 30));
+    const QByteArray bytes = jpegOf(source);
+    const RawFrame frame = mjpegFrame(bytes, 64, 32);
+    for (const QSize& wanted : {QSize(16, 8), QSize(), QSize(32, 16), QSize(64, 32)}) {
+        const QImage image = converter.convert(frame, {}, wanted);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), wanted.isEmpty() ? QSize(64, 32) : wanted);
+        EXPECT_EQ(image.deviceIndependentSize(), QSizeF(64, 32));
+        EXPECT_NEAR(image.pixelColor(image.width() / 2, image.height() / 2).green(), 200, 12);
+    }
+}
+
+TEST_F(Conversion, AnEighthOfAQCIFFrameIsDecodedAndConvertedWithinItsImage)
+{
+    // 22 pixels wide: not a whole number of the scaler's vectors, which write past the row's end.
+    QImage source(176, 144, QImage::Format_RGB32);
+    source.fill(QColor(30, 30, 200));
+    const QByteArray bytes = jpegOf(source);
+    const QImage image = converter.convert(mjpegFrame(bytes, 176, 144), {}, QSize(22, 18));
+    ASSERT_EQ(image.size(), QSize(22, 18));
+    EXPECT_NEAR(image.pixelColor(21, 17).blue(), 200, 12);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tiles, DrawnSize,
     ::testing::Values(
@@ -164,7 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
         DrawnSizeCase{"yuyv_drawn_smaller", kPixelFormatYUYV, {}, {16, 100}, {16, 8}, {64, 32}},
         DrawnSizeCase{"yuyv_odd_width_made_even", kPixelFormatYUYV, {}, {35, 100}, {34, 17}, {64, 32}},
         DrawnSizeCase{"yuyv_zoomed_past_the_camera", kPixelFormatYUYV, {}, {128, 64}, {64, 32}, {64, 32}},
+        // Motion JPEG decoded at a half or an eighth of the frame, or at a half and then filtered down.
         DrawnSizeCase{"mjpeg_drawn_smaller", kPixelFormatMJPEG, {}, {32, 30}, {32, 16}, {64, 32}},
+        DrawnSizeCase{"mjpeg_drawn_an_eighth", kPixelFormatMJPEG, {}, {8, 8}, {8, 4}, {64, 32}},
+        DrawnSizeCase{"mjpeg_drawn_between", kPixelFormatMJPEG, {}, {20, 100}, {20, 10}, {64, 32}},
         // A maker camera's stored resolution is the picture's logical size, whatever the camera sends.
         DrawnSizeCase{"mjpeg_output_size_is_logical", kPixelFormatMJPEG, {128, 64}, {40, 40}, {40, 20}, {128, 64}},
         DrawnSizeCase{"mjpeg_output_size_whole", kPixelFormatMJPEG, {128, 64}, {}, {128, 64}, {128, 64}}),
