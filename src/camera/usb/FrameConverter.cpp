@@ -1,6 +1,7 @@
 #include "FrameConverter.h"
 
 #include "camera/live/PictureSizeWish.h"
+#include "camera/live/ScalerImage.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -43,22 +44,6 @@ int reductionFor(const QSize& full, const QSize& pixels, int maxReduction)
            && reduced(full.height(), reduction + 1) >= pixels.height())
         ++reduction;
     return reduction;
-}
-
-// swscale's vector code for unscaled conversions works in whole vectors of eight pixels: it writes past a row's end
-// and past the last row, and it leaves a row's last pixels unconverted when its stride has no room for the whole
-// last vector. The image's rows are therefore padded to sixteen pixels, and spare rows follow the last one.
-QImage imageWithRoomForTheScaler(const QSize& size, QImage::Format format)
-{
-    constexpr int kSpareRows = 2;
-    auto* storage = new QImage((size.width() + 15) & ~15, size.height() + kSpareRows, format);
-    if (storage->isNull()) {
-        delete storage;
-        return {};
-    }
-    return QImage(
-        storage->bits(), size.width(), size.height(), storage->bytesPerLine(), format,
-        [](void* storage) { delete static_cast<QImage*>(storage); }, storage);
 }
 
 }  // namespace
@@ -194,7 +179,7 @@ QImage FrameConverter::scale(const uint8_t* const planes[], const int strides[],
 
     // Write into the last image again only when nobody else holds it; otherwise the receiver keeps its copy.
     if (m_image.size() != size || !m_image.isDetached())
-        m_image = imageWithRoomForTheScaler(size, kImageFormat);
+        m_image = ScalerImage::withRoomForTheScaler(size, kImageFormat);
     if (m_image.isNull())
         return {};
     uint8_t* destination[4] = {m_image.bits(), nullptr, nullptr, nullptr};

@@ -1,5 +1,6 @@
 #include "RTSPPlayer.h"
 
+#include "camera/live/ScalerImage.h"
 #include "core/MainThread.h"
 #include "core/PictureFormat.h"
 #include "core/Singleton.h"
@@ -312,7 +313,7 @@ bool RTSPPlayer::openInput(const QString& url, bool usesTcp)
 bool RTSPPlayer::setupScaler()
 {
     for (int i = 0; i < kPictureCount; ++i) {
-        m_pictures[i] = QImage(m_outputWidth, m_outputHeight, kTilePictureFormat);
+        m_pictures[i] = ScalerImage::withRoomForTheScaler(QSize(m_outputWidth, m_outputHeight), kTilePictureFormat);
         if (m_pictures[i].isNull())
             return false;
         m_theNewPictureArr.push_back(i);
@@ -538,7 +539,7 @@ void RTSPPlayer::threadRoutine2()
             const QSize size = PictureSizeWish::pictureSizeFor(streamSize, m_pictureSizeWish.wanted());
             // A receiver still keeps the image this picture last carried: leave those pixels to it.
             if (!picture.isDetached() || picture.size() != size)
-                picture = QImage(size, kTilePictureFormat);
+                picture = ScalerImage::withRoomForTheScaler(size, kTilePictureFormat);
             // Scaling and colour conversion are one pass. A smaller picture is filtered over the whole area each
             // of its pixels covers, so it is as sharp as the stream allows and shows no aliasing.
             const int flags = size == streamSize ? SWS_FAST_BILINEAR : SWS_AREA;

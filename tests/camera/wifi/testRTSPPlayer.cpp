@@ -305,6 +305,71 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSizeCase{{1920, 1080}, {1, 1}, {2, 1}},               // a tile collapsing to nothing
                       PictureSizeCase{{3840, 2160}, {1080, 1920}, {1080, 608}}));  // a portrait tile, 4K stream
 
+// Checks each picture of the size it asked for as it arrives, and keeps it, so every picture is converted into an
+// image of its own.
+struct WhitePictureReceiver : RTSPPlayDelegate {
+    void didReceiveRTSPBuffer(const QImage& image) override
+    {
+        kept.push_back(image);
+        if (image.size() != PictureSizeWish::pictureSizeFor(stream, wanted))
+            return;
+        ++matching;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(row[x]) < 200 && failures.size() < 8)
+                    failures << QStringLiteral("%1x%2 at (%3,%4): %5")
+                                    .arg(image.width())
+                                    .arg(image.height())
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(row[x], 8, 16, QLatin1Char('0'));
+        }
+    }
+    QSize pictureSizeWanted() const override { return wanted; }
+    QSize stream;
+    QSize wanted;
+    int matching = 0;
+    std::vector<QImage> kept;
+    QStringList failures;
+};
+
+TEST_F(RTSPPlayerTest, EveryPixelOfEveryConvertedSizeIsWrittenAndNoneOutsideThePicture)
+{
+    // The scaler works in vectors of eight pixels; these sizes are no whole number of them, from a few pixels to
+    // the stream's own size, where the conversion is unscaled. Writes past a picture show as a corrupted heap (or
+    // under valgrind), pixels left out as dark ones in a white stream.
+    struct StreamCase {
+        QSize stream;
+        std::vector<QSize> wishes;
+    };
+    const StreamCase streams[] = {
+        {{640, 360}, {{}, {320, 180}, {8, 8}}},
+        {{636, 358}, {{}, {318, 179}, {100, 100}, {22, 22}, {10, 10}, {6, 6}, {2, 2}, {634, 400}}},
+        {{42, 30}, {{}, {20, 20}, {2, 2}}},
+    };
+    for (const StreamCase& c : streams) {
+        SCOPED_TRACE(QStringLiteral("stream %1x%2").arg(c.stream.width()).arg(c.stream.height()).toStdString());
+        RtspTestServer server(serverOptions(c.stream.width(), c.stream.height(), "white"));
+        ASSERT_TRUE(server.start());
+        RTSPPlayer player;
+        WhitePictureReceiver receiver;
+        receiver.stream = c.stream;
+        ASSERT_TRUE(player.initialCodec(server.url(), true));
+        player.setBufferDelegate(&receiver);
+        player.playVideo();
+        for (const QSize& wish : c.wishes) {
+            receiver.wanted = wish;
+            receiver.matching = 0;
+            const QSize size = PictureSizeWish::pictureSizeFor(c.stream, wish);
+            EXPECT_TRUE(TestEnvironment::waitFor([&] { return receiver.matching >= 4; }, 15000))
+                << "no pictures of " << size.width() << "x" << size.height();
+        }
+        player.stopVideo();
+        EXPECT_TRUE(receiver.failures.isEmpty()) << receiver.failures.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(RTSPPlayerTest, PicturesThatWaitedWhileTheStreamWasOpenButNotPlayingAreNeverShown)
 {
     RtspTestServer server(stampedOptions());
