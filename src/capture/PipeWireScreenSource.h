@@ -86,7 +86,7 @@ private:
     int64_t m_nextDueUs = 0;
     QSize m_size;
 
-    // Released in reverse: the stream still calls its listener while it is destroyed.
+    // Released in reverse: the listener, taken off the stream before it goes, and the loop outlive the stream.
     std::unique_ptr<Listener> m_listener;
     std::unique_ptr<pw_thread_loop, LoopFreer> m_loop;
     std::unique_ptr<pw_context, ContextFreer> m_context;

@@ -15,6 +15,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,20 @@ TEST_F(PortalRecordingTest, TheSourceReadsTheNodesPictureInItsColours)
     PipeWireScreenSource elsewhere(pipewire.connect(), producer->nodeId() + 1000);
     EXPECT_FALSE(elsewhere.open(&error, 500));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(PortalRecordingTest, ASourceGoesWhilePicturesKeepArriving)
+{
+    // Each picture is a process call on the stream's threads; none may reach a stream halfway destroyed.
+    for (int i = 0; i < 60; ++i) {
+        PipeWireScreenSource source(pipewire.connect(), producer->nodeId());
+        QString error;
+        ASSERT_TRUE(source.open(&error)) << error.toStdString();
+        int64_t stamp = 0;
+        ASSERT_NE(source.next(&stamp), nullptr);
+        // At every phase of the producer's 33 ms between two pictures.
+        QThread::msleep(static_cast<unsigned long>(i * 7 % 34));
+    }
 }
 
 TEST_F(PortalRecordingTest, RecordsTheSharedMonitorAndAsksTheUserOnce)
