@@ -63,15 +63,13 @@ int main(int argc, char* argv[])
     });
     delegate.applicationDidFinishLaunching();
     StartupProfile::mark("launched");
-    StartupProfile::afterFirstPaint(delegate.windowController()->window(), [&modules] {
+    const auto loadModules = [&modules] {
         if (!StartupProfile::quitsAtFirstPaint())
             modules.load();
-    });
+    };
+    StartupProfile::afterFirstPaint(delegate.windowController()->window(), loadModules);
     // Also when the window does not paint soon (started hidden or minimised).
-    QTimer::singleShot(3000, &modules, [&modules] {
-        if (!StartupProfile::quitsAtFirstPaint())
-            modules.load();
-    });
+    QTimer::singleShot(3000, &modules, loadModules);
     if (StartupProfile::loadsModules())
         QObject::connect(&modules, &LateModules::loaded, &app, [&modules] {
             StartupProfile::modulesLoaded(modules.webViewsFailure(), modules.visionFailure());

@@ -154,17 +154,18 @@ PipeWireScreenSource::PipeWireScreenSource(int fd, uint32_t nodeId, double frame
 PipeWireScreenSource::~PipeWireScreenSource()
 {
     if (m_loop) {
-        // The stream goes while the PipeWire thread runs and waits for the lock, so no callback runs beside its
-        // teardown: with that thread stopped, the stream's data thread would call process itself, on a stream
-        // halfway destroyed.
-        LoopLock lock(m_loop.get());
-        if (m_listener)
-            spa_hook_remove(&m_listener->hook);
-        m_stream.reset();
-        m_core.reset();
-    }
-    if (m_loop)
+        {
+            // The stream goes while the PipeWire thread runs and waits for the lock, so no callback runs beside its
+            // teardown: with that thread stopped, the stream's data thread would call process itself, on a stream
+            // halfway destroyed.
+            LoopLock lock(m_loop.get());
+            if (m_listener)
+                spa_hook_remove(&m_listener->hook);
+            m_stream.reset();
+            m_core.reset();
+        }
         pw_thread_loop_stop(m_loop.get());
+    }
     m_context.reset();
     m_loop.reset();
     if (m_fd >= 0)

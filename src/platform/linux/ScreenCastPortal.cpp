@@ -25,6 +25,14 @@ constexpr uint kPersistVersion = 4;
 
 constexpr uint kSuccess = 0;
 
+ScreenCastPortal::Result failure(const QString& error, bool refused = false)
+{
+    ScreenCastPortal::Result result;
+    result.error = error;
+    result.refused = refused;
+    return result;
+}
+
 QVariant unwrap(const QVariant& value)
 {
     return value.userType() == qMetaTypeId<QDBusVariant>()
@@ -45,7 +53,7 @@ ScreenCastPortal::~ScreenCastPortal()
 {
     unwatchRequest();
     if (m_done)
-        std::exchange(m_done, {})(Result{false, false, QStringLiteral("screen cast portal gone"), {}, {}, 0, {}, {}});
+        std::exchange(m_done, {})(failure(QStringLiteral("screen cast portal gone")));
 }
 
 QString ScreenCastPortal::nextToken()
@@ -56,12 +64,12 @@ QString ScreenCastPortal::nextToken()
 void ScreenCastPortal::start(const QString& restoreToken, Done done)
 {
     if (m_step != Step::idle) {
-        done(Result{false, false, QStringLiteral("a screen cast is already being set up"), {}, {}, 0, {}, {}});
+        done(failure(QStringLiteral("a screen cast is already being set up")));
         return;
     }
     // A call on a bus that is not there never answers.
     if (!m_bus.isConnected()) {
-        done(Result{false, false, QStringLiteral("no session bus for the screen cast portal"), {}, {}, 0, {}, {}});
+        done(failure(QStringLiteral("no session bus for the screen cast portal")));
         return;
     }
     m_done = std::move(done);
@@ -227,10 +235,7 @@ void ScreenCastPortal::fail(const QString& error, bool refused)
     // A session made before the failure is no use to anyone.
     if (!m_result.sessionHandle.isEmpty())
         closeSession(m_result.sessionHandle);
-    Result result;
-    result.error = error;
-    result.refused = refused;
-    finish(result);
+    finish(failure(error, refused));
 }
 
 void ScreenCastPortal::finish(Result result)
