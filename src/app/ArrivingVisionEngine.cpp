@@ -2,6 +2,28 @@
 
 #include <QCoreApplication>
 
+ArrivingVisionEngine::Call::Call(ArrivingVisionEngine& engine)
+    : m_engine(engine)
+{
+    std::lock_guard lock(m_engine.m_lock);
+    ++m_engine.m_calls;
+}
+
+ArrivingVisionEngine::Call::~Call()
+{
+    // Told under the lock: once it is released the engine may be gone.
+    std::lock_guard lock(m_engine.m_lock);
+    --m_engine.m_calls;
+    m_engine.m_arrived.notify_all();
+}
+
+ArrivingVisionEngine::~ArrivingVisionEngine()
+{
+    arrive(nullptr, QStringLiteral("the application is closing"));
+    std::unique_lock lock(m_lock);
+    m_arrived.wait(lock, [this] { return m_calls == 0; });
+}
+
 void ArrivingVisionEngine::arrive(VisionEngine* engine, const QString& failure)
 {
     {
@@ -31,6 +53,7 @@ VisionEngine* ArrivingVisionEngine::awaitEngine(QString& failure)
 
 QString ArrivingVisionEngine::initIncreasesResolution()
 {
+    const Call call(*this);
     QString failure;
     VisionEngine* loaded = awaitEngine(failure);
     if (!loaded)
@@ -40,12 +63,14 @@ QString ArrivingVisionEngine::initIncreasesResolution()
 
 void ArrivingVisionEngine::freeIncreasesResolution()
 {
+    const Call call(*this);
     if (VisionEngine* loaded = engine())
         loaded->freeIncreasesResolution();
 }
 
 QString ArrivingVisionEngine::initAutomaticCorrection()
 {
+    const Call call(*this);
     QString failure;
     VisionEngine* loaded = awaitEngine(failure);
     if (!loaded)
@@ -55,12 +80,14 @@ QString ArrivingVisionEngine::initAutomaticCorrection()
 
 void ArrivingVisionEngine::freeAutomaticCorrection()
 {
+    const Call call(*this);
     if (VisionEngine* loaded = engine())
         loaded->freeAutomaticCorrection();
 }
 
 void ArrivingVisionEngine::makeIncreasesResolution(const QImage& image)
 {
+    const Call call(*this);
     if (VisionEngine* loaded = engine())
         loaded->makeIncreasesResolution(image);
     else
@@ -69,6 +96,7 @@ void ArrivingVisionEngine::makeIncreasesResolution(const QImage& image)
 
 void ArrivingVisionEngine::makeAutomaticCorrection(const QImage& image, bool unlock)
 {
+    const Call call(*this);
     if (VisionEngine* loaded = engine())
         loaded->makeAutomaticCorrection(image, unlock);
     else

@@ -39,8 +39,6 @@ LateModules::~LateModules()
 {
     if (&VisionEngine::shared() == &m_vision)
         VisionEngine::setShared(nullptr);
-    // An engine start still waiting for the module is let go.
-    m_vision.arrive(nullptr, QStringLiteral("the application is closing"));
 }
 
 QString LateModules::defaultFolder()

@@ -84,6 +84,18 @@ TEST(ArrivingVisionEngine, AStartWaitsForTheModuleAndFramesBeforeItAreDropped)
     EXPECT_EQ(missing.engine(), nullptr) << "only the first arrival counts";
 }
 
+TEST(ArrivingVisionEngine, GoingAwayLetsAWaitingStartGoFirst)
+{
+    auto arriving = std::make_unique<ArrivingVisionEngine>();
+    Starter start([engine = arriving.get()] { return engine->initAutomaticCorrection(); });
+    QThread::msleep(50);
+    ASSERT_FALSE(start.done());
+    arriving.reset();
+    // The start has left the engine before its destruction ended, with the reason.
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return start.done(); }, 2000));
+    EXPECT_EQ(start.answer(), QStringLiteral("Curve-flatten correction is unavailable: the application is closing"));
+}
+
 TEST(ArrivingHubPage, OpensWhatItWasAskedForInThePageThatArrives)
 {
     ArrivingHubPage waiting(QStringLiteral("Help"));
