@@ -168,6 +168,30 @@ TEST_F(FakeSysfs, CaptureNodesCarryTheUSBIdentity)
     EXPECT_EQ(source.activeFormat(devices[0])->height, 720);
 }
 
+TEST_F(FakeSysfs, WhatUdevRecordedOfANodeSparesOpeningIt)
+{
+    // The maker camera was recorded as capturing, the web camera as not; the virtual device, recorded before a
+    // program fed it, is asked again; the record of a node that has none is no answer.
+    write("/sys/class/video4linux/video0/dev", "81:0\n");
+    write("/sys/class/video4linux/video2/dev", "81:2\n");
+    write("/sys/class/video4linux/video3/dev", "81:3\n");
+    write("/run/udev/data/c81:0", "I:5301\nE:ID_V4L_VERSION=2\nE:ID_V4L_CAPABILITIES=:capture:\nG:uaccess\n");
+    write("/run/udev/data/c81:2", "E:ID_V4L_VERSION=2\nE:ID_V4L_CAPABILITIES=:video_output:\n");
+    write("/run/udev/data/c81:3", "E:ID_V4L_VERSION=2\nE:ID_V4L_CAPABILITIES=:\n");
+    V4L2CaptureDeviceSource source(root, ops());
+    QList<CaptureDevice> devices = source.videoDevices();
+    ASSERT_EQ(devices.size(), 2);
+    EXPECT_EQ(devices[0].devicePath, root + "/dev/video0");
+    EXPECT_EQ(devices[1].devicePath, root + "/dev/video3");
+    EXPECT_EQ(opened, QList<QByteArray>{root.toLocal8Bit() + "/dev/video3"});
+
+    opened.clear();
+    write("/run/udev/data/c81:2", "E:ID_V4L_VERSION=2\n");
+    devices = source.videoDevices();
+    ASSERT_EQ(devices.size(), 3);
+    EXPECT_EQ(opened, (QList<QByteArray>{root.toLocal8Bit() + "/dev/video2", root.toLocal8Bit() + "/dev/video3"}));
+}
+
 TEST_F(FakeSysfs, RegistryListsUSBDevicesWithTheirProperties)
 {
     SysfsUSBRegistry registry(root, ops());

@@ -3,6 +3,7 @@
 #include "SysfsUSB.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -29,6 +30,39 @@ QString V4L2CaptureDeviceSource::uniqueIDFor(qint64 location, qint64 vendor, qin
         .arg(product, 4, 16, QLatin1Char('0'));
 }
 
+std::optional<bool> V4L2CaptureDeviceSource::recordedCapture(const QString& nodeFolder) const
+{
+    const QString number = SysfsUSB::readText(nodeFolder + QStringLiteral("/dev"));
+    if (number.isEmpty())
+        return std::nullopt;
+    QFile record(m_root + QStringLiteral("/run/udev/data/c") + number);
+    if (!record.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray key = "E:ID_V4L_CAPABILITIES=";
+    for (const QByteArray& line : record.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).contains(":capture:");
+    }
+    return std::nullopt;
+}
+
+bool V4L2CaptureDeviceSource::mayCapture(const QString& nodeFolder, const QString& devicePath, bool onUSB) const
+{
+    // udev asked a USB node when it appeared; opening it again can wake a suspended camera, which takes a while.
+    // A virtual node may change what it offers once a program feeds it, so it is always asked.
+    if (const std::optional<bool> recorded = onUSB ? recordedCapture(nodeFolder) : std::nullopt)
+        return *recorded;
+    // A node we may open must say it captures video; one we may not open is listed so the user sees it.
+    V4L2Fd fd(m_ops, devicePath.toLocal8Bit(), O_RDWR | O_NONBLOCK);
+    if (!fd.valid())
+        return true;
+    v4l2_capability caps{};
+    if (m_ops.ioctl(fd.get(), VIDIOC_QUERYCAP, &caps) != 0)
+        return true;
+    const quint32 deviceCaps = caps.capabilities & V4L2_CAP_DEVICE_CAPS ? caps.device_caps : caps.capabilities;
+    return (deviceCaps & V4L2_CAP_VIDEO_CAPTURE) != 0;
+}
+
 QList<CaptureDevice> V4L2CaptureDeviceSource::videoDevices()
 {
     QDir classFolder(m_root + QStringLiteral("/sys/class/video4linux"));
@@ -45,19 +79,11 @@ QList<CaptureDevice> V4L2CaptureDeviceSource::videoDevices()
         CaptureDevice device;
         device.devicePath = m_root + QStringLiteral("/dev/") + name;
 
-        // A node we may open must say it captures video; one we may not open is listed so the user sees it.
-        V4L2Fd fd(m_ops, device.devicePath.toLocal8Bit(), O_RDWR | O_NONBLOCK);
-        if (fd.valid()) {
-            v4l2_capability caps{};
-            if (m_ops.ioctl(fd.get(), VIDIOC_QUERYCAP, &caps) == 0) {
-                const quint32 deviceCaps = caps.capabilities & V4L2_CAP_DEVICE_CAPS ? caps.device_caps : caps.capabilities;
-                if (!(deviceCaps & V4L2_CAP_VIDEO_CAPTURE))
-                    continue;
-            }
-        }
+        const QString usb = SysfsUSB::usbDeviceOf(nodeFolder + QStringLiteral("/device"));
+        if (!mayCapture(nodeFolder, device.devicePath, !usb.isEmpty()))
+            continue;
 
         const QString cardName = SysfsUSB::readText(nodeFolder + QStringLiteral("/name"));
-        const QString usb = SysfsUSB::usbDeviceOf(nodeFolder + QStringLiteral("/device"));
         if (usb.isEmpty()) {
             device.modelID = cardName;
             device.uniqueID = device.devicePath;
