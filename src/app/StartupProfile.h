@@ -8,9 +8,10 @@
 class QWidget;
 
 // Start-up timing on request. With VELMO_STARTUP_PROFILE set, each launch step's time goes to the standard error,
-// with marks at the moments between them, and so does "first-paint <ms>" (the monotonic clock) when the main window has painted for the first time; with the
-// value "exit" the application then quits, so a benchmark can start it again and again; with "modules" it goes on
-// until the modules loaded after the first paint are in, reports them and quits.
+// with marks at the moments between them, and so does "first-paint <ms>" (the monotonic clock) when the main window
+// has painted for the first time; with the value "exit" the application then quits, so a benchmark can start it
+// again and again; with "modules" it goes on until the modules loaded after the first paint are in, reports them
+// and quits.
 class StartupProfile {
 public:
     static bool enabled();

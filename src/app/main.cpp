@@ -50,11 +50,10 @@ int main(int argc, char* argv[])
     LateModules modules;
     VisionEngine::setShared(&modules.visionEngine());
     ApplicationRelauncher relauncher(guard);
-    StartupProfile::measure(QStringLiteral("Screens::registerAll"),
-                            [&relauncher, &modules] {
-                                Screens::registerAll([&relauncher] { return relauncher.relaunch(); },
-                                                     [&modules](const QString& title) { return modules.makeHubPage(title); });
-                            });
+    StartupProfile::measure(QStringLiteral("Screens::registerAll"), [&relauncher, &modules] {
+        Screens::registerAll([&relauncher] { return relauncher.relaunch(); },
+                             [&modules](const QString& title) { return modules.makeHubPage(title); });
+    });
     AppDelegate delegate;
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::critical,

@@ -182,9 +182,10 @@ QRectF TileCanvas::paintPicture(QPainter& painter, const TilePicture& picture, c
     // from its logical size).
     const double ratio = image.devicePixelRatio();
     const QTransform toDevice = painter.deviceTransform();
-    const QTransform pixelsToDevice = QTransform::fromScale(1.0 / ratio, 1.0 / ratio) * fit.sourceToDrawable * toDevice;
-    const bool asIs = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22() &&
-                      pixelsToDevice.type() <= QTransform::TxScale && pixelsToDevice.m11() > 0 &&
+    const QTransform pixelsToDevice =
+        QTransform::fromScale(1.0 / ratio, 1.0 / ratio) * fit.sourceToDrawable * toDevice;
+    const bool asIs = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 &&
+                      toDevice.m11() == toDevice.m22() && pixelsToDevice.type() <= QTransform::TxScale && pixelsToDevice.m11() > 0 &&
                       pixelsToDevice.m22() > 0 && std::abs(pixelsToDevice.m11() - 1.0) * image.width() < 1.0 &&
                       std::abs(pixelsToDevice.m22() - 1.0) * image.height() < 1.0;
     if (asIs) {
