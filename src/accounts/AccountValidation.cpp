@@ -9,9 +9,19 @@
 
 namespace {
 
-const char kNamePattern[] = "^[a-z]{1,18}$";
+// A name is words of letters (any script, with their combining marks) joined by a single space, hyphen or
+// apostrophe; a word may end in a period ("J. R. Smith", "Smith Jr."). Each step takes one letter, so the
+// match stays linear.
+const char kNamePattern[] = "\\p{L}\\p{M}*(?:(?:\\. ?|[ '\u2019-])?\\p{L}\\p{M}*)*\\.?";
 const char kPasswordPattern[] = "^(?=.*[a-z])(?=.*[A-Z])(?=.*\\d)(?=.*[$!%#])[A-Za-z\\dd$@$!%*?&#]{6,}";
-const char kEmailPattern[] = "^[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}$";
+// An address as mail systems take it: a dot-separated local part of letters (any script), digits and the
+// printable symbols an address may hold, then a host name of at least two labels whose last one is letters
+// (any length) or an encoded international name.
+const char kEmailPattern[] = "[\\p{L}\\p{N}!#$%&'*+/=?^_`{|}~-]+(?:\\.[\\p{L}\\p{N}!#$%&'*+/=?^_`{|}~-]+)*"
+                             "@(?:[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]{0,61}[\\p{L}\\p{N}])?\\.)+"
+                             "(?:\\p{L}{2,63}|xn--[A-Za-z0-9-]{1,59})";
+constexpr int kEmailLocalMaxLength = 64;
+constexpr int kEmailMaxLength = 254;
 
 QString tr(const char* text)
 {
@@ -21,7 +31,7 @@ QString tr(const char* text)
 // Anchored to the whole text: "$" alone would also accept a final line break.
 bool matchesWhole(const char* pattern, const QString& text, QRegularExpression::PatternOptions options)
 {
-    const QRegularExpression re(QStringLiteral("\\A(?:%1)\\z").arg(QString::fromLatin1(pattern)), options);
+    const QRegularExpression re(QStringLiteral("\\A(?:%1)\\z").arg(QString::fromUtf8(pattern)), options);
     return re.match(text).hasMatch();
 }
 
@@ -40,13 +50,13 @@ int characterCount(const QString& text)
 
 QString validateName(const QString& name)
 {
-    if (name.isEmpty())
+    if (name.trimmed().isEmpty())
         throw ValidationError{QStringLiteral("Please enter name")};
     if (characterCount(name) > kNameMaxLength)
         throw ValidationError{QStringLiteral("Username shouldn't contain more than 50 characters")};
-    if (!matchesWhole(kNamePattern, name, QRegularExpression::CaseInsensitiveOption))
+    if (!matchesWhole(kNamePattern, name, QRegularExpression::UseUnicodePropertiesOption))
         throw ValidationError{QStringLiteral(
-            "Invalid username, username should not contain whitespaces, numbers or special characters")};
+            "Invalid name, a name may contain only letters, spaces, hyphens, apostrophes and periods")};
     return name;
 }
 
@@ -67,9 +77,17 @@ QString validateEmail(const QString& email)
 {
     if (email.isEmpty())
         throw ValidationError{QStringLiteral("Enter e-mail")};
-    if (!matchesWhole(kEmailPattern, email, QRegularExpression::CaseInsensitiveOption))
+    if (!isValidEmail(email))
         throw ValidationError{QStringLiteral("Please enter valid email address")};
     return email;
+}
+
+bool isValidEmail(const QString& email)
+{
+    const qsizetype at = email.lastIndexOf(u'@');
+    if (at < 1 || at > kEmailLocalMaxLength || email.size() > kEmailMaxLength)
+        return false;
+    return matchesWhole(kEmailPattern, email, QRegularExpression::UseUnicodePropertiesOption);
 }
 
 bool isValidPassword(const QString& password)
@@ -103,7 +121,7 @@ void nameErrorMessage(const QString& message, QLabel* label)
 {
     showIfOneOf(message, label,
                 {"Please enter name", "Username shouldn't contain more than 50 characters",
-                 "Invalid username, username should not contain whitespaces, numbers or special characters"});
+                 "Invalid name, a name may contain only letters, spaces, hyphens, apostrophes and periods"});
 }
 
 void passwordErrorMessage(const QString& message, QLabel* label)

@@ -17,6 +17,9 @@ QString validateName(const QString& name);
 QString validatePassword(const QString& password);
 QString validateEmail(const QString& email);
 
+// Any syntactically valid address (a dot-separated local part, a host of two or more labels).
+bool isValidEmail(const QString& email);
+
 // The password pattern over the whole text (every character from the allowed set).
 bool isValidPassword(const QString& password);
 

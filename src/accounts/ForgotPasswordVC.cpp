@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "AccountCard.h"
@@ -96,8 +95,8 @@ bool ForgotPasswordVC::shouldPerformSegue(const QString& identifier) const
 
 bool ForgotPasswordVC::isValidResetEmail(const QString& email)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\A(?:^[a-zA-Z0-9_.+-]+@[a-zA-Z0-9-]+\\.[a-zA-Z0-9-.]+$)\\z"));
-    return pattern.match(email).hasMatch();
+    // The rule the account was created under, or an address accepted at sign-up could never be reset.
+    return AccountValidation::isValidEmail(email);
 }
 
 void ForgotPasswordVC::clearFields()

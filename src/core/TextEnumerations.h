@@ -536,8 +536,8 @@ struct EnumTexts<UsernameCheck> {
     static constexpr std::array<const char*, 4> kRaw{
         QT_TRANSLATE_NOOP("Localizable", "Please enter name"),
         QT_TRANSLATE_NOOP("Localizable", "Username shouldn't contain more than 50 characters"),
-        QT_TRANSLATE_NOOP("Localizable", "Invalid username, username should not contain whitespaces, numbers or special "
-                                   "characters"),
+        QT_TRANSLATE_NOOP("Localizable", "Invalid name, a name may contain only letters, spaces, hyphens, apostrophes "
+                                   "and periods"),
         QT_TRANSLATE_NOOP("Localizable", "Success"),
     };
 };

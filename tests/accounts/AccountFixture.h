@@ -44,7 +44,14 @@ protected:
     static void type(QLineEdit* field, const QString& text)
     {
         field->clear();
-        QTest::keyClicks(field, text);
+        // Key events carry ASCII only; other text arrives as an input method commits it.
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            QTest::keyClicks(field, text);
+        else
+            field->insert(text);
     }
     // Types into whichever field of the pair shows.
     static void type(PasswordPair* pair, const QString& text)

@@ -106,6 +106,32 @@ TEST_F(AccountFlows, SignUpSignOutThenSignInWithWrongAndRightPassword)
     }
 }
 
+// A teacher's own name and school address go all the way: sign-up, sign-in and a reset of the password.
+TEST_F(AccountFlows, RealNamesAndSchoolAddressesSignUpSignInAndReset)
+{
+    const QString email = QStringLiteral("zoë.smith@lincoln.school");
+    signUp(QStringLiteral("Zoë Anna Smith-Jones"), email, QStringLiteral("Secret#42x"));
+    EXPECT_EQ(segues, QStringList{QStringLiteral("HomeView")});
+    const auto stored = UsersManagedObject::shared().fetchUser(email);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("Zoë Anna Smith-Jones"));
+    GlobalObjects::shared().resetSession();
+    segues.clear();
+
+    LogInVC screen;
+    logIn(screen, QStringLiteral("Zoë.Smith@Lincoln.School"), QStringLiteral("Secret#42x"));
+    EXPECT_EQ(segues, QStringList{QStringLiteral("HomeView")});
+    EXPECT_TRUE(screen.errorLabel()->text().isEmpty());
+
+    ForgotPasswordVC reset;
+    type(reset.emailTextField(), email);
+    type(reset.defaultPassword(), kAdmin);
+    type(reset.newPassword(), QStringLiteral("Newer#42x"));
+    reset.sendResetInstructionsAction();
+    EXPECT_TRUE(waitForAlert(QStringLiteral("Password changed successfully")));
+    EXPECT_FALSE(alertTexts().contains(QStringLiteral("Invalid Input")));
+}
+
 TEST_F(AccountFlows, SignInCheckRunsBesideTheEventLoop)
 {
     ASSERT_EQ(ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), QStringLiteral("ann"),

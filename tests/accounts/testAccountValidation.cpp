@@ -13,8 +13,7 @@
 using namespace AccountValidation;
 
 namespace {
-const char kNameInvalid[] =
-    "Invalid username, username should not contain whitespaces, numbers or special characters";
+const char kNameInvalid[] = "Invalid name, a name may contain only letters, spaces, hyphens, apostrophes and periods";
 const char kNameTooLong[] = "Username shouldn't contain more than 50 characters";
 const char kPasswordRule[] =
     "A password must be at least 6 characters long. \nA password should contain characters from uppercase letters (A-Z)";
@@ -43,12 +42,20 @@ TEST_P(NameRules, RefusesWithTheFirstFailingRule)
 }
 INSTANTIATE_TEST_SUITE_P(
     Names, NameRules,
-    ::testing::Values(Case{QString(), "Please enter name"}, Case{QStringLiteral("a"), ""},
-                      Case{QStringLiteral("AnnaMariaJo"), ""}, Case{QString(18, QLatin1Char('x')), ""},
-                      Case{QString(19, QLatin1Char('x')), kNameInvalid}, Case{QString(50, QLatin1Char('x')), kNameInvalid},
-                      Case{QString(51, QLatin1Char('x')), kNameTooLong}, Case{QStringLiteral("Ann Lee"), kNameInvalid},
-                      Case{QStringLiteral("ann2"), kNameInvalid}, Case{QStringLiteral("Zoë"), kNameInvalid},
-                      Case{QStringLiteral("ann\n"), kNameInvalid}));
+    ::testing::Values(Case{QString(), "Please enter name"}, Case{QStringLiteral("   "), "Please enter name"},
+                      Case{QStringLiteral("a"), ""}, Case{QStringLiteral("AnnaMariaJo"), ""},
+                      // Any name a person has: several words, any script, accents composed or not.
+                      Case{QStringLiteral("Anna Smith"), ""}, Case{QStringLiteral("Zoë"), ""},
+                      Case{QStringLiteral("Zoe\u0308 Ma\u0301rquez"), ""}, Case{QStringLiteral("José-María O’Neil"), ""},
+                      Case{QStringLiteral("J. R. R. Tolkien"), ""}, Case{QStringLiteral("D'Angelo Jr."), ""},
+                      Case{QStringLiteral("Nguyễn Thị Minh Khai"), ""}, Case{QStringLiteral("李小龍"), ""},
+                      Case{QStringLiteral("Ольга Петрова"), ""}, Case{QString(50, QLatin1Char('x')), ""},
+                      Case{QString(51, QLatin1Char('x')), kNameTooLong},
+                      Case{QString(50, QChar(0x00E9)), ""}, Case{QString(25, QLatin1Char('x')) + QStringLiteral(" ") + QString(24, QLatin1Char('y')), ""},
+                      Case{QStringLiteral("ann2"), kNameInvalid}, Case{QStringLiteral("ann\n"), kNameInvalid},
+                      Case{QStringLiteral(" Ann"), kNameInvalid}, Case{QStringLiteral("Ann "), kNameInvalid},
+                      Case{QStringLiteral("Ann  Lee"), kNameInvalid}, Case{QStringLiteral("Ann_Lee"), kNameInvalid},
+                      Case{QStringLiteral("-Ann"), kNameInvalid}, Case{QStringLiteral("<b>Ann</b>"), kNameInvalid}));
 
 class PasswordRules : public ::testing::TestWithParam<Case> {};
 TEST_P(PasswordRules, RefusesWithTheFirstFailingRule)
@@ -75,10 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
     Emails, EmailRules,
     ::testing::Values(Case{QString(), "Enter e-mail"}, Case{QStringLiteral("ann@school.org"), ""},
                       Case{QStringLiteral("Ann.Lee+x@mail.school.info"), ""}, Case{QStringLiteral("a@b.cd"), ""},
-                      Case{QStringLiteral("a@b.museum"), "Please enter valid email address"},
-                      Case{QStringLiteral("a@b.c0m"), "Please enter valid email address"},
+                      // Any top-level domain, however long, and the other characters an address may hold.
+                      Case{QStringLiteral("anna.smith@lincoln.school"), ""}, Case{QStringLiteral("a@b.museum"), ""},
+                      Case{QStringLiteral("teacher@district.education"), ""},
+                      Case{QStringLiteral("o'neil@x-y.k12.ca.us"), ""}, Case{QStringLiteral("a_b{c}~d@xn--bcher-kva.example"), ""},
+                      Case{QStringLiteral("zoë@bücher.de"), ""}, Case{QStringLiteral("a@b.c0m"), "Please enter valid email address"},
                       Case{QStringLiteral("ann school@x.org"), "Please enter valid email address"},
-                      Case{QStringLiteral("ann@x.org\n"), "Please enter valid email address"}));
+                      Case{QStringLiteral("ann@x.org\n"), "Please enter valid email address"},
+                      Case{QStringLiteral("ann@localhost"), "Please enter valid email address"},
+                      Case{QStringLiteral("ann@x.c"), "Please enter valid email address"},
+                      Case{QStringLiteral(".ann@x.org"), "Please enter valid email address"},
+                      Case{QStringLiteral("ann..lee@x.org"), "Please enter valid email address"},
+                      Case{QStringLiteral("ann@x..org"), "Please enter valid email address"},
+                      Case{QStringLiteral("ann@-x.org"), "Please enter valid email address"},
+                      Case{QStringLiteral("ann@x-.org"), "Please enter valid email address"},
+                      Case{QStringLiteral("ann@@x.org"), "Please enter valid email address"},
+                      Case{QString(65, QLatin1Char('a')) + QStringLiteral("@x.org"), "Please enter valid email address"},
+                      Case{QStringLiteral("a@") + QString(64, QLatin1Char('b')) + QStringLiteral(".org"),
+                           "Please enter valid email address"}));
 
 TEST(WholePasswordRule, EveryCharacterMustComeFromTheSet)
 {

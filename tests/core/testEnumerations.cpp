@@ -61,7 +61,7 @@ TEST(TextEnumerations, RawTextsAreExactAndInOrder)
                            "Password Success"}));
     EXPECT_EQ(allRawValues<UsernameCheck>(),
               (QStringList{"Please enter name", "Username shouldn't contain more than 50 characters",
-                           "Invalid username, username should not contain whitespaces, numbers or special characters",
+                           "Invalid name, a name may contain only letters, spaces, hyphens, apostrophes and periods",
                            "Success"}));
     EXPECT_EQ(allRawValues<RegistrationResult>(),
               (QStringList{"User with this email already exists", "Please enter valid credentials",
