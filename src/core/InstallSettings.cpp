@@ -57,7 +57,12 @@ QVariant InstallSettings::value(const QString& key, const QVariant& defaultValue
 
 QString InstallSettings::string(const QString& key, const QString& defaultValue) const
 {
-    return value(key, defaultValue).toString();
+    // The INI format reads an unquoted value with commas as a list; a text setting (an Argon2 hash, an address
+    // list) means the line as it was written.
+    const QVariant v = value(key, defaultValue);
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(u',');
+    return v.toString();
 }
 
 int InstallSettings::integer(const QString& key, int defaultValue) const

@@ -22,6 +22,8 @@
 #include "support/UiStallProbe.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QMainWindow>
 #include <QPointer>
@@ -253,6 +255,37 @@ TEST_F(AccountFlows, ForgottenPasswordNeedsTheAdministratorPassword)
     EXPECT_FALSE(PasswordHash::verify(user->password, QStringLiteral("Secret#42x")));
     EXPECT_FALSE(logBuffer().contains(kAdmin));
     EXPECT_FALSE(logBuffer().contains(QStringLiteral("Newer#42x")));
+}
+
+// The README's recipe, its output pasted by hand without the quotes: the commas of the encoded hash must not
+// cost the installation its password reset.
+TEST_F(AccountFlows, AdministratorHashPastedUnquotedStillAllowsAReset)
+{
+    signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
+    // printf %s 'Kx7#admin' | argon2 "$(openssl rand -hex 16)" -id -e
+    const QByteArray hash = "$argon2id$v=19$m=4096,t=3,p=1$MjBjMDRkNzMzNjNmMGIzYjg4YzI2YWJkZGEwZTQwZTE$"
+                            "a8Y2YofVk/1smfqKSL5DW3H7K3dKvtos1XFnKz5ZmKE";
+    const QString path = QDir(TestEnvironment::home()).filePath(QStringLiteral("pasted-installation.ini"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[accounts]\ndefaultAdministratorPasswordHash=" + hash + "\n");
+    }
+    const QByteArray before = qgetenv("VELMO_INSTALL_SETTINGS");
+    qputenv("VELMO_INSTALL_SETTINGS", path.toUtf8());
+    InstallSettings::resetShared();
+    const auto restore = qScopeGuard([&] {
+        qputenv("VELMO_INSTALL_SETTINGS", before);
+        InstallSettings::resetShared();
+    });
+
+    ForgotPasswordVC screen;
+    type(screen.emailTextField(), QStringLiteral("ann@school.org"));
+    type(screen.defaultPassword(), kAdmin);
+    type(screen.newPassword(), QStringLiteral("Newer#42x"));
+    screen.sendResetInstructionsAction();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !alertTexts().isEmpty(); }, 5000));
+    EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("Password changed successfully")});
 }
 
 TEST_F(AccountFlows, AdministratorPasswordAttemptsAreLimited)

@@ -223,6 +223,33 @@ TEST(InstallSettings, FileValuesDefaultsAndOverrides)
     EXPECT_EQ(settings.integer("camera/commandPort", 9527), 19527);
 }
 
+// Values pasted into the file as they are: commas in an unquoted value make it a list in the INI format, and a
+// text setting takes it whole again (an Argon2 hash, a comma-separated address list). The README's recipe appends
+// a section of its own, which reads the same whatever the file held before.
+TEST(InstallSettings, TextValuesWithCommasReadWhole)
+{
+    const QString hash = QStringLiteral("$argon2id$v=19$m=65536,t=3,p=4$c2FsdHNhbHRzYWx0$K7d3X0yZ1Jm0nL4oP9qR2s");
+    const auto write = [](const QString& path, const QString& text) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.toUtf8());
+    };
+    const QString pasted = QDir(TestEnvironment::home()).filePath("pasted.ini");
+    write(pasted, "accounts/defaultAdministratorPasswordHash=" + hash + "\n"
+                  "provisioning/candidateAddresses=192.168.1.1, 10.0.0.1\n");
+    InstallSettings fromPaste(pasted);
+    EXPECT_EQ(fromPaste.string("accounts/defaultAdministratorPasswordHash"), hash);
+    EXPECT_EQ(fromPaste.string("provisioning/candidateAddresses"), "192.168.1.1,10.0.0.1");
+
+    const QString recipe = QDir(TestEnvironment::home()).filePath("recipe.ini");
+    write(recipe, "[accounts]\nhelpURL=https://example.org/manual.pdf\n[camera]\ncommandPort=19527\n"
+                  "[accounts]\ndefaultAdministratorPasswordHash=\"" + hash + "\"\n");
+    InstallSettings fromRecipe(recipe);
+    EXPECT_EQ(fromRecipe.string("accounts/defaultAdministratorPasswordHash"), hash);
+    EXPECT_EQ(fromRecipe.string("accounts/helpURL"), "https://example.org/manual.pdf");
+    EXPECT_EQ(fromRecipe.integer("camera/commandPort"), 19527);
+}
+
 #include "core/NetworkGuard.h"
 
 TEST(NetworkGuard, TestRunsKeepTrafficOnThisMachine)
