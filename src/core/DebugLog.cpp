@@ -3,15 +3,12 @@
 #include "Paths.h"
 #include "Preferences.h"
 #include "Singleton.h"
-#include "Track.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QTime>
 
@@ -34,22 +31,11 @@ QString tagOf(LogLevel level)
     }
 }
 
-// "DebugLog.log" keeps only the newest line, so the troubleshooting page's own file ("loggingFileName") collects
-// the trace as a whole. The page names a new file each time it appears; the writer follows it.
-void appendToTroubleshootingFile(const QString& line)
+// The troubleshooting page's own file when it has named one, else "DebugLog.log"; both in the Documents folder.
+QString debugLogWritePath()
 {
-    if (Preferences::shared().stringForKey(QStringLiteral("loggingFileName")).isEmpty())
-        return;
-    static QMutex mutex;
-    static QString trackedPath;
-    static Track track;
-    QMutexLocker locker(&mutex);
-    const QString path = trackLogPath();
-    if (path != trackedPath) {
-        track = Track{};
-        trackedPath = path;
-    }
-    track.write(line + u'\n');
+    const QString named = Preferences::shared().stringForKey(QStringLiteral("loggingFileName"));
+    return QDir(Paths::documents()).filePath(named.isEmpty() ? QStringLiteral("DebugLog.log") : named);
 }
 }
 
@@ -61,7 +47,6 @@ void printLog(std::initializer_list<LogItem> items, LogLevel level)
         texts.append(item.text);
     const QString line = printLogPrefix(level) + texts.join(u' ');
     writeDebugLog(line);
-    appendToTroubleshootingFile(line);
 }
 
 QString printLogPrefix(LogLevel level)
@@ -71,23 +56,15 @@ QString printLogPrefix(LogLevel level)
 
 void writeDebugLog(const QString& line)
 {
-    const QString folder = Paths::documents();
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QStringLiteral("DebugLog.log"));
-
-    QString oldText;
-    QFile previous(path);
-    if (previous.open(QIODevice::ReadOnly)) {
-        QStringDecoder decoder(QStringConverter::Utf8);
-        oldText = decoder.decode(previous.readAll());
-        if (decoder.hasError())
-            oldText.clear();
-    }
-    printText(oldText);
-
-    const QByteArray bytes = Singleton::shared().maskSecrets(line).toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // One short append per line: a wizard traces thousands of them, and the file is only ever read whole by the
+    // troubleshooting page and the mail. Callers come from any thread.
+    static QMutex mutex;
+    QMutexLocker locker(&mutex);
+    QDir().mkpath(Paths::documents());
+    const QString path = debugLogWritePath();
+    const QByteArray bytes = Singleton::shared().maskSecrets(line).toUtf8() + '\n';
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
         printText(QStringLiteral("Failed writing to log file: ") + path + QStringLiteral(", Error: ") + file.errorString());
 }
 

@@ -23,15 +23,15 @@ struct LogItem {
     QString text;
 };
 
-// Writes the items, joined by single spaces, behind the level's prefix as the one line of "DebugLog.log" in the
-// Documents folder, and appends it to the debug log the troubleshooting page shows ("loggingFileName") when that
-// is set. The file's previous line is echoed to standard output.
+// Writes the items, joined by single spaces, behind the level's prefix as one line of the debug log.
 void printLog(std::initializer_list<LogItem> items, LogLevel level);
 
 // Tag, case name padded to 10 characters, separator.
 QString printLogPrefix(LogLevel level);
 
-// Replaces "DebugLog.log" with the line, echoing its previous text to standard output.
+// Appends the line to the debug log in the Documents folder: the file named by "loggingFileName" (the one the
+// troubleshooting page shows and mails), or "DebugLog.log" when none is named. A failure is reported on
+// standard output.
 void writeDebugLog(const QString& line);
 
 // The debug log the troubleshooting page shows: <Documents>/<"loggingFileName" or "DebugLog.log">, or "" when no

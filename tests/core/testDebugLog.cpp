@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "core/DebugLog.h"
@@ -72,29 +74,29 @@ INSTANTIATE_TEST_SUITE_P(Levels, PrintLogPrefix, ::testing::Values(
     PrefixCase{LogLevel::INFO, u"\u2139\uFE0F INFO      | "},
     PrefixCase{LogLevel::Qorx, u"Qorx      | "}));
 
-TEST_F(DebugLog, KeepsOnlyTheNewestLineAndEchoesThePreviousOne)
+static ino_t inodeOf(const QString& path)
 {
-    EXPECT_EQ(debugLogPath(), QString()) << "no file before the first line";
-
-    testing::internal::CaptureStdout();
-    printLog({"a", 1}, LogLevel::Qorx);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n");
-    EXPECT_EQ(debugLogText(), QStringLiteral("Qorx      | a 1"));
-    EXPECT_EQ(debugLogPath(), documentsFile(QStringLiteral("DebugLog.log")));
-
-    testing::internal::CaptureStdout();
-    printLog({QStringLiteral("b"), 2.5, true, QByteArray("raw")}, LogLevel::ERROR);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Qorx      | a 1\n");
-    EXPECT_EQ(debugLogText(), QStringLiteral(u"\U0001F6AB ERROR     | b 2.5 true raw"));
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-TEST_F(DebugLog, TextThatIsNotUtf8IsTreatedAsEmpty)
+// Each line is appended to the file as it stands: what was there stays byte for byte (even text that is not
+// UTF-8), and the file is the same file, not a rewritten copy.
+TEST_F(DebugLog, AppendsEachLineToTheFileAsItStands)
 {
-    writeFile(documentsFile(QStringLiteral("DebugLog.log")), QByteArray("\xff\xfe\xc3", 3));
-    testing::internal::CaptureStdout();
+    EXPECT_EQ(debugLogPath(), QString()) << "no file before the first line";
+    printLog({"a", 1}, LogLevel::Qorx);
+    EXPECT_EQ(debugLogText(), QStringLiteral("Qorx      | a 1\n"));
+    EXPECT_EQ(debugLogPath(), documentsFile(QStringLiteral("DebugLog.log")));
+
+    const QString path = documentsFile(QStringLiteral("DebugLog.log"));
+    writeFile(path, QByteArray("\xff\xfe\xc3 earlier\n", 11));
+    const ino_t inode = inodeOf(path);
+    printLog({QStringLiteral("b"), 2.5, true, QByteArray("raw")}, LogLevel::ERROR);
     writeDebugLog(QStringLiteral("line"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n");
-    EXPECT_EQ(debugLogText(), QStringLiteral("line"));
+    EXPECT_EQ(readAll(path), QByteArray("\xff\xfe\xc3 earlier\n", 11) +
+                                 QStringLiteral(u"\U0001F6AB ERROR     | b 2.5 true raw\nline\n").toUtf8());
+    EXPECT_EQ(inodeOf(path), inode);
 }
 
 TEST_F(DebugLog, AWriteFailureIsReportedOnStandardOutput)
@@ -111,13 +113,13 @@ TEST_F(DebugLog, AWriteFailureIsReportedOnStandardOutput)
 
 TEST_F(DebugLog, SecretsAreMaskedInEveryDebugFile)
 {
-    Preferences::shared().setValue(QStringLiteral("loggingFileName"), QStringLiteral("01-02-2026_10-11-12Qorx.txt"));
     Singleton::shared().registerSecret(QStringLiteral("pa55word"));
-    testing::internal::CaptureStdout();
     printLog({"passcode", "pa55word"}, LogLevel::Qorx);
-    testing::internal::GetCapturedStdout();
     // The line as a whole: the mask tells nothing of where the secret stood.
-    EXPECT_EQ(debugLogText(), QStringLiteral("******"));
+    EXPECT_EQ(debugLogText(), QStringLiteral("******\n"));
+
+    Preferences::shared().setValue(QStringLiteral("loggingFileName"), QStringLiteral("01-02-2026_10-11-12Qorx.txt"));
+    printLog({"passcode", "pa55word"}, LogLevel::Qorx);
     EXPECT_EQ(readAll(trackLogPath()), QByteArray("******\n"));
 
     Track track;
@@ -125,22 +127,22 @@ TEST_F(DebugLog, SecretsAreMaskedInEveryDebugFile)
     EXPECT_FALSE(readAll(trackLogPath()).contains("pa55word"));
 }
 
+// The trace collects in the file the troubleshooting page names (and shows and mails), following a new name;
+// "DebugLog.log" is the file only while no name is set.
 TEST_F(DebugLog, TraceCollectsInTheFileThePageShowsAndFollowsItsName)
 {
     Preferences::shared().setValue(QStringLiteral("loggingFileName"), QStringLiteral("01-02-2026_10-11-12Qorx.txt"));
     EXPECT_EQ(debugLogPath(), QString());
-    testing::internal::CaptureStdout();
     printLog({"one"}, LogLevel::Qorx);
     printLog({"two"}, LogLevel::Qorx);
     Preferences::shared().setValue(QStringLiteral("loggingFileName"), QStringLiteral("01-02-2026_10-20-00Qorx.txt"));
     printLog({"three"}, LogLevel::Qorx);
-    testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(readAll(documentsFile(QStringLiteral("01-02-2026_10-11-12Qorx.txt"))),
               QByteArray("Qorx      | one\nQorx      | two\n"));
     EXPECT_EQ(debugLogPath(), documentsFile(QStringLiteral("01-02-2026_10-20-00Qorx.txt")));
     EXPECT_EQ(readAll(debugLogPath()), QByteArray("Qorx      | three\n"));
-    EXPECT_EQ(debugLogText(), QStringLiteral("Qorx      | three"));
+    EXPECT_EQ(debugLogText(), QStringLiteral("<missing>"));
 }
 
 TEST_F(DebugLog, TrackAppendsToTheNamedFileOnly)
