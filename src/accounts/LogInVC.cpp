@@ -14,16 +14,14 @@
 #include "AccountCard.h"
 #include "AccountFlags.h"
 #include "AccountSegue.h"
+#include "AccountSignIn.h"
 #include "AccountValidation.h"
 #include "PasswordPair.h"
-#include "camera/wifi/NetworkConnectivity.h"
-#include "cloud/SampleMSALAuthentication.h"
 #include "core/MainThread.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "core/TextEnumerations.h"
-#include "store/DriveProvider.h"
 #include "store/DriveTypeManagedObject.h"
 #include "store/GlobalObjects.h"
 #include "store/ManagedObjects.h"
@@ -42,16 +40,6 @@ LogInVC::SegueHandler& segueHandler()
 QString key(const char* name)
 {
     return QString::fromLatin1(name);
-}
-
-void replaceLastLoginAccount(const QString& accountName, const QString& drive)
-{
-    auto& prefs = Preferences::shared();
-    prefs.removeObjectForKey(key(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive));
-    prefs.synchronize();
-    prefs.setValue(key(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive),
-                   QVariantMap{{QStringLiteral("AccountName"), accountName}, {QStringLiteral("DefaultDrive"), drive}});
-    prefs.synchronize();
 }
 
 QPushButton* flatButton(const QString& text, const QString& name, QWidget* parent)
@@ -306,96 +294,35 @@ void LogInVC::enableViewForgotPassword()
     enableViewSignIn();
 }
 
-bool LogInVC::internetUnavailable() const
-{
-    const auto connection = NetworkConnectivity::shared().reachability();
-    return connection && *connection == NetworkConnectivity::Connection::unavailable;
-}
-
 void LogInVC::logInWithGoogleBtnAction()
 {
-    if (internetUnavailable()) {
-        showNoInternetToast();
-        return;
-    }
-    DriveProvider& drive = GlobalObjects::shared().dataProvider();
-    if (drive.isSignedIn()) {
-        completeGoogleSignIn();
-        return;
-    }
     QPointer<LogInVC> self(this);
-    drive.runSigninDrive([self] {
-        // Called however the sign-in ended; only an authorised client goes on.
-        if (self && GlobalObjects::shared().dataProvider().isSignedIn())
-            self->completeGoogleSignIn();
-    });
-}
-
-void LogInVC::completeGoogleSignIn()
-{
-    auto& shared = GlobalObjects::shared();
-    const QString email = shared.dataProvider().getUserEmail();
-    shared.emailString = email;
-    const QString googleDrive = rawValue(DriveName::googleDrive);
-    ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), email, email, QString(), googleDrive, false);
-    shared.isFromLoginSignIn = true;
-    shared.isSkipButtonClicked = false;
-    shared.isApplicationLogin = false;
-    shared.defaultSelectedDrive = googleDrive;
-    shared.userSelectedDrive = googleDrive;
-    Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 1);
-    Preferences::shared().synchronize();
-    replaceLastLoginAccount(QStringLiteral("Google"), googleDrive);
-    QPointer<LogInVC> self(this);
-    onMain([self] {
+    AccountSignIn::withGoogle(this, [self](AccountSignIn::Outcome outcome) {
         if (self)
-            self->performPostSignInSegue(false);
+            self->signInEnded(outcome, false);
     });
 }
 
 void LogInVC::logInWithMicrosoftBtnAction()
 {
-    if (internetUnavailable()) {
-        showNoInternetToast();
-        return;
-    }
     QPointer<LogInVC> self(this);
-    SampleMSALAuthentication::shared().signIn(
-        [self](std::optional<MSALAccount>, const QString&, std::optional<MSALError> error) {
-            if (self)
-                self->completeMicrosoftSignIn(error ? (error->description.isEmpty() ? error->domain : error->description)
-                                                    : QString());
-        });
+    AccountSignIn::withMicrosoft(this, [self](AccountSignIn::Outcome outcome) {
+        if (self)
+            self->signInEnded(outcome, true);
+    });
 }
 
-void LogInVC::completeMicrosoftSignIn(const QString& error)
+void LogInVC::signInEnded(AccountSignIn::Outcome outcome, bool markSecondLaunch)
 {
-    if (!error.isEmpty()) {
-        VLOG_ERROR(QStringLiteral("App error: ") + error);
-        return;
-    }
-    VLOG_DEBUG(QStringLiteral("Success"));
-    Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 2);
-    auto& shared = GlobalObjects::shared();
-    shared.emailString = QStringLiteral("Microsoft");
-    ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), QStringLiteral("Microsoft"),
-                                                     QStringLiteral("Microsoft"), QString(),
-                                                     rawValue(DriveName::oneDrive), false);
-    shared.isApplicationLogin = false;
-    shared.isSkipButtonClicked = false;
-    shared.defaultSelectedDrive = rawValue(DriveName::myDrive);
-    shared.userSelectedDrive = rawValue(DriveName::myDrive);
-    replaceLastLoginAccount(QStringLiteral("Microsoft"), rawValue(DriveName::myDrive));
-    QPointer<LogInVC> self(this);
-    onMain([self] {
-        if (self)
-            self->performPostSignInSegue(true);
-    });
+    if (outcome == AccountSignIn::Outcome::noInternet)
+        showNoInternetToast();
+    else if (outcome == AccountSignIn::Outcome::signedIn)
+        performPostSignInSegue(markSecondLaunch);
 }
 
 void LogInVC::showNoInternetToast()
 {
-    m_toastMsg->setText(tr("Your Mac is not connected to the internet."));
+    m_toastMsg->setText(tr("Your computer is not connected to the internet."));
     m_toastView->adjustSize();
     m_toastView->move((width() - m_toastView->width()) / 2, height() - m_toastView->height() - 40);
     m_toastView->setGraphicsEffect(nullptr);

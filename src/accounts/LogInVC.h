@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "AccountSignIn.h"
+
 class PasswordPair;
 class QCheckBox;
 class QLabel;
@@ -57,13 +59,11 @@ private:
     void checkLocalCredentials();
     void logInChecked(bool valid);
     void restoreDefaultDrive();
-    void completeGoogleSignIn();
-    void completeMicrosoftSignIn(const QString& error);
+    void signInEnded(AccountSignIn::Outcome outcome, bool markSecondLaunch);
     void showNoInternetToast();
     void closeToastView();
     void performPostSignInSegue(bool markSecondLaunch);
     void setFieldsEditable(bool editable);
-    bool internetUnavailable() const;
     void presentSheet(const QString& type);
 
     QLineEdit* m_email = nullptr;

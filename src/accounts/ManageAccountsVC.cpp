@@ -6,10 +6,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
+#include "LogInVC.h"
 #include "core/MainThread.h"
-#include "core/NotificationCenter.h"
 #include "core/StylePresets.h"
 #include "store/GlobalObjects.h"
+#include "store/Utilize.h"
+#include "widgets/Alert.h"
+#include "widgets/Coordinator.h"
 #include "widgets/DialogLook.h"
 #include "widgets/ViewStyleExtensions.h"
 
@@ -51,18 +56,37 @@ ManageAccountsVC::ManageAccountsVC(QWidget* parent)
     auto* menuSlot = new QVBoxLayout;
     layout->addLayout(menuSlot);
 
-    m_txtField2 = row(QStringLiteral("accView1"), tr("Google account")).second;
+    // The further accounts: each row offers its sign-in at its end, as the active card offers its options.
+    const auto accountRow = [&row](const QString& name, const QString& text, const QString& buttonName) {
+        auto [view, label] = row(name, text);
+        auto* button = new QPushButton(tr("Sign in"), view);
+        button->setObjectName(buttonName);
+        button->setCursor(Qt::PointingHandCursor);
+        DialogLook::applySecondaryButton(button);
+        view->layout()->addWidget(button);
+        return std::pair{label, button};
+    };
+    std::tie(m_txtField2, m_google) = accountRow(QStringLiteral("accView1"), tr("Google account"),
+                                                 QStringLiteral("googleAccountBtn"));
     m_txtField2->setObjectName(QStringLiteral("txtField2"));
-    m_txtField3 = row(QStringLiteral("accView2"), tr("Microsoft account")).second;
+    std::tie(m_txtField3, m_microsoft) = accountRow(QStringLiteral("accView2"), tr("Microsoft account"),
+                                                    QStringLiteral("microsoftAccountBtn"));
     m_txtField3->setObjectName(QStringLiteral("txtField3"));
-    for (const auto& [name, text] : {std::pair{QStringLiteral("addAccView"), tr("Add account")},
-                                     std::pair{QStringLiteral("signoutView"), tr("Sign out")}}) {
-        auto* plain = new QLabel(text, this);
-        plain->setObjectName(name);
-        plain->setTextFormat(Qt::PlainText);
-        plain->setStyleSheet(QStringLiteral("color: %1; padding: 8px 10px;").arg(StylePresets::darkVioletColour().name()));
-        layout->addWidget(plain);
-    }
+    // Add account and sign out read as links.
+    const auto linkRow = [this, layout](const QString& name, const QString& text) {
+        auto* link = new QPushButton(text, this);
+        link->setObjectName(name);
+        link->setFlat(true);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 8px 10px; text-align: left; border: none;"
+                                           " background: transparent; } QPushButton:hover { color: %2; }"
+                                           " QPushButton:disabled { color: #a0a0a0; }")
+                                .arg(StylePresets::darkVioletColour().name(), StylePresets::brandColour().name()));
+        layout->addWidget(link, 0, Qt::AlignLeft);
+        return link;
+    };
+    m_addAccount = linkRow(QStringLiteral("addAccView"), tr("Add account"));
+    m_signOut = linkRow(QStringLiteral("signoutView"), tr("Sign out"));
 
     m_menu = new QWidget(this);
     m_menu->setObjectName(QStringLiteral("editAccLogoutView"));
@@ -85,8 +109,11 @@ ManageAccountsVC::ManageAccountsVC(QWidget* parent)
 
     connect(m_editAcc, &QPushButton::clicked, this, &ManageAccountsVC::editAccAction);
     connect(m_edit, &QPushButton::clicked, this, &ManageAccountsVC::editAction);
-    connect(m_logout, &QPushButton::clicked, this,
-            [] { NotificationCenter::shared().post(QStringLiteral("LogoutPressed")); });
+    connect(m_logout, &QPushButton::clicked, this, &ManageAccountsVC::signOutAction);
+    connect(m_signOut, &QPushButton::clicked, this, &ManageAccountsVC::signOutAction);
+    connect(m_google, &QPushButton::clicked, this, &ManageAccountsVC::googleAccountAction);
+    connect(m_microsoft, &QPushButton::clicked, this, &ManageAccountsVC::microsoftAccountAction);
+    connect(m_addAccount, &QPushButton::clicked, this, &ManageAccountsVC::addAccountAction);
 }
 
 void ManageAccountsVC::editAccAction()
@@ -101,4 +128,59 @@ void ManageAccountsVC::editAction()
         if (self)
             emit self->segueRequested(QStringLiteral("EditAccount"));
     });
+}
+
+void ManageAccountsVC::googleAccountAction()
+{
+    QPointer<ManageAccountsVC> self(this);
+    AccountSignIn::withGoogle(this, [self](AccountSignIn::Outcome outcome) {
+        if (self)
+            self->signInEnded(outcome);
+    });
+}
+
+void ManageAccountsVC::microsoftAccountAction()
+{
+    QPointer<ManageAccountsVC> self(this);
+    AccountSignIn::withMicrosoft(this, [self](AccountSignIn::Outcome outcome) {
+        if (self)
+            self->signInEnded(outcome);
+    });
+}
+
+void ManageAccountsVC::signInEnded(AccountSignIn::Outcome outcome)
+{
+    if (outcome == AccountSignIn::Outcome::noInternet) {
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("No Internet Connection"),
+                                  tr("Please check your internet connection"));
+        return;
+    }
+    // The home window starts afresh for the account now signed in, as after the sign-in screen.
+    if (outcome == AccountSignIn::Outcome::signedIn)
+        LogInVC::performSegue(this, QStringLiteral("HomeView"));
+}
+
+void ManageAccountsVC::addAccountAction()
+{
+    QWidget* sheet = Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("SignInVC"));
+    if (!sheet)
+        return;
+    Utilize::shared().disableControls(this);
+    QMetaObject::invokeMethod(sheet, "setDelegate", Q_ARG(QObject*, this));
+    // However the sheet goes: its way back, Escape, the window's close button, or on to the new account.
+    QPointer<ManageAccountsVC> self(this);
+    Coordinator::presentAsSheet(this, sheet, [self] {
+        if (self)
+            self->enableViewSignIn();
+    });
+}
+
+void ManageAccountsVC::enableViewSignIn()
+{
+    Utilize::shared().enableControls(this);
+}
+
+void ManageAccountsVC::signOutAction()
+{
+    AccountSignIn::signOut();
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AccountSignIn.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -130,12 +131,7 @@ void ProfileAccVC::closePopover()
 
 void ProfileAccVC::logoutBtnAction()
 {
-    const QString key = QString::fromLatin1(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive);
-    if (Preferences::shared().objectForKey(key).typeId() == QMetaType::QVariantMap) {
-        Preferences::shared().removeObjectForKey(key);
-        Preferences::shared().synchronize();
-    }
-    NotificationCenter::shared().post(QStringLiteral("LogoutPressed"));
+    AccountSignIn::signOut();
     closePopover();
 }
 

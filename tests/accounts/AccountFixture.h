@@ -3,6 +3,7 @@
 #include "accounts/LogInVC.h"
 #include "accounts/PasswordPair.h"
 #include "core/InstallSettings.h"
+#include "store/DriveProvider.h"
 #include "store/StoreFixture.h"
 #include "support/TestEnvironment.h"
 #include "widgets/Coordinator.h"
@@ -10,6 +11,16 @@
 
 #include <QLineEdit>
 #include <QTest>
+
+// A Google Drive client that is already signed in.
+class SignedInDrive : public DriveProvider {
+public:
+    bool isSignedIn() const override { return true; }
+    void runSigninDrive(std::function<void()> done) override { done(); }
+    void uploadFilesToGoogleDrive(bool, Completion completion) override { completion(false); }
+    void uploadFilesToGoogleDriveFolder(const QString&, Completion completion) override { completion(false); }
+    QString getUserEmail() const override { return QStringLiteral("teacher@gmail.example"); }
+};
 
 // A fresh store and preferences, alerts answered by a fake, and the screens' segues recorded instead of followed.
 class AccountFixture : public StoreFixture {

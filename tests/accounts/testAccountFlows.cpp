@@ -400,18 +400,6 @@ TEST_F(AccountFlows, ShowLabelSwapsThePairKeepingTheText)
     EXPECT_EQ(screen.passwordPair()->showHideLabel()->text(), QStringLiteral("Hide"));
 }
 
-namespace {
-// A Google Drive client that is already signed in.
-class SignedInDrive : public DriveProvider {
-public:
-    bool isSignedIn() const override { return true; }
-    void runSigninDrive(std::function<void()> done) override { done(); }
-    void uploadFilesToGoogleDrive(bool, Completion completion) override { completion(false); }
-    void uploadFilesToGoogleDriveFolder(const QString&, Completion completion) override { completion(false); }
-    QString getUserEmail() const override { return QStringLiteral("teacher@gmail.example"); }
-};
-} // namespace
-
 TEST_F(AccountFlows, GoogleSignInReusesTheAccountsRow)
 {
     DriveProvider::setFactory([] { return std::make_unique<SignedInDrive>(); });

@@ -6,6 +6,7 @@
 #include "accounts/ManageAccountsVC.h"
 #include "accounts/PasswordPair.h"
 #include "accounts/ProfileAccVC.h"
+#include "accounts/SignInVC.h"
 
 #include "core/InstallSettings.h"
 #include "core/NotificationCenter.h"
@@ -21,6 +22,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -174,6 +177,50 @@ TEST_F(AccountScreens, AccountListMenuAndEditSegue)
     list.editAccAction();
     list.logoutBtn()->click();
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return logouts == 1; }));
+    NotificationCenter::shared().removeObserver(&watcher);
+}
+
+// The list's add-account row opens account creation over it (the list waits meanwhile) and a new account goes
+// on to the home window; its sign-out row and its menu's log-out sign out as the profile popover does.
+TEST_F(AccountScreens, AccountListAddsAnAccountAndSignsOut)
+{
+    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("SignInVC"), [] { return new SignInVC; });
+    Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kIsSecondLaunch), true);
+    QMainWindow window;
+    auto* list = new ManageAccountsVC;
+    window.setCentralWidget(list);
+    window.show();
+    list->addAccountBtn()->click();
+    SignInVC* sheet = nullptr;
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return (sheet = window.findChild<SignInVC*>()) != nullptr; }));
+    EXPECT_FALSE(list->googleAccountBtn()->isEnabled());
+    type(sheet->nameTextField(), QStringLiteral("Anna Smith"));
+    type(sheet->emailTextField(), QStringLiteral("anna.smith@lincoln.school"));
+    type(sheet->passwordPair(), QStringLiteral("Secret#42x"));
+    sheet->createanAccountBtnAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !segues.isEmpty(); }));
+    EXPECT_EQ(segues, QStringList{QStringLiteral("HomeView")});
+    EXPECT_EQ(GlobalObjects::shared().emailString, QStringLiteral("anna.smith@lincoln.school"));
+    EXPECT_TRUE(UsersManagedObject::shared().fetchUser(QStringLiteral("anna.smith@lincoln.school")));
+    // The home window would take the list's place; here the sheet only goes, and the list is usable again.
+    QPointer<SignInVC> gone(sheet);
+    sheet->close();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return gone.isNull(); }));
+    EXPECT_TRUE(list->signOutBtn()->isEnabled());
+
+    int logouts = 0;
+    QObject watcher;
+    NotificationCenter::shared().addObserver(QStringLiteral("LogoutPressed"), &watcher,
+                                             [&](const Notification&) { ++logouts; });
+    const QString lastAccount = QString::fromLatin1(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive);
+    for (QPushButton* signOut : {list->signOutBtn(), list->logoutBtn()}) {
+        Preferences::shared().setValue(lastAccount, QVariantMap{{QStringLiteral("AccountName"), QStringLiteral("Google")}});
+        const int before = logouts;
+        list->editAccAction();
+        signOut->click();
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return logouts == before + 1; })) << signOut->objectName().toStdString();
+        EXPECT_FALSE(Preferences::shared().contains(lastAccount));
+    }
     NotificationCenter::shared().removeObserver(&watcher);
 }
 

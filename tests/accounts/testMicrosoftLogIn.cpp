@@ -1,4 +1,5 @@
 #include "AccountFixture.h"
+#include "accounts/ManageAccountsVC.h"
 #include "accounts/LogInVC.h"
 
 #include "camera/wifi/NetworkConnectivity.h"
@@ -109,4 +110,34 @@ TEST_F(MicrosoftLogIn, RefusedConsentLeavesTheScreenAndTheStoreAsTheyWere)
     EXPECT_EQ(microsoftRows(), 0);
     EXPECT_NE(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 2);
     EXPECT_TRUE(screen.logInBtn()->isEnabled());
+}
+
+// The account list's Google and Microsoft rows reach the same sign-ins as the sign-in screen: each signs in with
+// that account and the home window starts afresh for it.
+TEST_F(MicrosoftLogIn, AccountListRowsSignInWithMicrosoftOrGoogle)
+{
+    GlobalObjects::shared().emailString = QStringLiteral("ann@school.org");
+    Preferences::shared().setValue(QStringLiteral("LoginType"), 3);
+    {
+        ManageAccountsVC list;
+        list.microsoftAccountBtn()->click();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !segues.isEmpty(); }, 10000)) << "no sign-in";
+    }
+    EXPECT_EQ(segues, QStringList{QStringLiteral("HomeView")});
+    EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 2);
+    EXPECT_EQ(GlobalObjects::shared().emailString, QStringLiteral("Microsoft"));
+    EXPECT_EQ(microsoftRows(), 1);
+
+    DriveProvider::setFactory([] { return std::make_unique<SignedInDrive>(); });
+    GlobalObjects::resetShared();
+    {
+        ManageAccountsVC list;
+        list.googleAccountBtn()->click();
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == 2; }, 10000));
+    }
+    DriveProvider::setFactory({});
+    EXPECT_EQ(segues.value(1), QStringLiteral("HomeView"));
+    EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 1);
+    EXPECT_EQ(GlobalObjects::shared().emailString, QStringLiteral("teacher@gmail.example"));
+    EXPECT_EQ(GlobalObjects::shared().defaultSelectedDrive, QStringLiteral("G Drive"));
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+// The ways into a Google or a Microsoft account, shared by the sign-in screen and the account list, and the way
+// out of an account. A sign-in leaves the account in GlobalObjects, "LoginType" and
+// "lastLoginAccountStatusForDefaultDrive", then answers once on a later turn of the main thread, and not at all
+// once context is gone; without a connection it answers noInternet at once. A cancelled or refused sign-in answers
+// notSignedIn and changes nothing.
+namespace AccountSignIn {
+enum class Outcome { signedIn, noInternet, notSignedIn };
+using Done = std::function<void(Outcome)>;
+
+void withGoogle(const QObject* context, Done done);
+void withMicrosoft(const QObject* context, Done done);
+// Forgets the last account's default drive and asks the home window to sign out ("LogoutPressed").
+void signOut();
+} // namespace AccountSignIn
