@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "EditAccVC.h"
 #include "HubLinkPage.h"
 #include "ManageAccountsVC.h"
 #include "core/DebugLog.h"
@@ -167,6 +168,11 @@ QWidget* AccountSettingsVC::makePage(Row row)
             QWidget* editor = Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("EditAccVC"));
             if (!editor)
                 return;
+            // The editor the user last went back from makes way for this one.
+            for (EditAccVC* earlier : area->findChildren<EditAccVC*>(Qt::FindDirectChildrenOnly))
+                earlier->deleteLater();
+            // Its back button brings the list back.
+            QMetaObject::invokeMethod(editor, "setDelegate", Q_ARG(QObject*, list));
             list->hide();
             area->layout()->addWidget(editor);
         });

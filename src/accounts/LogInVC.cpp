@@ -268,7 +268,12 @@ void LogInVC::presentSheet(const QString& type)
         return;
     }
     QMetaObject::invokeMethod(sheet, "setDelegate", Q_ARG(QObject*, this));
-    Coordinator::presentAsSheet(this, sheet);
+    // However the sheet goes (its own way back, Escape, the window's close button), this screen is usable again.
+    QPointer<LogInVC> self(this);
+    Coordinator::presentAsSheet(this, sheet, [self] {
+        if (self)
+            self->enableViewSignIn();
+    });
 }
 
 void LogInVC::forgotBtnAction()

@@ -180,6 +180,11 @@ void ManageAccountsVC::enableViewSignIn()
     Utilize::shared().enableControls(this);
 }
 
+void ManageAccountsVC::enableViewFromManageAccounts()
+{
+    show();
+}
+
 void ManageAccountsVC::signOutAction()
 {
     AccountSignIn::signOut();

@@ -26,6 +26,8 @@ public:
     void signOutAction();
     // Called by the account-creation sheet when the user goes back.
     Q_INVOKABLE void enableViewSignIn();
+    // Called by profile editing, shown in the list's place, when the user goes back: the list shows again.
+    Q_INVOKABLE void enableViewFromManageAccounts();
 
     QWidget* editAccLogoutView() const { return m_menu; }
     QPushButton* editAccBtn() const { return m_editAcc; }

@@ -104,6 +104,11 @@ SignInVC::SignInVC(QWidget* parent)
     connect(m_password->secureField(), &QLineEdit::editingFinished, this, &SignInVC::passwordEndedEditing);
 }
 
+SignInVC::~SignInVC()
+{
+    AccountFlags::isPresentingSheet = false;
+}
+
 void SignInVC::setDelegate(QObject* delegate)
 {
     m_delegate = delegate;

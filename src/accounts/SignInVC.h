@@ -17,6 +17,9 @@ class SignInVC : public QWidget {
     Q_OBJECT
 public:
     explicit SignInVC(QWidget* parent = nullptr);
+    // However the sheet went (back, Escape, the window's close button, on to the home window with a new
+    // account), another sheet may open over the sign-in screen.
+    ~SignInVC() override;
 
     // The sign-in screen; told enableViewSignIn() when the user goes back.
     Q_INVOKABLE void setDelegate(QObject* delegate);

@@ -105,7 +105,11 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
                 return;
             }
             QMetaObject::invokeMethod(tour, "setDelegate", Q_ARG(QObject*, over));
-            Coordinator::presentAsSheet(over, tour);
+            // Escape or the window's close button end the tour too: the home window and the hub come back.
+            Coordinator::presentAsSheet(over, tour, [over = QPointer<HomeVC>(over)] {
+                if (over)
+                    over->enableViewFromDidEviTour();
+            });
         });
         hub->setCamerasTabSwitch([home] {
             if (HomeVC* over = home())

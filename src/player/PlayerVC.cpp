@@ -10,6 +10,7 @@
 #include "widgets/WidgetStyle.h"
 
 #include <QAudioOutput>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -211,12 +212,19 @@ void PlayerVC::backBtnAction()
 
 void PlayerVC::closePlayer()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    if (m_avPlayer)
-        m_avPlayer->pause();
-    if (PlayerVCDelegate* receiver = delegate())
-        receiver->playerViewDidClose();
     close();
+}
+
+void PlayerVC::closeEvent(QCloseEvent* event)
+{
+    // The back button, Escape and the window's close button all end here: the movie stops and the presenter is
+    // told once.
+    if (!m_closed) {
+        m_closed = true;
+        if (m_avPlayer)
+            m_avPlayer->pause();
+        if (PlayerVCDelegate* receiver = delegate())
+            receiver->playerViewDidClose();
+    }
+    QWidget::closeEvent(event);
 }

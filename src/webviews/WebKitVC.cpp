@@ -13,6 +13,7 @@
 #include "widgets/SheetHeaderBar.h"
 #include "widgets/WidgetStyle.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -136,12 +137,19 @@ void WebKitVC::backBtnAction()
 
 void WebKitVC::closeWebView()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    if (WebKitVCDelegate* receiver = delegate())
-        receiver->webViewDidClose();
-    m_timeout->stop();
-    NotificationCenter::shared().post(QStringLiteral("updateCellPlayBtnsCount"));
     close();
+}
+
+void WebKitVC::closeEvent(QCloseEvent* event)
+{
+    // The back button, Escape and the window's close button all end here: the presenter is told once and every
+    // library cell re-arms its play button.
+    if (!m_closed) {
+        m_closed = true;
+        if (WebKitVCDelegate* receiver = delegate())
+            receiver->webViewDidClose();
+        m_timeout->stop();
+        NotificationCenter::shared().post(QStringLiteral("updateCellPlayBtnsCount"));
+    }
+    WebSheet::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPalette>
+#include <QPointer>
 #include <QShortcut>
 
 #include <memory>
@@ -18,6 +19,24 @@ std::unique_ptr<Coordinator>& instance()
 QString keyOf(const QString& storyboard, const QString& identifier)
 {
     return storyboard + u'/' + identifier;
+}
+
+// A sheet lies in its presenter's window, so a presenter on its way out takes its open sheets along: that is no
+// close to hand back from, and the presenter is half gone by then. A watch made a child of the presenter before
+// the sheet joins the window goes first, whichever of them is the window, and tells the hand-back to stay still.
+std::function<void()> whilePresenterStays(QWidget* presenter, std::function<void()> handBack)
+{
+    if (!handBack)
+        return {};
+    auto stays = std::make_shared<bool>(true);
+    auto* watch = new QObject(presenter);
+    QObject::connect(watch, &QObject::destroyed, [stays] { *stays = false; });
+    return [stays, watch = QPointer<QObject>(watch), handBack = std::move(handBack)] {
+        if (!*stays)
+            return;
+        delete watch.data();
+        handBack();
+    };
 }
 }
 
@@ -97,6 +116,7 @@ void Coordinator::presentAsSheet(QWidget* presenter, QWidget* screen, std::funct
 {
     QWidget* window = presenter->window() ? presenter->window() : presenter;
     const QSize size = window->size();
+    handBack = whilePresenterStays(presenter, std::move(handBack));
     screen->setParent(window, Qt::Sheet | Qt::Dialog);
     screen->setWindowModality(Qt::WindowModal);
     screen->setAttribute(Qt::WA_DeleteOnClose, true);
@@ -111,6 +131,7 @@ void Coordinator::presentAsSheet(QWidget* presenter, QWidget* screen, std::funct
 void Coordinator::presentAsDialog(QWidget* presenter, QWidget* screen, std::function<void()> handBack)
 {
     QWidget* window = presenter->window() ? presenter->window() : presenter;
+    handBack = whilePresenterStays(presenter, std::move(handBack));
     screen->setParent(window, Qt::Dialog);
     screen->setWindowModality(Qt::WindowModal);
     screen->setAttribute(Qt::WA_DeleteOnClose, true);

@@ -249,6 +249,34 @@ TEST_F(AccountScreens, HubSelectsOnePageAtATime)
     EXPECT_TRUE(hub.page(AccountSettingsVC::Accounts)->findChild<ManageAccountsVC*>());
 }
 
+// Profile editing takes the account list's place on the Accounts page; its back button brings the list back,
+// and editing again shows one editor, not a pile of them.
+TEST_F(AccountScreens, AccountsPageEditorGoesBackToTheList)
+{
+    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("EditAccVC"), [] { return new EditAccVC; });
+    AccountSettingsVC hub;
+    hub.resize(1100, 700);
+    hub.show();
+    hub.accountsAction();
+    auto* list = hub.page(AccountSettingsVC::Accounts)->findChild<ManageAccountsVC*>();
+    ASSERT_NE(list, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        list->editAction();
+        EditAccVC* editor = nullptr;
+        ASSERT_TRUE(TestEnvironment::waitFor([&] {
+            for (EditAccVC* shown : hub.findChildren<EditAccVC*>())
+                if (shown->isVisible())
+                    editor = shown;
+            return editor != nullptr;
+        }));
+        EXPECT_FALSE(list->isVisible());
+        editor->backBtn()->click();
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return list->isVisible(); })) << "round " << round;
+        EXPECT_FALSE(editor->isVisible());
+    }
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return hub.findChildren<EditAccVC*>().size() == 1; }));
+}
+
 TEST_F(AccountScreens, TroubleshootModes)
 {
     AccountSettingsVC hub;

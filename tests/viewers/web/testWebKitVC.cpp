@@ -16,8 +16,11 @@
 #include "widgets/Coordinator.h"
 #include "widgets/LoaderView.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -169,6 +172,28 @@ TEST_F(WebViewerTest, ClosingTellsThePresenterOnceAndAnnouncesIt)
     viewer->closeWebView();
     EXPECT_EQ(window->closes, 1);
     EXPECT_EQ(playButtonResets, 1);
+}
+
+// Escape and the window's close button end the viewer as its back button does: the presenter is told once and
+// the library cells re-arm their play buttons.
+TEST_F(WebViewerTest, EscapeAndTheWindowsCloseButtonEndItAsBackDoes)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "window's close button");
+        playButtonResets = 0;
+        QPointer<WebKitVC> viewer = present(server->contentBase().toString() + QStringLiteral("/nothing"));
+        ASSERT_TRUE(viewer);
+        if (escape) {
+            QApplication::setActiveWindow(viewer);
+            QTest::keyClick(viewer, Qt::Key_Escape);
+        } else {
+            viewer->close();
+        }
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return viewer.isNull(); }));
+        EXPECT_EQ(window->closes, 1);
+        EXPECT_EQ(playButtonResets, 1);
+        EXPECT_TRUE(loaderHidden());
+    }
 }
 
 TEST_F(WebViewerTest, RefusedAndUnreachableAddressesLeaveAnEmptyPageWithTheLoaderGone)
