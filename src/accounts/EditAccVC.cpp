@@ -323,7 +323,9 @@ void EditAccVC::saveDataAction()
         return;
     }
     m_user = UsersManagedObject::shared().fetchUser(m_email->text());
-    Alert::shared().showInformation(tr("Successfully updated User Information"));
+    // A success carries the information icon, not the warning of the refusals around it.
+    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),
+                              tr("Successfully updated User Information"));
 }
 
 void EditAccVC::savePwdBtnAction()
@@ -377,7 +379,8 @@ void EditAccVC::storeNewPassword(const QString& fresh)
         passwordWorkDone();
         if (!ok)
             return Alert::shared().showInformation(tr("The password could not be saved. Please try again."));
-        Alert::shared().showInformation(tr("Password changed successfully"));
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),
+                                  tr("Password changed successfully"));
         m_new->clear();
         m_current->clear();
     });

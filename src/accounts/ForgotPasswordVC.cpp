@@ -176,7 +176,8 @@ void ForgotPasswordVC::administratorPasswordChecked(bool matches, const QString&
         resetDone();
         if (!ok)
             return Alert::shared().showInformation(tr("The password could not be saved. Please try again."));
-        Alert::shared().showInformation(tr("Password changed successfully"));
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),
+                                  tr("Password changed successfully"));
         if (m_delegate)
             QMetaObject::invokeMethod(m_delegate, "enableViewForgotPassword");
         clearFields();

@@ -72,7 +72,7 @@ AppDelegate::AppDelegate(QObject* parent)
                 const QUrl page = item.releasePage;
                 QString message = tr("Velmo %1 is available.").arg(item.displayVersion);
                 if (page.isEmpty()) {
-                    Alert::shared().showInformation(message);
+                    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(), message);
                     return;
                 }
                 Alert::shared().showDoneCancelAlert(AlertPresenter::system, tr("A new version of Velmo is available"),
@@ -84,7 +84,8 @@ AppDelegate::AppDelegate(QObject* parent)
             });
     connect(m_updater.get(), &UpdateChecker::updaterDidNotFindUpdate, this, [](bool interactive) {
         if (interactive)
-            Alert::shared().showInformation(tr("You're up to date."));
+            Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),
+                                      tr("You're up to date."));
     });
     connect(m_updater.get(), &UpdateChecker::checkFailed, this, [](const QString& reason, bool interactive) {
         if (interactive)

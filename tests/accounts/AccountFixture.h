@@ -10,6 +10,8 @@
 #include "widgets/FakeAlertDisplay.h"
 
 #include <QLineEdit>
+
+#include <optional>
 #include <QTest>
 
 // A Google Drive client that is already signed in.
@@ -46,6 +48,15 @@ protected:
         for (const auto& shown : alerts.shown)
             texts.append(shown.panel.informativeText.isEmpty() ? shown.panel.messageText : shown.panel.informativeText);
         return texts;
+    }
+    // The style of the last alert that showed text.
+    std::optional<AlertStyle> styleOf(const QString& text) const
+    {
+        std::optional<AlertStyle> style;
+        for (const auto& shown : alerts.shown)
+            if (shown.panel.informativeText == text || shown.panel.messageText == text)
+                style = shown.panel.style;
+        return style;
     }
     bool waitForAlert(const QString& text)
     {

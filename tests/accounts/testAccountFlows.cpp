@@ -131,6 +131,7 @@ TEST_F(AccountFlows, RealNamesAndSchoolAddressesSignUpSignInAndReset)
     type(reset.newPassword(), QStringLiteral("Newer#42x"));
     reset.sendResetInstructionsAction();
     EXPECT_TRUE(waitForAlert(QStringLiteral("Password changed successfully")));
+    EXPECT_EQ(styleOf(QStringLiteral("Password changed successfully")), AlertStyle::informational);
     EXPECT_FALSE(alertTexts().contains(QStringLiteral("Invalid Input")));
 }
 

@@ -92,6 +92,11 @@ TEST_F(AccountScreens, ProfileSaveChangePasswordAndDelete)
     EXPECT_TRUE(PasswordHash::verify(UsersManagedObject::shared().fetchUser(QStringLiteral("ann@school.org"))->password,
                                      QStringLiteral("Better#42x")));
 
+    // A success carries the information icon; a refusal keeps the warning.
+    EXPECT_EQ(styleOf(QStringLiteral("Successfully updated User Information")), AlertStyle::informational);
+    EXPECT_EQ(styleOf(QStringLiteral("Password changed successfully")), AlertStyle::informational);
+    EXPECT_EQ(styleOf(QStringLiteral("Current password is wrong")), AlertStyle::warning);
+
     alerts.script({0});
     profile.deleteProfileAction();
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return segues.contains(QStringLiteral("LogIn")); }));

@@ -57,3 +57,24 @@ TEST(UpdateFlow, AutoUpdateOffersTheNewerVersionsReleasePage)
     AlertDisplay::setShared(nullptr);
     InstallSettings::shared().clearOverrides();
 }
+
+// "You're up to date" is good news: the information icon, not a warning.
+TEST(UpdateFlow, UpToDateSaysSoWithTheInformationIcon)
+{
+    Preferences::shared().setValue(PreferenceKeys::kIsAutoUpdate, false);
+    FakeAlertDisplay alerts;
+    alerts.script({0});
+    AlertDisplay::setShared(&alerts);
+    AppDelegate delegate;
+    delegate.configureUpdateChecks();
+    emit delegate.updater()->updaterDidNotFindUpdate(true);
+    const auto upToDate = [&]() -> const FakeAlertDisplay::Shown* {
+        for (const auto& shown : alerts.shown)
+            if (shown.panel.informativeText == QStringLiteral("You're up to date."))
+                return &shown;
+        return nullptr;
+    };
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return upToDate() != nullptr; }));
+    EXPECT_EQ(upToDate()->panel.style, AlertStyle::informational);
+    AlertDisplay::setShared(nullptr);
+}
