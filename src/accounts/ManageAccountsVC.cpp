@@ -81,7 +81,7 @@ ManageAccountsVC::ManageAccountsVC(QWidget* parent)
         link->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 8px 10px; text-align: left; border: none;"
                                            " background: transparent; } QPushButton:hover { color: %2; }"
                                            " QPushButton:disabled { color: #a0a0a0; }")
-                                .arg(StylePresets::darkVioletColour().name(), StylePresets::brandColour().name()));
+                                .arg(StylePresets::brandColour().name(), StylePresets::darkVioletColour().name()));
         layout->addWidget(link, 0, Qt::AlignLeft);
         return link;
     };

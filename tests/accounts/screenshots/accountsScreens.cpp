@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include "accounts/AccountSettingsVC.h"
@@ -12,6 +14,7 @@
 #include "accounts/PasswordPair.h"
 #include "accounts/ProfileAccVC.h"
 #include "accounts/SignInVC.h"
+#include "accounts/AccountScreens.h"
 #include "store/GlobalObjects.h"
 
 int main(int argc, char** argv)
@@ -38,5 +41,34 @@ int main(int argc, char** argv)
     withMenu->editAccAction();
     shoot(withMenu, QStringLiteral("ManageAccountsVCMenu"), {800, 500});
     shoot(new AccountSettingsVC, QStringLiteral("AccountSettingsVC"), {1100, 700});
+
+    // The sign-in screen in its window after each of its sheets was dismissed with Escape: usable again.
+    AccountScreens::registerAll();
+    const auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(10);
+        }
+    };
+    for (const auto& [button, name] : {std::pair{"signupBtn", "LogInVC-afterSignUpEscape"},
+                                       std::pair{"forgotBtn", "LogInVC-afterForgotEscape"}}) {
+        auto* window = new QMainWindow;
+        auto* logIn = new LogInVC;
+        window->setCentralWidget(logIn);
+        window->resize(900, 760);
+        window->show();
+        settle();
+        logIn->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        settle();
+        for (QWidget* sheet : QApplication::topLevelWidgets()) {
+            if (sheet->isVisible() && (qobject_cast<SignInVC*>(sheet) || qobject_cast<ForgotPasswordVC*>(sheet))) {
+                QApplication::setActiveWindow(sheet);
+                QTest::keyClick(sheet, Qt::Key_Escape);
+            }
+        }
+        settle();
+        window->grab().save(out + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+        delete window;
+    }
     return 0;
 }
