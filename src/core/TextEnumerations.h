@@ -432,15 +432,14 @@ struct EnumTexts<MessageText> {
         QT_TRANSLATE_NOOP("Localizable", "Could not save changes while quitting. Quit anyway?"),
         QT_TRANSLATE_NOOP("Localizable", "Quitting now will lose any changes you have made since the last successful save"),
         QT_TRANSLATE_NOOP("Localizable", "Quit anyway"),
-        QT_TRANSLATE_NOOP("Localizable", "To grant Velmo permission to access your camera, go to Mac System Preferences > "
-                                   "Security & Privacy > Privacy Tab, and grant access to camera."),
-        QT_TRANSLATE_NOOP("Localizable", "To grant Velmo permission to access your microphone, go to Mac System "
-                                   "Preferences > Security & Privacy > Privacy Tab, and grant access to microphone."),
-        QT_TRANSLATE_NOOP("Localizable", "To grant Velmo permission to access your screen recording, go to Mac System "
-                                   "Preferences > Security & Privacy > Privacy Tab, and grant access to screen "
-                                   "recording."),
-        QT_TRANSLATE_NOOP("Localizable", "To grant Velmo permission to access your location service, go to Mac System "
-                                   "Preferences > Security & Privacy > Privacy Tab, and grant access to location "
+        QT_TRANSLATE_NOOP("Localizable", "To grant Velmo permission to access your camera, open your system settings, "
+                                   "go to Privacy > Camera, and allow Velmo to use the camera."),
+        QT_TRANSLATE_NOOP("Localizable", "To grant Velmo permission to access your microphone, open your system "
+                                   "settings, go to Privacy > Microphone, and allow Velmo to use the microphone."),
+        QT_TRANSLATE_NOOP("Localizable", "To grant Velmo permission to access your screen recording, open your system "
+                                   "settings, go to Privacy > Screen Sharing, and allow Velmo to record the screen."),
+        QT_TRANSLATE_NOOP("Localizable", "To grant Velmo permission to access your location service, open your system "
+                                   "settings, go to Privacy > Location Services, and allow Velmo to use the location "
                                    "service."),
     };
 };
@@ -464,7 +463,7 @@ struct EnumTexts<StatusMessage> {
     static constexpr std::array<const char*, 8> kRaw{
         QT_TRANSLATE_NOOP("Localizable", "Unable to upload file"),
         QT_TRANSLATE_NOOP("Localizable", "to drive because there is no internet Connection"),
-        QT_TRANSLATE_NOOP("Localizable", "We've saved your screenshot to Velmo/Screen Capture"),
+        QT_TRANSLATE_NOOP("Localizable", "We've saved your screenshot to Velmo/Screens Capture"),
         QT_TRANSLATE_NOOP("Localizable", "Mute is disabled while recording"),
         QT_TRANSLATE_NOOP("Localizable", "Recording Finished"),
         QT_TRANSLATE_NOOP("Localizable", "rotate disabled in split screen"),

@@ -1,5 +1,6 @@
 #include "core/TextEnumerations.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTranslator>
 
@@ -44,7 +45,7 @@ TEST(TextEnumerations, RawTextsAreExactAndInOrder)
                                                        "Macro", "Infinite", "Normal"}));
     EXPECT_EQ(allRawValues<StatusMessage>(),
               (QStringList{"Unable to upload file", "to drive because there is no internet Connection",
-                           "We've saved your screenshot to Velmo/Screen Capture", "Mute is disabled while recording",
+                           "We've saved your screenshot to Velmo/Screens Capture", "Mute is disabled while recording",
                            "Recording Finished", "rotate disabled in split screen",
                            "Slow Internet / No Internet Detected",
                            "File to File or Folder to File move is not supported"}));
@@ -210,10 +211,10 @@ TEST(TextEnumerations, MessageTextsAreExactAndInOrder)
         "Could not save changes while quitting. Quit anyway?",
         "Quitting now will lose any changes you have made since the last successful save",
         "Quit anyway",
-        "To grant Velmo permission to access your camera, go to Mac System Preferences > Security & Privacy > Privacy Tab, and grant access to camera.",
-        "To grant Velmo permission to access your microphone, go to Mac System Preferences > Security & Privacy > Privacy Tab, and grant access to microphone.",
-        "To grant Velmo permission to access your screen recording, go to Mac System Preferences > Security & Privacy > Privacy Tab, and grant access to screen recording.",
-        "To grant Velmo permission to access your location service, go to Mac System Preferences > Security & Privacy > Privacy Tab, and grant access to location service."
+        "To grant Velmo permission to access your camera, open your system settings, go to Privacy > Camera, and allow Velmo to use the camera.",
+        "To grant Velmo permission to access your microphone, open your system settings, go to Privacy > Microphone, and allow Velmo to use the microphone.",
+        "To grant Velmo permission to access your screen recording, open your system settings, go to Privacy > Screen Sharing, and allow Velmo to record the screen.",
+        "To grant Velmo permission to access your location service, open your system settings, go to Privacy > Location Services, and allow Velmo to use the location service."
     };
     ASSERT_EQ(caseCount<MessageText>(), 99u);
     const QStringList actual = allRawValues<MessageText>();
@@ -291,4 +292,13 @@ TEST(TextEnumerations, ShownTextsGoThroughTheTranslationCatalogue)
 
     EXPECT_EQ(noInternetUploadNote(QStringLiteral("a b.png")),
               QStringLiteral("Unable to upload file a b.png to drive because there is no internet Connection"));
+}
+
+// What the user reads speaks of this computer and its system settings, never of a Mac or its System Preferences.
+TEST(TextEnumerations, UserTextsSayNothingOfAMac)
+{
+    QStringList shown = allRawValues<MessageText>() + allRawValues<StatusMessage>() + allRawValues<DisplayText>();
+    const QRegularExpression mac(QStringLiteral("\\bMac\\b|System Preferences|Finder"));
+    for (const QString& text : std::as_const(shown))
+        EXPECT_FALSE(mac.match(text).hasMatch()) << qPrintable(text);
 }
