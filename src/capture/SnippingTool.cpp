@@ -5,18 +5,18 @@
 #include "SCSelectionBorder.h"
 #include "SnippingImageView.h"
 #include "StillWriter.h"
+#include "ViewScreenshot.h"
 
 #include "core/Singleton.h"
 #include "core/Timing.h"
 #include "livehost/LiveToolHost.h"
 #include "store/GlobalObjects.h"
-#include "store/Utilize.h"
 #include "widgets/IconTable.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 
 SnippingTool::SnippingTool(LiveToolHost& host, const StillWriter& writer, CaptureUpload& upload, QObject* parent)
     : QObject(parent), m_host(host), m_writer(writer), m_upload(upload)
@@ -42,6 +42,22 @@ SnippingTool::SnippingTool(LiveToolHost& host, const StillWriter& writer, Captur
         "#snippingClickView { background-color: rgb(12, 0, 51); border-radius: 20px; }"));
     m_snippingBar->hide();
     connect(m_confirm, &QPushButton::clicked, this, &SnippingTool::snippingClickBtnAction);
+    // Escape ends snipping before the window's own Escape (which closes it) can see the key.
+    window->installEventFilter(this);
+}
+
+bool SnippingTool::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host.panelParent() && isSnipping()
+        && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            snippingAction();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 SnippingTool::~SnippingTool()
@@ -117,12 +133,16 @@ void SnippingTool::snipSelection(QWidget* in)
 
 void SnippingTool::saveSnippedRegion(QWidget* of, const QRectF& rect)
 {
-    // The marker's rectangle is in the selection view, which covers the window: take it to the window's
-    // coordinates; the grab leaves out the border (7 points at the left and top, 9 at the right and bottom).
+    // The marker's rectangle is in the selection view, which covers the window: take it to the picture's
+    // coordinates, leave out the border (7 points at the left and top, 9 at the right and bottom) and draw that
+    // part of the picture as the window draws it.
     QImage image;
-    if (of && m_selectionView && of->window() && of->window()->windowHandle()) {
-        const QPointF inWindow = m_selectionView->mapTo(of->window(), rect.topLeft());
-        image = Utilize::shared().grabScreenRegion(of->window()->windowHandle(), QRectF(inWindow, rect.size()));
+    if (of && m_selectionView && of->window() == m_selectionView->window()) {
+        QWidget* window = of->window();
+        const QPoint topLeft = of->mapFrom(window, m_selectionView->mapTo(window, rect.topLeft().toPoint()));
+        const QRect region(topLeft.x() + 7, topLeft.y() + 7, qRound(rect.width()) - 16, qRound(rect.height()) - 16);
+        if (region.width() > 0 && region.height() > 0)
+            image = pictureScreenshot(of, region);
     }
     const QUrl url = m_writer.nextStillURL();
     snippingClicked = false;

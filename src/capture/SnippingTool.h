@@ -13,7 +13,8 @@ class StillWriter;
 
 // Snipping: a transparent selection view over the whole live window with a red selection rectangle, and the
 // snipping bar whose button saves the display's pixels inside the rectangle (less the border) as a still, named
-// like every still. Snipping stays on after a snip until the Snipping item is pressed again. Main thread only.
+// like every still. Snipping stays on after a snip until the Snipping item is pressed again or Escape is pressed.
+// Main thread only.
 class SnippingTool : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +42,10 @@ public:
 
 signals:
     void snipSaved(bool saved, const QString& path);
+
+protected:
+    // Escape ends snipping (and only snipping) while it is on.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRectF markerRect() const;

@@ -41,7 +41,9 @@ void StillCaptureTool::captureSplitScreenStill()
 
 void StillCaptureTool::grabAndSave(bool allTiles)
 {
-    saveImage(viewScreenshot(m_host.pictureArea(allTiles)));
+    // Drawn from the container of all tiles, which also holds the drawing over the picture.
+    QWidget* container = m_host.pictureArea(true);
+    saveImage(viewScreenshot(container, m_host.pictureArea(allTiles)));
     m_host.setWindowControlsHidden(false);
 }
 

@@ -9,8 +9,8 @@ class CaptureUpload;
 class LiveToolHost;
 class StillWriter;
 
-// Stills of the live window: the toolbar's Screenshot item and the cameras' capture buttons grab the display's
-// pixels over the picture (annotations included, the window's controls hidden for the grab) and write them into
+// Stills of the live window: the toolbar's Screenshot item and the cameras' capture buttons take the picture as the
+// window draws it (annotations included; the window's controls, pills and panels not) and write it into
 // the library's "Screens Capture" folder. A written still is confirmed by a toast, switches annotation mode off and
 // goes to the automatic upload; a still that could not be written is reported as such. Main thread only.
 class StillCaptureTool : public QObject {

@@ -59,7 +59,9 @@ void StillWriter::write(const QImage& image, const QUrl& url, const QObject* con
     // The guard is made here, on the main thread; the worker only carries it back.
     QPointer<const QObject> guard(context);
     captureWrites().start([image, path, guard = std::move(guard), done = std::move(done)]() mutable {
-        const bool written = pngWrite(image, path, PngWriteOption::withoutOverwriting);
+        // The content is what the name says: JPEG under ".jpg", PNG otherwise.
+        const char* format = path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ? "JPEG" : "PNG";
+        const bool written = imageWrite(image, path, format, PngWriteOption::withoutOverwriting);
         onMain([guard = std::move(guard), done = std::move(done), written] {
             if (guard)
                 done(written);

@@ -9,8 +9,8 @@
 class QObject;
 
 // Names and writes the library's stills and snips: "Screen_" + time stamp ("dd-MM-yyyy_HHmmss") + ".png" when the
-// preference "ImageFileFormat" is 1, ".jpg" otherwise, into the "Screens Capture" folder. The content is PNG
-// whatever the extension, and a still never replaces a file, so a second still within the same second is refused.
+// preference "ImageFileFormat" is 1, ".jpg" otherwise, into the "Screens Capture" folder. The content is the format
+// the extension names, and a still never replaces a file, so a second still within the same second is refused.
 // Encoding and writing run on the serial "CaptureWrites" pool; the answer comes back on the main thread.
 class StillWriter {
 public:

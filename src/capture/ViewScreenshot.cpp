@@ -2,27 +2,33 @@
 
 #include "core/Singleton.h"
 
-#include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
-QImage viewScreenshot(const QWidget* view)
+QImage pictureScreenshot(QWidget* container, const QRect& region)
 {
-    if (!view || !view->window() || !view->window()->windowHandle())
+    if (!container || !container->isVisible() || region.isEmpty())
         return {};
-    QScreen* screen = view->window()->windowHandle()->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    const QRect global(view->mapToGlobal(QPoint(0, 0)), view->size());
-    const QRect onScreen = global.translated(-screen->geometry().topLeft());
+    const QRect inside = region.intersected(container->rect());
     VLOG_INFO(QStringLiteral("screenshot of %1,%2 %3x%4")
-                  .arg(onScreen.x()).arg(onScreen.y()).arg(onScreen.width()).arg(onScreen.height()));
-    if (onScreen.isEmpty())
+                  .arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height()));
+    const QPixmap drawn = inside.isEmpty() ? QPixmap() : container->grab(inside);
+    const qreal ratio = drawn.isNull() ? container->devicePixelRatioF() : drawn.devicePixelRatio();
+    QImage picture(region.size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::black);
+    if (!drawn.isNull()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(inside.topLeft() - region.topLeft(), drawn);
+    }
+    return picture;
+}
+
+QImage viewScreenshot(QWidget* container, const QWidget* view)
+{
+    if (!container || !view || (view != container && !container->isAncestorOf(view)))
         return {};
-    const QPixmap grabbed = screen->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height());
-    return grabbed.isNull() ? QImage() : grabbed.toImage();
+    const QRect area(view->mapTo(container, QPoint(0, 0)), view->size());
+    return pictureScreenshot(container, area);
 }

@@ -39,17 +39,30 @@ bool redrawImage(QPainter& painter, const QImage& image, const QRectF& rect)
 
 bool pngWrite(const QImage& image, const QString& filePath, PngWriteOption option)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
+    return imageWrite(image, filePath, "PNG", option);
+}
+
+bool imageWrite(const QImage& image, const QString& filePath, const char* format, PngWriteOption option)
+{
+    QByteArray encodedBytes;
+    QBuffer buffer(&encodedBytes);
     buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG") || png.isEmpty()) {
-        VLOG_ERROR(QStringLiteral("Could not encode the image as PNG for %1").arg(filePath));
+    const bool jpeg = qstricmp(format, "JPEG") == 0;
+    // JPEG has no alpha: a picture with transparency is laid on white rather than on black.
+    QImage encoded = image;
+    if (jpeg && image.hasAlphaChannel()) {
+        encoded = QImage(image.size(), QImage::Format_RGB32);
+        encoded.fill(Qt::white);
+        QPainter(&encoded).drawImage(0, 0, image);
+    }
+    if (image.isNull() || !encoded.save(&buffer, format, jpeg ? 92 : -1) || encodedBytes.isEmpty()) {
+        VLOG_ERROR(QStringLiteral("Could not encode the image as %1 for %2").arg(QLatin1String(format), filePath));
         return false;
     }
     // The file appears under its name only once complete: readers (the library, uploads) never see a part of it.
     if (option == PngWriteOption::overwrite) {
         QSaveFile file(filePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(encodedBytes) != encodedBytes.size() || !file.commit()) {
             VLOG_ERROR(QStringLiteral("Could not write %1: %2").arg(filePath, file.errorString()));
             return false;
         }
@@ -57,7 +70,7 @@ bool pngWrite(const QImage& image, const QString& filePath, PngWriteOption optio
     }
     const QFileInfo target(filePath);
     QTemporaryFile part(target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!part.open() || part.write(png) != png.size() || !part.flush()) {
+    if (!part.open() || part.write(encodedBytes) != encodedBytes.size() || !part.flush()) {
         VLOG_ERROR(QStringLiteral("Could not write %1: %2").arg(filePath, part.errorString()));
         return false;
     }

@@ -21,3 +21,6 @@ enum class PngWriteOption {
 // Writes image as a PNG file. False, with the reason logged, when the image cannot be encoded or the file cannot
 // be written (including an existing file under withoutOverwriting).
 bool pngWrite(const QImage& image, const QString& filePath, PngWriteOption option = PngWriteOption::overwrite);
+// The same in the image format Qt names format ("PNG", "JPEG").
+bool imageWrite(const QImage& image, const QString& filePath, const char* format,
+                PngWriteOption option = PngWriteOption::overwrite);

@@ -14,7 +14,6 @@
 #include <vector>
 
 class QObject;
-class QWindow;
 
 // Stateless utilities for the drives and the media library. Library items are QVariants holding a cloud entry
 // (QVariantMap), a local file URL (QUrl) or a local path (QString). Called on the main thread.
@@ -64,9 +63,6 @@ public:
 
     // Capture upload and deletion.
     QString captureTimestamp() const;
-    // The part of the screen under rect (in the window's coordinates) less the selection border; a null image
-    // when there is no window or the screen cannot be captured.
-    QImage grabScreenRegion(QWindow* of, const QRectF& rect) const;
     // completionHandler gets the file's path once its upload to Google Drive has succeeded, and is not called
     // otherwise, so only uploaded captures are ever offered for deletion.
     void uploadCameraCapturedFilesToGoogleDrive(const QUrl& forFile,

@@ -6,11 +6,7 @@
 #include "core/MainThread.h"
 #include "core/Singleton.h"
 
-#include <QGuiApplication>
 #include <QLocale>
-#include <QPixmap>
-#include <QScreen>
-#include <QWindow>
 
 QString Utilize::captureTimestamp() const
 {
@@ -24,23 +20,6 @@ QString Utilize::captureTimestamp() const
     if (!read.isValid())
         return {};
     return locale.toString(read, QStringLiteral("dd-MM-yyyy_HHmmss"));
-}
-
-QImage Utilize::grabScreenRegion(QWindow* of, const QRectF& rect) const
-{
-    if (!of)
-        return {};
-    QScreen* screen = of->screen() ? of->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    // The selection border is 7 points at the left and top and 9 at the right and bottom; leave it out.
-    const QPoint topLeft = of->mapToGlobal(rect.topLeft().toPoint());
-    const QRect region(topLeft.x() + 7, topLeft.y() + 7, qRound(rect.width()) - 16, qRound(rect.height()) - 16);
-    if (region.width() <= 0 || region.height() <= 0)
-        return {};
-    const QRect onScreen = region.translated(-screen->geometry().topLeft());
-    const QPixmap grabbed = screen->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height());
-    return grabbed.isNull() ? QImage() : grabbed.toImage();
 }
 
 void Utilize::uploadCameraCapturedFilesToGoogleDrive(const QUrl& forFile,

@@ -111,12 +111,23 @@ TEST_F(Snipping, ConfirmSavesTheSelectedRegion)
     ASSERT_EQ(captures(), QStringList{QStringLiteral("Screen_17-12-2026_101500.jpg")});
     QImageReader reader(captureFolder() + QLatin1Char('/') + captures().first());
     reader.setDecideFormatFromContent(true);
-    EXPECT_EQ(reader.format(), QByteArray("png"));
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
     const QImage snipped = reader.read();
     EXPECT_EQ(snipped.size(), QSize(184, 184));
-    EXPECT_EQ(snipped.pixelColor(3, 3).red(), 255);
-    EXPECT_EQ(snipped.pixelColor(180, 180), QColor(Qt::yellow));
+    // The picture itself, without the veil's tint or the border: red above left, yellow below right.
+    auto near = [](const QColor& seen, const QColor& expected) {
+        return std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green())
+                   + std::abs(seen.blue() - expected.blue())
+               <= 12;
+    };
+    EXPECT_TRUE(near(snipped.pixelColor(3, 3), Qt::red));
+    EXPECT_TRUE(near(snipped.pixelColor(180, 180), Qt::yellow));
+    EXPECT_TRUE(near(snipped.pixelColor(180, 3), Qt::green));
     EXPECT_TRUE(hasToast(localized(StatusMessage::screenshotSavedToScreenCapture)));
+    // The toast lies over the veil, where the user sees it.
+    const QObjectList stack = host->window.children();
+    for (ToastView* toast : toasts())
+        EXPECT_GT(stack.indexOf(toast), stack.indexOf(snip().selectionView()));
 }
 
 TEST_F(Snipping, SameSecondSnipIsNotWritten)

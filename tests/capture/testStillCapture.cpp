@@ -19,6 +19,14 @@ protected:
         QObject::disconnect(c);
         return saved;
     }
+
+    // JPEG is lossy: a colour counts when each component is within a few steps.
+    static bool near(const QColor& seen, const QColor& expected)
+    {
+        return std::abs(seen.red() - expected.red()) + std::abs(seen.green() - expected.green())
+                   + std::abs(seen.blue() - expected.blue())
+               <= 12;
+    }
 };
 }
 
@@ -34,16 +42,16 @@ TEST_F(StillCapture, WritesThePictureAsScreenStill)
     ASSERT_TRUE(TestEnvironment::waitFor([&saved] { return saved.has_value(); }));
     EXPECT_TRUE(*saved);
     EXPECT_EQ(host->controlCalls, (QList<bool>{true, false}));
-    EXPECT_EQ(host->pictureAreaAsks, QList<bool>{false});
+    EXPECT_EQ(host->pictureAreaAsks, (QList<bool>{true, false}));
 
     ASSERT_EQ(captures(), QStringList{QStringLiteral("Screen_17-12-2026_101500.jpg")});
     QImageReader reader(captureFolder() + QStringLiteral("/Screen_17-12-2026_101500.jpg"));
     reader.setDecideFormatFromContent(true);
-    EXPECT_EQ(reader.format(), QByteArray("png"));
+    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
     const QImage still = reader.read();
     ASSERT_EQ(still.size(), host->picture->size());
-    EXPECT_EQ(still.pixelColor(10, 10), QColor(Qt::red));
-    EXPECT_EQ(still.pixelColor(still.width() - 10, still.height() - 10), QColor(Qt::yellow));
+    EXPECT_TRUE(near(still.pixelColor(10, 10), Qt::red));
+    EXPECT_TRUE(near(still.pixelColor(still.width() - 10, still.height() - 10), Qt::yellow));
 
     EXPECT_TRUE(hasToast(localized(StatusMessage::screenshotSavedToScreenCapture)));
     EXPECT_FALSE(GlobalVariables::isAnnotating());
@@ -58,7 +66,7 @@ TEST_F(StillCapture, SplitScreenGrabsAllTiles)
 {
     host->sources = 3;
     EXPECT_EQ(takeStill(), true);
-    EXPECT_EQ(host->pictureAreaAsks, QList<bool>{true});
+    EXPECT_EQ(host->pictureAreaAsks, (QList<bool>{true, true}));
     EXPECT_EQ(captures().size(), 1);
 }
 
@@ -97,6 +105,40 @@ TEST_F(StillCapture, PNGFormatPreferenceNamesAPNG)
     Preferences::shared().setValue(QStringLiteral("ImageFileFormat"), 1);
     EXPECT_EQ(takeStill(), true);
     EXPECT_EQ(captures(), QStringList{QStringLiteral("Screen_17-12-2026_101500.png")});
+}
+
+// A still holds the picture and the drawing only: not the snipping veil, not a pill of the window lying over the
+// picture, and not the desktop's pixels (the window's own drawing is taken, so it works where the desktop refuses
+// screen grabs).
+TEST_F(StillCapture, HoldsThePictureAndTheDrawingOnly)
+{
+    Preferences::shared().setValue(QStringLiteral("ImageFileFormat"), 1);
+    auto* drawing = new QWidget(host->picture);
+    drawing->setAttribute(Qt::WA_TranslucentBackground);
+    drawing->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* stroke = new QWidget(drawing);
+    stroke->setAttribute(Qt::WA_StyledBackground);
+    stroke->setStyleSheet(QStringLiteral("background: black;"));
+    stroke->setGeometry(40, 40, 20, 20);
+    drawing->setGeometry(host->picture->rect());
+    drawing->show();
+    tool->snipping().snippingAction();
+    ASSERT_TRUE(tool->snipping().isSnipping());
+    auto* pill = new QWidget(&host->window);
+    pill->setAttribute(Qt::WA_StyledBackground);
+    pill->setStyleSheet(QStringLiteral("background: magenta;"));
+    pill->setGeometry(host->picture->width() - 60, 10, 50, 30);
+    pill->show();
+    pill->raise();
+
+    EXPECT_EQ(takeStill(), true);
+    const QImage still(captureFolder() + QStringLiteral("/Screen_17-12-2026_101500.png"));
+    ASSERT_EQ(still.size(), host->picture->size());
+    EXPECT_EQ(still.pixelColor(50, 50), QColor(Qt::black));
+    // The green quadrant, outside the snip marker: no red veil over it, no pill on it.
+    EXPECT_EQ(still.pixelColor(still.width() - 30, 20), QColor(Qt::green));
+    EXPECT_EQ(still.pixelColor(still.width() - 150, still.height() / 2 - 10), QColor(Qt::green));
+    EXPECT_EQ(still.pixelColor(10, still.height() - 10), QColor(Qt::blue));
 }
 
 // Without a picture to grab nothing is written, the user is told and the controls come back.

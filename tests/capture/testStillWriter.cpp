@@ -78,19 +78,30 @@ TEST_F(StillWriterTest, UsesTheCaptureTimestamp)
         << qPrintable(name);
 }
 
-// A ".jpg" still holds PNG data.
-TEST_F(StillWriterTest, WritesPNGWhateverTheExtension)
+// Each still holds the format its name says: JPEG data under ".jpg", PNG data under ".png".
+TEST_F(StillWriterTest, WritesTheFormatTheExtensionNames)
 {
-    StillWriter writer([] { return QStringLiteral("17-12-2026_101501"); });
-    const QUrl url = writer.nextStillURL();
-    ASSERT_TRUE(url.toLocalFile().endsWith(QLatin1String(".jpg")));
-    EXPECT_EQ(writeAndWait(writer, picture(Qt::green), url), true);
-    QImageReader reader(url.toLocalFile());
-    reader.setDecideFormatFromContent(true);
-    EXPECT_EQ(reader.format(), QByteArray("png"));
-    const QImage read = reader.read();
-    EXPECT_EQ(read.size(), QSize(64, 48));
-    EXPECT_EQ(read.pixelColor(5, 5), QColor(Qt::green));
+    const struct {
+        int imageFileFormat;
+        const char* stamp;
+        const char* extension;
+        QByteArray format;
+    } cases[] = {{0, "17-12-2026_101501", ".jpg", "jpeg"}, {1, "17-12-2026_101511", ".png", "png"}};
+    for (const auto& c : cases) {
+        Preferences::shared().setValue(QLatin1String(PreferenceKeys::kImageFileFormat), c.imageFileFormat);
+        const QString stamp = QLatin1String(c.stamp);
+        StillWriter writer([stamp] { return stamp; });
+        const QUrl url = writer.nextStillURL();
+        ASSERT_TRUE(url.toLocalFile().endsWith(QLatin1String(c.extension)));
+        EXPECT_EQ(writeAndWait(writer, picture(Qt::green), url), true);
+        QImageReader reader(url.toLocalFile());
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), c.format) << c.extension;
+        const QImage read = reader.read();
+        EXPECT_EQ(read.size(), QSize(64, 48));
+        const QColor centre = read.pixelColor(32, 24);
+        EXPECT_LE(std::abs(centre.green() - 255) + centre.red() + centre.blue(), 12) << c.extension;
+    }
 }
 
 // Two stills in one second share a name: the second is refused and the first stays as it was.
@@ -102,7 +113,8 @@ TEST_F(StillWriterTest, ASecondStillInTheSameSecondIsRefused)
     ASSERT_EQ(first, second);
     EXPECT_EQ(writeAndWait(writer, picture(Qt::green), first), true);
     EXPECT_EQ(writeAndWait(writer, picture(Qt::blue), second), false);
-    EXPECT_EQ(QImage(first.toLocalFile()).pixelColor(5, 5), QColor(Qt::green));
+    const QColor kept = QImage(first.toLocalFile()).pixelColor(5, 5);
+    EXPECT_TRUE(kept.green() > 240 && kept.red() < 12 && kept.blue() < 12) << qPrintable(kept.name());
     EXPECT_EQ(QDir(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture")).entryList(QDir::Files).size(), 1);
 }
 

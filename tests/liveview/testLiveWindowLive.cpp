@@ -111,15 +111,17 @@ void waitForNextSecond()
     TestEnvironment::waitFor([now] { return QDateTime::currentSecsSinceEpoch() > now; }, 2000);
 }
 
-QImage readPNG(const QString& path)
+// A still read by its content, which must be the format its name says.
+QImage readStill(const QString& path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    return reader.format() == "png" ? reader.read() : QImage();
+    const QByteArray named = path.endsWith(QLatin1String(".png")) ? "png" : "jpeg";
+    return reader.format() == named ? reader.read() : QImage();
 }
 }
 
-// The capture road: the toolbar's Screenshot item, the camera's capture button and a snip each write one PNG still
+// The capture road: the toolbar's Screenshot item, the camera's capture button and a snip each write one still
 // named "Screen_" + time stamp into the library's "Screens Capture" folder, and the library lists them; a second
 // still within the same second is refused and the user told.
 TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibrary)
@@ -138,8 +140,8 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     QString still = captures.filePath(files().last());
     EXPECT_TRUE(stillName.match(files().last()).hasMatch()) << qPrintable(files().last());
     // The file appears when the writer opens it; its bytes follow.
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readPNG(still).isNull(); }));
-    QImage image = readPNG(still);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readStill(still).isNull(); }));
+    QImage image = readStill(still);
     EXPECT_EQ(image.size(), inspect(*window).videoView()->size());
     EXPECT_FALSE(inspect(*window).closeBtn()->isHidden());
     EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
@@ -154,7 +156,7 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     waitForNextSecond();
     sim.state().captureButtonPresses = 1;
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 2; }, 5000));
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readPNG(captures.filePath(files().last())).isNull(); }));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readStill(captures.filePath(files().last())).isNull(); }));
     EXPECT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).isScreenshotEnabled(); }));
 
     // A snip of a 300 x 200 region.
@@ -169,8 +171,8 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     click(confirm);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 3; }, 5000));
     QStringList byTime = captures.entryList(QDir::Files, QDir::Time);
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readPNG(captures.filePath(byTime.first())).isNull(); }));
-    EXPECT_EQ(readPNG(captures.filePath(byTime.first())).size(), QSize(284, 184));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readStill(captures.filePath(byTime.first())).isNull(); }));
+    EXPECT_EQ(readStill(captures.filePath(byTime.first())).size(), QSize(284, 184));
     EXPECT_TRUE(inspect(*window).screenshotImgView()->isVisible());
 
     // The library lists the three.

@@ -10,7 +10,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 
 class UtilizeWidgets : public StoreFixture {};
 
@@ -53,16 +52,4 @@ TEST_F(UtilizeWidgets, NestedSwitchReachesOnlyTheSecondAndThirdLevels)
     EXPECT_TRUE(level4->isEnabled());
     Utilize::shared().enableNestedControls(&window);
     EXPECT_TRUE(level2->isEnabled() && level3->isEnabled());
-}
-
-TEST_F(UtilizeWidgets, SnipLeavesOutTheSelectionBorder)
-{
-    QWidget window;
-    window.setGeometry(100, 100, 400, 300);
-    window.show();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
-    const QImage image = Utilize::shared().grabScreenRegion(window.windowHandle(), QRectF(20, 30, 100, 80));
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(84, 64));
-    EXPECT_TRUE(Utilize::shared().grabScreenRegion(nullptr, QRectF(0, 0, 100, 80)).isNull());
 }
