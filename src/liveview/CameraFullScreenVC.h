@@ -385,6 +385,8 @@ private:
 
     void buildViews();
     void layoutFloatingPanels();
+    // Snipping's veil tints the picture only: every other view of the window stays over it and usable.
+    void keepControlsOverSelection();
     void positionPanel(QWidget* panel, int tag);
     // Tells the tools when the selected tile or its camera is no longer the one they were last told about.
     void noteSelectedCamera();
@@ -393,7 +395,7 @@ private:
     void unavailable(const QString& tool);
     void tellDelegateDisappeared();
     void tellDelegateDismissed();
-    void applyPanButton(int tag);
+    void applyPanButton();
     void setPadsOpen(bool open);
     // The first steps of the pad and collapse buttons: the AI selection is put away.
     void putAwayVisionTools();
@@ -435,8 +437,10 @@ private:
     QPointer<QObject> m_announcedSource;
     bool m_announcedAny = false;
     bool m_announcedFreeze = false;
-    // The controls a screen grab hid, to be shown again after it.
-    QList<QPointer<QWidget>> m_hiddenForGrab;
+    // The controls a screen grab hid, with whether they kept their room when hidden before, to be shown again
+    // after it; and how many grabs are under way.
+    QList<std::pair<QPointer<QWidget>, bool>> m_hiddenForGrab;
+    int m_grabHides = 0;
     bool m_closingAnnounced = false;
     QStringList m_closeSteps;
     // The tools on the host interface; they go before the notifications they follow.

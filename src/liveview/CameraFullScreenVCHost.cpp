@@ -64,7 +64,11 @@ int CameraFullScreenVC::shownSourceCount() const
 
 void CameraFullScreenVC::setWindowControlsHidden(bool hidden)
 {
+    // Grabs may overlap (two stills within their 0.2 s): the first hide notes what it hid, the last show brings it
+    // back.
     if (hidden) {
+        if (m_grabHides++ > 0)
+            return;
         // Each control comes back as it was: the battery only for a Wi-Fi camera, settings and pan pad not in split
         // screen or while the AI sheet shows. Their room stays, so the picture keeps its size and place.
         m_hiddenForGrab.clear();
@@ -73,19 +77,21 @@ void CameraFullScreenVC::setWindowControlsHidden(bool hidden)
             if (!control || control->isHidden())
                 continue;
             QSizePolicy policy = control->sizePolicy();
+            m_hiddenForGrab.append({control, policy.retainSizeWhenHidden()});
             policy.setRetainSizeWhenHidden(true);
             control->setSizePolicy(policy);
             control->hide();
-            m_hiddenForGrab << control;
         }
         return;
     }
-    for (const auto& control : std::as_const(m_hiddenForGrab)) {
+    if (m_grabHides == 0 || --m_grabHides > 0)
+        return;
+    for (const auto& [control, retained] : std::as_const(m_hiddenForGrab)) {
         if (!control)
             continue;
         control->show();
         QSizePolicy policy = control->sizePolicy();
-        policy.setRetainSizeWhenHidden(false);
+        policy.setRetainSizeWhenHidden(retained);
         control->setSizePolicy(policy);
     }
     m_hiddenForGrab.clear();

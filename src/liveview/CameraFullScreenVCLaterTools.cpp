@@ -127,6 +127,19 @@ void CameraFullScreenVC::snippingAction()
 {
     visionEnabled = false;
     captureTool().snipping().snippingAction();
+    if (captureTool().snipping().isSnipping())
+        keepControlsOverSelection();
+}
+
+void CameraFullScreenVC::keepControlsOverSelection()
+{
+    // Raised in their stacking order, so they keep it among themselves; the picture's container stays below.
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        auto* view = qobject_cast<QWidget*>(child);
+        if (view && !view->isWindow() && view != screenshotImgView && view != splitscreenContainer)
+            view->raise();
+    }
 }
 
 void CameraFullScreenVC::resetVisionSelection(bool flag)

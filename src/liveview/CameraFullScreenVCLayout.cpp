@@ -127,7 +127,11 @@ void CameraFullScreenVC::expandBtnAction()
         if (screenshotImgView->isEnabled() && !screenshotImgView->isHidden())
             snippingAction();
         hideAnnotationTools();
-        hideRecordTools();
+        // While a recording runs its panel stays, STOP where the teacher last saw it, and so does the clock.
+        if (recordEnabled)
+            recordTimerView->show();
+        else
+            hideRecordTools();
         refreshZoomPad();
         refreshPanPad();
         for (int tag : {int(aiFunction), int(annotate), int(record), int(snipping), int(focus)})

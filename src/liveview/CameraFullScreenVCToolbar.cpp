@@ -331,10 +331,10 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
     default:
         break;
     }
-    applyPanButton(t);
+    applyPanButton();
 }
 
-void CameraFullScreenVC::applyPanButton(int tag)
+void CameraFullScreenVC::applyPanButton()
 {
     if (freezeEnabled) {
         panBtn->setEnabled(false);
@@ -344,10 +344,8 @@ void CameraFullScreenVC::applyPanButton(int tag)
     if (const std::unique_ptr<LiveCamera> camera = selectedCamera();
         camera && camera->panSteering() == LiveCamera::Steering::none)
         return;
-    // The button makes way only for a screenshot; every other tool leaves it where it is.
+    // The still hides the button for its grab and brings it back itself; every other tool leaves it where it is.
     panBtn->setEnabled(true);
-    if (tag == screenshot)
-        panBtnView->hide();
 }
 
 void CameraFullScreenVC::takeScreenshot()

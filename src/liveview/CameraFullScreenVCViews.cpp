@@ -130,6 +130,12 @@ void CameraFullScreenVC::buildViews()
     panLayout->addWidget(panBtn);
     connect(panBtn, &QPushButton::clicked, this, [this] { panZoomHideBtnAction(); });
 
+    // The controls beside the toolbar keep their room when hidden, so the toolbar stays centred under the picture.
+    for (QWidget* beside : {expandBtnView, panBtnView}) {
+        QSizePolicy policy = beside->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        beside->setSizePolicy(policy);
+    }
     bottom->addWidget(expandBtnView);
     bottom->addStretch(1);
     bottom->addWidget(toolbar);

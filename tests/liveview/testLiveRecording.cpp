@@ -82,4 +82,28 @@ TEST_F(LiveRecording, ClosingTheWindowStopsTheRecordingAndKeepsTheFile)
     EXPECT_EQ(video->height, 720);
 }
 
+// Hiding the toolbar while a recording runs leaves STOP where it was, and a click on it ends the recording.
+TEST_F(LiveRecording, StopStaysWithinReachWhenTheToolbarIsHidden)
+{
+    open();
+    window->toolbarItemAction(cell(ToolbarItemList::record));
+    auto* recorder = inspect(*window).recordClickView()->findChild<QPushButton*>(QStringLiteral("RecorderView"));
+    ASSERT_NE(recorder, nullptr);
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalVariables::screenRecordingSession()->isRunning(); }));
+    const QPoint stopAt = recorder->mapTo(window, recorder->rect().center());
+
+    window->expandBtnAction();
+    ASSERT_TRUE(inspect(*window).toolbar()->isHidden());
+    EXPECT_TRUE(recorder->isVisible());
+    EXPECT_EQ(inspect(*window).recorderLbl()->text(), QStringLiteral("STOP"));
+    QWidget* hit = window->childAt(stopAt);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == recorder || recorder->isAncestorOf(hit));
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, stopAt));
+    EXPECT_FALSE(inspect(*window).recordEnabled());
+    EXPECT_TRUE(TestEnvironment::waitFor([] { return !GlobalVariables::screenRecordingSession()->isRunning(); },
+                                         20000));
+}
+
 } // namespace

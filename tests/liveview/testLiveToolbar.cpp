@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTest>
 
 using namespace ToolbarItemList;
 
@@ -215,4 +217,74 @@ TEST_F(LiveWindowTest, ToolPanelsAreCentredOnTheirCells)
     const int cellCentre = recordCell->mapTo(window, QPoint(recordCell->width() / 2, 0)).x();
     const int panelCentre = inspect(*window).recordClickView()->geometry().center().x();
     EXPECT_LE(std::abs(cellCentre - panelCentre), 1);
+}
+
+// Snipping leaves the window's controls usable: the Snipping item lies over the veil and a click on it ends
+// snipping; Escape ends snipping only, and only a second Escape closes the window (as the coordinator's Escape
+// does for every screen it shows).
+TEST_F(LiveWindowTest, SnippingKeepsTheToolbarUsableAndEscapeEndsOnlySnipping)
+{
+    open();
+    QObject::connect(new QShortcut(QKeySequence::Cancel, window, nullptr, nullptr, Qt::WindowShortcut),
+                     &QShortcut::activated, window, &QWidget::close);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto snipping = [this] {
+        QWidget* veil = inspect(*window).screenshotImgView();
+        return veil && veil->isVisible() && veil->isEnabled();
+    };
+    auto underSnippingItem = [this] {
+        ToolBarView* item = cell(ToolbarItemList::snipping);
+        return window->childAt(item->mapTo(window, item->rect().center()));
+    };
+
+    window->toolbarItemAction(cell(ToolbarItemList::snipping));
+    ASSERT_TRUE(snipping());
+    QWidget* hit = underSnippingItem();
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == cell(ToolbarItemList::snipping) || cell(ToolbarItemList::snipping)->isAncestorOf(hit));
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->rect().center());
+    EXPECT_FALSE(snipping());
+
+    window->toolbarItemAction(cell(ToolbarItemList::snipping));
+    ASSERT_TRUE(snipping());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(snipping());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(inspect(*window).snippingClickView()->isVisible());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// Two stills started within 0.2 s: the window's controls come back after both.
+TEST_F(LiveWindowTest, ControlsComeBackAfterStillsInQuickSuccession)
+{
+    open(offlineWiFiCamera());
+    window->takeScreenshot();
+    QTest::qWait(Timing::ms(0.05));
+    window->takeScreenshot();
+    auto controlsShown = [this] {
+        return inspect(*window).closeBtn()->isVisible() && inspect(*window).toolbar()->isVisible()
+            && inspect(*window).expandBtnView()->isVisible() && inspect(*window).panBtnView()->isVisible();
+    };
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !controlsShown(); }, 200));
+    EXPECT_TRUE(TestEnvironment::waitFor(controlsShown));
+}
+
+// The pan button stays, and the toolbar keeps its place, whatever tool is used.
+TEST_F(LiveWindowTest, ThePanButtonAndTheToolbarStayInPlaceThroughEveryTool)
+{
+    open(offlineWiFiCamera());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).panBtnView()->isVisible(); }));
+    QWidget* toolbar = inspect(*window).toolbar();
+    const int x = toolbar->mapTo(window, QPoint(0, 0)).x();
+    for (int tag : {screenshot, annotate, annotate, snipping, snipping, record, record, aiFunction, aiFunction}) {
+        window->toolbarItemAction(cell(tag));
+        // A still hides the controls for the grab; they are back once it is written.
+        EXPECT_TRUE(TestEnvironment::waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return inspect(*window).panBtnView()->isVisible() && toolbar->isVisible()
+                && toolbar->mapTo(window, QPoint(0, 0)).x() == x;
+        })) << tag << " toolbar at " << toolbar->mapTo(window, QPoint(0, 0)).x() << " not " << x;
+    }
 }
