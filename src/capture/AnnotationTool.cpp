@@ -7,10 +7,13 @@
 #include "core/NotificationCenter.h"
 #include "widgets/Coordinator.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
-#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 AnnotationTool::AnnotationTool(AnnotationSettings& settings, Coordinator& coordinator, QObject* parent)
     : QObject(parent), m_settings(settings), m_coordinator(coordinator)
@@ -19,6 +22,8 @@ AnnotationTool::AnnotationTool(AnnotationSettings& settings, Coordinator& coordi
 
 AnnotationTool::~AnnotationTool()
 {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
     for (QFrame* frame : {m_annotatePencil.data(), m_annotateBright.data()}) {
         if (frame)
             frame->removeEventFilter(this);
@@ -26,11 +31,42 @@ AnnotationTool::~AnnotationTool()
     }
 }
 
+bool AnnotationTool::isShown(const QFrame* frame)
+{
+    return frame && frame->isVisible();
+}
+
 bool AnnotationTool::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Hide && (watched == m_annotatePencil || watched == m_annotateBright))
+    const bool popover = watched == m_annotatePencil || watched == m_annotateBright;
+    if (popover && event->type() == QEvent::Hide) {
         NotificationCenter::shared().post(QStringLiteral("NSPopoverWillCloseNotification"));
-    return QObject::eventFilter(watched, event);
+        if (!isShown(m_annotatePencil) && !isShown(m_annotateBright))
+            QCoreApplication::instance()->removeEventFilter(this);
+        return false;
+    }
+    if (!isShown(m_annotatePencil) && !isShown(m_annotateBright))
+        return false;
+    // Transient: a press anywhere else closes the popover and still reaches what was pressed, so the first stroke
+    // after choosing a colour is drawn.
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (auto* pressed = qobject_cast<QWidget*>(watched)) {
+            for (QFrame* frame : {m_annotatePencil.data(), m_annotateBright.data()})
+                if (isShown(frame) && pressed != frame && !frame->isAncestorOf(pressed))
+                    frame->hide();
+        }
+        return false;
+    }
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            for (QFrame* frame : {m_annotatePencil.data(), m_annotateBright.data()})
+                if (isShown(frame))
+                    frame->hide();
+        return true;
+    }
+    return false;
 }
 
 void AnnotationTool::showAnnotationPopover(const QString& tool, QWidget* anchor, QObject* delegate)
@@ -72,13 +108,17 @@ void AnnotationTool::showToolPopover(const QString& tool, QWidget* panel, QWidge
     }
     layout->addWidget(panel);
     frame->adjustSize();
-    // Below the control, or above it where the screen ends first.
-    QPoint at = anchor->mapToGlobal(QPoint(anchor->width() / 2 - frame->width() / 2, anchor->height() + 6));
-    const QScreen* screen = anchor->screen();
-    if (screen && at.y() + frame->height() > screen->availableGeometry().bottom())
-        at = anchor->mapToGlobal(QPoint(anchor->width() / 2 - frame->width() / 2, -frame->height() - 6));
+    // Below the control, or above it where the window ends first; always inside the window.
+    QWidget* window = frame->parentWidget();
+    QPoint at = anchor->mapTo(window, QPoint(anchor->width() / 2 - frame->width() / 2, anchor->height() + 6));
+    if (at.y() + frame->height() > window->height())
+        at = anchor->mapTo(window, QPoint(anchor->width() / 2 - frame->width() / 2, -frame->height() - 6));
+    at.setX(std::clamp(at.x(), 0, std::max(0, window->width() - frame->width())));
+    at.setY(std::max(0, at.y()));
     frame->move(at);
+    QCoreApplication::instance()->installEventFilter(this);
     frame->show();
+    frame->raise();
 }
 
 QFrame* AnnotationTool::popover(const QString& tool, QWidget* anchor)
@@ -87,7 +127,10 @@ QFrame* AnnotationTool::popover(const QString& tool, QWidget* anchor)
     if (frame && frame->parentWidget() == anchor->window())
         return frame;
     delete frame;
-    frame = new QFrame(anchor->window(), Qt::Popup | Qt::FramelessWindowHint);
+    // A panel inside the window rather than a popup window: a popup takes the press that closes it, and on X11
+    // that press (the start of the next stroke) never reaches the picture.
+    frame = new QFrame(anchor->window());
+    frame->hide();
     frame->setObjectName(tool == QLatin1String("pen") ? QStringLiteral("annotatePencil")
                                                       : QStringLiteral("annotateBright"));
     // The window's panel colour at 0.7; without a compositor the popover shows it over the same colour, opaque.

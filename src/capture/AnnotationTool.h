@@ -10,8 +10,8 @@ class QWidget;
 
 // The live window's pen and highlighter popovers: each opening asks the coordinator for a fresh panel, puts it in
 // the tool's popover beside the clicked control and makes that tool the one the next stroke takes. The popovers
-// are transient: a click elsewhere closes them, and like every popover they post "NSPopoverWillCloseNotification"
-// as they close.
+// are panels inside the window and transient: a press elsewhere (which goes on to what was pressed) or Escape
+// closes them, and like every popover they post "NSPopoverWillCloseNotification" as they close.
 class AnnotationTool : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +30,7 @@ protected:
 
 private:
     void showToolPopover(const QString& tool, QWidget* panel, QWidget* anchor);
+    static bool isShown(const QFrame* frame);
     QFrame* popover(const QString& tool, QWidget* anchor);
 
     AnnotationSettings& m_settings;

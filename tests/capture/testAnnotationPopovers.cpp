@@ -166,8 +166,9 @@ TEST_F(AnnotationPopovers, EachToolOpensItsPanelBesideTheControlAndClosesTheOthe
     PenVC* pen = content<PenVC>(tool->annotatePencil());
     ASSERT_TRUE(pen);
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
-    EXPECT_EQ(tool->annotatePencil()->geometry().top(), anchorRect.bottom() + 1 + 6);
-    EXPECT_EQ(tool->annotatePencil()->geometry().center().x(), anchorRect.center().x());
+    const QRect popoverRect(tool->annotatePencil()->mapToGlobal(QPoint(0, 0)), tool->annotatePencil()->size());
+    EXPECT_EQ(popoverRect.top(), anchorRect.bottom() + 1 + 6);
+    EXPECT_EQ(popoverRect.center().x(), anchorRect.center().x());
     pen->colorButton(2)->click();
     EXPECT_EQ(delegate.calls, QStringList{"pen #ff00ff00"});
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QTest>
 
 class LiveAnnotation : public LiveWindowTest {
 protected:
@@ -165,4 +166,21 @@ TEST_F(LiveAnnotation, ClosingAnAnnotationPopoverClosesTheSettingsPopover)
     EXPECT_TRUE(settings.isVisible());
     pencil()->hide();
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return settings.isHidden(); }));
+}
+
+// The popover closes at the first press on the picture, and that press already draws: the stroke is not lost.
+TEST_F(LiveAnnotation, TheFirstStrokeAfterAPopoverIsDrawn)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), inspect(*window).penView());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return pencil() && pencil()->isVisible(); }));
+    const QPoint c = view->rect().center();
+    QTest::mousePress(view, Qt::LeftButton, {}, c - QPoint(100, 0));
+    QTest::mouseMove(view, c);
+    QTest::mouseMove(view, c + QPoint(100, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, c + QPoint(100, 0));
+    EXPECT_FALSE(pencil()->isVisible());
+    EXPECT_EQ(view->lineCount(), 1);
+    EXPECT_EQ(shown(view->mapTo(inspect(*window).splitscreenContainer(), c)), QColor(Qt::red));
 }
