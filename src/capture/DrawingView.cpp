@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 DrawingView::DrawingView(AnnotationSettings& settings, QWidget* parent)
     : AnnotationOverlay(parent), m_settings(settings)
 {
@@ -35,6 +37,7 @@ int DrawingView::lineCount() const
 void DrawingView::clearLines()
 {
     m_lines.clear();
+    m_loggedLines = 0;
     update();
 }
 
@@ -43,6 +46,7 @@ void DrawingView::removeLastLine()
     if (m_lines.isEmpty())
         return;
     m_lines.removeLast();
+    m_loggedLines = std::min(m_loggedLines, m_lines.size());
     update();
 }
 
@@ -106,7 +110,8 @@ void DrawingView::paintEvent(QPaintEvent*)
     updateStrokeColor();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    for (const Line& line : std::as_const(m_lines)) {
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines.at(i);
         if (line.points.isEmpty())
             continue;
         // Each stroke is one path stroked once, so a highlighter stroke crossing itself does not darken. Qt's
@@ -121,6 +126,9 @@ void DrawingView::paintEvent(QPaintEvent*)
             painter.setPen(pen);
             painter.drawPoint(line.points.first());
         }
+        if (i < m_loggedLines)
+            continue;
+        m_loggedLines = i + 1;
         const QString description = line.color.name(QColor::HexArgb);
         if (!m_settings.isHighlighter())
             VLOG_INFO(QStringLiteral("stroke color ") + description);

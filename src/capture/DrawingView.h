@@ -42,4 +42,6 @@ private:
     QColor m_strokeColor = Qt::red;
     float m_strokeWidth = 1.0f;
     QList<Line> m_lines;
+    // Strokes whose colour has been logged: each is logged once, when first drawn, not at every repaint.
+    qsizetype m_loggedLines = 0;
 };

@@ -2,10 +2,15 @@
 #include "capture/AnnotationSettings.h"
 #include "capture/DrawingView.h"
 #include "core/GlobalVariables.h"
+#include "core/Singleton.h"
+#include "core/StringPropertyList.h"
 #include "store/GlobalObjects.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -197,6 +202,37 @@ TEST_F(DrawingViewTest, PressesOverTheViewNeverReachTheWidgetsBelow)
         drag({{40, 60}, {300, 60}});
     }
     EXPECT_EQ(counter.presses, 0);
+}
+
+namespace {
+QStringList& strokeLogLines()
+{
+    static QStringList lines;
+    return lines;
+}
+}
+
+// Each stroke's colour is logged once, when it is first drawn, not again at every repaint of the drawing.
+TEST_F(DrawingViewTest, StrokeColoursAreLoggedOncePerStrokeNotPerRepaint)
+{
+    QFile level(logLevelFilePath());
+    QDir().mkpath(QFileInfo(level).absolutePath());
+    StringPropertyList::write(logLevelFilePath(), {{QStringLiteral("LogLevel"), QStringLiteral("4")}});
+    readSettingLog();
+    strokeLogLines().clear();
+    Singleton::setSystemLogWriter([](int, const QByteArray& text) {
+        if (text.contains("stroke color"))
+            strokeLogLines() << QString::fromUtf8(text);
+    });
+    drag({{20, 20}, {120, 20}});
+    drag({{20, 80}, {120, 80}});
+    // Each grab draws the view again.
+    for (int i = 0; i < 10; ++i)
+        picturePixels();
+    Singleton::setSystemLogWriter(nullptr);
+    Singleton::resetShared();
+    // The pen logs two lines for a stroke.
+    EXPECT_EQ(strokeLogLines().size(), 4) << qPrintable(strokeLogLines().join(QLatin1Char('\n')));
 }
 
 struct ColorCase {
