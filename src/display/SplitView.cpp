@@ -30,7 +30,6 @@
 
 #include <QAudioOutput>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -97,9 +96,11 @@ QString textEntry(const QVariantMap& dict, const char* key)
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-void printLockLine(const QString& line)
+// One line for every frame sent to a vision engine: into the log at the level it leaves out unless asked, never
+// onto standard output.
+void logLockLine(const QString& line)
 {
-    qInfo().noquote() << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << line;
+    VLOG_INFO(line);
 }
 }
 
@@ -625,7 +626,7 @@ void SplitView::visionSubmit(const TilePicture& picture, VisionKind kind)
     QThreadPool::globalInstance()->start([inLock = m_visionInLock, picture, kind, name, unlock] {
         bool idle = false;
         if (!inLock->compare_exchange_strong(idle, true)) {
-            printLockLine(QStringLiteral("----- [LOCK] %1 UnLock Failure").arg(name));
+            logLockLine(QStringLiteral("----- [LOCK] %1 UnLock Failure").arg(name));
             return;
         }
         const QImage image = picture.render();
@@ -633,7 +634,7 @@ void SplitView::visionSubmit(const TilePicture& picture, VisionKind kind)
             VisionEngine::shared().makeIncreasesResolution(image);
         else
             VisionEngine::shared().makeAutomaticCorrection(image, unlock);
-        printLockLine(QStringLiteral("----- [LOCK] %1 UnLock Success").arg(name));
+        logLockLine(QStringLiteral("----- [LOCK] %1 UnLock Success").arg(name));
     });
 }
 
@@ -1063,10 +1064,10 @@ void SplitView::restartDidDialog()
         if (auto* delegate = m_delegate.get())
             delegate->showAIErrorAlert();
     }
-    qInfo().noquote() << QStringLiteral("----- [LOCK] image: %1, resetCount: %2 -----")
-                             .arg(m_advanceImage.isNull()
-                                      ? QStringLiteral("nil")
-                                      : QStringLiteral("%1x%2").arg(m_advanceImage.size().width())
-                                                               .arg(m_advanceImage.size().height()))
-                             .arg(resetCount);
+    VLOG_DEBUG(QStringLiteral("----- [LOCK] image: %1, resetCount: %2 -----")
+                   .arg(m_advanceImage.isNull() ? QStringLiteral("nil")
+                                                : QStringLiteral("%1x%2")
+                                                      .arg(m_advanceImage.size().width())
+                                                      .arg(m_advanceImage.size().height()))
+                   .arg(resetCount));
 }

@@ -14,6 +14,11 @@ QString VisionEngine::initIncreasesResolution()
     return {};
 }
 
+QString VisionEngine::increasesResolutionUnavailable()
+{
+    return {};
+}
+
 void VisionEngine::freeIncreasesResolution()
 {
 }

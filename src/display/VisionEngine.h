@@ -13,6 +13,9 @@ public:
     // for the user. Both may take long (loading networks, joining a worker): callers run them off the main thread,
     // one at a time.
     virtual QString initIncreasesResolution();
+    // Why super resolution could not start (its files are missing), asked before the teacher marks an area; a
+    // quick look at the files only. Empty when it can.
+    virtual QString increasesResolutionUnavailable();
     virtual void freeIncreasesResolution();
     virtual QString initAutomaticCorrection();
     virtual void freeAutomaticCorrection();

@@ -151,6 +151,15 @@ void VisionControl::didSelectClickTrig(QWidget* sender)
 void VisionControl::chooseMode(const QString& key)
 {
     const bool resolution = key == kResolution;
+    // Missing models are told before the teacher marks an area for a mode that cannot start.
+    if (resolution) {
+        if (const QString missing = VisionEngine::shared().increasesResolutionUnavailable(); !missing.isEmpty()) {
+            m_window.visionClickView()->hide();
+            m_window.setVisionType(key);
+            tellUnavailable(missing);
+            return;
+        }
+    }
     m_window.setVisionType(key);
     m_window.visionSheetView()->setToolTip(resolution ? tr("Super resolution") : tr("Curve-flatten"));
     m_visionScopeLbl->setText(resolution ? tr("Confirm super resolution area.") : tr("Confirm curve-flatten area."));
@@ -248,24 +257,29 @@ void VisionControl::engineStarted(quint64 run, const QString& error)
     m_engineStarting = false;
     if (!error.isEmpty()) {
         // Nothing will ever answer: the user hears why at once instead of from the watchdog.
-        VLOG_WARNING(error);
-        const QString title = modeName();
         if (m_holding) {
             ++m_loadingRun;
             releaseTileAfterVisionLoads();
         }
-        m_window.resetVisionState();
-        m_alertOpen = true;
-        QPointer<VisionControl> self(this);
-        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, title, error, [self](bool) {
-            if (self)
-                self->m_alertOpen = false;
-        });
+        tellUnavailable(error);
         return;
     }
     setTileVisionFlags(true);
     updateVisionSheetImage(m_window.visionType(), true);
     layoutVisionSheetChoices(m_window.visionType());
+}
+
+void VisionControl::tellUnavailable(const QString& error)
+{
+    VLOG_WARNING(error);
+    const QString title = modeName();
+    m_window.resetVisionState();
+    m_alertOpen = true;
+    QPointer<VisionControl> self(this);
+    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, title, error, [self](bool) {
+        if (self)
+            self->m_alertOpen = false;
+    });
 }
 
 void VisionControl::setVisionEnabled(bool on)

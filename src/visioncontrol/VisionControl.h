@@ -119,6 +119,8 @@ private:
     void startEngine();
     static void stopEngineOnQueue(bool resolution);
     void engineStarted(quint64 run, const QString& error);
+    // The mode cannot run: back to no mode, and the user is told why.
+    void tellUnavailable(const QString& error);
     void holdTileWhileVisionLoads();
     void releaseTileAfterVisionLoads();
     bool alertIsUp() const;

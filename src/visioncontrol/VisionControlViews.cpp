@@ -50,7 +50,9 @@ void VisionControl::buildMenu()
     auto add = [&](const QString& identifier, const QString& toolTip, const QString& image, const QString& hover) {
         auto* button = new VisionButton(menu, identifier, kMenuButtonSide);
         button->setToolTip(toolTip);
-        button->setStyleSheet(QStringLiteral("background: transparent;"));
+        button->setAccessibleName(toolTip);
+        // For the button alone: a rule without a selector would also make its tooltip transparent, and unreadable.
+        button->setStyleSheet(QStringLiteral("VisionButton { background: transparent; }"));
         button->setClicked([this](VisionButton* sender) { didSelectClickTrig(sender); });
         // Hover shows the selected image whatever mode runs.
         QPointer<VisionButton> guard(button);
@@ -101,6 +103,7 @@ VisionButton* VisionControl::makeChoice(const QString& identifier, const QString
 {
     auto* choice = new VisionButton(m_window.visionSheetView(), identifier, kChoiceSide);
     choice->setToolTip(toolTip);
+    choice->setAccessibleName(toolTip);
     choice->setImageName(identifier);
     choice->setClicked([this](VisionButton* sender) { didSelectSheetTrig(sender); });
     styleVisionChoiceView(choice, identifier == QLatin1String("AILock"));

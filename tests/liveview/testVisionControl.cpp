@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <mutex>
 
@@ -24,6 +25,11 @@ namespace {
 class ScriptedEngine : public VisionEngine {
 public:
     QString initIncreasesResolution() override { return record(QStringLiteral("initResolution"), true); }
+    QString increasesResolutionUnavailable() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_missingModels;
+    }
     void freeIncreasesResolution() override { record(QStringLiteral("freeResolution"), false); }
     QString initAutomaticCorrection() override { return record(QStringLiteral("initCorrection"), true); }
     void freeAutomaticCorrection() override { record(QStringLiteral("freeCorrection"), false); }
@@ -58,6 +64,11 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_initError = error;
+    }
+    void setMissingModels(const QString& why)
+    {
+        std::lock_guard lock(m_mutex);
+        m_missingModels = why;
     }
     void setAnswering(bool answering)
     {
@@ -95,6 +106,7 @@ private:
     QStringList m_frames;
     QImage m_lastFrame;
     QString m_initError;
+    QString m_missingModels;
     bool m_answering = true;
 };
 
@@ -413,6 +425,66 @@ TEST_F(VisionControlTest, AnEngineThatCannotStartIsToldAtOnceAndLeavesTheMode)
     EXPECT_FALSE(tile()->correction);
     EXPECT_TRUE(inspect(*window).isResetSnipping());
     EXPECT_TRUE(toolbarHas(ToolbarItemList::rotate));
+}
+
+// Super resolution without its models says so when it is chosen, before the teacher marks an area for nothing.
+TEST_F(VisionControlTest, MissingSuperResolutionModelsAreToldBeforeTheAreaIsChosen)
+{
+    openWithFrames();
+    engine.setMissingModels(QStringLiteral("Super resolution is unavailable: ESPCN_x4.pb is missing."));
+    choose(true);
+    // The offline camera may raise an alert of its own meanwhile.
+    EXPECT_TRUE(TestEnvironment::waitFor([this] {
+        return std::any_of(alerts.shown.cbegin(), alerts.shown.cend(), [](const auto& shown) {
+            return shown.panel.informativeText.contains(QStringLiteral("ESPCN_x4.pb"));
+        });
+    }, 1000));
+    EXPECT_FALSE(sheetShown());
+    EXPECT_TRUE(inspect(*window).visionScopeView()->isHidden());
+    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_TRUE(inspect(*window).closeBtn()->isEnabled());
+    EXPECT_TRUE(toolbarHas(ToolbarItemList::rotate));
+    EXPECT_EQ(engine.count(QStringLiteral("initResolution")), 0);
+}
+
+// A running mode's lines for every frame and every watchdog tick go to the log, not to the terminal.
+TEST_F(VisionControlTest, ARunningModeWritesItsDiagnosticsToTheLogOnly)
+{
+    openWithFrames();
+    runSuperResolution();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    // A few watchdog ticks (0.1 s at this scale) and dozens of frames.
+    QTest::qWait(500);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.find("[LOCK]"), std::string::npos) << err.substr(0, 400);
+}
+
+// The mode buttons carry their names, for the pointer's tooltip and for assistive technology.
+TEST_F(VisionControlTest, TheModeButtonsAreNamed)
+{
+    openWithFrames();
+    clickAI();
+    EXPECT_EQ(vision()->resolutionView()->toolTip(), QStringLiteral("Super resolution"));
+    EXPECT_EQ(vision()->resolutionView()->accessibleName(), QStringLiteral("Super resolution"));
+    EXPECT_EQ(vision()->correctionView()->toolTip(), QStringLiteral("Curve-flatten"));
+    EXPECT_EQ(vision()->correctionView()->accessibleName(), QStringLiteral("Curve-flatten"));
+    // The tooltip is drawn on its own opaque background, not on the button's transparent one.
+    for (VisionButton* button : {vision()->resolutionView(), vision()->correctionView()}) {
+        QToolTip::showText(button->mapToGlobal(button->rect().center()), button->toolTip(), button);
+        QWidget* tip = nullptr;
+        ASSERT_TRUE(TestEnvironment::waitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+                    tip = top;
+            return tip != nullptr;
+        }));
+        EXPECT_EQ(tip->grab().toImage().pixelColor(2, 2).alpha(), 255) << qPrintable(button->toolTip());
+        QToolTip::hideText();
+        TestEnvironment::waitFor([&] { return !tip->isVisible(); }, 1000);
+    }
 }
 
 TEST_F(VisionControlTest, HelpShowsThePanelOfTheModeAndClosingItShowsTheSheet)
