@@ -21,6 +21,7 @@ AutomaticCorrection::AutomaticCorrection(int mode, VisionResultCallback callback
     visionLog("prototxt path : ", prototxtPath);
     visionLog("caffemodel path : ", caffemodelPath);
     m_net = cv::dnn::readNet(prototxtPath, caffemodelPath, "");
+    checkEdgeNetwork(prototxtPath);
     m_queue = std::make_unique<FrameQueue>(kQueueCapacity);
     m_modeNumber = mode;
     m_callback = callback;
@@ -30,6 +31,19 @@ AutomaticCorrection::AutomaticCorrection(int mode, VisionResultCallback callback
 AutomaticCorrection::AutomaticCorrection(int mode, VisionResultCallback callback)
     : AutomaticCorrection(mode, callback, "/AIFunction/deploy.prototxt", "/AIFunction/hed_pretrained_bsds.caffemodel")
 {
+}
+
+void AutomaticCorrection::checkEdgeNetwork(const std::string& prototxtPath)
+{
+    // Any graph loads; only an edge network gives one map at the picture's size. Anything else would never find a
+    // page: say so while the caller can still be told.
+    const cv::Size side(300, 300);
+    m_net.setInput(cv::dnn::blobFromImage(cv::Mat(side, CV_8UC3, cv::Scalar::all(128)), 1.0, side, cv::Scalar(),
+                                          false, false, CV_32F));
+    const cv::Mat map = m_net.forward();
+    if (map.dims != 4 || map.size[0] != 1 || map.size[1] != 1 || map.size[2] != side.height
+        || map.size[3] != side.width)
+        CV_Error(cv::Error::StsBadArg, "The network " + prototxtPath + " gives no edge map of the picture's size");
 }
 
 AutomaticCorrection::~AutomaticCorrection()
@@ -65,7 +79,7 @@ void AutomaticCorrection::processThread()
         while (!m_stop) {
             const std::clock_t waitStart = std::clock();
             EngineFrame frame = m_queue->pop();
-            visionLog("wait frame time : ", std::clock() - waitStart);
+            visionTrace("wait frame time : ", std::clock() - waitStart);
             if (!frame.isValid()) {
                 if (const VisionResultCallback callback = m_callback.load())
                     callback(frame.pixels.data(), frame.rows, frame.cols);
@@ -96,11 +110,25 @@ void AutomaticCorrection::processFrame(EngineFrame& frame)
 {
     const std::clock_t start = std::clock();
     const cv::Mat image(frame.rows, frame.cols, CV_8UC3, frame.pixels.data());
+    if (m_frameSize.empty()) {
+        m_frameSize = image.size();
+    } else if (image.size() != m_frameSize) {
+        // A page found in frames of another size does not fit this one: the whole frame until a detection on
+        // frames of this size, which starts now, locked or not; a pass under way is for the old size.
+        visionLog("Frame size changed to ", frame.cols, " x ", frame.rows);
+        m_frameSize = image.size();
+        std::lock_guard lock(m_geometryMutex);
+        m_geometry = DocumentGeometry{};
+        m_geometry.rect = PageCorrection::fullFrameRect(frame.cols, frame.rows);
+        m_discardDetection = true;
+        m_detectionRequested = true;
+        m_stillCount = 2;
+    }
     bool moved = false;
     if (frame.unlock) {
         if (checkMotion(image) == 0) {
             moved = true;
-            visionLog("Move..", "[", frame.cols, " x ", frame.rows, "]");
+            visionTrace("Move..", "[", frame.cols, " x ", frame.rows, "]");
             m_stillCount = 0;
             m_detectionRequested = false;
             std::lock_guard lock(m_geometryMutex);
@@ -109,7 +137,7 @@ void AutomaticCorrection::processFrame(EngineFrame& frame)
             m_geometry.bottomEdgePoints.clear();
             m_discardDetection = true;
         } else {
-            visionLog("Stop..");
+            visionTrace("Stop..");
             if (m_stillCount == 1) {
                 m_detectionRequested = true;
                 m_stillCount = 2;
@@ -129,8 +157,8 @@ void AutomaticCorrection::processFrame(EngineFrame& frame)
         result = result.clone();
     if (const VisionResultCallback callback = m_callback.load())
         callback(result.data, result.rows, result.cols);
-    visionLog("process time : ", std::clock() - start);
-    visionLog("crop size..", "[", result.cols, " x ", result.rows, "]");
+    visionTrace("process time : ", std::clock() - start);
+    visionTrace("crop size..", "[", result.cols, " x ", result.rows, "]");
 }
 
 int AutomaticCorrection::checkMotion(const cv::Mat& frame)
@@ -142,7 +170,7 @@ int AutomaticCorrection::checkMotion(const cv::Mat& frame)
     if (!hadReference)
         m_motionReference = small.clone();
     const double psnr = cv::PSNR(m_motionReference, small, 255);
-    visionLog("psnr : ", psnr);
+    visionTrace("psnr : ", psnr);
     m_motionReference = small.clone();
     return psnr >= kStillPsnr && hadReference ? 1 : 0;
 }

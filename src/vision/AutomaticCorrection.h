@@ -18,7 +18,8 @@
 // Curve-flatten correction of the live picture. A worker watches for camera movement, starts one page detection
 // each time the picture comes to rest, and corrects every frame with the geometry of the last completed
 // detection; each submitted frame yields exactly one result through the callback, on the worker thread.
-// Construction throws cv::Exception when the edge network cannot be loaded.
+// Construction throws cv::Exception when the edge network cannot be loaded or gives no edge map of the picture's
+// size. A frame of a new size starts from the whole frame and a detection of its own.
 class AutomaticCorrection {
 public:
     AutomaticCorrection(int mode, VisionResultCallback callback, const std::string& prototxtPath,
@@ -38,6 +39,7 @@ public:
     bool isRunning() const { return !m_queue->isClosed(); }
 
 private:
+    void checkEdgeNetwork(const std::string& prototxtPath);
     void processThread();
     void processFrame(EngineFrame& frame);
     int checkMotion(const cv::Mat& frame);
@@ -47,6 +49,8 @@ private:
 
     std::atomic<int> m_modeNumber{-1};
     int m_stillCount = 0;
+    // The size of the frames the geometry was found in.
+    cv::Size m_frameSize;
     cv::Mat m_motionReference;
     // Declared before the network: the layer type must be registered while the network is read and outlive it.
     HedCropLayer::Registration m_cropRegistration;

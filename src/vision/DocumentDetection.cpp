@@ -57,7 +57,7 @@ bool scanCorners(const cv::Mat& outline, DocumentDetection::Corners& corners, bo
                     const cv::Point2f candidate = probes[k].candidate;
                     const double step = distance(candidate, previous[k]);
                     if (logBottomRight && k == bottomRight)
-                        visionLog("[", candidate.x, ", ", candidate.y, "]", "pixel_value_HR len : ", step);
+                        visionTrace("[", candidate.x, ", ", candidate.y, "]", "pixel_value_HR len : ", step);
                     value[k] = candidate;
                     found[k] = true;
                     if (step <= 9.0)

@@ -11,8 +11,8 @@ bool FrameQueue::push(EngineFrame frame)
 {
     std::unique_lock lock(m_mutex);
     while (!m_closed && m_frames.size() >= std::size_t(m_capacity)) {
-        visionLog("");
-        visionLog("Queue is full now, wait a minute!");
+        visionTrace("");
+        visionTrace("Queue is full now, wait a minute!");
         m_notFull.wait(lock);
     }
     if (m_closed)
@@ -26,13 +26,13 @@ EngineFrame FrameQueue::pop()
 {
     std::unique_lock lock(m_mutex);
     while (!m_closed && m_frames.empty()) {
-        visionLog("");
-        visionLog("Queue is empty now, wait a minute!");
+        visionTrace("");
+        visionTrace("Queue is empty now, wait a minute!");
         m_notEmpty.wait(lock);
     }
     if (m_frames.empty())
         return EngineFrame::stop(false);
-    visionLog("Queue size == ", m_frames.size());
+    visionTrace("Queue size == ", m_frames.size());
     EngineFrame frame = std::move(m_frames.front());
     m_frames.pop_front();
     m_notFull.notify_one();

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <opencv2/imgproc.hpp>
 
@@ -20,6 +21,12 @@ namespace {
 
 const QString kPrototxt = QStringLiteral("deploy.prototxt");
 const QString kCaffemodel = QStringLiteral("hed_pretrained_bsds.caffemodel");
+
+// The ×2, ×3 and ×4 networks, in that order.
+QStringList superResolutionModels()
+{
+    return {QStringLiteral("ESPCN_x2.pb"), QStringLiteral("ESPCN_x3.pb"), QStringLiteral("ESPCN_x4.pb")};
+}
 
 void postResult(std::uint8_t* pixels, std::int32_t rows, std::int32_t cols)
 {
@@ -44,10 +51,17 @@ QString OpenCV::initAutomaticCorrection()
 {
     const QString prototxt = resourcePath(kPrototxt);
     const QString caffemodel = caffemodelPath();
-    if (prototxt.isEmpty() || caffemodel.isEmpty())
+    if (prototxt.isEmpty() || caffemodel.isEmpty()) {
+        // Named by what is missing: the description ships with Velmo, the trained weights do not.
+        QStringList missing;
+        if (prototxt.isEmpty())
+            missing << kPrototxt;
+        if (caffemodel.isEmpty())
+            missing << kCaffemodel;
         return QCoreApplication::translate("OpenCV", "Curve-flatten correction is unavailable: the edge network "
                                                      "model (%1) is not installed.")
-            .arg(kCaffemodel);
+            .arg(missing.join(QStringLiteral(", ")));
+    }
     const std::int32_t status = ExpInitAutomaticCorrectionWithPaths(
         1, &OpenCV::postAutomaticCorrectionResult, prototxt.toUtf8().constData(), caffemodel.toUtf8().constData());
     if (status == -1)
@@ -66,20 +80,32 @@ void OpenCV::makeAutomaticCorrection(const QImage& image, bool unlock)
     submit(image, [unlock](const cv::Mat& m) { ExpAutomaticCorrection(m.data, m.rows, m.cols, unlock ? 1 : 0); });
 }
 
+QString OpenCV::increasesResolutionUnavailable()
+{
+    QStringList missing;
+    for (const QString& name : superResolutionModels())
+        if (resourcePath(name).isEmpty())
+            missing << name;
+    if (missing.isEmpty())
+        return {};
+    return QCoreApplication::translate("OpenCV", "Super resolution is unavailable: its model files (%1) are missing.")
+        .arg(missing.join(QStringLiteral(", ")));
+}
+
 QString OpenCV::initIncreasesResolution()
 {
-    const QString x2 = resourcePath(QStringLiteral("ESPCN_x2.pb"));
-    const QString x3 = resourcePath(QStringLiteral("ESPCN_x3.pb"));
-    const QString x4 = resourcePath(QStringLiteral("ESPCN_x4.pb"));
-    const QString unavailable =
-        QCoreApplication::translate("OpenCV", "Super resolution is unavailable: its model files are missing or "
-                                              "damaged.");
-    if (x2.isEmpty() || x3.isEmpty() || x4.isEmpty())
-        return unavailable;
+    if (const QString missing = increasesResolutionUnavailable(); !missing.isEmpty())
+        return missing;
+    const QStringList models = superResolutionModels();
+    const QString x2 = resourcePath(models.at(0));
+    const QString x3 = resourcePath(models.at(1));
+    const QString x4 = resourcePath(models.at(2));
     const std::int32_t status =
         ExpInitSuperResolutionWithPaths(1, &OpenCV::postSuperResolutionResult, x2.toUtf8().constData(),
                                         x3.toUtf8().constData(), x4.toUtf8().constData());
-    return status == -1 ? unavailable : QString();
+    return status == -1 ? QCoreApplication::translate("OpenCV", "Super resolution is unavailable: its model files "
+                                                                "are damaged.")
+                        : QString();
 }
 
 void OpenCV::freeIncreasesResolution()

@@ -17,6 +17,9 @@ public:
     static void freeAutomaticCorrection();
     static void makeAutomaticCorrection(const QImage& image, bool unlock);
     static QString initIncreasesResolution();
+    // Why super resolution cannot start (its model files missing, by name), before anything is loaded; empty when
+    // the files are there.
+    static QString increasesResolutionUnavailable();
     static void freeIncreasesResolution();
     static void makeIncreasesResolution(const QImage& image);
 

@@ -7,6 +7,11 @@ QString OpenCVVisionEngine::initIncreasesResolution()
     return OpenCV::initIncreasesResolution();
 }
 
+QString OpenCVVisionEngine::increasesResolutionUnavailable()
+{
+    return OpenCV::increasesResolutionUnavailable();
+}
+
 void OpenCVVisionEngine::freeIncreasesResolution()
 {
     OpenCV::freeIncreasesResolution();

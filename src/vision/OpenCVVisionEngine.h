@@ -6,6 +6,7 @@
 class OpenCVVisionEngine : public VisionEngine {
 public:
     QString initIncreasesResolution() override;
+    QString increasesResolutionUnavailable() override;
     void freeIncreasesResolution() override;
     QString initAutomaticCorrection() override;
     void freeAutomaticCorrection() override;

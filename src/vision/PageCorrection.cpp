@@ -45,7 +45,7 @@ double distance(const cv::Point2f& a, const cv::Point2f& b)
 
 Warp cropWarp(const cv::RotatedRect& rect)
 {
-    visionLog("Crop Rotate Object");
+    visionTrace("Crop Rotate Object");
     const PageCorrection::CropCorners corners = PageCorrection::rotatedRectCorners(rect);
     return warpBetween(corners.source, corners.destination, corners.size);
 }
@@ -53,7 +53,7 @@ Warp cropWarp(const cv::RotatedRect& rect)
 // Nothing when the corners already span the image exactly or collapse a side edge.
 std::optional<Warp> keystoneWarp(cv::Size image, const Quad& p)
 {
-    visionLog("Object Keystone Adjustment");
+    visionTrace("Object Keystone Adjustment");
     const double left = distance(p[0], p[3]);
     const double top = distance(p[0], p[1]);
     const double right = distance(p[1], p[2]);
@@ -73,7 +73,7 @@ std::optional<Warp> keystoneWarp(cv::Size image, const Quad& p)
 std::optional<std::vector<Warp>> stripWarps(cv::Size image, const std::vector<cv::Point2f>& top,
                                             const std::vector<cv::Point2f>& bottom)
 {
-    visionLog("Curve Adjustment");
+    visionTrace("Curve Adjustment");
     if (top.size() < 2 || top.size() != bottom.size())
         return std::nullopt;
     const int n = int(top.size());
@@ -89,7 +89,7 @@ std::optional<std::vector<Warp>> stripWarps(cv::Size image, const std::vector<cv
     for (int i = 0; i + 1 < n; ++i) {
         const double q = distance(top[i], bottom[i]) / ref;
         const int w = int(std::max(q, 1 / q) * stripWidth);
-        visionLog("width : ", w);
+        visionTrace("width : ", w);
         strips.push_back(warpBetween({top[i], top[i + 1], bottom[i + 1], bottom[i]},
                                      rectangle(float(w), float(image.height)), cv::Size(w, image.height)));
     }
@@ -168,7 +168,7 @@ CropCorners rotatedRectCorners(const cv::RotatedRect& rect)
 {
     cv::Point2f pts[4];
     rect.points(pts);
-    visionLog("angle : ", rect.angle);
+    visionTrace("angle : ", rect.angle);
     CropCorners corners;
     float a = 0;
     float b = 0;

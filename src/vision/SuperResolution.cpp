@@ -44,9 +44,22 @@ void SuperResolution::construct(int mode, VisionResultCallback callback, const s
         visionLog("path : ", entry.path);
         entry.model.readModel(entry.path);
         entry.model.setModel("espcn", entry.scale);
+        checkScale(entry.model, entry.scale, entry.path);
     }
     m_worker = std::thread(&SuperResolution::processThread, this);
     visionLog("init Time : ", std::clock() - start);
+}
+
+void SuperResolution::checkScale(cv::dnn_superres::DnnSuperResImpl& model, int scale, const std::string& path)
+{
+    // A graph of another scale loads without complaint and would end the worker on its first frame: try it once
+    // on a small picture while the caller can still be told.
+    const cv::Mat probe(8, 8, CV_8UC3, cv::Scalar::all(128));
+    cv::Mat result;
+    model.upsample(probe, result);
+    if (result.size() != cv::Size(probe.cols * scale, probe.rows * scale) || result.type() != CV_8UC3)
+        CV_Error(cv::Error::StsBadArg, "The model " + path + " does not enlarge a picture " + std::to_string(scale)
+                                           + " times");
 }
 
 SuperResolution::~SuperResolution()
@@ -78,24 +91,24 @@ void SuperResolution::processThread()
             EngineFrame frame = m_queue->pop();
             if (!frame.isValid())
                 break;
-            visionLog("Take Time : ", std::clock() - start);
+            visionTrace("Take Time : ", std::clock() - start);
             const cv::Mat input(frame.rows, frame.cols, CV_8UC3, frame.pixels.data());
             cv::Mat image;
             switch (checkMotion(input)) {
             case moving:
-                visionLog("Move..");
+                visionTrace("Move..");
                 m_stillCount = 0;
                 cv::resize(input, image, cv::Size(frame.cols * frame.kind, frame.rows * frame.kind), 0, 0,
                            cv::INTER_LINEAR);
                 break;
             case settled:
-                visionLog("Move2Stop..");
+                visionTrace("Move2Stop..");
                 image = superResolution(input, frame.kind);
                 m_cache = image;
                 ++m_stillCount;
                 break;
             default:
-                visionLog("Stop..");
+                visionTrace("Stop..");
                 // The cache answers only for the size it was made at: a new scale needs the network again.
                 if (m_stillCount < 2 || m_cache.size() != cv::Size(frame.cols * frame.kind, frame.rows * frame.kind)) {
                     image = superResolution(input, frame.kind);
@@ -112,7 +125,7 @@ void SuperResolution::processThread()
             frame.pixels.clear();
             if (const VisionResultCallback callback = m_callback.load())
                 callback(result.data, result.rows, result.cols);
-            visionLog("Process Time : ", std::clock() - start);
+            visionTrace("Process Time : ", std::clock() - start);
             if (m_stop)
                 break;
         }
@@ -148,7 +161,7 @@ int SuperResolution::checkMotion(const cv::Mat& frame)
 
 cv::Mat SuperResolution::superResolution(const cv::Mat& image, int kind)
 {
-    visionLog("Super Resolution");
+    visionTrace("Super Resolution");
     cv::dnn_superres::DnnSuperResImpl* model = nullptr;
     if (kind == 4)
         model = &m_modelX4;

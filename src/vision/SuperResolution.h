@@ -14,7 +14,7 @@
 // Super resolution of the live picture with the ESPCN networks. Moving frames are enlarged bilinearly; the first
 // frames after the picture settles go through the network, whose last result is reused while the picture stays
 // still. Each submitted frame yields exactly one result through the callback, on the worker thread.
-// Construction throws cv::Exception when a model cannot be loaded.
+// Construction throws cv::Exception when a model cannot be loaded or does not enlarge by the scale of its place.
 class SuperResolution {
 public:
     SuperResolution(int mode, VisionResultCallback callback, const std::string& x2Path, const std::string& x3Path,
@@ -36,6 +36,7 @@ private:
                    const std::string& x4Path);
     void processThread();
     int checkMotion(const cv::Mat& frame);
+    static void checkScale(cv::dnn_superres::DnnSuperResImpl& model, int scale, const std::string& path);
     cv::Mat superResolution(const cv::Mat& image, int kind);
 
     std::atomic<bool> m_stop{false};

@@ -43,6 +43,24 @@ std::int32_t logged(const char* text, std::int32_t status)
     return status;
 }
 
+// The largest side a frame or its enlargement may have (a 4096 × 2304 frame at ×4): beyond it the result could not
+// be held, and the worker would end on the frame instead of answering it.
+constexpr std::int64_t kMaxSide = 16384;
+
+// Why a frame cannot be submitted, or nullptr when it can. Checked before the pixels are read.
+const char* badFrame(const std::uint8_t* pixels, std::int32_t rows, std::int32_t cols, std::int32_t scale)
+{
+    if (rows <= 0 || cols <= 0)
+        return "a frame without pixels";
+    if (!pixels)
+        return "no pixels for the frame's size";
+    if (scale < 1 || scale > 4)
+        return "a scale other than 1 to 4";
+    if (std::int64_t(rows) * scale > kMaxSide || std::int64_t(cols) * scale > kMaxSide)
+        return "a frame too large to enlarge";
+    return nullptr;
+}
+
 template <typename Engine, typename Make>
 std::int32_t initEngine(EngineSlot<Engine>& slot, const char* text, Make make)
 {
@@ -72,13 +90,20 @@ std::int32_t releaseEngine(EngineSlot<Engine>& slot, const char* text)
 
 template <typename Engine, typename Submit>
 std::int32_t submitFrame(EngineSlot<Engine>& slot, const char* text, const std::uint8_t* pixels, std::int32_t rows,
-                         std::int32_t cols, Submit submit)
+                         std::int32_t cols, std::int32_t scale, Submit submit)
 {
-    std::lock_guard lock(slot.mutex);
-    const bool validPixels = rows >= 0 && cols >= 0 && (pixels || rows == 0 || cols == 0);
-    if (!slot.engine || !validPixels || !submit(*slot.engine))
+    // A bad request is refused here, where the caller hears of it, rather than ending the engine's worker.
+    if (const char* why = badFrame(pixels, rows, cols, scale)) {
+        visionLog("Refused ", rows, " x ", cols, " at scale ", scale, ": ", why);
         return logged(text, kRefused);
-    return logged(text, statusOf(slot.engine.get()));
+    }
+    std::lock_guard lock(slot.mutex);
+    if (!slot.engine || !submit(*slot.engine))
+        return logged(text, kRefused);
+    // One line for every frame: at the level the log leaves out unless asked.
+    const std::int32_t status = statusOf(slot.engine.get());
+    visionTrace(text, status);
+    return status;
 }
 
 const char* const kInitCorrection = "Exp Init AutomaticCorrection s32ret = ";
@@ -119,7 +144,7 @@ std::int32_t ExpReleaseAutomaticCorrection()
 std::int32_t ExpAutomaticCorrection(const std::uint8_t* pixels, std::int32_t rows, std::int32_t cols,
                                     std::uint8_t unlock)
 {
-    return submitFrame(correctionSlot(), kCorrection, pixels, rows, cols, [&](AutomaticCorrection& engine) {
+    return submitFrame(correctionSlot(), kCorrection, pixels, rows, cols, 1, [&](AutomaticCorrection& engine) {
         return engine.submit(pixels, rows, cols, unlock != 0);
     });
 }
@@ -155,7 +180,7 @@ std::int32_t ExpReleaseSuperResolution()
 
 std::int32_t ExpSuperResolution(const std::uint8_t* pixels, std::int32_t rows, std::int32_t cols, std::int32_t scale)
 {
-    return submitFrame(resolutionSlot(), kResolution, pixels, rows, cols,
+    return submitFrame(resolutionSlot(), kResolution, pixels, rows, cols, scale,
                        [&](SuperResolution& engine) { return engine.submit(pixels, rows, cols, scale); });
 }
 }

@@ -3,7 +3,9 @@
 #include <cstdint>
 
 // The C entry points of the two vision engines. Each keeps one process-wide engine of its kind, writes one line
-// to standard output with its status, and answers -1 when it refuses a call; any other status names the instance.
+// to the application's log with its status, and answers -1 when it refuses a call; any other status names the
+// instance. A submit is refused for a frame without pixels, a scale other than 1 to 4, or a frame whose enlargement
+// would be wider or higher than 16384 pixels; an init, for a model that is missing or not what its place asks for.
 // Init, release and submit of one engine never overlap: a release waits for a submit under way, and a submit
 // finds the engine either whole or gone.
 extern "C" {

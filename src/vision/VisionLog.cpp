@@ -1,11 +1,12 @@
 #include "VisionLog.h"
 
-#include <iostream>
-#include <mutex>
+#include "core/LogLevel.h"
+#include "core/Singleton.h"
 
-void visionLogLine(const std::string& line)
+void visionLogLine(const std::string& line, bool everyFrame)
 {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    std::cout << line << std::endl;
+    // The logger takes each line whole under its own lock.
+    Singleton::shared().addLogger(QString::fromStdString(line),
+                                  static_cast<qint64>(everyFrame ? LogLevel::INFO : LogLevel::DEBUG),
+                                  QStringLiteral("vision"), 0, QStringLiteral("VisionLog.cpp"));
 }

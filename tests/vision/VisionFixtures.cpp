@@ -143,6 +143,24 @@ layer { name: "sigmoid" type: "Sigmoid" bottom: "cropped" top: "sigmoid" }
     return files;
 }
 
+NetworkFiles writeWrongShapeNetwork(const QString& folder)
+{
+    NetworkFiles files{(folder + QStringLiteral("/wrong.prototxt")).toStdString(),
+                       (folder + QStringLiteral("/wrong.caffemodel")).toStdString()};
+    writeText(files.prototxt, QStringLiteral(R"(name: "NotAnEdgeNetwork"
+input: "data"
+input_dim: 1
+input_dim: 3
+input_dim: 300
+input_dim: 300
+layer { name: "halve" type: "Convolution" bottom: "data" top: "halve"
+  convolution_param { num_output: 3 kernel_size: 2 stride: 2 } }
+)"));
+    writeCaffemodel(files.caffemodel, {{"halve", {Blob{{3, 3, 2, 2}, std::vector<float>(36, 0.1f)},
+                                                  Blob{{3}, {0.0f, 0.0f, 0.0f}}}}});
+    return files;
+}
+
 NetworkFiles writeSeededEdgeNetwork(const QString& folder, unsigned seed)
 {
     NetworkFiles files{modelPath("deploy.prototxt"), (folder + QStringLiteral("/seeded.caffemodel")).toStdString()};

@@ -28,6 +28,9 @@ struct NetworkFiles {
     std::string caffemodel;
 };
 NetworkFiles writePaperNetwork(const QString& folder);
+// A network that is not an edge network: three channels at half the input's size, where the edge network gives one
+// channel at the input's size.
+NetworkFiles writeWrongShapeNetwork(const QString& folder);
 // The shipped prototxt with seeded random weights for every layer that has any.
 NetworkFiles writeSeededEdgeNetwork(const QString& folder, unsigned seed);
 

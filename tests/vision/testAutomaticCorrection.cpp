@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <chrono>
 #include <thread>
@@ -133,6 +134,34 @@ TEST_F(CorrectionStream, AfterTheWorkerEndsSubmitsAreRefusedWithoutWaiting)
     ASSERT_TRUE(eventually([&] { return !m_engine->isRunning(); }));
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(m_engine->submit(m_page.data, m_page.rows, m_page.cols, true));
+}
+
+// A frame of a new size is corrected with geometry of its own, never with the one found in frames of another size
+// (a keystone step may widen a page a little; the old geometry gives a picture several times the frame).
+TEST_F(CorrectionStream, AFrameOfANewSizeGetsGeometryOfItsOwn)
+{
+    feed(m_page);
+    feed(m_page);
+    feed(m_page);
+    waitForDetections(1);
+    ASSERT_NE(feed(m_page).size(), m_size);
+    cv::Mat small;
+    cv::resize(m_page, small, cv::Size(64, 48), 0, 0, cv::INTER_AREA);
+    for (const bool unlock : {false, true, true, false}) {
+        const cv::Mat result = feed(small, unlock);
+        EXPECT_LE(result.cols, 2 * 64) << "unlock " << unlock;
+        EXPECT_LE(result.rows, 2 * 48) << "unlock " << unlock;
+    }
+}
+
+// A graph that gives no edge map of the picture's size is refused when it loads, not met frame after frame.
+TEST(AutomaticCorrection, AGraphThatIsNoEdgeNetworkIsRefusedAtLoad)
+{
+    QTemporaryDir dir;
+    const NetworkFiles wrong = writeWrongShapeNetwork(dir.path());
+    EXPECT_THROW(AutomaticCorrection(1, &ResultRecorder::callback, wrong.prototxt, wrong.caffemodel), cv::Exception);
+    const NetworkFiles paper = writePaperNetwork(dir.path());
+    EXPECT_NO_THROW(AutomaticCorrection(1, &ResultRecorder::callback, paper.prototxt, paper.caffemodel));
 }
 
 TEST(AutomaticCorrection, AMissingModelFileThrowsFromConstruction)

@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,21 @@ TEST(OpenCVEngines, WithoutTheTrainedEdgeNetworkCorrectionSaysItIsUnavailable)
     EXPECT_TRUE(message.contains(QStringLiteral("unavailable"))) << message.toStdString();
     EXPECT_EQ(ExpReleaseAutomaticCorrection(), -1);
     Preferences::shared().removeObjectForKey(OpenCV::kCaffemodelPathKey);
+}
+
+// The message names the file that is missing: the edge network's description, not its trained weights.
+TEST(OpenCVEngines, AMissingPrototxtIsNamedAsSuch)
+{
+    if (!OpenCV::resourcePath(QStringLiteral("deploy.prototxt")).isEmpty())
+        GTEST_SKIP() << "the edge network's description is installed beside this test";
+    QTemporaryDir dir;
+    const NetworkFiles paper = writePaperNetwork(dir.path());
+    Preferences::shared().setValue(OpenCV::kCaffemodelPathKey, QString::fromStdString(paper.caffemodel));
+    const QString message = OpenCV::initAutomaticCorrection();
+    Preferences::shared().removeObjectForKey(OpenCV::kCaffemodelPathKey);
+    EXPECT_TRUE(message.contains(QStringLiteral("deploy.prototxt"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("caffemodel"))) << message.toStdString();
+    EXPECT_EQ(ExpReleaseAutomaticCorrection(), -1);
 }
 
 TEST(OpenCVEngines, EachResultIsPostedOnTheMainThread)

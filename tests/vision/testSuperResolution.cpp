@@ -87,6 +87,17 @@ TEST_F(ResolutionStream, AWorkerEndedByAnErrorRefusesFurtherFrames)
     EXPECT_TRUE(refused);
 }
 
+// Each model must enlarge by the scale it is loaded for: a ×3 file given as the ×4 model is refused at load.
+TEST(SuperResolution, AModelOfAnotherScaleIsRefusedAtLoad)
+{
+    EXPECT_THROW(SuperResolution(1, &ResultRecorder::callback, modelPath("ESPCN_x2.pb"), modelPath("ESPCN_x3.pb"),
+                                 modelPath("ESPCN_x3.pb")),
+                 cv::Exception);
+    EXPECT_THROW(SuperResolution(1, &ResultRecorder::callback, modelPath("ESPCN_x4.pb"), modelPath("ESPCN_x3.pb"),
+                                 modelPath("ESPCN_x4.pb")),
+                 cv::Exception);
+}
+
 TEST(SuperResolution, AMissingModelThrowsFromTheConstructorWithPaths)
 {
     EXPECT_THROW(SuperResolution(1, &ResultRecorder::callback, "/nonexistent/ESPCN_x2.pb", modelPath("ESPCN_x3.pb"),
