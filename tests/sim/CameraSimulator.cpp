@@ -7,6 +7,7 @@
 #include "camera/wifi/UUEncodeLogic.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <QXmlStreamWriter>
 
 using SimPacket::readWord;
@@ -75,7 +76,9 @@ CameraSimulator::CameraSimulator(QObject* parent)
     m_ssdp.setAnswerBuilder([this](const QByteArray& search) -> QByteArray {
         if (m_ssdpOverride)
             return *m_ssdpOverride;
-        // A camera answers only the search for its own device type.
+        // A camera answers only the search for its own device type, and only once it is on a network.
+        if (m_state.accessPointMode)
+            return {};
         if (!search.contains("ST: " + CamConstants::ssdpSearchTarget().toUtf8()))
             return {};
         return ssdpAnswer();
@@ -184,6 +187,11 @@ void CameraSimulator::setDescriptionResponse(int status, const QByteArray& body,
 void CameraSimulator::clearDescriptionResponse()
 {
     m_descriptionOverride.reset();
+}
+
+QString CameraSimulator::accessPointName() const
+{
+    return QStringLiteral("QorxTk4W-") + m_state.macAddress.right(6).toUpper();
 }
 
 QByteArray CameraSimulator::ssdpAnswer() const
@@ -449,6 +457,18 @@ void CameraSimulator::handle(QTcpSocket* socket, const SimPacket::Frame& frame)
     }
     case kSwitchMode:
         ++m_switchModes;
+        if (m_state.accessPointMode) {
+            // The access point goes down, and with it the connection over it, once the answer is out.
+            m_state.accessPointMode = false;
+            QTimer::singleShot(0, this, [this] {
+                const auto clients = m_clients;
+                for (const QPointer<QTcpSocket>& client : clients) {
+                    if (client)
+                        client->disconnectFromHost();
+                }
+                emit switchedToStation();
+            });
+        }
         break;
     case kUpnpUpdate:
         ++m_upnpUpdates;

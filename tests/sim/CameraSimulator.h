@@ -66,6 +66,9 @@ public:
         QByteArray profile2 = QByteArray::fromHex("00800000"); // Motion; Macro / Infinite available
         QByteArray profile3 = QByteArray::fromHex("00050000"); // High Quality, Microscope, Normal
         QByteArray configFile;          // content of the network access configuration file
+        // A camera with no network yet: it offers its own access point (accessPointName()) and is not on the
+        // computer's network, so it answers no SSDP search there. The switch to station mode ends it.
+        bool accessPointMode = false;
     };
 
     struct Received {
@@ -102,6 +105,9 @@ public:
     void setDescriptionResponse(int status, const QByteArray& body, const QByteArray& contentType = "text/xml");
     void clearDescriptionResponse();
     int descriptionRequestCount() const { return m_http.requestCount(); }
+
+    // The network name of the camera's own access point: the model's mark and the last six MAC digits.
+    QString accessPointName() const;
 
     // The SSDP answer for this camera, LOCATION naming the description URL on this address and web port.
     QByteArray ssdpAnswer() const;
@@ -143,6 +149,8 @@ signals:
     void commandReceived(quint32 command, const QByteArray& data);
     void passcodeChecked(bool accepted);
     void recordWritten(const QByteArray& record);
+    // The camera left access-point mode and is joining the network it was given.
+    void switchedToStation();
 
 private:
     void onData(QTcpSocket* socket);

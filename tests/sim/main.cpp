@@ -36,7 +36,10 @@ int main(int argc, char** argv)
                                  QStringLiteral("hex"));
     const QCommandLineOption udn(QStringLiteral("udn"), QStringLiteral("Unique device name (uuid:…)."),
                                  QStringLiteral("udn"));
-    parser.addOptions({address, commandPort, httpPort, ssdpPort, name, passcode, heldBy, battery, mac, udn});
+    const QCommandLineOption accessPoint(QStringLiteral("access-point"),
+                                         QStringLiteral("Start as a new camera on its own access point (no SSDP "
+                                                        "answers until it is switched to station mode)."));
+    parser.addOptions({address, commandPort, httpPort, ssdpPort, name, passcode, heldBy, battery, mac, udn, accessPoint});
     parser.process(app);
 
     const QHostAddress host(parser.value(address));
@@ -53,6 +56,7 @@ int main(int argc, char** argv)
         simulator.state().macAddress = parser.value(mac);
     if (parser.isSet(udn))
         simulator.state().udn = parser.value(udn);
+    simulator.state().accessPointMode = parser.isSet(accessPoint);
     CameraSimulator::Config config;
     config.address = host;
     config.commandPort = quint16(parser.value(commandPort).toUInt());
@@ -64,7 +68,12 @@ int main(int argc, char** argv)
     }
     QTextStream out(stdout);
     out << "velmo-camsim ready address=" << host.toString() << " command=" << simulator.commandPort()
-        << " http=" << simulator.httpPort() << " ssdp=" << simulator.ssdpPort() << Qt::endl;
+        << " http=" << simulator.httpPort() << " ssdp=" << simulator.ssdpPort();
+    if (simulator.state().accessPointMode)
+        out << " access-point=" << simulator.accessPointName();
+    out << Qt::endl;
+    QObject::connect(&simulator, &CameraSimulator::switchedToStation, &app,
+                     [&out] { out << "switched to station mode" << Qt::endl; });
     QObject::connect(&simulator, &CameraSimulator::commandReceived, &app, [&out](quint32 command, const QByteArray& data) {
         out << "command " << CamUtils::hexWord(command).toLower() << " data-size " << data.size() << Qt::endl;
     });

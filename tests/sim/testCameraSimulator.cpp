@@ -189,6 +189,32 @@ TEST_F(Simulator, AnswersTheSsdpSearchForItsDeviceType)
     EXPECT_EQ(m_sim.lastSsdpSearch(), search);
 }
 
+TEST_F(Simulator, ANewCameraOnItsOwnAccessPointIsFoundOnlyAfterTheSwitchToStationMode)
+{
+    m_sim.state().macAddress = QStringLiteral("A0B1C2d3e4f5");
+    m_sim.state().accessPointMode = true;
+    EXPECT_EQ(m_sim.accessPointName(), QStringLiteral("QorxTk4W-D3E4F5"));
+    QUdpSocket ssdp;
+    ASSERT_TRUE(ssdp.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+    const QByteArray search = "M-SEARCH * HTTP/1.1\r\nMAN: \"ssdp:discover\"\r\nST: "
+        + CamConstants::ssdpSearchTarget().toUtf8() + "\r\n\r\n";
+    ssdp.writeDatagram(search, m_sim.address(), m_sim.ssdpPort());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return m_sim.ssdpSearchCount() == 1; }, 3000));
+    EXPECT_FALSE(TestEnvironment::waitFor([&] { return ssdp.hasPendingDatagrams(); }, 300));
+
+    CommandClient client(m_sim);
+    ASSERT_TRUE(client.connected());
+    bool switched = false;
+    QObject::connect(&m_sim, &CameraSimulator::switchedToStation, &m_sim, [&switched] { switched = true; });
+    ASSERT_TRUE(client.exchange(SimPacket::build(0x8000001C)));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return switched; }, 3000));
+    EXPECT_FALSE(m_sim.state().accessPointMode);
+    // The access point went down with the connection over it.
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }));
+    ssdp.writeDatagram(search, m_sim.address(), m_sim.ssdpPort());
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return ssdp.hasPendingDatagrams(); }, 3000));
+}
+
 TEST(SimulatorExecutable, PrintsItsPortsAndServes)
 {
     QProcess process;
