@@ -29,10 +29,11 @@ bool loggingEnabled()
     return Preferences::shared().boolForKey(key(PreferenceKeys::kIsLoggingEnabled));
 }
 
+// The value as a teacher reads it on the troubleshooting page; a camera that left it out says so in words.
 QString field(const QVariantMap& info, const char* name)
 {
-    const QVariant value = info.value(QLatin1String(name));
-    return value.isValid() ? value.toString() : QStringLiteral("nil");
+    const QString value = info.value(QLatin1String(name)).toString();
+    return value.isEmpty() ? QStringLiteral("(not reported)") : value;
 }
 
 // One camera, however often the search reports it.
@@ -68,12 +69,9 @@ QString TroubleShootWalk::logFileNameFor(const QDateTime& moment)
 
 QString TroubleShootWalk::deviceLogText(const QVariantMap& info)
 {
-    const QVariant location = info.value(QStringLiteral("deviceLocation"));
-    const QString locationText =
-        location.isValid() ? QStringLiteral("Optional(") + location.toString() + u')' : QStringLiteral("nil");
     return QStringLiteral("\n Cam Name:") + field(info, "deviceName") + QStringLiteral(" \n Cam IP address: ") +
            field(info, "deviceIPAddress") + QStringLiteral(" \n Cam udn:") + field(info, "deviceUDID") +
-           QStringLiteral(" \n Cam Location:") + locationText + QStringLiteral(" \n");
+           QStringLiteral(" \n Cam Location:") + field(info, "deviceLocation") + QStringLiteral(" \n");
 }
 
 bool TroubleShootWalk::isRunning() const

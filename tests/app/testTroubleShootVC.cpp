@@ -187,11 +187,13 @@ TEST(TroubleShootLog, DeviceLinesKeepTheirShape)
     QVariantMap info = camera(1);
     EXPECT_EQ(TroubleShootWalk::deviceLogText(info),
               "\n Cam Name:Cam 1 \n Cam IP address: 127.0.0.11 \n Cam udn:uuid:cam-1 \n Cam Location:"
-              "Optional(http://127.0.0.11:80/Z41K-INFO.xml) \n");
+              "http://127.0.0.11:80/Z41K-INFO.xml \n");
+    // What the camera left out reads as words on the page, never as a programmer's "nil" or "Optional(…)".
     info.remove("deviceLocation");
-    info.remove("deviceName");
+    info.insert("deviceName", QString());
     EXPECT_EQ(TroubleShootWalk::deviceLogText(info),
-              "\n Cam Name:nil \n Cam IP address: 127.0.0.11 \n Cam udn:uuid:cam-1 \n Cam Location:nil \n");
+              "\n Cam Name:(not reported) \n Cam IP address: 127.0.0.11 \n Cam udn:uuid:cam-1 \n Cam Location:"
+              "(not reported) \n");
     EXPECT_EQ(TroubleShootWalk::logFileNameFor(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2))),
               "07-03-2024_09-05-02Qorx.txt");
 }
