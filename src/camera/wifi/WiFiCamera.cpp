@@ -1,6 +1,7 @@
 #include "WiFiCamera.h"
 
 #include "CameraGatewayIP.h"
+#include "CameraSetUpTimes.h"
 
 #include "SharedFunction.h"
 #include "core/InstallSettings.h"
@@ -219,10 +220,7 @@ void WiFiCamera::forcedStartCamsocketDiconnectTimeout()
     if (!ipAddress)
         return;
     if (macAddress) {
-        bool isInteger = false;
-        qint64 savedAt = Preferences::shared().objectForKey(*macAddress).toLongLong(&isInteger);
-        if (!isInteger)
-            savedAt = 0;
+        const qint64 savedAt = CameraSetUpTimes(Preferences::shared()).secondsFor(*macAddress);
         const bool starting = secondsSinceReferenceDate() - savedAt <= kStartingCameraSeconds;
         if (m_socketConnection)
             m_socketConnection->displayCameraStatusWithIpAddress(
