@@ -206,6 +206,38 @@ bool NetworkManagerWifi::associateToNetwork(const WifiAccessPoint& network, cons
     return true;
 }
 
+bool NetworkManagerWifi::activateSavedNetwork(const QString& ssid, QString* error) const
+{
+    const std::optional<Profile> profile = profileFor(ssid.toUtf8());
+    if (!profile) {
+        if (error)
+            *error = QStringLiteral("no saved settings for the network");
+        return false;
+    }
+    // The access point of that name in the current list, when there is one; otherwise NetworkManager picks.
+    QString accessPointPath = QStringLiteral("/");
+    QDBusInterface wireless(kService, m_devicePath, kWirelessInterface, m_bus);
+    int strongest = -1;
+    for (const QDBusObjectPath& path : pathsOf(wireless.call(QStringLiteral("GetAllAccessPoints")))) {
+        const std::optional<WifiAccessPoint> network = accessPoint(path.path());
+        if (network && network->ssid == ssid && network->rssiValue > strongest) {
+            strongest = network->rssiValue;
+            accessPointPath = path.path();
+        }
+    }
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kManagerPath, kService, QStringLiteral("ActivateConnection"));
+    call << QVariant::fromValue(QDBusObjectPath(profile->path)) << QVariant::fromValue(QDBusObjectPath(m_devicePath))
+         << QVariant::fromValue(QDBusObjectPath(accessPointPath));
+    const QDBusMessage reply = m_bus.call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        if (error)
+            *error = reply.errorMessage();
+        return false;
+    }
+    return true;
+}
+
 std::optional<NetworkManagerWifi::Profile> NetworkManagerWifi::profileFor(const QByteArray& ssid) const
 {
     const QDBusMessage list = m_bus.call(

@@ -25,6 +25,9 @@ public:
     std::optional<QList<WifiAccessPoint>> scanForNetworks(QString* error) const;
     // Joins network with password (empty for an open network); false with error set when refused.
     bool associateToNetwork(const WifiAccessPoint& network, const QString& password, QString* error) const;
+    // Joins the network named ssid again with its saved profile as it stands (the stored password untouched);
+    // false with error set when there is no such profile or NetworkManager refuses.
+    bool activateSavedNetwork(const QString& ssid, QString* error) const;
 
 private:
     NetworkManagerWifi(const QDBusConnection& bus, QString devicePath, QString interfaceName);

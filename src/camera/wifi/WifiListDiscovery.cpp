@@ -138,6 +138,13 @@ const QStringList& WifiListDiscovery::cameraAccessPointMarkers()
     return markers;
 }
 
+bool WifiListDiscovery::isCameraAccessPoint(const QString& ssid)
+{
+    const QStringList& markers = cameraAccessPointMarkers();
+    return std::any_of(markers.begin(), markers.end(),
+                       [&ssid](const QString& marker) { return ssid.contains(marker, Qt::CaseInsensitive); });
+}
+
 std::optional<QString> WifiListDiscovery::fetchCurrentSSID()
 {
     const auto iface = m_currentInterface.get();
@@ -252,11 +259,8 @@ QList<WifiAccessPoint> networksOf(const NetworkManagerWifi* wifi)
 namespace {
 QList<WifiAccessPoint> withoutCameraAccessPoints(QList<WifiAccessPoint> networks)
 {
-    const QStringList& markers = WifiListDiscovery::cameraAccessPointMarkers();
-    networks.removeIf([&markers](const WifiAccessPoint& network) {
-        return std::any_of(markers.begin(), markers.end(),
-                           [&](const QString& marker) { return network.ssid->contains(marker, Qt::CaseInsensitive); });
-    });
+    networks.removeIf(
+        [](const WifiAccessPoint& network) { return WifiListDiscovery::isCameraAccessPoint(*network.ssid); });
     return networks;
 }
 }
@@ -273,6 +277,66 @@ void WifiListDiscovery::scannedNetworkNames(std::function<void(QList<WifiAccessP
         onMain([networks = std::move(networks), done] {
             if (done)
                 done(networks);
+        });
+    });
+}
+
+void WifiListDiscovery::cameraAccessPoints(std::function<void(const CameraAccessPoints&)> done)
+{
+    auto alive = m_alive;
+    onWifiQueue([alive, device = m_currentInterface, done = std::move(done)] {
+        const auto iface = device.get();
+        CameraAccessPoints found;
+        found.deviceFound = iface != nullptr;
+        // networksOf keeps the strongest of each name, strongest first.
+        const QList<WifiAccessPoint> networks = iface ? networksOf(iface.get()) : QList<WifiAccessPoint>();
+        for (const WifiAccessPoint& network : networks) {
+            if (isCameraAccessPoint(*network.ssid))
+                found.names.append(*network.ssid);
+        }
+        onMain([alive, found = std::move(found), done] {
+            if (*alive && done)
+                done(found);
+        });
+    });
+}
+
+void WifiListDiscovery::findWifiDevice(std::function<void(bool)> done)
+{
+    auto alive = m_alive;
+    onWifiStatusQueue([alive, device = m_currentInterface, done = std::move(done)] {
+        const bool found = device.get() != nullptr;
+        onMain([alive, found, done] {
+            if (*alive && done)
+                done(found);
+        });
+    });
+}
+
+void WifiListDiscovery::rejoinSavedNetwork(const QString& name, const QString& leaving,
+                                           std::function<void(bool)> done)
+{
+    auto alive = m_alive;
+    onWifiQueue([alive, device = m_currentInterface, name, leaving, done = std::move(done)] {
+        const auto iface = device.get();
+        bool joined = false;
+        QString error = QStringLiteral("no Wi-Fi device");
+        if (iface && !name.isEmpty()) {
+            const std::optional<WifiAccessPoint> current = iface->currentNetwork();
+            const QString currentName = current && current->ssid ? *current->ssid : QString();
+            if (!leaving.isEmpty() && currentName != leaving) {
+                VLOG_INFO(QStringLiteral("rejoinSavedNetwork: no longer on the network to leave"));
+            } else if (currentName == name) {
+                joined = true;
+            } else {
+                joined = iface->activateSavedNetwork(name, &error);
+                if (!joined)
+                    VLOG_ERROR(QStringLiteral("rejoinSavedNetwork Error") + error);
+            }
+        }
+        onMain([alive, joined, done] {
+            if (*alive && done)
+                done(joined);
         });
     });
 }

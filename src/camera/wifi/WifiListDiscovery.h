@@ -58,6 +58,23 @@ public:
     void connnectToSelectedNetwork(const QString& selectedNetworkName, const QString& password,
                                    const std::function<void()>& completionHandler);
 
+    // A scan for the cameras' own access points: the names of the networks that carry a camera's mark, one per
+    // name, strongest first. deviceFound is false when there is no Wi-Fi device (or no NetworkManager) to scan with.
+    struct CameraAccessPoints {
+        bool deviceFound = false;
+        QStringList names;
+    };
+    // The scan on the Wi-Fi queue; done runs on the main thread, unless this client has gone.
+    void cameraAccessPoints(std::function<void(const CameraAccessPoints&)> done);
+    // Whether NetworkManager has a Wi-Fi device for this client, once the lookup has answered; done runs on the main
+    // thread, unless this client has gone.
+    void findWifiDevice(std::function<void(bool found)> done);
+    // Back onto a network joined before, with its saved settings as they stand (its stored password is never
+    // replaced), but only while the computer is still on leaving (on any network, or none, when leaving is empty).
+    // Runs on the Wi-Fi queue after the joins asked before it; done runs on the main thread with whether the join
+    // was asked for and accepted.
+    void rejoinSavedNetwork(const QString& name, const QString& leaving, std::function<void(bool)> done = {});
+
     WifiListDiscoveryDelegate* wifiListDiscoveryDelegate = nullptr;
 
     // The Wi-Fi device's name once the lookup has answered on the main thread; empty before and without a device.
@@ -66,6 +83,8 @@ public:
 
     // Substrings of a network name, compared without case, that mark a camera's own access point.
     static const QStringList& cameraAccessPointMarkers();
+    // The name carries one of those marks.
+    static bool isCameraAccessPoint(const QString& ssid);
 
 private:
     static std::optional<QString> nameOf(const std::optional<WifiAccessPoint>& current);

@@ -84,6 +84,13 @@ public:
         return mockCall<QString>(QStringLiteral("AddAccessPoint"), device, name, ssid, bssid, 2u /* infrastructure */,
                                  2437u, 54000u, strength, security);
     }
+    // The access point at path (as addAccessPoint answered it) goes out of range.
+    void removeAccessPoint(const QString& device, const QString& path)
+    {
+        mockCall<void>(QStringLiteral("RemoveAccessPoint"), device, path);
+        for (QStringList& paths : m_accessPoints)
+            paths.removeAll(path);
+    }
     // NetworkManager's overall state (NMState: 20 disconnected, 70 connected with full connectivity).
     void setGlobalState(uint state) { mockCall<void>(QStringLiteral("SetGlobalConnectionState"), state); }
     // Makes device joined to the access point whose network name is ssid.

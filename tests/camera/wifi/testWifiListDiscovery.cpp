@@ -142,6 +142,69 @@ TEST_F(WifiListDiscoveryTest, CameraAccessPointsAreNotOfferedInAnyCase)
     EXPECT_EQ(names(client->scannedNetworkNames()), (QStringList{QStringLiteral("Home"), QStringLiteral("QorxTk4")}));
 }
 
+// The camera grid's scan: only the cameras' own networks, one per name, strongest first; and whether there was a
+// Wi-Fi device to scan with at all.
+TEST_F(WifiListDiscoveryTest, TheCameraNetworksOfAScanAreTheOnesWithACamerasMark)
+{
+    addNetwork(QStringLiteral("a"), QStringLiteral("Home"), 50, NetworkManagerMock::kPsk);
+    addNetwork(QStringLiteral("b"), QStringLiteral("QorxTk4W-A1B2C3"), 40, NetworkManagerMock::kPsk);
+    addNetwork(QStringLiteral("c"), QStringLiteral("my-qorxtk5w-0F0F0F"), 70, NetworkManagerMock::kOpen);
+    addNetwork(QStringLiteral("d"), QStringLiteral("QorxTk4W-A1B2C3"), 20, NetworkManagerMock::kPsk);
+    addNetwork(QStringLiteral("e"), QStringLiteral("QorxTk4"), 90, NetworkManagerMock::kOpen);
+    NetworkManagerMock empty;
+    ASSERT_TRUE(empty.ready());
+    const auto withDevice = discovery();
+    const auto withoutDevice = WifiListDiscovery::create(empty.bus());
+    std::optional<WifiListDiscovery::CameraAccessPoints> found, none;
+    withDevice->cameraAccessPoints([&found](const WifiListDiscovery::CameraAccessPoints& f) { found = f; });
+    withoutDevice->cameraAccessPoints([&none](const WifiListDiscovery::CameraAccessPoints& f) { none = f; });
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return found && none; }, 20000));
+    EXPECT_TRUE(found->deviceFound);
+    EXPECT_EQ(found->names, (QStringList{QStringLiteral("my-qorxtk5w-0F0F0F"), QStringLiteral("QorxTk4W-A1B2C3")}));
+    EXPECT_FALSE(none->deviceFound);
+    EXPECT_TRUE(none->names.isEmpty());
+}
+
+// Going back to the network the computer was on uses that network's saved settings as they stand: its stored
+// password is never replaced (there is none to type), and nothing happens once the computer has left the network
+// it was to leave.
+TEST_F(WifiListDiscoveryTest, RejoinsASavedNetworkWithoutTouchingItsPassword)
+{
+    addNetwork(QStringLiteral("h"), QStringLiteral("Home"), 50, NetworkManagerMock::kPsk);
+    addNetwork(QStringLiteral("c"), QStringLiteral("QorxTk4W-A1B2C3"), 60, NetworkManagerMock::kPsk);
+    m_mock.join(m_device, QStringLiteral("Home"));
+    auto client = discovery();
+    int completions = 0;
+    client->connnectToSelectedNetwork(QStringLiteral("QorxTk4W-A1B2C3"), QStringLiteral("camerapass"),
+                                      [&] { ++completions; });
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return completions == 1; }, 20000));
+    ASSERT_EQ(client->fetchCurrentSSID(), QStringLiteral("QorxTk4W-A1B2C3"));
+    const qsizetype before = m_mock.callLog().size();
+
+    struct Case {
+        const char* leaving;
+        bool joined;
+    };
+    for (const Case& c : {Case{"Elsewhere", false}, Case{"QorxTk4W-A1B2C3", true}, Case{"QorxTk4W-A1B2C3", false}}) {
+        SCOPED_TRACE(c.leaving);
+        std::optional<bool> joined;
+        client->rejoinSavedNetwork(QStringLiteral("Home"), QString::fromLatin1(c.leaving),
+                                   [&joined](bool ok) { joined = ok; });
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return joined.has_value(); }, 20000));
+        EXPECT_EQ(*joined, c.joined);
+    }
+    EXPECT_EQ(client->fetchCurrentSSID(), QStringLiteral("Home"));
+    const QString calls = m_mock.callLog().mid(before);
+    EXPECT_TRUE(calls.contains(QStringLiteral("ActivateConnection"))) << calls.toStdString();
+    EXPECT_FALSE(calls.contains(QStringLiteral("Update"))) << calls.toStdString();
+    EXPECT_FALSE(calls.contains(QStringLiteral("AddAndActivateConnection"))) << calls.toStdString();
+
+    std::optional<bool> unsaved;
+    client->rejoinSavedNetwork(QStringLiteral("Never joined"), QString(), [&unsaved](bool ok) { unsaved = ok; });
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return unsaved.has_value(); }, 20000));
+    EXPECT_FALSE(*unsaved);
+}
+
 TEST_F(WifiListDiscoveryTest, CurrentNetworkNameBssidAndOpenFlags)
 {
     addNetwork(QStringLiteral("a"), QStringLiteral("Cafe"), 50, NetworkManagerMock::kOpen);
