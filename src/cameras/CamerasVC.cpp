@@ -179,6 +179,15 @@ QPushButton* CamerasVC::favouriteBtn() const { return m_ui->favouriteBtn; }
 QPushButton* CamerasVC::syncBtn() const { return m_ui->syncBtn; }
 QLabel* CamerasVC::classRoomTextField() const { return m_ui->classRoomTextField; }
 
+void CamerasVC::styleHeaderButtonText(QPushButton* button, bool onBrand)
+{
+    button->setStyleSheet(button->styleSheet()
+                          + (onBrand ? QStringLiteral(" QPushButton { padding: 0 16px; font-weight: 600; color: white; }")
+                                     : QStringLiteral(" QPushButton { padding: 0 16px; font-weight: 600;"
+                                                      " color: rgb(60,38,140); }"
+                                                      " QPushButton:hover { background: rgb(244,241,252); }")));
+}
+
 void CamerasVC::viewDidLoad()
 {
     VLOG_DEBUG(QStringLiteral("CamerasVC view Did Load"));
@@ -197,9 +206,7 @@ void CamerasVC::viewDidLoad()
     for (QPushButton* button : {m_ui->filterBtn, m_ui->addCameraBtn, m_ui->favouriteBtn, m_ui->syncBtn}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setIconSize(QSize(18, 18));
-        button->setStyleSheet(button->styleSheet()
-                              + QStringLiteral(" QPushButton { padding: 0 16px; font-weight: 600; color: rgb(60,38,140); }"
-                                               " QPushButton:hover { background: rgb(244,241,252); }"));
+        styleHeaderButtonText(button, false);
     }
     m_ui->syncBtn->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
     m_ui->filterBtn->setIcon(GridIcons::icon(QStringLiteral("filter")));
@@ -816,7 +823,8 @@ void CamerasVC::configureWiFiCameraItem(const WiFiCamera& camera, CameraItem* it
     item->playBtn()->show();
     item->setLabelColour(true);
     item->infoBtn()->show();
-    item->favBtn()->hide();
+    // The star is the one way to make a Wi-Fi camera a favourite; a camera without a stored identity has none.
+    item->favBtn()->setVisible(camera.udn.has_value());
     if (!camera.udn)
         return;
     const bool live = GlobalVariables::preLiveCameras().contains(*camera.udn) || camera.isFavourite == false;

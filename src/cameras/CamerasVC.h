@@ -125,6 +125,9 @@ public:
     static void arrangeAccessPointPlaceholders() { removeMatchedAccessPointEntries(); }
     static void sortCameraList(QVariantList& list);
     static bool isContainRepeatWiFiCam(const WiFiCamera& wifiCamera);
+    // Applies change to the merged list and puts it in its fixed order; when that moved or dropped an entry the
+    // cards are rebuilt at once, so a card's index never names another entry than the one it shows.
+    void rearrangeMergedList(const std::function<void(QVariantList&)>& change = {});
     // "<n> Camera detected" / "<n> Cameras detected", localised.
     static QString countText(int count);
     void updateCameraView();
@@ -216,6 +219,9 @@ private:
     // Runs apply with the classroom BSSID once it is read, unless the user switched lists again meanwhile.
     void withClassroomBSSID(std::function<void(const QString&)> apply);
     void setFavouriteButtonOpen(bool open);
+    // The label of a header button, brand on white, or white on the brand colour while the button is on. Added
+    // after the button's layer style, which replaces the whole style sheet.
+    static void styleHeaderButtonText(QPushButton* button, bool onBrand);
 
     std::unique_ptr<CamerasConnectHost> m_connectHost;
     QPointer<CameraConnectFlow> m_connectFlow;

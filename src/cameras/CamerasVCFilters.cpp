@@ -82,12 +82,12 @@ void CamerasVC::disconnectCommandSocket()
 void CamerasVC::setFavouriteButtonOpen(bool open)
 {
     QPushButton* button = m_ui->favouriteBtn;
-    if (open) {
-        applyLayerPreset(button, StylePresets::brandFramedStyle());
-        button->setStyleSheet(button->styleSheet() + QStringLiteral(" QPushButton { color: white; }"));
-    } else {
+    // On: the brand-filled pill with a white label (a white label on the white pill could not be read).
+    if (open)
+        applyBrandPillStyle(button);
+    else
         applyWhiteFramedStyle(button);
-    }
+    styleHeaderButtonText(button, open);
     button->setProperty("velmoImageName", open ? QStringLiteral("icon favourite") : QStringLiteral("fave icon"));
     button->setIcon(GridIcons::icon(button->property("velmoImageName").toString()));
 }

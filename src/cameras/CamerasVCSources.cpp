@@ -175,26 +175,23 @@ void CamerasVC::wifiDeviceAdded(const QVariantMap& deviceInfo)
 
 void CamerasVC::cameraStatusChange()
 {
+    // The cameras reported in the cycle stay where they stand and the list stays in its fixed order, so every card
+    // on screen keeps naming the camera at its index; the others leave until their probe answers.
     QVariantList& list = GlobalVariables::arrDevices();
-    QList<std::shared_ptr<WiFiCamera>> wifiCameras;
-    QVariantList others;
-    for (const QVariant& entry : std::as_const(list)) {
-        if (auto camera = GridEntry::wifiCamera(entry))
-            wifiCameras.append(camera);
-        else
-            others.append(entry);
-    }
-    list = others;
+    QList<std::shared_ptr<WiFiCamera>> missing;
+    list.removeIf([&missing](const QVariant& entry) {
+        const auto camera = GridEntry::wifiCamera(entry);
+        if (!camera || (camera->udn && !camera->udn->isEmpty() && GlobalVariables::preLiveCameras().contains(*camera->udn)))
+            return false;
+        missing.append(camera);
+        return true;
+    });
+    rearrangeMergedList();
 
     // The pass ends when the last probe has answered; each probe counts itself in and out.
     auto group = std::make_shared<int>(0);
-    for (const std::shared_ptr<WiFiCamera>& camera : std::as_const(wifiCameras)) {
-        const QString udn = camera->udn.value_or(QString());
-        if (!udn.isEmpty() && GlobalVariables::preLiveCameras().contains(udn))
-            list.prepend(GridEntry::fromCamera(camera));
-        else
-            probeCamera(camera, udn, group);
-    }
+    for (const std::shared_ptr<WiFiCamera>& camera : std::as_const(missing))
+        probeCamera(camera, camera->udn.value_or(QString()), group);
     VLOG_INFO(QStringLiteral("~~~~2%1").arg(list.size()));
     if (*group == 0)
         onMain(this, [this] { updateAllCameraList(); });
@@ -223,7 +220,7 @@ void CamerasVC::probeFinished(bool reachable, const std::shared_ptr<WiFiCamera>&
         if (keep) {
             if (!udn.isEmpty())
                 GlobalVariables::preLiveCameras().append(udn);
-            GlobalVariables::arrDevices().prepend(GridEntry::fromCamera(camera));
+            rearrangeMergedList([&camera](QVariantList& list) { list.append(GridEntry::fromCamera(camera)); });
         }
     }
     if (--*group == 0)
@@ -335,7 +332,7 @@ void CamerasVC::takeInUSBCameras(const QList<USBCameraListing::Found>& found)
         if (GlobalVariables::isUSBCameraRestarting())
             GlobalVariables::selectedCamera() = control;
     }
-    sortCameraList(list);
+    rearrangeMergedList();
     updateCameraView();
     VLOG_DEBUG(QStringLiteral("usbDeviceAdded () finish"));
 }
@@ -358,14 +355,15 @@ void CamerasVC::askNetworkInterface(const std::shared_ptr<USBDeviceControl>& con
                 hex += QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
             const QString mac = hex.right(6);
             control->deviceInfo.macAddress = mac;
-            QVariantList& list = GlobalVariables::arrDevices();
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                if (GridEntry::isPlaceholder(list[i]) && list[i].toString().endsWith(mac)) {
-                    list.removeAt(i);
-                    updateCameraView();
-                    break;
+            rearrangeMergedList([&mac](QVariantList& list) {
+                for (qsizetype i = 0; i < list.size(); ++i) {
+                    if (GridEntry::isPlaceholder(list[i]) && list[i].toString().endsWith(mac)) {
+                        list.removeAt(i);
+                        break;
+                    }
                 }
-            }
+            });
+            updateCameraView();
         });
 }
 
@@ -452,6 +450,17 @@ void CamerasVC::removeMatchedAccessPointEntries()
             rebuilt.append(placeholder);
     }
     GlobalVariables::arrDevices() = rebuilt;
+}
+
+void CamerasVC::rearrangeMergedList(const std::function<void(QVariantList&)>& change)
+{
+    QVariantList& list = GlobalVariables::arrDevices();
+    const QVariantList before = list;
+    if (change)
+        change(list);
+    sortCameraList(GlobalVariables::arrDevices());
+    if (&shownList() == &GlobalVariables::arrDevices() && !GridEntry::sameEntries(before, GlobalVariables::arrDevices()))
+        cameraCV()->reloadData();
 }
 
 void CamerasVC::sortCameraList(QVariantList& list)

@@ -191,9 +191,7 @@ TEST_F(GridList, StatusPassKeepsAnUnreachableCameraOnceAndEndsEveryCycle)
                                              [&](const Notification&) { ++refreshes; });
     grid.cameraStatusChange();
     ASSERT_TRUE(waitFor([&] { return refreshes == 1; }));
-    QStringList after = labels(GlobalVariables::arrDevices());
-    after.sort();
-    EXPECT_EQ(after, (QStringList{"1001", "answers", "gone", "live"}));
+    EXPECT_EQ(labels(GlobalVariables::arrDevices()), (QStringList{"live", "gone", "answers", "1001"}));
     for (const QVariant& e : GlobalVariables::arrDevices()) {
         if (auto w = GridEntry::wifiCamera(e)) {
             EXPECT_EQ(w->isOnline, *w->udn != QLatin1String("gone")) << w->udn->toStdString();
@@ -203,13 +201,37 @@ TEST_F(GridList, StatusPassKeepsAnUnreachableCameraOnceAndEndsEveryCycle)
     GlobalVariables::preLiveCameras().clear();
     grid.cameraStatusChange();
     ASSERT_TRUE(waitFor([&] { return refreshes == 2; }));
-    after = labels(GlobalVariables::arrDevices());
-    after.sort();
-    EXPECT_EQ(after, (QStringList{"1001", "answers", "live"}));
+    EXPECT_EQ(labels(GlobalVariables::arrDevices()), (QStringList{"live", "answers", "1001"}));
     CaptureDeviceSource::setShared(nullptr);
     CamerasVC::resetHooks();
     InstallSettings::shared().clearOverrides();
     Timing::setScale(1.0);
+}
+
+// Discovery cycles never reorder the list under the cards on screen: a card's index names the same camera before,
+// during and after each status pass.
+TEST_F(GridList, StatusPassesKeepTheListInItsOrder)
+{
+    FakeCaptureDeviceSource capture;
+    CaptureDeviceSource::setShared(&capture);
+    CamerasVC::setWatcherFactory({});
+    CamerasVC grid;
+    const QStringList order{"c", "b", "a", "1001", "QorxTk4W-0A0B0C"};
+    GlobalVariables::arrDevices() = {wifi("c"), wifi("b"), wifi("a"), usb(0x1001),
+                                     GridEntry::fromPlaceholder(QStringLiteral("QorxTk4W-0A0B0C"))};
+    int refreshes = 0;
+    NotificationCenter::shared().addObserver(QStringLiteral("updateCameralistVCTableview"), &grid,
+                                             [&](const Notification&) { ++refreshes; });
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        GlobalVariables::preLiveCameras() = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        grid.cameraStatusChange();
+        EXPECT_EQ(labels(GlobalVariables::arrDevices()), order);
+        ASSERT_TRUE(waitFor([&] { return refreshes == cycle; }));
+        EXPECT_EQ(labels(GlobalVariables::arrDevices()), order);
+    }
+    CaptureDeviceSource::setShared(nullptr);
+    CamerasVC::resetHooks();
 }
 
 TEST_F(GridList, ScreenRecordingProbeCountsOnlyNamedWindowsOfOtherApplications)

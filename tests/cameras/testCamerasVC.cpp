@@ -27,6 +27,7 @@
 #include "widgets/AlertMessageViewController.h"
 
 #include <QFile>
+#include <QImage>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +41,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -232,7 +234,8 @@ TEST_F(CamerasTab, ListsTwoWiFiCamerasThenTheUSBCameraAndKeepsTheOrderWhenItIsUn
         EXPECT_TRUE(item->playBtn()->isEnabled() && !item->playBtn()->isHidden());
         EXPECT_TRUE(item->infoBtn()->isEnabled() && !item->infoBtn()->isHidden());
         EXPECT_TRUE(item->connectBtn()->isHidden());
-        EXPECT_TRUE(item->favBtn()->isHidden());
+        // A Wi-Fi camera carries the star that makes it a favourite; a USB camera cannot be one.
+        EXPECT_EQ(item->favBtn()->isHidden(), kinds[i] == QLatin1String("usb"));
         EXPECT_TRUE(item->labelIsWhite());
     }
 
@@ -306,7 +309,9 @@ TEST_F(CamerasTab, FavouritesSurviveARestartAndShowOfflineWhenNotSeen)
     EXPECT_EQ(m_alerts.shown[0].panel.informativeText, QStringLiteral("This feature is not supported in UVC camera"));
     m_alerts.answer(0);
     EXPECT_FALSE(CameraManagedObject::shared().isFavouriteCamera(kStoredA));
-    card(1)->favBtnAction();
+    ASSERT_TRUE(card(1)->favBtn()->isVisibleTo(card(1)));
+    EXPECT_EQ(CameraItem::imageName(card(1)->favBtn()), QStringLiteral("Camera_Star"));
+    QTest::mouseClick(card(1)->favBtn(), Qt::LeftButton);
     EXPECT_EQ(CameraItem::imageName(card(1)->favBtn()), QStringLiteral("CameraFavstar"));
     EXPECT_TRUE(CameraManagedObject::shared().isFavouriteCamera(kStoredA));
 
@@ -337,6 +342,38 @@ TEST_F(CamerasTab, FavouritesSurviveARestartAndShowOfflineWhenNotSeen)
     // Closing the favourites shows the merged list again.
     QTest::mouseClick(again.favouriteBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return again.cameraCountLabel()->text() == CamerasVC::countText(0); }));
+}
+
+// The favourites button reads the same whether the favourites are shown or not, with or without favourites.
+TEST_F(CamerasTab, TheFavouritesButtonKeepsItsLabelWhenTheFavouritesAreEmpty)
+{
+    CamerasVC& grid = showGrid();
+    ASSERT_TRUE(waitForCards(3));
+    QPushButton* button = grid.favouriteBtn();
+    // The pixels the label alone puts on the button: those that change when its text is taken away.
+    const auto labelPixels = [button] {
+        const QString text = button->text();
+        const QImage with = button->grab().toImage();
+        button->setText(QString());
+        const QImage without = button->grab().toImage();
+        button->setText(text);
+        int changed = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) {
+                const QColor a = with.pixelColor(x, y), b = without.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 150)
+                    ++changed;
+            }
+        return changed;
+    };
+    const int closedLabel = labelPixels();
+    EXPECT_GT(closedLabel, 40);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return grid.favouriteOpened && grid.cameraCountLabel()->text() == CamerasVC::countText(0); }));
+    EXPECT_GT(labelPixels(), closedLabel / 2) << "the label cannot be read on the open favourites button";
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !grid.favouriteOpened; }));
+    EXPECT_GT(labelPixels(), closedLabel / 2);
 }
 
 // One step of the filter table: an action, then the four flags and the list shown.
