@@ -50,7 +50,7 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
                 if (auto* home = qobject_cast<HomeVC*>(w))
                     return void(home->performSegue(segue));
         });
-        return new CamerasVC;
+        return new CamerasVC(nullptr, WifiListDiscovery::shared());
     });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LibraryVC"), [] {
         static LibraryViewerPages pages;

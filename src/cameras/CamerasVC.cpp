@@ -66,18 +66,26 @@ Hooks& hooks()
     return h;
 }
 
+// A camera's own network is never taken for the computer's: the home network the set-up wizard offers and rejoins
+// stays the one the computer was on before it joined a camera.
+void recordWifiSSID(const QString& ssid)
+{
+    if (WifiListDiscovery::isCameraAccessPoint(ssid))
+        return;
+    GlobalVariables::wifiSSID() = ssid;
+    VLOG_INFO(QStringLiteral("GlobalVariables.wifiSSID~~~~~~~ ") + GlobalVariables::wifiSSID());
+}
+
 // Records the network the computer is on for the cameras found from now on. NetworkManager is asked off the main
 // thread; the answer lands a moment later, long before a camera's discovery answer does.
 void refreshWifiSSID()
 {
     if (hooks().ssid) {
-        GlobalVariables::wifiSSID() = hooks().ssid();
+        recordWifiSSID(hooks().ssid());
         return;
     }
-    WifiListDiscovery::shared()->refreshCurrentSSID([](std::optional<QString> ssid) {
-        GlobalVariables::wifiSSID() = ssid.value_or(QString());
-        VLOG_INFO(QStringLiteral("GlobalVariables.wifiSSID~~~~~~~ ") + GlobalVariables::wifiSSID());
-    });
+    WifiListDiscovery::shared()->refreshCurrentSSID(
+        [](std::optional<QString> ssid) { recordWifiSSID(ssid.value_or(QString())); });
 }
 
 QString appName()
@@ -131,11 +139,12 @@ void CamerasVC::classroomBSSID(std::function<void(const QString&)> done)
 
 // --- Construction ----------------------------------------------------------------------------------------------
 
-CamerasVC::CamerasVC(QWidget* parent)
+CamerasVC::CamerasVC(QWidget* parent, WifiListDiscovery* wifi)
     : QWidget(parent)
     , uPnPDiscovery(UPnPDiscovery::shared())
     , camSocketConnection(CamSocketConnection::shared())
     , m_ui(std::make_unique<Ui::CamerasVC>())
+    , m_wifi(wifi)
 {
     m_ui->setupUi(this);
     viewDidLoad();
@@ -178,6 +187,7 @@ QPushButton* CamerasVC::addCameraBtn() const { return m_ui->addCameraBtn; }
 QPushButton* CamerasVC::favouriteBtn() const { return m_ui->favouriteBtn; }
 QPushButton* CamerasVC::syncBtn() const { return m_ui->syncBtn; }
 QLabel* CamerasVC::classRoomTextField() const { return m_ui->classRoomTextField; }
+QLabel* CamerasVC::wifiNoticeLabel() const { return m_ui->wifiNoticeLabel; }
 
 void CamerasVC::styleHeaderButtonText(QPushButton* button, bool onBrand)
 {
@@ -186,6 +196,11 @@ void CamerasVC::styleHeaderButtonText(QPushButton* button, bool onBrand)
                                      : QStringLiteral(" QPushButton { padding: 0 16px; font-weight: 600;"
                                                       " color: rgb(60,38,140); }"
                                                       " QPushButton:hover { background: rgb(244,241,252); }")));
+}
+
+void CamerasVC::setWifiNoticeShown(bool shown)
+{
+    m_ui->wifiNoticeLabel->setVisible(shown);
 }
 
 void CamerasVC::viewDidLoad()
@@ -199,6 +214,8 @@ void CamerasVC::viewDidLoad()
         "QLabel#cameraCountLabel { font-size: 13px; color: rgb(107,104,128); }"
         "QLabel#zeroCamerasTitle { font-size: 18px; font-weight: 600; color: rgb(30,24,56); }"
         "QLabel#zeroCamerasHint { font-size: 13px; color: rgb(107,104,128); }"
+        "QLabel#wifiNoticeLabel { font-size: 13px; color: rgb(30,24,56); background: rgb(255,244,222);"
+        " border: 1px solid rgb(253,198,94); border-radius: 8px; padding: 8px 12px; }"
         "QScrollArea#cameraCVScrollView, CameraCollectionView { background: white; }"));
     for (QWidget* view : {static_cast<QWidget*>(m_ui->filterBtn), static_cast<QWidget*>(m_ui->addCameraBtn),
                           static_cast<QWidget*>(m_ui->favouriteBtn), m_ui->syncView})
@@ -220,6 +237,10 @@ void CamerasVC::viewDidLoad()
         tr("Cameras on this network and cameras plugged in over USB appear here."));
     m_ui->cameraCVScrollView->viewport()->setAutoFillBackground(false);
     m_ui->cameraCVScrollView->hide();
+    m_ui->wifiNoticeLabel->setText(
+        tr("No Wi-Fi: this computer has no Wi-Fi device Velmo can use, or NetworkManager is not running, so new "
+           "cameras waiting on their own network cannot be found or set up. Cameras already on the network and "
+           "USB cameras are still listed."));
 
     m_ui->cameraCV->setDataSource(this);
     m_ui->cameraCountLabel->setText(QString::number(cameraCount) + QLatin1Char(' ') + loc("Camera detected"));
@@ -330,6 +351,7 @@ void CamerasVC::viewWillAppear()
     countString = QStringLiteral("0 ") + loc("Camera detected");
     m_ui->cameraCountLabel->setText(*countString);
     refreshWifiSSID();
+    scanAccessPoints();
 
     // The grid receives discovery's reports while it is on screen and starts the search itself.
     VLOG_DEBUG(QStringLiteral("viewWillAppear upnpDiscovery()"));
@@ -385,6 +407,7 @@ void CamerasVC::viewWillDisappear()
         return;
     m_appeared = false;
     ++m_usbListGeneration;
+    ++m_scanGeneration;
     LocationPermission::shared().setStatusObserver({});
     if (camSocketConnection.camSocketConnectionDelegate.get() == this)
         camSocketConnection.camSocketConnectionDelegate = nullptr;
@@ -569,6 +592,7 @@ void CamerasVC::syncBtnAction()
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
     onMain(this, [this] { syncFinished(); });
     refreshWifiSSID();
+    scanAccessPoints();
     // A sync that sees no complete discovery cycle still ends.
     const int generation = ++m_syncGeneration;
     QPointer<CamerasVC> self(this);

@@ -31,6 +31,7 @@ class UPnPDiscovery;
 class USBDeviceControl;
 class USBWatcher;
 class WiFiCamera;
+class WifiListDiscovery;
 struct Notification;
 
 namespace Ui {
@@ -51,7 +52,9 @@ class CamerasVC : public QWidget,
                   public CameraCollectionViewDataSource {
     Q_OBJECT
 public:
-    explicit CamerasVC(QWidget* parent = nullptr);
+    // wifi scans for the cameras' own access points (the cameras still to be set up); none: the computer has no
+    // Wi-Fi client, and the grid says so.
+    explicit CamerasVC(QWidget* parent = nullptr, WifiListDiscovery* wifi = nullptr);
     ~CamerasVC() override;
 
     // --- Hooks the application installs ---------------------------------------------------------------------
@@ -105,6 +108,8 @@ public:
     QPushButton* favouriteBtn() const;
     QPushButton* syncBtn() const;
     QLabel* classRoomTextField() const;
+    // The plain word that there is no Wi-Fi to find cameras still to be set up; hidden while there is.
+    QLabel* wifiNoticeLabel() const;
     QFrame* filterPopover() const { return m_filterPopover; }
 
     // --- Sources and merge ---------------------------------------------------------------------------------------
@@ -125,6 +130,12 @@ public:
     static void arrangeAccessPointPlaceholders() { removeMatchedAccessPointEntries(); }
     static void sortCameraList(QVariantList& list);
     static bool isContainRepeatWiFiCam(const WiFiCamera& wifiCamera);
+    // Scans for the cameras' own access points (on appearing and on sync); what it finds goes to
+    // takeInAccessPointNetworks, or the grid says there is no Wi-Fi.
+    void scanAccessPoints();
+    // The placeholders become the camera networks of the latest scan, without those of cameras already listed.
+    void takeInAccessPointNetworks(const QStringList& names);
+    void setWifiNoticeShown(bool shown);
     // Applies change to the merged list and puts it in its fixed order; when that moved or dropped an entry the
     // cards are rebuilt at once, so a card's index never names another entry than the one it shows.
     void rearrangeMergedList(const std::function<void(QVariantList&)>& change = {});
@@ -230,6 +241,7 @@ private:
     void ensureWatcher();
 
     std::unique_ptr<Ui::CamerasVC> m_ui;
+    WifiListDiscovery* m_wifi = nullptr;
     std::unique_ptr<CameraDataProvider> m_dataProvider;
     std::unique_ptr<USBWatcher> m_watcher;
     QPointer<QFrame> m_filterPopover;
@@ -241,4 +253,6 @@ private:
     int m_listSwitchGeneration = 0;
     // Bumped when the grid is left (its lists emptied), so a USB listing still on its way is not taken in.
     int m_usbListGeneration = 0;
+    // Bumped when the grid is left, so a scan still on its way is not taken in.
+    int m_scanGeneration = 0;
 };

@@ -14,6 +14,7 @@
 #include "camera/usb/USBRequestQueue.h"
 #include "camera/wifi/CamModel.h"
 #include "camera/wifi/CameraDataProvider.h"
+#include "camera/wifi/WifiListDiscovery.h"
 #include "core/GlobalVariables.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
@@ -230,6 +231,8 @@ void CamerasVC::probeFinished(bool reachable, const std::shared_ptr<WiFiCamera>&
 void CamerasVC::updateAllCameraList()
 {
     VLOG_INFO(QStringLiteral("~~~~~device updateAllCameraList"));
+    // A camera that has been set up is listed by discovery now; its access point's placeholder goes.
+    rearrangeMergedList([](QVariantList&) { removeMatchedAccessPointEntries(); });
     cameraCount = int(shownList().size());
     VLOG_INFO(QStringLiteral("cameraCount_cameraStatusChange: %1").arg(cameraCount));
     VLOG_INFO(QStringLiteral("GlobalVariables.arrDevices: ") + GridEntry::describe(GlobalVariables::arrDevices()));
@@ -413,6 +416,42 @@ void CamerasVC::deviceRemoved(const WatchedDevice& device)
     removed.uniqueID = uniqueID;
     removed.localizedName = device.name;
     deviceWasDisconnected(removed);
+}
+
+void CamerasVC::scanAccessPoints()
+{
+    if (!m_wifi) {
+        setWifiNoticeShown(true);
+        return;
+    }
+    QPointer<CamerasVC> self(this);
+    m_wifi->cameraAccessPoints([self, generation = m_scanGeneration](const WifiListDiscovery::CameraAccessPoints& scan) {
+        if (!self || generation != self->m_scanGeneration)
+            return;
+        self->setWifiNoticeShown(!scan.deviceFound);
+        if (scan.deviceFound)
+            self->takeInAccessPointNetworks(scan.names);
+    });
+}
+
+void CamerasVC::takeInAccessPointNetworks(const QStringList& names)
+{
+    VLOG_INFO(QStringLiteral("Camera networks seen: ") + names.join(QStringLiteral(", ")));
+    // A network no longer seen takes its placeholder with it; a new one comes in behind the cameras.
+    rearrangeMergedList([&names](QVariantList& list) {
+        list.removeIf([&names](const QVariant& entry) {
+            return GridEntry::isPlaceholder(entry) && !names.contains(GridEntry::placeholderText(entry));
+        });
+        for (const QString& name : names) {
+            if (GridEntry::indexOf(list, GridEntry::identity(GridEntry::fromPlaceholder(name))) < 0)
+                list.append(GridEntry::fromPlaceholder(name));
+        }
+        removeMatchedAccessPointEntries();
+    });
+    if (!GlobalVariables::arrDevices().isEmpty())
+        showCameraList();
+    updateCameraView();
+    NotificationCenter::shared().post(QStringLiteral("updateCameralistVCTableview"));
 }
 
 bool CamerasVC::accessPointEntryIsUnmatched(const QVariant& entry)

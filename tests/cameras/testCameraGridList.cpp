@@ -234,6 +234,28 @@ TEST_F(GridList, StatusPassesKeepTheListInItsOrder)
     CamerasVC::resetHooks();
 }
 
+// The scan's camera networks are the placeholders: one no longer seen goes, one whose camera is already listed (the
+// last six digits of its MAC address) never comes, and a camera found later takes its network's placeholder away.
+TEST_F(GridList, TheCameraNetworksOfAScanAreThePlaceholdersUntilTheirCameraIsListed)
+{
+    FakeCaptureDeviceSource capture;
+    CaptureDeviceSource::setShared(&capture);
+    CamerasVC::setWatcherFactory({});
+    CamerasVC grid;
+    GlobalVariables::arrDevices() = {GridEntry::fromPlaceholder(QStringLiteral("QorxTk4W-AAAAAA")),
+                                     wifi(QStringLiteral("c"), QStringLiteral("A0-B1-C2-D3-E4-F5"))};
+    grid.takeInAccessPointNetworks({QStringLiteral("QorxTk5W-0A0B0C"), QStringLiteral("QorxTk4W-D3E4F5")});
+    EXPECT_EQ(labels(GlobalVariables::arrDevices()), (QStringList{"c", "QorxTk5W-0A0B0C"}));
+    grid.takeInAccessPointNetworks({QStringLiteral("QorxTk5W-0A0B0C")});
+    EXPECT_EQ(labels(GlobalVariables::arrDevices()), (QStringList{"c", "QorxTk5W-0A0B0C"}));
+
+    GlobalVariables::arrDevices().append(wifi(QStringLiteral("d"), QStringLiteral("11-22-33-0A-0B-0C")));
+    grid.updateAllCameraList();
+    EXPECT_EQ(labels(GlobalVariables::arrDevices()), (QStringList{"d", "c"}));
+    CaptureDeviceSource::setShared(nullptr);
+    CamerasVC::resetHooks();
+}
+
 TEST_F(GridList, ScreenRecordingProbeCountsOnlyNamedWindowsOfOtherApplications)
 {
     FakeScreenCapturePermission screen;
