@@ -6,6 +6,7 @@
 
 #include "camera/wifi/CamModel.h"
 #include "camera/wifi/CameraDataProvider.h"
+#include "camera/wifi/CameraSetUpTimes.h"
 #include "camera/wifi/PasscodeStore.h"
 #include "camera/wifi/UPnPDiscovery.h"
 #include "camera/wifi/UUEncodeLogic.h"
@@ -105,8 +106,9 @@ APSaveCameraVC::~APSaveCameraVC()
     VLOG_INFO(QStringLiteral("viewWillDisappear"));
     stopDiscovery();
     // The camera link tells from this when the camera was set up (it is still starting for a while).
-    if (!m_deviceMacAddress.isEmpty())
-        Preferences::shared().setValue(m_deviceMacAddress, secondsSinceReferenceDate());
+    if (!m_deviceMacAddress.isEmpty() && !CameraSetUpTimes(Preferences::shared()).record(m_deviceMacAddress,
+                                                                                        secondsSinceReferenceDate()))
+        VLOG_ERROR(QStringLiteral("The camera reported no usable MAC address; its set-up time is not kept"));
 }
 
 void APSaveCameraVC::getCameraInfo(const QString& ipAddress)
@@ -151,7 +153,12 @@ void APSaveCameraVC::doneBtnAction()
     }
     if (name.isEmpty() && !defaultName.isEmpty())
         cameraNameTxtField->setText(defaultName);
-    m_decodedCameraName = cameraNameTxtField->text();
+    // A camera without a name cannot be told from another in the camera list: no blank name is ever written.
+    if (cameraNameTxtField->text().trimmed().isEmpty()) {
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Camera name missing"),
+                                  tr("Please enter a name for the camera."));
+        return;
+    }
     if (!passcode.isEmpty()) {
         static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9\\s]+$"));
         if (!allowed.match(passcode).hasMatch()) {
@@ -163,11 +170,17 @@ void APSaveCameraVC::doneBtnAction()
             return;
         }
     }
+    m_decodedCameraName = cameraNameTxtField->text();
     m_passcode.set(passcode);
+    sendCameraInformation();
+}
+
+void APSaveCameraVC::sendCameraInformation()
+{
     if (WifiDiscovery* session = m_services.session) {
-        session->setUpdatedCameraPasscode(passcode);
+        session->setUpdatedCameraPasscode(m_passcode.value());
         session->isNameChange = true;
-        session->updatedCameraName = UUEncodeLogic().encodeString(cameraNameTxtField->text());
+        session->updatedCameraName = UUEncodeLogic().encodeString(m_decodedCameraName);
         session->step = 1;
         session->commandCallFor(QStringLiteral("ProtocolNegotiationCommand"));
     }
@@ -193,17 +206,22 @@ void APSaveCameraVC::checkUpdateStatusTick()
     if (m_camNameUpdatedToCam)
         return;
     if (m_checkUpdatestatusTimerCount % kResendEveryTicks == 0) {
+        // The same name and passcode go out again. (Pressing done again would find the new name already taken
+        // for the camera's own and, with no passcode, switch the camera under its old name as if all went well.)
         m_checkUpdatestatusTimer.stop();
-        doneBtnAction();
+        sendCameraInformation();
     } else if (m_checkUpdatestatusTimerCount == kGiveUpTick) {
         m_checkUpdatestatusTimer.stop();
-        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),
-                                  localized(MessageText::cameraInformationChangeFailed));
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning,
+                                  localized(MessageText::cameraInformationChangeFailed),
+                                  tr("The camera did not take the new name and passcode, so it keeps its old ones "
+                                     "and stays on its own network. Keep the camera on and close to this computer, "
+                                     "then open it again from the camera list to set it up."));
         APWizardLook::setControlsEnabled(camInfoView, true);
         LoaderView::shared().hideLoaderAfterDelay();
         if (m_services.session)
             m_services.session->disconnectSocket();
-        goToHomeScreen();
+        leaveWizard(Ending::failed);
     }
 }
 
@@ -250,6 +268,7 @@ void APSaveCameraVC::updateConnectStatus(bool isDisConnect)
 void APSaveCameraVC::updateSwitchModeStatus(const QString& wifiSSID)
 {
     VLOG_DEBUG(QStringLiteral("ap status swiched to stationary"));
+    m_switched = true;
     if (m_services.session)
         m_services.session->invalidateAliveTimer();
     show();
@@ -308,17 +327,23 @@ void APSaveCameraVC::wifiDeviceAddedWithDeviceInfo(const QVariantMap& deviceInfo
     VLOG_INFO(QStringLiteral("camobject details == ") + camera.cameraUdn + QStringLiteral(" , ")
               + camera.cameraModelName);
     if (!m_dict.isEmpty() && m_dict.value(kDeviceUDID).toString() == camera.cameraUdn)
-        QMetaObject::invokeMethod(this, &APSaveCameraVC::loadHomeScreen, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { leaveWizard(Ending::found); }, Qt::QueuedConnection);
 }
 
 void APSaveCameraVC::goToHomeScreen()
 {
     m_connectionTimer.stop();
     m_stopTimer.stop();
-    QMetaObject::invokeMethod(this, &APSaveCameraVC::loadHomeScreen, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { leaveWizard(m_switched ? Ending::notFoundYet : Ending::plain); },
+                              Qt::QueuedConnection);
 }
 
 void APSaveCameraVC::loadHomeScreen()
+{
+    leaveWizard(Ending::found);
+}
+
+void APSaveCameraVC::leaveWizard(Ending ending)
 {
     if (m_leaving)
         return;
@@ -328,6 +353,17 @@ void APSaveCameraVC::loadHomeScreen()
     m_stopTimer.stop();
     m_checkUpdatestatusTimer.stop();
     stopDiscovery();
+    // The camera's name as the user will find it in the camera list.
+    const QString camera = QStringLiteral("\u201C") + cameraNameTxtField->text() + QStringLiteral("\u201D");
+    const QString network = m_services.session ? m_services.session->ssidUsername : QString();
+    if (ending == Ending::found)
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, tr("Camera set up"),
+                                  tr("%1 is on %2 now and is listed with your cameras.").arg(camera, network));
+    else if (ending == Ending::notFoundYet)
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, tr("Camera set up"),
+                                  tr("%1 is joining %2. It is listed with your cameras as soon as it answers there; "
+                                     "if it does not, check the network's password and set the camera up again.")
+                                      .arg(camera, network));
     if (m_homeSegue)
         m_homeSegue();
 }

@@ -69,7 +69,14 @@ public:
     QLabel* connectionTimerText = nullptr;
 
 private:
+    // How the wizard ends from this step: the camera found on the home network, switched but not heard from
+    // within the countdown, the write given up, or with nothing to report (the user closed it).
+    enum class Ending { found, notFoundYet, failed, plain };
+
     void showInvalidPasscode(const QString& message);
+    // Sends the name and passcode of the last done to the camera and waits for its confirmation.
+    void sendCameraInformation();
+    void leaveWizard(Ending ending);
     void setConnectionTimerText();
     void switchToStationMode();
 

@@ -13,6 +13,7 @@
 #include "app/Screens.h"
 #include "camera/wifi/CameraConnectionKeys.h"
 #include "camera/wifi/CameraInstallKeys.h"
+#include "camera/wifi/CameraSetUpTimes.h"
 #include "camera/wifi/NetworkManagerMock.h"
 #include "camera/wifi/PasscodeStore.h"
 #include "camera/wifi/UPnPDiscovery.h"
@@ -213,7 +214,7 @@ TEST_F(APWizardRoad, NamesThePasscodedCameraPutsItOnTheHomeNetworkAndComesBackTo
     EXPECT_EQ(stored->name, QStringLiteral("Room 12"));
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return PasscodeStore::read(sim.state().macAddress) == kPasscode; }))
         << qPrintable(key);
-    EXPECT_GT(Preferences::shared().integerForKey(sim.state().macAddress), 0);
+    EXPECT_GT(CameraSetUpTimes(Preferences::shared()).secondsFor(sim.state().macAddress), 0);
     EXPECT_TRUE(gridListsCamerasAgain());
     EXPECT_EQ(relaunches, 0);
 }
@@ -266,7 +267,8 @@ TEST_F(APWizardRoad, CameraThatNeverConfirmsItsNameIsNeitherStoredNorKeptInTheKe
 
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return !wizard; }, kWaitMs));
     ASSERT_FALSE(alerts.shown.isEmpty());
-    EXPECT_EQ(alerts.shown.last().panel.informativeText, QStringLiteral("Failed to change camera Information"));
+    EXPECT_EQ(alerts.shown.last().panel.messageText, QStringLiteral("Failed to change camera Information"));
+    EXPECT_TRUE(alerts.shown.last().panel.informativeText.contains(QStringLiteral("open it again from the camera list")));
     // Sent once and again at the 11th, 22nd and 33rd second.
     EXPECT_EQ(sim.receivedCommands().count(kSetPasscode), 4);
     EXPECT_EQ(sim.switchModeRequests(), 0);

@@ -10,9 +10,11 @@
 #include <QToolButton>
 
 #include "camera/wifi/CameraInstallKeys.h"
+#include "camera/wifi/UUEncodeLogic.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
 #include "core/InstallSettings.h"
+#include "core/Preferences.h"
 #include "core/Timing.h"
 #include "provisioning/APSaveCameraVC.h"
 #include "provisioning/APSecretRow.h"
@@ -206,6 +208,79 @@ TEST_F(APWizardSteps, UnchangedNameAndNoPasscodeWriteNothing)
     EXPECT_FALSE(session.isNameChange);
     EXPECT_TRUE(step.doneBtn->isEnabled());
     EXPECT_TRUE(alerts.shown.isEmpty());
+}
+
+// A camera that never confirms a new name (given without a passcode) is never reported as set up: the same name is
+// sent again, and in the end the user hears that it failed and what to do; the camera is neither switched nor
+// stored.
+TEST_F(APWizardSteps, ARenameWithoutPasscodeThatTheCameraNeverConfirmsEndsInAFailure)
+{
+    APSaveCameraVC step(services);
+    bool home = false;
+    step.setHomeSegue([&home] { home = true; });
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !step.deviceInfo().isEmpty(); }));
+    step.cameraNameTxtField->selectAll();
+    QTest::keyClicks(step.cameraNameTxtField, QStringLiteral("Room 12"));
+    QTest::mouseClick(step.doneBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return home; }, 10000)) << "the step never gave up";
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown.front().panel.messageText, QStringLiteral("Failed to change camera Information"));
+    EXPECT_TRUE(alerts.shown.front().panel.informativeText.contains(QStringLiteral("open it again from the camera list")));
+    EXPECT_FALSE(step.wifiSuccessView->isVisibleTo(&step));
+    // Every resend wrote the new name; none fell back to switching the camera under its old one.
+    EXPECT_EQ(session.updatedCameraName, UUEncodeLogic().encodeString(QStringLiteral("Room 12")));
+    EXPECT_FALSE(step.camNameUpdatedToCam());
+}
+
+struct BlankNameCase {
+    const char* name;
+    bool describedCamera; // the camera's description (with its model name) arrived
+    const char* typed;
+};
+
+class BlankCameraName : public APWizardSteps, public ::testing::WithParamInterface<BlankNameCase> {};
+
+// No camera is given a blank name: without the camera's model to name it after, an empty or blank name with a
+// passcode is refused with a word, and nothing goes to the camera.
+TEST_P(BlankCameraName, IsRefused)
+{
+    if (!GetParam().describedCamera)
+        sim.setDescriptionResponse(404, "<html/>", "text/html");
+    APSaveCameraVC step(services);
+    if (GetParam().describedCamera)
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !step.deviceInfo().isEmpty(); }));
+    else
+        TestEnvironment::waitFor([&] { return sim.descriptionRequestCount() > 0; });
+    step.cameraNameTxtField->selectAll();
+    QTest::keyClick(step.cameraNameTxtField, Qt::Key_Delete);
+    QTest::keyClicks(step.cameraNameTxtField, QString::fromUtf8(GetParam().typed));
+    QTest::keyClicks(step.passcodeView->secureField(), QStringLiteral("4321"));
+    QTest::mouseClick(step.doneBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !alerts.shown.isEmpty(); }));
+    EXPECT_EQ(alerts.shown.front().panel.informativeText, QStringLiteral("Please enter a name for the camera."));
+    EXPECT_FALSE(session.isNameChange);
+    EXPECT_TRUE(step.doneBtn->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlankCameraName,
+                         ::testing::Values(BlankNameCase{"EmptyWithoutDescription", false, ""},
+                                           BlankNameCase{"SpacesWithoutDescription", false, "   "},
+                                           BlankNameCase{"Spaces", true, "   "}),
+                         [](const ::testing::TestParamInfo<BlankNameCase>& info) { return std::string(info.param.name); });
+
+// The camera's MAC address is its own text: a camera that reports another setting's name in its place cannot
+// overwrite that setting when its set-up time is kept.
+TEST_F(APWizardSteps, ACameraCannotOverwriteASettingWithItsMacAddress)
+{
+    Preferences::shared().setValue(QStringLiteral("LoginType"), 3);
+    sim.state().macAddress = QStringLiteral("LoginType");
+    {
+        APSaveCameraVC step(services);
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !step.deviceInfo().isEmpty(); }));
+        ASSERT_EQ(step.deviceInfo().value(QStringLiteral("deviceMacAddress")).toString(), QStringLiteral("LoginType"));
+    }
+    EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 3);
+    Preferences::shared().removeObjectForKey(QStringLiteral("LoginType"));
 }
 
 TEST_F(APWizardSteps, CountdownStartsAtFortyAndCountsDownAfterTheSwitch)
