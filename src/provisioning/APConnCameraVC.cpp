@@ -48,6 +48,18 @@ APConnCameraVC::APConnCameraVC(const APWizardServices& services, QWidget* parent
                                                 QStringLiteral("pairSuccessImage"));
     pairSuccessLbl = APWizardLook::addMessage(pairSuccessView, QString(), QStringLiteral("pairSuccessLbl"));
     pairSuccessView->hide();
+
+    noWifiView = APWizardLook::addPanel(this, layout, QStringLiteral("noWifiView"));
+    APWizardLook::addTitle(noWifiView, tr("No Wi-Fi"), QStringLiteral("noWifiTitle"));
+    APWizardLook::addMessage(noWifiView,
+                             tr("This computer has no Wi-Fi device Velmo can use, or NetworkManager is not running, "
+                                "so it cannot join the camera's own network. Turn Wi-Fi on (or start NetworkManager) "
+                                "and open the camera again from the camera list."),
+                             QStringLiteral("noWifiMsg"));
+    QBoxLayout* noWifiRow = APWizardLook::addButtonRow(noWifiView);
+    noWifiCloseBtn = APWizardLook::addPrimaryButton(noWifiRow, tr("Close"), QStringLiteral("noWifiCloseBtn"));
+    connect(noWifiCloseBtn, &QPushButton::clicked, this, [this] { buttonAction(cancelTag); });
+    noWifiView->hide();
     setUpTexts();
 
     connectingView->show();
@@ -86,7 +98,7 @@ bool APConnCameraVC::isOnCameraAccessPoint(const std::optional<QString>& current
 void APConnCameraVC::joinAccessPoint(std::function<void()> completion)
 {
     if (!m_services.wifi) {
-        // No Wi-Fi device: nothing can be joined, and the retries below end in the network problem question.
+        // No Wi-Fi client: nothing can be joined, and the retries below end in the network problem question.
         QMetaObject::invokeMethod(this, std::move(completion), Qt::QueuedConnection);
         return;
     }
@@ -100,7 +112,30 @@ void APConnCameraVC::joinAccessPoint(std::function<void()> completion)
 void APConnCameraVC::joinCameraAccessPoint()
 {
     VLOG_INFO(QStringLiteral("connnectToSelectedNetwork start"));
-    joinAccessPoint([this] { m_checkTimer.start(); });
+    if (!m_services.wifi) {
+        showNoWifi();
+        return;
+    }
+    // Without a Wi-Fi device every join would fail; the user hears why at once instead of after four retries.
+    QPointer<APConnCameraVC> self(this);
+    m_services.wifi->findWifiDevice([self](bool found) {
+        if (!self)
+            return;
+        if (!found) {
+            self->showNoWifi();
+            return;
+        }
+        self->joinAccessPoint([self] { self->m_checkTimer.start(); });
+    });
+}
+
+void APConnCameraVC::showNoWifi()
+{
+    VLOG_ERROR(QStringLiteral("No Wi-Fi device to join the camera's network with"));
+    invalidateTimers();
+    connectingView->hide();
+    progressIndicator->stopAnimation();
+    noWifiView->show();
 }
 
 void APConnCameraVC::connectTimerTick()

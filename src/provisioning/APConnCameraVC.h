@@ -55,11 +55,15 @@ public:
     QFrame* pairSuccessView = nullptr;
     QLabel* pairSuccessLbl = nullptr;
     QLabel* pairSuccessImage = nullptr;
+    // Shown instead of the join when there is no Wi-Fi device (or no NetworkManager) to join the camera with.
+    QFrame* noWifiView = nullptr;
+    QPushButton* noWifiCloseBtn = nullptr;
 
 private:
     // Whether the computer is on the camera's access point; two absent names count as equal.
     bool isOnCameraAccessPoint(const std::optional<QString>& current) const;
     void joinAccessPoint(std::function<void()> completion);
+    void showNoWifi();
     void relaunchApplication();
     void setUpTexts();
 

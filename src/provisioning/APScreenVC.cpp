@@ -5,6 +5,8 @@
 #include "WifiDiscovery.h"
 
 #include "camera/wifi/UPnPDiscovery.h"
+#include "camera/wifi/WifiListDiscovery.h"
+#include "core/GlobalVariables.h"
 #include "core/Singleton.h"
 #include "core/StylePresets.h"
 
@@ -13,6 +15,8 @@
 APScreenVC::APScreenVC(const APWizardServices& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
+    , m_accessPointName(GlobalVariables::provisionedAPCamera())
+    , m_previousNetwork(GlobalVariables::wifiSSID())
 {
     setObjectName(QStringLiteral("APScreenVC"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -39,6 +43,13 @@ APScreenVC::~APScreenVC()
     }
     if (m_services.discovery)
         m_services.discovery->stopAPModeDiscovery();
+    // A camera's network has no way out to the internet: unless the wizard already took the computer elsewhere
+    // (home, with the camera), it goes back to where it was, after any join still on its way.
+    if (m_services.wifi && !m_accessPointName.isEmpty() && !m_previousNetwork.isEmpty()
+        && m_previousNetwork != m_accessPointName) {
+        VLOG_INFO(QStringLiteral("Back to the network the computer was on"));
+        m_services.wifi->rejoinSavedNetwork(m_previousNetwork, m_accessPointName);
+    }
 }
 
 void APScreenVC::showWifiConnect()

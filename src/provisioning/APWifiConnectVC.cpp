@@ -96,8 +96,10 @@ APWifiConnectVC::APWifiConnectVC(const APWizardServices& services, QWidget* pare
     connect(&m_connectionTimer, &QTimer::timeout, this, &APWifiConnectVC::wifiConnectionFailed);
     connect(&m_checkSocketStatusTimer, &QTimer::timeout, this, &APWifiConnectVC::checkSocketStatusTick);
 
-    // The network the computer was on before the wizard is the first guess for the home network.
-    wifiComboBox->setEditText(GlobalVariables::wifiSSID());
+    // The network the computer was on before the wizard is the first guess for the home network; a camera's own
+    // network never is.
+    if (!isCameraNetwork(GlobalVariables::wifiSSID()))
+        wifiComboBox->setEditText(GlobalVariables::wifiSSID());
     if (m_services.wifi) {
         QPointer<APWifiConnectVC> self(this);
         m_services.wifi->scannedNetworkNames([self](const QList<WifiAccessPoint>& networks) {
@@ -127,8 +129,10 @@ APWifiConnectVC::~APWifiConnectVC()
 void APWifiConnectVC::fillNetworkList(const QList<WifiAccessPoint>& networks)
 {
     QList<WifiNetwork> names;
-    for (const WifiAccessPoint& network : networks)
-        names.append(WifiNetwork{network.ssid, network.supportsSecurity(WifiSecurity::None)});
+    for (const WifiAccessPoint& network : networks) {
+        if (!isCameraNetwork(network.ssid.value_or(QString())))
+            names.append(WifiNetwork{network.ssid, network.supportsSecurity(WifiSecurity::None)});
+    }
     // The scan came from the Wi-Fi queue; the source takes it as it is, and the typed name stays.
     const QString typed = wifiComboBox->currentText();
     delete m_networkSource;
@@ -146,6 +150,11 @@ void APWifiConnectVC::showPanel(QFrame* panel)
 {
     for (QFrame* each : {connectWifiView, wifiConnectingView, wifiConnectionFailView})
         each->setVisible(each == panel);
+}
+
+bool APWifiConnectVC::isCameraNetwork(const QString& ssid) const
+{
+    return !ssid.isEmpty() && (ssid == m_accessPointName || WifiListDiscovery::isCameraAccessPoint(ssid));
 }
 
 bool APWifiConnectVC::isOnCameraAccessPoint(const std::optional<QString>& current) const
@@ -177,6 +186,11 @@ void APWifiConnectVC::connectBtnAction()
     const bool open = GlobalVariables::isOpenNetwork();
     if (ssid.isEmpty()) {
         Alert::shared().showInformation(localized(MessageText::selectWifiName));
+        return;
+    }
+    if (isCameraNetwork(ssid)) {
+        Alert::shared().showInformation(
+            tr("This is the camera's own network. Choose the Wi-Fi network the camera should join."));
         return;
     }
     if (password.size() < kMinimumPassword && !open) {
@@ -381,12 +395,13 @@ void APWifiConnectVC::networkProblem()
 {
     stopSessionWatch();
     // Back onto the home network: the one typed here, or, before one was typed, the one the computer was on
-    // (its saved password).
+    // (its saved settings as they stand: an empty password must never replace the one it keeps).
     if (m_services.wifi && m_services.session) {
-        const bool typed = !m_services.session->ssidUsername.isEmpty();
-        m_services.wifi->connnectToSelectedNetwork(
-            typed ? m_services.session->ssidUsername : GlobalVariables::wifiSSID(),
-            typed ? m_services.session->ssidPassword() : QString(), {});
+        if (!m_services.session->ssidUsername.isEmpty())
+            m_services.wifi->connnectToSelectedNetwork(m_services.session->ssidUsername,
+                                                       m_services.session->ssidPassword(), {});
+        else
+            m_services.wifi->rejoinSavedNetwork(GlobalVariables::wifiSSID(), QString());
     }
     QPointer<APWifiConnectVC> self(this);
     Alert::shared().showDoneAlert(AlertPresenter::system, AlertStyle::informational,

@@ -80,6 +80,8 @@ protected:
 
 private:
     bool isOnCameraAccessPoint(const std::optional<QString>& current) const;
+    // The camera's own network (or another camera's): never offered or taken as the home network.
+    bool isCameraNetwork(const QString& ssid) const;
     void showPanel(QFrame* panel);
     void fillNetworkList(const QList<WifiAccessPoint>& networks);
     void presentSaveCamera();

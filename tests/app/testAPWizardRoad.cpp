@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -19,7 +22,9 @@
 #include "camera/wifi/UPnPDiscovery.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "camera/wifi/WifiListDiscovery.h"
+#include "cameras/CameraCollectionView.h"
 #include "cameras/CameraConnectFlow.h"
+#include "cameras/CameraItem.h"
 #include "cameras/CameraPasscodePanel.h"
 #include "cameras/CamerasVC.h"
 #include "cameras/GridEntry.h"
@@ -36,6 +41,7 @@
 #include "sim/CameraSimulator.h"
 #include "store/CameraManagedObject.h"
 #include "support/TestEnvironment.h"
+#include "support/UiStallProbe.h"
 #include "widgets/FakeAlertDisplay.h"
 
 #include <memory>
@@ -48,6 +54,31 @@ const QString kPasscode = QStringLiteral("qz47"); // letters outside hex, so no 
 const QString kWpaPath = QStringLiteral("/tmp/wpa_supplicant.conf");
 constexpr int kWaitMs = 20000;
 constexpr quint32 kSetPasscode = 0x8000000D;
+
+// Keeps a picture of what the user sees when the run asks for pictures (VELMO_SCREENSHOT_DIR).
+void keepPicture(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !widget)
+        return;
+    QDir().mkpath(dir);
+    TestEnvironment::waitFor([] { return false; }, 300);
+    widget->grab().save(QDir(dir).filePath(QStringLiteral("apsetup-") + name + QStringLiteral(".png")));
+}
+
+// An alert as the message box of the application shows it, for its picture.
+void keepAlertPicture(const AlertPanel& panel, const QString& name)
+{
+    QMessageBox box;
+    box.setIcon(QMessageBox::Information);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(panel.messageText);
+    box.setInformativeText(panel.informativeText);
+    for (const QString& button : panel.buttons)
+        box.addButton(button, QMessageBox::AcceptRole);
+    box.show();
+    keepPicture(&box, name);
+}
 
 APScreenVC* openWizard()
 {
@@ -75,6 +106,7 @@ protected:
         // item is written by no other test.
         sim.state().macAddress = QStringLiteral("B0B1C2D3E4A7");
         sim.state().udn = QStringLiteral("uuid:5b1e0000-0000-4000-8000-b0b1c2d3e4a7");
+        sim.state().accessPointMode = cameraWaitsOnItsOwnNetwork();
         CameraSimulator::Config config;
         config.address = QHostAddress(QStringLiteral("127.0.0.1"));
         ASSERT_TRUE(sim.start(config));
@@ -94,12 +126,7 @@ protected:
             ++relaunches;
             return true;
         });
-        window = std::make_unique<QMainWindow>();
-        home = new HomeVC(window.get());
-        window->setCentralWidget(home);
-        window->resize(1280, 800);
-        window->show();
-        grid = qobject_cast<CamerasVC*>(home->tabScreen(0));
+        openHomeWindow();
         ASSERT_NE(grid, nullptr);
         // The grid has seen the camera on the network it is on: the home network.
         ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalVariables::wifiSSID() == kHomeNetwork; }, kWaitMs));
@@ -117,6 +144,19 @@ protected:
         GlobalVariables::arrDevices().clear();
         Timing::setScale(1.0);
     }
+
+    void openHomeWindow()
+    {
+        window = std::make_unique<QMainWindow>();
+        home = new HomeVC(window.get());
+        window->setCentralWidget(home);
+        window->resize(1280, 800);
+        window->show();
+        grid = qobject_cast<CamerasVC*>(home->tabScreen(0));
+    }
+
+    // A camera that has never been set up is on no network the computer is on: discovery cannot find it.
+    virtual bool cameraWaitsOnItsOwnNetwork() const { return false; }
 
     void addCameraNetwork()
     {
@@ -167,6 +207,21 @@ protected:
 
     std::optional<QString> currentNetwork() { return WifiListDiscovery::shared()->fetchCurrentSSID(); }
 
+    // The grid's card whose label reads text; null while there is none.
+    CameraItem* cardNamed(const QString& text) const
+    {
+        CameraCollectionView* cards = grid->cameraCV();
+        for (int i = 0; i < cards->numberOfItems(); ++i)
+            if (CameraItem* card = cards->item(i); card && card->labelItem()->text() == text)
+                return card;
+        return nullptr;
+    }
+    bool gridHasPlaceholder() const
+    {
+        return std::any_of(GlobalVariables::arrDevices().cbegin(), GlobalVariables::arrDevices().cend(),
+                           [](const QVariant& entry) { return GridEntry::isPlaceholder(entry); });
+    }
+
     FakeAlertDisplay alerts;
     NetworkManagerMock mock;
     QString device;
@@ -175,6 +230,11 @@ protected:
     HomeVC* home = nullptr;
     CamerasVC* grid = nullptr;
     int relaunches = 0;
+};
+
+class APWizardRoadNewCamera : public APWizardRoad {
+protected:
+    bool cameraWaitsOnItsOwnNetwork() const override { return true; }
 };
 }
 
@@ -217,6 +277,119 @@ TEST_F(APWizardRoad, NamesThePasscodedCameraPutsItOnTheHomeNetworkAndComesBackTo
     EXPECT_GT(CameraSetUpTimes(Preferences::shared()).secondsFor(sim.state().macAddress), 0);
     EXPECT_TRUE(gridListsCamerasAgain());
     EXPECT_EQ(relaunches, 0);
+}
+
+// A new camera is waiting on its own network: the grid's sync finds the network, and the user sets the camera up
+// by clicks alone, from its card to the success message; the camera comes back to the grid under its new name and
+// opens with its new passcode.
+TEST_F(APWizardRoadNewCamera, IsSetUpFromItsCardByClicksAndComesBackUnderItsNewNameAndPasscode)
+{
+    UiStallProbe probe;
+    probe.start();
+    ASSERT_TRUE(GlobalVariables::arrDevices().isEmpty());
+    const QString cameraNetwork = sim.accessPointName();
+    const QString accessPoint = mock.addAccessPoint(device, QStringLiteral("c"), cameraNetwork,
+                                                    QStringLiteral("00:11:22:33:44:03"), 90, NetworkManagerMock::kPsk);
+    ASSERT_FALSE(accessPoint.isEmpty());
+    // The camera's access point goes down once it is switched to the home network.
+    QObject::connect(&sim, &CameraSimulator::switchedToStation, &sim,
+                     [&] { mock.removeAccessPoint(device, accessPoint); });
+
+    probe.setStage(QStringLiteral("grid"));
+    QTest::mouseClick(grid->syncBtn(), Qt::LeftButton);
+    CameraItem* card = nullptr;
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return (card = cardNamed(cameraNetwork)) != nullptr; }, kWaitMs))
+        << "the camera's network never reached the grid";
+    EXPECT_TRUE(card->connectBtn()->isVisibleTo(card));
+    EXPECT_FALSE(grid->wifiNoticeLabel()->isVisibleTo(grid));
+    keepPicture(window.get(), QStringLiteral("1-grid-placeholder"));
+
+    probe.setStage(QStringLiteral("joining"));
+    // The grid may have been refreshed while the picture was taken: the card is looked up again.
+    card = cardNamed(cameraNetwork);
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card->connectBtn(), Qt::LeftButton);
+    QPointer<APScreenVC> wizard;
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return (wizard = openWizard()) != nullptr; }, kWaitMs));
+    keepPicture(wizard, QStringLiteral("2-joining"));
+    probe.setStage(QStringLiteral("home network"));
+    APWifiConnectVC* network = waitForHomeNetworkStep(wizard);
+    ASSERT_NE(network, nullptr) << "the camera did not pair";
+    EXPECT_EQ(currentNetwork(), cameraNetwork);
+    // The home network is offered; the camera's own never is.
+    EXPECT_EQ(network->wifiComboBox->currentText(), kHomeNetwork);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return network->wifiComboBox->count() > 0; }, kWaitMs));
+    EXPECT_EQ(network->wifiComboBox->findText(cameraNetwork), -1);
+    QTest::keyClicks(network->passwordView->secureField(), kHomePassword);
+    keepPicture(wizard, QStringLiteral("3-home-network"));
+    QTest::mouseClick(network->connectBtn, Qt::LeftButton);
+
+    probe.setStage(QStringLiteral("name and passcode"));
+    QPointer<APSaveCameraVC> naming;
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return (naming = network->saveCameraVC()) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return naming->cameraNameTxtField->text() == sim.state().name; },
+                                         kWaitMs));
+    naming->cameraNameTxtField->selectAll();
+    QTest::keyClicks(naming->cameraNameTxtField, QStringLiteral("Room 12"));
+    QTest::keyClicks(naming->passcodeView->secureField(), kPasscode);
+    keepPicture(wizard, QStringLiteral("4-name-and-passcode"));
+    QTest::mouseClick(naming->doneBtn, Qt::LeftButton);
+
+    probe.setStage(QStringLiteral("switch and search"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return naming && naming->wifiSuccessView->isVisible(); }, kWaitMs));
+    keepPicture(wizard, QStringLiteral("5-switched"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !wizard; }, kWaitMs)) << "the wizard did not end";
+    EXPECT_FALSE(sim.state().accessPointMode);
+    EXPECT_EQ(currentNetwork(), kHomeNetwork);
+    ASSERT_FALSE(alerts.shown.isEmpty());
+    const AlertPanel success = alerts.shown.last().panel;
+    EXPECT_EQ(success.messageText, QStringLiteral("Camera set up"));
+    EXPECT_TRUE(success.informativeText.contains(QStringLiteral("\u201CRoom 12\u201D"))) << qPrintable(success.informativeText);
+    EXPECT_TRUE(success.informativeText.contains(kHomeNetwork));
+    keepAlertPicture(success, QStringLiteral("6-success"));
+
+    probe.setStage(QStringLiteral("back in the grid"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return (card = cardNamed(QStringLiteral("Room 12"))) != nullptr; },
+                                         kWaitMs))
+        << "the camera did not come back under its new name";
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !gridHasPlaceholder(); }, kWaitMs));
+    keepPicture(window.get(), QStringLiteral("7-grid-after"));
+    // The new passcode opens it: the keychain has it, and the camera takes it without asking the user.
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return PasscodeStore::read(sim.state().macAddress) == kPasscode; }));
+    const int checked = sim.acceptedPasscodeChecks();
+    QTest::mouseClick(card->infoBtn(), Qt::LeftButton);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return sim.acceptedPasscodeChecks() > checked; }, kWaitMs));
+    EXPECT_EQ(sim.state().passcode, kPasscode);
+    EXPECT_EQ(relaunches, 0);
+    probe.stop();
+    EXPECT_LT(probe.longestGapMs(), 1000.0) << qPrintable(probe.longestGapStage());
+}
+
+// Without a Wi-Fi device (or without NetworkManager) neither the grid nor the wizard can reach a camera's own
+// network: both say so instead of searching and retrying in silence.
+TEST_F(APWizardRoad, WithoutWiFiTheGridAndTheWizardSaySo)
+{
+    NetworkManagerMock noWifi;
+    ASSERT_TRUE(noWifi.ready());
+    window.reset();
+    WifiListDiscovery::setSharedBus(noWifi.bus());
+    openHomeWindow();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return grid->wifiNoticeLabel()->isVisibleTo(grid); }, kWaitMs));
+    EXPECT_TRUE(grid->wifiNoticeLabel()->text().contains(QStringLiteral("No Wi-Fi")));
+    keepPicture(window.get(), QStringLiteral("no-wifi-grid"));
+
+    QPointer<APScreenVC> wizard = openFromGrid();
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(TestEnvironment::waitFor(
+        [&] { return wizard && wizard->connCameraVC() && wizard->connCameraVC()->noWifiView->isVisibleTo(wizard); },
+        kWaitMs));
+    EXPECT_FALSE(wizard->connCameraVC()->connectingView->isVisibleTo(wizard));
+    keepPicture(wizard, QStringLiteral("no-wifi-wizard"));
+    QTest::mouseClick(wizard->connCameraVC()->noWifiCloseBtn, Qt::LeftButton);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !wizard; }, kWaitMs));
+    EXPECT_TRUE(alerts.shown.isEmpty());
+    window.reset();
 }
 
 TEST_F(APWizardRoad, NetworkThatNeverJoinsAsksToRelaunchAfterThreeRetries)
@@ -291,12 +464,18 @@ TEST_F(APWizardRoad, ClosingTheWizardAnyWayBringsTheCameraListBackAndDropsTheCam
         ASSERT_TRUE(wizard);
         ASSERT_NE(waitForHomeNetworkStep(wizard), nullptr);
         ASSERT_TRUE(WifiDiscovery::shared().isSocketConnected());
+        const qsizetype callsBefore = mock.callLog().size();
         close(wizard);
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return !wizard; }, kWaitMs));
         EXPECT_FALSE(WifiDiscovery::shared().isSocketConnected());
         EXPECT_FALSE(WifiDiscovery::shared().isAliveTimerValid());
         EXPECT_TRUE(gridListsCamerasAgain());
-        // Back on the home network for the next route.
-        mock.join(device, kHomeNetwork);
+        // The computer is back on the network it was on, with its saved password: no internet is lost to the
+        // camera's network, and the typed-in password of no network is touched.
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return currentNetwork() == kHomeNetwork; }, kWaitMs))
+            << qPrintable(currentNetwork().value_or(QStringLiteral("(none)")));
+        const QString calls = mock.callLog().mid(callsBefore);
+        EXPECT_TRUE(calls.contains(QStringLiteral("ActivateConnection"))) << qPrintable(calls);
+        EXPECT_FALSE(calls.contains(QStringLiteral("Update"))) << qPrintable(calls);
     }
 }
