@@ -12,7 +12,8 @@ CameraSetUpTimes::CameraSetUpTimes(Preferences& preferences)
 
 std::optional<QString> CameraSetUpTimes::normalizedMacAddress(const QString& text)
 {
-    static const QRegularExpression mac(QStringLiteral("^[0-9A-Fa-f]{2}(?:[-:]?[0-9A-Fa-f]{2}){5}$"));
+    static const QRegularExpression mac(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{2}(?:[-:]?[0-9A-Fa-f]{2}){5}")));
     if (!mac.match(text).hasMatch())
         return std::nullopt;
     QString digits = text;
