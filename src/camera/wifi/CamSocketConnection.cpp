@@ -22,6 +22,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace {
 constexpr double kAliveSeconds = 2.0;
 constexpr double kBatterySeconds = 60.0;
@@ -158,12 +160,16 @@ void CamSocketConnection::onSocketStateChanged()
         return;
     // The error of a failed connect or a peer's close may be reported after the state change; let it land.
     QPointer<QTcpSocket> socket = gcdSocket;
-    QTimer::singleShot(0, this, [this, socket] {
+    const bool onPurpose = std::exchange(m_closingOnPurpose, false);
+    QTimer::singleShot(0, this, [this, socket, onPurpose] {
         if (socket != gcdSocket)
             return;
         const QString error = m_socketError;
         m_socketError.clear();
+        const bool wasAccepted = cameraConnected;
         socketDidDisconnect(error);
+        if (wasAccepted && !onPurpose)
+            emit linkLost();
     });
 }
 
@@ -252,8 +258,18 @@ QString CamSocketConnection::socketConnectedHost() const
 
 void CamSocketConnection::disconnectSocket()
 {
-    if (gcdSocket)
-        gcdSocket->abort();
+    // An attempt still waiting for the keychain does not open the socket after this.
+    ++m_attempt;
+    if (!gcdSocket)
+        return;
+    if (gcdSocket->state() != QAbstractSocket::UnconnectedState)
+        m_closingOnPurpose = true;
+    gcdSocket->abort();
+}
+
+void CamSocketConnection::onLinkLost(QObject* context, std::function<void()> handler)
+{
+    connect(this, &CamSocketConnection::linkLost, context, std::move(handler));
 }
 
 void CamSocketConnection::resetForHandshake(const std::optional<QString>& udn)
@@ -313,7 +329,7 @@ void CamSocketConnection::makeTCPconnectionToDeviceWithIPAddress(const QString& 
     const QHostAddress address(ipAddress);
     if (gcdSocket->state() != QAbstractSocket::UnconnectedState || address.isNull()) {
         const bool stillConnected = gcdSocket->state() == QAbstractSocket::ConnectedState;
-        gcdSocket->abort();
+        disconnectSocket();
         if (stillConnected) {
             VLOG_EXCEPTION(QStringLiteral("gcd socket already connected."));
             if (probeMode())
@@ -504,8 +520,10 @@ void CamSocketConnection::acceptPasscode()
     if (probeMode()) {
         debugLine(QStringLiteral("Password check successful"));
         debugLine(QStringLiteral("Camera state changed : CONNECTED"));
-        if (gcdSocket)
+        if (gcdSocket) {
+            m_closingOnPurpose = true;
             gcdSocket->disconnectFromHost();
+        }
     }
     uPnPDiscovery().arrDevices = arrDevices;
     cameraConnected = true;
@@ -526,6 +544,13 @@ void CamSocketConnection::acceptPasscode()
 
 void CamSocketConnection::connectionDone()
 {
+    // A connection that went in the two seconds since the camera accepted it is not announced as ready: the camera
+    // object would start a stream on it (possibly while it tears its player down). The troubleshooting probe closes
+    // its connections on purpose and is still told.
+    if (!probeMode() && (!cameraConnected || !gcdSocket || gcdSocket->state() != QAbstractSocket::ConnectedState)) {
+        VLOG_DEBUG(QStringLiteral("tCPConnectionDone dropped: the connection went meanwhile"));
+        return;
+    }
     CamConstants::isBatteryQuerySent = false;
     sendStatusQuery(QStringLiteral("GetBatteryStatus"));
     VLOG_DEBUG(QStringLiteral("tCPConnectionDone"));

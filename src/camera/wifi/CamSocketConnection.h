@@ -131,6 +131,7 @@ public:
     void resetForHandshake(const std::optional<QString>& udn) override;
     void setConnectedIPAddress(const QString& ipAddress) override;
     void displayCameraStatusWithIpAddress(const QString& ipAddress, const QString& statusString) override;
+    void onLinkLost(QObject* context, std::function<void()> handler) override;
 
     // A connection attempt: the stored passcode of macAddress is fetched first, then the socket connects.
     void makeTCPconnectionToDeviceWithIPAddress(const QString& ipAddress) override;
@@ -169,6 +170,10 @@ public:
 
     // The least time between two packets: a camera may read one packet per segment.
     static constexpr int kPacketSpacingMs = 1;
+
+signals:
+    // A connection the camera had accepted was lost without this side closing it.
+    void linkLost();
 
 private:
     // Tests reach the private state through it.
@@ -253,6 +258,8 @@ private:
     CamPacketStream m_stream;
     QString m_socketError;
     int m_lastSocketState = 0;
+    // This side is closing the socket (a new attempt, a screen letting the camera go): the drop is not a loss.
+    bool m_closingOnPurpose = false;
     QTimer m_writeGuard;
     std::deque<QueuedPacket> m_queue;
     QTimer m_queueTimer;

@@ -87,6 +87,8 @@ WiFiCamera::WiFiCamera(const WiFiCamera& other, WiFiCameraConnection* socketConn
             &WiFiCamera::forcedStartCamsocketDiconnectTimeout);
     NotificationCenter::shared().addObserver(kTcpConnectionDone, this,
                                              [this](const Notification& n) { doneTCPConnectionToCam(n); });
+    if (m_socketConnection)
+        m_socketConnection->onLinkLost(this, [this] { commandLinkLost(); });
 }
 
 WiFiCamera::WiFiCamera(const Camera& managedObject, const QString& deviceIsOccupied)
@@ -154,10 +156,19 @@ void WiFiCamera::doneTCPConnectionToCam(const Notification& notification)
     VLOG_DEBUG(QStringLiteral("~~~~~~testing camera connection done tcp"));
     isReconnectStart = false;
     m_reconnectTimer.stop();
+    m_keepsPicture = false;
+    if (m_controlsLost) {
+        m_controlsLost = false;
+        if (m_socketConnection)
+            m_socketConnection->displayCameraStatusWithIpAddress(address, QString());
+    }
 
     if (m_videoRTSPPlayer && (m_videoRTSPPlayer->isPlaying() || m_videoRTSPPlayer->isOpening())) {
-        // The camera said ready again while its stream already runs (or is being opened): that stream stays.
+        // The camera said ready again while its stream already runs (or is being opened): that stream stays, and
+        // a playing one is watched again.
         VLOG_DEBUG(QStringLiteral("doneTCPConnectionToCam~~~~~~stream already running"));
+        if (m_videoRTSPPlayer->isPlaying() && !m_socketDisconnectTimeoutTimer.isActive())
+            m_socketDisconnectTimeoutTimer.start();
         writeDiagnosticsOnce();
         return;
     }
@@ -205,6 +216,14 @@ void WiFiCamera::writeDiagnosticsOnce()
 
 void WiFiCamera::forcedStartCamsocketDiconnectTimeout()
 {
+    // While only the command connection comes back the picture is still watched, and its attempts still count.
+    if (m_keepsPicture && m_reconnectTimer.isActive()) {
+        if (!m_videoRTSPPlayer || !m_videoRTSPPlayer->getReconncetStatus())
+            return;
+        // The picture stalled too: the whole cycle takes over.
+        m_keepsPicture = false;
+        m_reconnectTimer.stop();
+    }
     reconnectCount = 0;
     if (m_reconnectTimer.isActive()) {
         m_socketDisconnectTimeoutTimer.stop();
@@ -255,9 +274,36 @@ void WiFiCamera::reConnectCameraInFullscreenVC(const QString& address)
         m_reconnectTimer.start();
 }
 
+void WiFiCamera::commandLinkLost()
+{
+    // Only a camera whose picture plays on screen keeps its link this way; without a picture the stream watchdog
+    // and the settings' reconnect look after it.
+    if (!ipAddress || !isCameraFullScreenOpen() || !m_videoRTSPPlayer || !m_videoRTSPPlayer->isPlaying())
+        return;
+    VLOG_DEBUG(QStringLiteral("The camera's command connection was lost"));
+    if (!m_reconnectTimer.isActive()) {
+        m_keepsPicture = true;
+        isReconnectStart = true;
+        reconnectCount = 0;
+        m_reconnectTimer.start();
+    }
+    reportControlsUnavailable();
+}
+
+void WiFiCamera::reportControlsUnavailable()
+{
+    m_controlsLost = true;
+    if (m_socketConnection && ipAddress)
+        m_socketConnection->displayCameraStatusWithIpAddress(
+            *ipAddress, m_reconnectTimer.isActive() || isReconnectStart
+                            ? tr("Camera controls unavailable: reconnecting to the camera...")
+                            : tr("Camera controls unavailable: close the camera and open it again."));
+}
+
 void WiFiCamera::makeTCPConnectionToCam()
 {
-    const bool giveUp = !m_videoRTSPPlayer || !m_videoRTSPPlayer->getUninitialStatusIsNormal();
+    // A cycle that keeps the picture has no torn-down player to wait for.
+    const bool giveUp = !m_keepsPicture && (!m_videoRTSPPlayer || !m_videoRTSPPlayer->getUninitialStatusIsNormal());
     VLOG_DEBUG(QStringLiteral("if !videoViewRTSPPlayer.getUninitialStatusIsNormal()")
                + (giveUp ? QStringLiteral("true") : QStringLiteral("false")));
     if (giveUp)
@@ -271,6 +317,12 @@ void WiFiCamera::makeTCPConnectionToCam()
         m_reconnectTimer.stop();
         hideLoaderAfterDelay();
         isReconnectStart = false;
+        if (m_keepsPicture) {
+            // The picture plays on without its controls; the teacher is told how to get them back.
+            m_keepsPicture = false;
+            reportControlsUnavailable();
+            m_socketDisconnectTimeoutTimer.start();
+        }
         return;
     }
     if (m_socketConnection && !m_socketConnection->socketConnectedHost().isEmpty()) {

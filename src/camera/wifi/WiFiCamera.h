@@ -75,6 +75,13 @@ public:
     void forcedStartCamsocketDiconnectTimeout();
     void makeTCPConnectionToCam();
     void reConnectCameraInFullscreenVC(const QString& ipAddress);
+    // The command connection of the camera on screen was lost while its picture plays: only the connection comes
+    // back, on the reconnect cycle's schedule (a picture that stalls too takes the whole cycle), and the tile says
+    // meanwhile that the camera's controls are unavailable.
+    void commandLinkLost();
+    // Tells the tile that the camera's controls cannot be used now (a control was used while the link is down).
+    void reportControlsUnavailable();
+    bool controlsUnavailable() const { return m_controlsLost; }
 
     // The loading overlay's delayed hide; the application installs LoaderView's.
     static void setHideLoaderAfterDelay(std::function<void()> hide);
@@ -93,4 +100,8 @@ private:
     QPointer<QObject> m_imageView;
     QTimer m_reconnectTimer;
     QTimer m_socketDisconnectTimeoutTimer;
+    // The running reconnect cycle brings back the command connection alone: the picture plays on.
+    bool m_keepsPicture = false;
+    // The tile was told that the controls are unavailable; the next ready connection takes it back.
+    bool m_controlsLost = false;
 };

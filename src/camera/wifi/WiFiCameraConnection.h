@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // What a Wi-Fi camera object needs of its command connection: the socket's state, the reset for a fresh
 // handshake, the connect call and the tile's status callback. The command connection implements it.
@@ -21,4 +24,12 @@ public:
     virtual void makeTCPconnectionToDeviceWithIPAddress(const QString& ipAddress) = 0;
     // Forwards to the display tile that follows this connection, when there is one that listens.
     virtual void displayCameraStatusWithIpAddress(const QString& ipAddress, const QString& statusString) = 0;
+    // Runs handler, while context lives, each time a connection the camera had accepted is lost (the camera
+    // closed it, or it failed on the way); never when this side closes it. A connection that cannot tell hears
+    // nothing.
+    virtual void onLinkLost(QObject* context, std::function<void()> handler)
+    {
+        (void)context;
+        (void)handler;
+    }
 };

@@ -14,9 +14,20 @@ CamSocketConnection* WiFiLiveCamera::connection() const
     return m_camera ? dynamic_cast<CamSocketConnection*>(m_camera->socketConnection()) : nullptr;
 }
 
-void WiFiLiveCamera::send(const QString& commandType)
+CamSocketConnection* WiFiLiveCamera::readyConnection() const
 {
     CamSocketConnection* link = connection();
+    if (link && !link->socketConnectedHost().isEmpty())
+        return link;
+    // A control used while the link is down does not vanish in silence: the tile says why nothing happens.
+    if (m_camera)
+        m_camera->reportControlsUnavailable();
+    return nullptr;
+}
+
+void WiFiLiveCamera::send(const QString& commandType)
+{
+    CamSocketConnection* link = readyConnection();
     if (!link)
         return;
     // The send arms the keep-alive timer again.
@@ -54,7 +65,7 @@ void WiFiLiveCamera::setManualFocus(int position)
     CamUtils& utils = CamUtils::shared();
     utils.currentFocusValue = position;
     const CommandWords words = utils.commandWords(QStringLiteral("SetFocus"), quint32(std::max(position, 0)));
-    if (CamSocketConnection* link = connection()) {
+    if (CamSocketConnection* link = readyConnection()) {
         link->stopAliveTimer();
         link->sendCommandWords(words);
     }

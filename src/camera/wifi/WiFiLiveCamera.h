@@ -37,6 +37,8 @@ public:
 
 private:
     CamSocketConnection* connection() const;
+    // The connection when it can take a command; otherwise none, and the tile is told the controls are unavailable.
+    CamSocketConnection* readyConnection() const;
     void send(const QString& commandType);
 
     QPointer<WiFiCamera> m_camera;

@@ -179,6 +179,36 @@ TEST_F(CamConnectionTest, DropDuringAnAttemptReconnectsWhenTheCameraIsFree)
     EXPECT_FALSE(main.has(QStringLiteral("hideLoader")));
 }
 
+// The camera object hears of a lost link only when a connection the camera had accepted goes without this side
+// closing it: not when a screen lets the camera go, and not when an attempt fails.
+TEST_F(CamConnectionTest, ALinkTheCameraHadAcceptedIsReportedLostOnlyWhenItGoesOnItsOwn)
+{
+    int lost = 0;
+    QObject context;
+    connection->onLinkLost(&context, [&lost] { ++lost; });
+
+    connectAccepted();
+    connection->disconnectSocket();
+    ASSERT_TRUE(waitFor([&] { return sim.clientCount() == 0 && !connection->isCameraConnected(); }));
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(lost, 0) << "closed by this side";
+
+    done.clear();
+    connect();
+    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+    sim.disconnectClients();
+    ASSERT_TRUE(waitFor([&] { return lost == 1; })) << "closed by the camera";
+    EXPECT_FALSE(connection->isCameraConnected());
+
+    sim.setSilent(true);
+    connect();
+    ASSERT_TRUE(waitFor([&] { return sim.clientCount() == 1; }));
+    sim.disconnectClients();
+    ASSERT_TRUE(waitFor([&] { return sim.clientCount() == 0; }));
+    waitFor([] { return false; }, 100);
+    EXPECT_EQ(lost, 1) << "dropped before the camera accepted it";
+}
+
 TEST_F(CamConnectionTest, CommandsWithoutAConnectedCameraAreDropped)
 {
     connection->createSocket();

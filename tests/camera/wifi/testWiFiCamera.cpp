@@ -35,6 +35,7 @@ struct FakeConnection : WiFiCameraConnection {
     {
         statuses.append(ipAddress + QLatin1Char('|') + statusString);
     }
+    void onLinkLost(QObject*, std::function<void()> handler) override { linkLost = std::move(handler); }
 
     bool connected = true;
     bool cameraAnswers = false;
@@ -44,6 +45,7 @@ struct FakeConnection : WiFiCameraConnection {
     std::optional<QString> resetUdn;
     QString connectedIPAddress;
     QStringList statuses;
+    std::function<void()> linkLost;
 };
 
 struct FrameCounter : RTSPPlayDelegate {
@@ -135,6 +137,61 @@ TEST_F(WiFiCameraTest, StreamsWhenReadyReconnectsAfterAStallAndStreamsAgain)
     EXPECT_EQ(m_diagnostics, (QStringList{QStringLiteral("[VelmoWiFi] (WiFi)fwVersion = 1.2.3"),
                                           QStringLiteral("[VelmoWiFi] (WiFi)Type = ConnectType_WiFiP2P")}));
 }
+
+namespace {
+struct LinkLossCase {
+    const char* name;
+    int answersAtAttempt; // 0: never
+    const char* lastStatus;
+};
+
+class WiFiCameraLinkLoss : public WiFiCameraTest, public ::testing::WithParamInterface<LinkLossCase> {};
+}
+
+// The camera closes its command connection while its picture plays: the picture plays on, the tile says at once that
+// the camera's controls are unavailable, and the connection is tried again every 10 s, three times at most; it
+// comes back (and the tile's word goes), or the tile says how to get the controls back.
+TEST_P(WiFiCameraLinkLoss, TheCommandConnectionComesBackWhileThePictureKeepsPlaying)
+{
+    const LinkLossCase& c = GetParam();
+    ASSERT_TRUE(startServer());
+    WiFiCamera camera(m_listed, &m_connection, &m_player, &m_view);
+    ASSERT_TRUE(m_connection.linkLost);
+    post(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return m_frames.frames >= 3; }, 10000));
+    m_connection.connected = false;
+    m_connection.linkLost();
+    EXPECT_EQ(m_connection.statuses,
+              QStringList{QStringLiteral("127.0.0.1|Camera controls unavailable: reconnecting to the camera...")});
+    EXPECT_TRUE(camera.isReconnectTimerValid());
+    EXPECT_EQ(m_connection.connects, 0) << "the first attempt waits for the cycle's 10 s";
+
+    int framesAtAttempt = m_frames.frames;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        m_connection.cameraAnswers = attempt == c.answersAtAttempt;
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return m_connection.connects == attempt; }, 10000));
+        // The picture was never torn down.
+        EXPECT_TRUE(m_player.isPlaying());
+        EXPECT_GT(m_frames.frames, framesAtAttempt);
+        framesAtAttempt = m_frames.frames;
+        if (m_connection.cameraAnswers)
+            break;
+    }
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !camera.isReconnectTimerValid(); }, 10000));
+    EXPECT_EQ(m_connection.connects, c.answersAtAttempt ? c.answersAtAttempt : 3);
+    EXPECT_EQ(m_connection.statuses.last(), QStringLiteral("127.0.0.1|") + QString::fromUtf8(c.lastStatus));
+    EXPECT_FALSE(camera.isReconnectStart);
+    EXPECT_TRUE(camera.isWatchdogValid());
+    const int before = m_frames.frames;
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return m_frames.frames >= before + 3; }, 10000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WiFiCameraLinkLoss,
+    ::testing::Values(LinkLossCase{"BackAtTheSecondAttempt", 2, ""},
+                      LinkLossCase{"NeverBack", 0, "Camera controls unavailable: close the camera and open it again."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WiFiCameraTest, ASecondReadyNoticeLeavesTheRunningStreamAlone)
 {
