@@ -129,6 +129,9 @@ public:
     void digitalPanY(bool up);
     void rotateMainTile();
     void setFreeze(bool frozen);
+    // A camera that freezes itself cannot while its command connection is down: the teacher is told (true), and
+    // nothing changes.
+    bool refusesFreezeWithoutControls();
     void togglePanZoomImage(QWidget* pad);
 
     // ---- Focus ----

@@ -134,8 +134,22 @@ void CameraFullScreenVC::rotateMainTile()
     }
 }
 
+bool CameraFullScreenVC::refusesFreezeWithoutControls()
+{
+    const std::unique_ptr<LiveCamera> camera = selectedCamera();
+    if (!camera || camera->freezeSteering() != LiveCamera::Steering::camera || camera->status().connected)
+        return false;
+    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Camera controls unavailable"),
+                              tr("The connection to the camera's controls was lost, so it cannot freeze its picture "
+                                 "now. Velmo is reconnecting; the picture keeps playing."));
+    return true;
+}
+
 void CameraFullScreenVC::setFreeze(bool frozen)
 {
+    // The toolbar keeps showing what the camera does.
+    if (refusesFreezeWithoutControls())
+        return;
     // frozen is the state before the press: the press turns it over.
     profileBtn->setEnabled(frozen);
     freezeEnabled = !frozen;

@@ -250,6 +250,8 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         D(), H();
         break;
     case freeze:
+        if (refusesFreezeWithoutControls())
+            break;
         Reset();
         selectToolbarItem(freeze);
         setFreeze(freezeEnabled);

@@ -7,6 +7,7 @@
 #include "sim/SimPacket.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
+#include "support/UiStallProbe.h"
 
 #include <QDateTime>
 #include <QImageReader>
@@ -101,6 +102,47 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     EXPECT_EQ(home.calls, (QStringList{QStringLiteral("dismissCameraFullScreenViewAndUploadCapturedContents"),
                                        QStringLiteral("buttonClickedFromCameraView")}));
     EXPECT_FALSE(isCameraFullScreenOpen());
+}
+
+// The camera closes its command connection while its picture plays: the picture plays on, the tile says that the
+// controls are unavailable, Freeze says why it cannot freeze instead of doing nothing, and the connection comes back
+// on the reconnect cycle's schedule with the controls working again.
+TEST_F(LiveWindowLive, ALostCommandConnectionComesBackWhileThePictureKeepsPlayingAndTheTeacherIsTold)
+{
+    UiStallProbe probe;
+    probe.start();
+    connectAndOpen();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return framesShown() >= 5; }, 10000));
+    SplitView* tile = window->mainTile();
+    const int accepted = sim.acceptedPasscodeChecks();
+
+    probe.setStage(QStringLiteral("link lost"));
+    sim.stop(); // the command port goes away; the picture comes from the stream, which plays on
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile->connectStatusView->isVisible(); }, 10000));
+    EXPECT_EQ(tile->cannectStatusLabel->text(), QStringLiteral("Camera controls unavailable: reconnecting to the camera..."));
+    screenshot(window, QStringLiteral("link-lost"));
+    click(window->toolbarCell(ToolbarItemList::freeze));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !alerts.shown.isEmpty(); }));
+    EXPECT_EQ(alerts.shown.last().panel.messageText, QStringLiteral("Camera controls unavailable"));
+    alerts.answer(0);
+    EXPECT_FALSE(inspect(*window).freezeEnabled());
+    EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("Freeze"));
+    quint64 before = framesShown();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return framesShown() >= before + 5; }, 10000));
+
+    probe.setStage(QStringLiteral("link back"));
+    CameraSimulator::Config config;
+    config.commandPort = commandPort;
+    ASSERT_TRUE(sim.start(config));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return sim.acceptedPasscodeChecks() > accepted; }, 20000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !tile->connectStatusView->isVisible(); }, 10000));
+    EXPECT_EQ(window->mainTile(), tile);
+    before = framesShown();
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return framesShown() >= before + 5; }, 10000));
+    click(window->toolbarCell(ToolbarItemList::freeze));
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return sim.state().frozen; }));
+    probe.stop();
+    EXPECT_LT(probe.longestGapMs(), 1000.0) << qPrintable(probe.longestGapStage());
 }
 
 namespace {
