@@ -187,10 +187,8 @@ void CameraSettingVC::buildView()
     connect(m_frequencyCombobox, &QComboBox::textActivated, this, &CameraSettingVC::frequencyChangeAction);
     column->addStretch();
 
-    for (QComboBox* box : {m_resolutionCombobox, m_mirrorCombobox, m_camermodeCombobox, m_frequencyCombobox}) {
-        DialogLook::applyField(box);
+    for (QComboBox* box : {m_resolutionCombobox, m_mirrorCombobox, m_camermodeCombobox, m_frequencyCombobox})
         applyTallerItems(box);
-    }
 }
 
 QWidget* CameraSettingVC::settingRow(const QString& title, QWidget* control)
