@@ -68,6 +68,32 @@ TEST(AppDelegate, WholeLaunchEndsAsGuestWithTheWindowShownAndNoUpdateCheck)
     EXPECT_TRUE(QDir(QDir::home().filePath("Velmo/Recording")).exists());
 }
 
+// A tool hidden on the display page stays hidden at the next start.
+TEST(AppDelegate, TheLaunchKeepsTheToolbarChoicesOfTheLastRun)
+{
+    Preferences::resetShared();
+    AppDelegate delegate;
+    const auto runStep = [&delegate](const QString& name) {
+        for (const auto& step : delegate.launchSteps())
+            if (step.name == name)
+                step.run();
+    };
+    runStep("registerToolbarItems");
+    QVariantList items = Preferences::shared().arrayForKey(PreferenceKeys::kToolbarItems);
+    ASSERT_GT(items.size(), 1);
+    QVariantMap freeze = items[1].toMap();
+    ASSERT_EQ(freeze.value("Name").toString(), "Freeze");
+    freeze.insert("Value", false);
+    items[1] = freeze;
+    Preferences::shared().setValue(PreferenceKeys::kToolbarItems, items);
+    Preferences::shared().synchronize();
+
+    Preferences::resetShared();
+    runStep("registerToolbarItems");
+    const QVariantList after = Preferences::shared().arrayForKey(PreferenceKeys::kToolbarItems);
+    EXPECT_EQ(after, items);
+}
+
 TEST(AppDelegate, AutoUpdateChecksNowAndInTheBackground)
 {
     Preferences::resetShared();
