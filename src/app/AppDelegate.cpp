@@ -4,9 +4,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QEvent>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QPushButton>
 #include <QStorageInfo>
 #include <QTimer>
 
@@ -19,6 +17,7 @@
 #include "UpdateChecker.h"
 #include "WindowController.h"
 #include "cloud/SampleMSALAuthentication.h"
+#include "core/MainThread.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
@@ -28,6 +27,7 @@
 #include "store/ManagedObjects.h"
 #include "store/Utilize.h"
 #include "widgets/Alert.h"
+#include "widgets/AlertDisplay.h"
 
 namespace {
 // Closing the main window is quitting: the delegate decides whether it may happen.
@@ -43,7 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Close &&
-            m_delegate->applicationShouldTerminate() == AppDelegate::TerminateReply::terminateCancel) {
+            m_delegate->applicationShouldTerminate() != AppDelegate::TerminateReply::terminateNow) {
             event->ignore();
             return true;
         }
@@ -217,6 +217,11 @@ void AppDelegate::configureUpdateChecks()
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
 {
     VLOG_DEBUG(QStringLiteral("applicationShouldTerminate"));
+    if (m_terminationConfirmed)
+        return TerminateReply::terminateNow;
+    // One question at a time: closing the window again while it is open only brings nothing new.
+    if (m_askingToQuit)
+        return TerminateReply::terminateLater;
     CoreDataManager& store = CoreDataManager::shared();
     QString error;
     const auto connection = QObject::connect(&store, &CoreDataManager::saveFailed,
@@ -227,19 +232,48 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
         return TerminateReply::terminateNow;
 
     if (!m_quitAnyway) {
-        m_quitAnyway = [](const QString& why) {
-            QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
-                            tr("Could not save changes while quitting. Quit anyway?"));
-            box.setInformativeText(tr("Quitting now will lose any changes you have made since the last successful save"));
-            box.setDetailedText(why);
-            QPushButton* quit = box.addButton(tr("Quit anyway"), QMessageBox::AcceptRole);
-            QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
-            box.setDefaultButton(cancel);
-            box.exec();
-            return box.clickedButton() != cancel || box.clickedButton() == quit;
+        m_quitAnyway = [](const QString& why, std::function<void(bool)> answer) {
+            QString informative = tr("Quitting now will lose any changes you have made since the last successful save");
+            if (!why.isEmpty())
+                informative += QStringLiteral("\n\n") + why;
+            const AlertPanel panel{AlertStyle::warning, tr("Could not save changes while quitting. Quit anyway?"),
+                                   informative, {tr("Quit anyway"), tr("Cancel")}};
+            // The second button keeps the application running; any other answer quits.
+            AlertDisplay::shared().runModal(panel, [answer = std::move(answer)](int response) {
+                answer(response != AlertDisplay::kFirstButtonReturn + 1);
+            });
         };
     }
-    return m_quitAnyway(error) ? TerminateReply::terminateNow : TerminateReply::terminateCancel;
+    m_askingToQuit = true;
+    m_answerClosesWindow = false;
+    QPointer<AppDelegate> self(this);
+    m_quitAnyway(error, [self](bool quit) {
+        if (self)
+            self->replyToApplicationShouldTerminate(quit);
+    });
+    if (!m_askingToQuit)
+        return m_terminationConfirmed ? TerminateReply::terminateNow : TerminateReply::terminateCancel;
+    // The window stays; the answer, when it comes, closes it again.
+    m_answerClosesWindow = true;
+    return TerminateReply::terminateLater;
+}
+
+void AppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
+{
+    m_askingToQuit = false;
+    if (!shouldTerminate)
+        return;
+    m_terminationConfirmed = true;
+    // An answer given before the question returned is its reply.
+    if (!m_answerClosesWindow)
+        return;
+    if (QWidget* window = m_windowController ? m_windowController->window() : nullptr; window && window->isVisible())
+        onMain(this, [window = QPointer<QWidget>(window)] {
+            if (window)
+                window->close();
+        });
+    else
+        QApplication::quit();
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -26,10 +26,12 @@ public:
         std::function<void()> run;
     };
 
-    enum class TerminateReply { terminateNow, terminateCancel };
+    // terminateLater: the user is being asked; replyToApplicationShouldTerminate() gives the answer.
+    enum class TerminateReply { terminateNow, terminateCancel, terminateLater };
 
-    // How a failed save at quit is put to the user: true = quit anyway.
-    using QuitAnywayQuestion = std::function<bool(const QString& error)>;
+    // How a failed save at quit is put to the user; answer(true) = quit anyway. Answers later, never in a loop of
+    // its own.
+    using QuitAnywayQuestion = std::function<void(const QString& error, std::function<void(bool quit)> answer)>;
     // Asks the Microsoft sign-in support for an account still signed in.
     using MicrosoftAccountLookup = std::function<std::optional<QString>()>;
 
@@ -42,6 +44,8 @@ public:
     void applicationDidFinishLaunching();
 
     TerminateReply applicationShouldTerminate();
+    // The answer to a terminateLater: true closes the main window again, this time for good; false keeps running.
+    void replyToApplicationShouldTerminate(bool shouldTerminate);
     void applicationWillTerminate();
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
 
@@ -73,5 +77,8 @@ private:
     QTimer* m_timer = nullptr;
     bool m_launched = false;
     QuitAnywayQuestion m_quitAnyway;
+    bool m_askingToQuit = false;
+    bool m_answerClosesWindow = false;
+    bool m_terminationConfirmed = false;
     MicrosoftAccountLookup m_microsoftLookup;
 };

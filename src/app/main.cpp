@@ -11,6 +11,7 @@
 #include "display/VisionEngine.h"
 #include "store/CoreDataManager.h"
 #include "widgets/Alert.h"
+#include "widgets/ApplicationStyle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
     if (QFontDatabase::families().contains(QStringLiteral("Open Sans")))
         QApplication::setFont(QFont(QStringLiteral("Open Sans"), 10));
+    ApplicationStyle::install(app);
 
     // Before anything touches preferences, the store or the log: a second copy only says so and leaves.
     SingleInstanceGuard guard;

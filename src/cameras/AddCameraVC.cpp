@@ -103,6 +103,7 @@ AddCameraVC::AddCameraVC(QWidget* parent)
     addLayout->addWidget(ipAddressView);
     progressText = new QLabel(addCameraView);
     progressText->setObjectName(QStringLiteral("progressText"));
+    progressText->setTextFormat(Qt::PlainText);
     progressText->setAlignment(Qt::AlignHCenter);
     DialogLook::applyNote(progressText);
     progressText->hide();

@@ -198,8 +198,6 @@ void CameraInfoVC::applyLook()
     for (QLineEdit* field : {cameraNameText, modelNameText, ipAddressText, ssidText, macAddressText,
                              firmwareVersionText, passwordTextField})
         DialogLook::applyField(field);
-    for (QComboBox* field : {bandWidthPopupbutton, ipAddressPopupButton})
-        DialogLook::applyField(field);
     // The name's clear button sits inside its field, so the name field is as wide as the others.
     auto* inside = new QHBoxLayout(cameraNameText);
     inside->setContentsMargins(0, 0, 6, 0);

@@ -40,6 +40,8 @@ CameraItem::CameraItem(QWidget* parent)
     , m_ui(std::make_unique<Ui::CameraItem>())
 {
     m_ui->setupUi(this);
+    // Camera names and the names of cameras' own networks come from the cameras.
+    m_ui->labelItem->setTextFormat(Qt::PlainText);
     connect(m_ui->connectBtn, &QPushButton::clicked, this, &CameraItem::connectBtnAction);
     connect(m_ui->playBtn, &QPushButton::clicked, this, &CameraItem::playBtnAction);
     connect(m_ui->infoBtn, &QPushButton::clicked, this, &CameraItem::infoBtnAction);

@@ -1,6 +1,7 @@
 #include "AdvancedVC.h"
 
 #include "AdvancedVCDelegate.h"
+#include "CameraSettingsReplies.h"
 
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/wifi/CamSocketConnection.h"
@@ -8,6 +9,7 @@
 #include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
 #include "display/SplitView.h"
+#include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
 #include "store/CameraManagedObject.h"
 #include "widgets/WidgetStyle.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 const QStringList kBitRates{QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High")};
@@ -56,6 +60,12 @@ AdvancedVC::AdvancedVC(LiveToolHost& host, CamUtils& camUtils, CameraManagedObje
         m_segments << segment;
     }
     connect(group, &QButtonGroup::idClicked, this, &AdvancedVC::segmentControllerAction);
+    // The camera's own answer decides what the pane shows, also after a choice.
+    connect(&host.events(), &LiveToolEvents::cameraReply, this, [this](const QVariantMap& reply) {
+        if (reply.value(QStringLiteral("Command")).toString() == QLatin1String("8000041b")
+            && cameraKind() == Kind::wifi)
+            showBitRate(CameraSettingsReplies::bitRateText(reply.value(QStringLiteral("Value0")).toString()));
+    });
     column->addWidget(m_segmentController);
 
     const QString brand = WidgetStyle::primaryColor().name();
@@ -91,12 +101,16 @@ void AdvancedVC::viewDidLoad()
         m_segmentController->setEnabled(false);
         return;
     case Kind::wifi:
-    case Kind::other: {
-        const qsizetype index = kBitRates.indexOf(currentBitRate());
-        m_segments.at(index < 0 ? 0 : int(index))->setChecked(true);
+    case Kind::other:
+        showBitRate(currentBitRate());
         return;
     }
-    }
+}
+
+void AdvancedVC::showBitRate(const QString& text)
+{
+    const qsizetype index = kBitRates.indexOf(text);
+    m_segments.at(index < 0 ? 0 : int(index))->setChecked(true);
 }
 
 void AdvancedVC::segmentControllerAction(int segment)
@@ -104,9 +118,16 @@ void AdvancedVC::segmentControllerAction(int segment)
     const Kind kind = cameraKind();
     if (kind == Kind::none || kind == Kind::usb)
         return;
+    if (!m_originalBitRate && kind == Kind::wifi)
+        m_originalBitRate = currentBitRate();
     if (segment >= 0 && segment < kBitRates.size())
         m_camUtils.camBitRate = kBitRates.at(segment);
-    WiFiCamera* camera = m_host.selectedTile()->wifiCamera();
+    sendBitRate();
+}
+
+void AdvancedVC::sendBitRate()
+{
+    WiFiCamera* camera = m_host.selectedTile() ? m_host.selectedTile()->wifiCamera() : nullptr;
     if (!camera || !camera->udn || camera->udn->isEmpty())
         return;
     m_cameras.updateBitRateOfCamera(*camera->udn, m_camUtils.camBitRate);
@@ -115,9 +136,21 @@ void AdvancedVC::segmentControllerAction(int segment)
     if (auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection())) {
         connection->stopAliveTimer();
         connection->sendCommandWords(m_camUtils.commandWords(QStringLiteral("SetBitRate"), 0));
+        // Its answer brings the bit rate the camera now has to the shared state and to this pane.
+        connection->stopAliveTimer();
+        connection->sendCommandWords(m_camUtils.commandWords(QStringLiteral("GetBitRate"), 0));
     }
     if (delegate)
         delegate->dismissFromAdvancedView();
+}
+
+void AdvancedVC::revertChanges()
+{
+    const std::optional<QString> original = std::exchange(m_originalBitRate, std::nullopt);
+    if (!original || cameraKind() != Kind::wifi || !kBitRates.contains(*original) || *original == m_camUtils.camBitRate)
+        return;
+    m_camUtils.camBitRate = *original;
+    sendBitRate();
 }
 
 void AdvancedVC::startLoader()

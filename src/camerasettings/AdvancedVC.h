@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class AdvancedVCDelegate;
 class CamUtils;
@@ -10,9 +13,9 @@ class LiveToolHost;
 class QPushButton;
 
 // The bit rate of the selected Wi-Fi camera's live stream: Low, Medium or High. A choice is stored with the
-// camera's record and sent at once as "SetBitRate"; the pane shows what the camera last reported, so a choice
-// shows only once the camera has reported it. A maker USB camera has no bit rate: the control is disabled.
-// Main thread only.
+// camera's record and sent at once as "SetBitRate", and the camera is asked for its bit rate right after; the pane
+// follows every bit rate the camera reports, so it shows what the camera has. A maker USB camera has no bit rate:
+// the control is disabled. Main thread only.
 class AdvancedVC : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +27,8 @@ public:
     // Applies the segment selected by the user: 0 "Low", 1 "Medium", 2 "High".
     void segmentControllerAction(int segment);
     void startLoader();
+    // Cancel: the bit rate the camera reported before this opening's first choice is sent again.
+    void revertChanges();
 
     // The selected segment; -1 for none.
     int selectedSegment() const;
@@ -33,6 +38,11 @@ public:
 private:
     enum class Kind { none, wifi, usb, other };
     Kind cameraKind() const;
+    void showBitRate(const QString& text);
+    // Sends "SetBitRate" with CamUtils::camBitRate, then asks the camera what it has now.
+    void sendBitRate();
+
+    std::optional<QString> m_originalBitRate;
 
     LiveToolHost& m_host;
     CamUtils& m_camUtils;

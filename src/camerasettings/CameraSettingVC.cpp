@@ -34,6 +34,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int kPanelWidth = 340;
 
@@ -62,6 +64,9 @@ CameraSettingVC::CameraSettingVC(LiveToolHost& host, CamUtils& camUtils, QWidget
     setObjectName(QStringLiteral("CameraSettingVC"));
     m_pollTimer.setInterval(Timing::ms(2.0));
     connect(&m_pollTimer, &QTimer::timeout, this, &CameraSettingVC::updateUserDefaoultUpdateInfo);
+    m_paceTimer.setSingleShot(true);
+    m_paceTimer.setInterval(Timing::ms(kSliderPaceSeconds));
+    connect(&m_paceTimer, &QTimer::timeout, this, &CameraSettingVC::writePendingSliders);
     buildView();
     connect(&host.events(), &LiveToolEvents::cameraReply, this, [this](const QVariantMap& reply) {
         if (m_kind == Kind::wifi)
@@ -134,7 +139,10 @@ void CameraSettingVC::buildView()
         auto* slider = new SettingSlider(m_manualSettingsStackView);
         slider->setObjectName(QLatin1String(name));
         slider->setProperty("tag", tag);
-        connect(slider, &QSlider::sliderReleased, this, [this, tag] { sliderValueChanged(tag); });
+        // Every change the user makes reaches the camera: a drag at a steady pace and its last position on release,
+        // a key, the wheel or a click on the groove at once.
+        connect(slider, &SettingSlider::edited, this, [this, tag] { sliderEdited(tag); });
+        connect(slider, &QSlider::sliderReleased, this, &CameraSettingVC::writePendingSliders);
         return slider;
     };
     const auto makeAuto = [this](const char* name, int tag) {
@@ -187,10 +195,8 @@ void CameraSettingVC::buildView()
     connect(m_frequencyCombobox, &QComboBox::textActivated, this, &CameraSettingVC::frequencyChangeAction);
     column->addStretch();
 
-    for (QComboBox* box : {m_resolutionCombobox, m_mirrorCombobox, m_camermodeCombobox, m_frequencyCombobox}) {
-        DialogLook::applyField(box);
+    for (QComboBox* box : {m_resolutionCombobox, m_mirrorCombobox, m_camermodeCombobox, m_frequencyCombobox})
         applyTallerItems(box);
-    }
 }
 
 QWidget* CameraSettingVC::settingRow(const QString& title, QWidget* control)
@@ -226,6 +232,12 @@ void CameraSettingVC::viewDidLoad()
         return;
     m_loaded = true;
     m_autoSwitchView->setChecked(true);
+    for (const char* key : {PreferenceKeys::kAutoSwitchState, PreferenceKeys::kBrightnessAutoState,
+                            PreferenceKeys::kContrastAutoState, PreferenceKeys::kExposureAutoState,
+                            kExposureManualByHuman}) {
+        const QString name = QLatin1String(key);
+        m_openingSwitchStates.append({name, Preferences::shared().storedBoolean(name)});
+    }
     SplitView* tile = m_host.selectedTile();
     if (WiFiCamera* camera = tile ? tile->wifiCamera() : nullptr) {
         m_kind = Kind::wifi;
@@ -257,6 +269,7 @@ void CameraSettingVC::viewDidLoad()
 void CameraSettingVC::viewWillAppear()
 {
     m_hidden = false;
+    const bool firstAppearance = !std::exchange(m_appeared, true);
     if (auto* scrollView = findChild<QScrollArea*>(QStringLiteral("scrollView")))
         scrollView->verticalScrollBar()->setValue(0);
     Preferences& preferences = Preferences::shared();
@@ -269,6 +282,9 @@ void CameraSettingVC::viewWillAppear()
     if (*autoState || m_kind == Kind::plain)
         return;
     autoSwitchBtnAction();
+    // What opening in the manual state sends is where the camera starts from: nothing to put back on Cancel.
+    if (firstAppearance)
+        m_originals = {};
     const std::pair<const char*, std::pair<ToggleSwitch*, SettingSlider*>> toggles[] = {
         {PreferenceKeys::kBrightnessAutoState, {m_brightnessAutoView, m_brightnessSlider}},
         {PreferenceKeys::kContrastAutoState, {m_contrastAutoView, m_contrastSlider}},
@@ -319,6 +335,7 @@ void CameraSettingVC::setAutoToggle(ToggleSwitch* toggle, SettingSlider* slider,
 
 void CameraSettingVC::setBoxText(QComboBox* box, const QString& text)
 {
+    m_boxCameraText.insert(box, text);
     const int index = box->findText(text);
     if (index >= 0) {
         box->setCurrentIndex(index);
@@ -380,6 +397,8 @@ void CameraSettingVC::storeSwitchStates()
 
 void CameraSettingVC::mirrorChangeAction(const QString& text)
 {
+    if (!m_originals.mirror)
+        m_originals.mirror = m_isCameraMirror;
     m_isCameraMirror = !m_isCameraMirror;
     setBoxText(m_mirrorCombobox, text);
     // The live window copies the flag from the selected camera object to its tile's camera.
@@ -393,4 +412,105 @@ void CameraSettingVC::mirrorChangeAction(const QString& text)
     else if (m_kind == Kind::usb && m_player && m_player->uvcCamera())
         m_player->uvcCamera()->isCameraMirror = m_isCameraMirror;
     NotificationCenter::shared().post(QStringLiteral("isCameraMirror"));
+}
+
+SettingSlider* CameraSettingVC::sliderFor(int tag) const
+{
+    switch (tag) {
+    case brightnessTag: return m_brightnessSlider;
+    case contrastTag: return m_contrastSlider;
+    case exposureTag: return m_exposureSlider;
+    default: return nullptr;
+    }
+}
+
+void CameraSettingVC::sliderEdited(int tag)
+{
+    if (m_autoSwitchView->isChecked())
+        return;
+    if (!m_pendingSliders.contains(tag))
+        m_pendingSliders.append(tag);
+    if (!m_paceTimer.isActive())
+        writePendingSliders();
+}
+
+void CameraSettingVC::writePendingSliders()
+{
+    const QList<int> tags = std::exchange(m_pendingSliders, {});
+    for (const int tag : tags)
+        sliderValueChanged(tag);
+    if (!tags.isEmpty())
+        m_paceTimer.start();
+}
+
+void CameraSettingVC::rememberSlider(int tag)
+{
+    std::optional<double>& original = tag == brightnessTag ? m_originals.brightness
+                                      : tag == contrastTag ? m_originals.contrast
+                                                           : m_originals.exposure;
+    if (SettingSlider* slider = sliderFor(tag); slider && !original)
+        original = slider->knownValue();
+}
+
+void CameraSettingVC::rememberExposureMode()
+{
+    // In the auto state the camera chooses its exposure itself, whatever the hidden toggle shows.
+    if (!m_originals.exposureAuto)
+        m_originals.exposureAuto = m_autoSwitchView->isChecked() || m_exposureAutoView->isChecked();
+}
+
+void CameraSettingVC::rememberBox(QComboBox* box, std::optional<QString>& original)
+{
+    // A value the camera never told cannot be put back.
+    if (!original && m_boxCameraText.contains(box))
+        original = m_boxCameraText.value(box);
+}
+
+void CameraSettingVC::revertChanges()
+{
+    m_paceTimer.stop();
+    m_pendingSliders.clear();
+    const Originals originals = std::exchange(m_originals, {});
+    if (m_kind == Kind::wifi || m_kind == Kind::usb) {
+        const std::pair<int, std::optional<double>> sliders[] = {
+            {brightnessTag, originals.brightness}, {contrastTag, originals.contrast}, {exposureTag, originals.exposure}};
+        for (const auto& [tag, value] : sliders) {
+            if (!value)
+                continue;
+            sliderFor(tag)->setSettingValue(*value);
+            m_sliderTag = tag;
+            if (m_kind == Kind::wifi)
+                applyWiFiSlider();
+            else
+                applyUSBSlider();
+        }
+        if (originals.exposureAuto) {
+            setAutoToggle(m_exposureAutoView, m_exposureSlider, *originals.exposureAuto);
+            if (m_kind == Kind::wifi) {
+                m_camUtils.camExposureMode = *originals.exposureAuto ? QStringLiteral("Auto") : QStringLiteral("Manual");
+                sendCommand(QStringLiteral("SetExposureMode"));
+            } else {
+                setUSBExposureAuto(*originals.exposureAuto);
+            }
+        }
+        if (originals.frequency) {
+            setBoxText(m_frequencyCombobox, *originals.frequency);
+            frequencyChangeAction(*originals.frequency);
+        }
+        if (originals.cameraMode) {
+            setBoxText(m_camermodeCombobox, *originals.cameraMode);
+            cameraModeChangeAction(*originals.cameraMode);
+        }
+    }
+    if (originals.mirror && *originals.mirror != m_isCameraMirror)
+        mirrorChangeAction(m_mirrorCombobox->itemText(*originals.mirror ? 1 : 0));
+    Preferences& preferences = Preferences::shared();
+    for (const auto& [key, value] : std::as_const(m_openingSwitchStates)) {
+        if (value)
+            preferences.setValue(key, *value);
+        else
+            preferences.removeObjectForKey(key);
+    }
+    // The writes above are the camera's own values again: nothing is left to put back.
+    m_originals = {};
 }

@@ -6,6 +6,7 @@
 #include "camera/wifi/CamResModel.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -66,6 +67,12 @@ public:
     void frequencyChangeAction(const QString& text);
     // Closes the panel for a change after which the live picture restarts.
     void startLoader();
+    // Cancel: writes back what the camera had before this opening's first change of each setting (brightness,
+    // contrast, exposure and its auto mode, frequency, camera mode, mirror) and the switch states stored then. A
+    // change that closed the panel (resolution, a mode change that restarts the picture) is not undone.
+    void revertChanges();
+    // The least time between two writes while the user moves a slider; the last position is always written.
+    static constexpr double kSliderPaceSeconds = 0.15;
 
     // A reply of the Wi-Fi camera's command connection.
     void updateCameraSettings(const QVariantMap& commandInfo);
@@ -131,6 +138,14 @@ private:
     QString usbModelName() const;
 
     void storeSwitchStates();
+    // A slider moved by the user: written now, or at the end of the current pace interval.
+    void sliderEdited(int tag);
+    void writePendingSliders();
+    SettingSlider* sliderFor(int tag) const;
+    // Keep the camera's value of a setting before the panel's first change of it, for revertChanges().
+    void rememberSlider(int tag);
+    void rememberExposureMode();
+    void rememberBox(QComboBox* box, std::optional<QString>& original);
     // Brightness or contrast (by slider tag) takes its automatic value and is written.
     void setAutomaticValue(int sliderTag);
 
@@ -155,6 +170,22 @@ private:
     int m_pollGeneration = 0;
     bool m_isCameraMirror = false;
     bool m_loaded = false;
+    bool m_appeared = false;
+    QTimer m_paceTimer;
+    QList<int> m_pendingSliders;
+    // The text each box last showed from the camera (not from the user's choice).
+    QHash<const QComboBox*, QString> m_boxCameraText;
+    struct Originals {
+        std::optional<double> brightness;
+        std::optional<double> contrast;
+        std::optional<double> exposure;
+        std::optional<bool> exposureAuto;
+        std::optional<QString> frequency;
+        std::optional<QString> cameraMode;
+        std::optional<bool> mirror;
+    };
+    Originals m_originals;
+    QList<std::pair<QString, std::optional<bool>>> m_openingSwitchStates;
     bool m_hidden = false;
 
     // Rows and controls.

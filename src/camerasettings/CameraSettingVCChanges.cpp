@@ -20,6 +20,7 @@
 
 void CameraSettingVC::autoSwitchBtnAction()
 {
+    rememberExposureMode();
     Preferences& preferences = Preferences::shared();
     if (m_autoSwitchView->isChecked()) {
         showAutoState(false);
@@ -66,6 +67,7 @@ void CameraSettingVC::camAutoSettingsButtonAction(int tag)
         break;
     }
     case exposureAutoTag: {
+        rememberExposureMode();
         const bool on = !m_exposureAutoView->isChecked();
         setAutoToggle(m_exposureAutoView, m_exposureSlider, on);
         if (usb) {
@@ -90,6 +92,7 @@ void CameraSettingVC::setAutomaticValue(int sliderTag)
     const bool brightness = sliderTag == brightnessTag;
     SettingSlider* slider = brightness ? m_brightnessSlider : m_contrastSlider;
     const QString type = brightness ? QStringLiteral("Brightness") : QStringLiteral("Contrast");
+    rememberSlider(sliderTag);
     if (m_kind == Kind::usb) {
         slider->setSettingValue(brightness ? GlobalVariables::usbDefaultBrightness()
                                            : GlobalVariables::usbDefaultContrast());
@@ -138,6 +141,7 @@ void CameraSettingVC::resolutionChangeAction(const QString& text)
 
 void CameraSettingVC::cameraModeChangeAction(const QString& text)
 {
+    rememberBox(m_camermodeCombobox, m_originals.cameraMode);
     if (m_kind == Kind::usb) {
         stopPoll();
         if (m_currentCameraMode == text || family() != UVCSettingScale::Family::extensionUnit) {
@@ -168,6 +172,7 @@ void CameraSettingVC::cameraModeChangeAction(const QString& text)
 
 void CameraSettingVC::frequencyChangeAction(const QString& text)
 {
+    rememberBox(m_frequencyCombobox, m_originals.frequency);
     if (m_kind == Kind::usb) {
         stopPoll();
         const int value = text == QLatin1String("50 Hz") ? 1 : 2;

@@ -308,6 +308,7 @@ void CameraSettingVC::setUSBExposureAuto(bool state)
 
 void CameraSettingVC::applyUSBSlider()
 {
+    rememberSlider(m_sliderTag);
     stopPoll();
     std::function<void(USBDeviceControl&)> write;
     switch (m_sliderTag) {
@@ -346,6 +347,7 @@ void CameraSettingVC::applyUSBSlider()
 
 void CameraSettingVC::usbToManual()
 {
+    rememberExposureMode();
     Preferences& preferences = Preferences::shared();
     if (family() == Family::extensionUnit) {
         if (preferences.storedBoolean(QLatin1String(kExposureManualByHuman)) == true) {
@@ -364,6 +366,7 @@ void CameraSettingVC::usbToManual()
 
 void CameraSettingVC::usbToAuto()
 {
+    rememberExposureMode();
     setAutomaticValue(brightnessTag);
     setAutomaticValue(contrastTag);
     m_exposureSlider->setSettingValue(0);

@@ -241,6 +241,9 @@ void CameraSettingVC::updateCamResolutionsList(const QVariantMap& reply)
 
 void CameraSettingVC::applyWiFiSlider()
 {
+    rememberSlider(m_sliderTag);
+    if (m_sliderTag == exposureTag)
+        rememberExposureMode();
     switch (m_sliderTag) {
     case exposureTag:
         m_camUtils.camExposureMode = QStringLiteral("Manual");
@@ -269,7 +272,9 @@ void CameraSettingVC::wifiToManual()
 {
     const std::optional<bool> exposureAuto =
         Preferences::shared().storedBoolean(QLatin1String(PreferenceKeys::kExposureAutoState));
+    rememberExposureMode();
     if (exposureAuto == true) {
+        rememberSlider(exposureTag);
         setAutoToggle(m_exposureAutoView, m_exposureSlider, true);
         m_camUtils.camExposureMode = QStringLiteral("Auto");
         m_model.cameraExposure = CamConstants::exposureRanges;
@@ -284,6 +289,7 @@ void CameraSettingVC::wifiToManual()
 
 void CameraSettingVC::wifiToAuto()
 {
+    rememberExposureMode();
     setAutomaticValue(brightnessTag);
     setAutomaticValue(contrastTag);
     m_camUtils.camExposureMode = QStringLiteral("Auto");

@@ -2,13 +2,27 @@
 
 #include <cmath>
 
+namespace {
+// Counts a change made from code, so the value it moves is not the user's.
+struct FromCode {
+    explicit FromCode(int& depth) : m_depth(depth) { ++m_depth; }
+    ~FromCode() { --m_depth; }
+    int& m_depth;
+};
+}
+
 SettingSlider::SettingSlider(QWidget* parent)
     : DisableSlider(Qt::Horizontal, parent)
 {
+    connect(this, &QSlider::valueChanged, this, [this] {
+        if (!m_fromCode)
+            emit edited();
+    });
 }
 
 void SettingSlider::setStepsPerUnit(int steps)
 {
+    const FromCode guard(m_fromCode);
     const double minimum = settingMinimum();
     const double maximum = settingMaximum();
     const double value = settingValue();
@@ -19,16 +33,19 @@ void SettingSlider::setStepsPerUnit(int steps)
 
 void SettingSlider::setSettingRange(double minimum, double maximum)
 {
+    const FromCode guard(m_fromCode);
     setRange(toSteps(minimum), toSteps(maximum));
 }
 
 void SettingSlider::setSettingMinimum(double minimum)
 {
+    const FromCode guard(m_fromCode);
     setMinimum(toSteps(minimum));
 }
 
 void SettingSlider::setSettingMaximum(double maximum)
 {
+    const FromCode guard(m_fromCode);
     setMaximum(toSteps(maximum));
 }
 
@@ -49,6 +66,8 @@ double SettingSlider::settingValue() const
 
 void SettingSlider::setSettingValue(double value)
 {
+    const FromCode guard(m_fromCode);
+    m_knownValue = value;
     setValue(toSteps(value));
 }
 

@@ -237,9 +237,12 @@ void SettingVC::applyBtnAction()
     postClosing();
 }
 
-// The pages stored every change as it was made: Cancel closes the popover as Apply does.
+// The display and record pages stored every change as it was made and keep it. What the camera was sent goes back
+// to what it had, so the camera and the panel never part.
 void SettingVC::cancelBtnAction()
 {
+    m_cameraSettingVC->revertChanges();
+    m_advancedVC->revertChanges();
     postClosing();
 }
 

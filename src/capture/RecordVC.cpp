@@ -7,7 +7,6 @@
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "widgets/ComboBoxExtensions.h"
-#include "widgets/DialogLook.h"
 #include "widgets/ViewStyleExtensions.h"
 
 #include <QComboBox>
@@ -160,10 +159,8 @@ void RecordVC::viewDidLoad()
     // The page shows the switch on while nothing is stored; the recorder takes that as off.
     m_micOn = hasKey(PreferenceKeys::kMicStatus) ? integer(PreferenceKeys::kMicStatus) != 0 : true;
     showSwitch();
-    for (QComboBox* box : {m_imageFileFormatComboBox, m_fileFormatCombobox, m_microphoneComboBox}) {
-        DialogLook::applyField(box);
+    for (QComboBox* box : {m_imageFileFormatComboBox, m_fileFormatCombobox, m_microphoneComboBox})
         applyTallerItems(box);
-    }
 }
 
 void RecordVC::showEvent(QShowEvent* event)

@@ -145,6 +145,6 @@ void ManageDrivesVC::myDriveAction(int tag)
 void ManageDrivesVC::applyBtnAction()
 {
     DefaultDriveChoice::apply(m_selectedDrive);
-    Alert::shared().showDoneAlert(AlertPresenter::system, AlertStyle::informational,
-                                  LibraryTexts::localized("Successfully changed Drive Selection"), QString());
+    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational,
+                              LibraryTexts::localized("Successfully changed Drive Selection"), QString());
 }

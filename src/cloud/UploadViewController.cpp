@@ -29,8 +29,8 @@ constexpr int kBadgeRadius = 37;
 
 void showOkAlert(const char* title, const QString& message)
 {
-    Alert::shared().showDoneAlert(AlertPresenter::system, AlertStyle::informational, LibraryTexts::localized(title),
-                                  message);
+    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, LibraryTexts::localized(title),
+                              message);
 }
 }
 
@@ -168,10 +168,10 @@ void UploadViewController::viewDidLoad()
                 return;
             }
             NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
-            Alert::shared().showDoneAlert(AlertPresenter::system, AlertStyle::warning,
-                                          LibraryTexts::localized("No Internet Connection"),
-                                          LibraryTexts::localized("Please check your internet connection"),
-                                          [](bool) { LoaderView::shared().hideLoader(); });
+            Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning,
+                                      LibraryTexts::localized("No Internet Connection"),
+                                      LibraryTexts::localized("Please check your internet connection"),
+                                      [](bool) { LoaderView::shared().hideLoader(); });
             self->cancelUploadOperation();
         });
     };

@@ -159,6 +159,7 @@ void SplitView::buildInterface()
 
     itemNameLabel = new QLabel(this);
     itemNameLabel->setObjectName(QStringLiteral("itemNameLabel"));
+    itemNameLabel->setTextFormat(Qt::PlainText);
     itemNameLabel->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,110); padding: 2px 6px;"));
     itemNameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 

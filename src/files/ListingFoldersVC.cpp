@@ -13,6 +13,7 @@
 #include "store/LibraryItem.h"
 #include "store/LibraryTexts.h"
 #include "widgets/IconTable.h"
+#include "widgets/WidgetStyle.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -157,7 +158,7 @@ void ListingFoldersVC::reloadTable()
                                                              : LibraryItem::entryText(row, QStringLiteral("name"));
         auto* item = new QListWidgetItem(folderIcon, name, foldersFableView);
         if (row.typeId() == QMetaType::QUrl)
-            item->setToolTip(row.toUrl().toLocalFile());
+            item->setToolTip(WidgetStyle::plainToolTip(row.toUrl().toLocalFile()));
     }
     emit foldersReloaded();
 }

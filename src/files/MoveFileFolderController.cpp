@@ -21,6 +21,7 @@
 #include "store/Utilize.h"
 #include "widgets/IconTable.h"
 #include "widgets/LoaderView.h"
+#include "widgets/WidgetStyle.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -416,7 +417,7 @@ void MoveFileFolderController::configureLocalDriveItem(int row, const QUrl& url)
     QListWidgetItem* item = moveFileFolderCollectionView->item(row);
     const QString name = LibraryItem::lastPathComponent(url);
     item->setText(name);
-    item->setToolTip(name);
+    item->setToolTip(WidgetStyle::plainToolTip(name));
     item->setData(kFavouriteRole, filesFoldersFavourites.contains(url.toLocalFile()));
     const QString dotted = LibraryItem::dottedExtension(url);
     if (dotted.isEmpty())
@@ -444,7 +445,7 @@ void MoveFileFolderController::configureGoogleDriveItem(int row, const QVariantM
     if (objects.googleDriveEditNameEnable && name == objects.googleDriveMoveFileFolderName)
         name = objects.googleDriveEidtName;
     item->setText(name);
-    item->setToolTip(name);
+    item->setToolTip(WidgetStyle::plainToolTip(name));
     item->setData(kFavouriteRole, entry.value(QStringLiteral("starred")).toBool());
     const QString extension = LibraryItem::entryText(entry, QStringLiteral("fileExtension"));
     if (extension == LibraryItem::kNotPresent)

@@ -13,6 +13,7 @@
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
+#include "widgets/WidgetStyle.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -44,8 +45,9 @@ void onCell(LibraryItem* cell, std::function<void(LibraryItem*)> fn)
 
 void setTooltips(LibraryItem* cell, const QString& text)
 {
-    cell->cellView()->setToolTip(text);
-    cell->syncDriveSelectionView()->setToolTip(text);
+    const QString tip = WidgetStyle::plainToolTip(text);
+    cell->cellView()->setToolTip(tip);
+    cell->syncDriveSelectionView()->setToolTip(tip);
 }
 
 // The upload-selection badge and its button.

@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QResizeEvent>
-#include <QScrollBar>
 
 LibraryCollectionView::LibraryCollectionView(QWidget* parent)
     : QScrollArea(parent)
@@ -25,13 +24,6 @@ LibraryCollectionView::LibraryCollectionView(QWidget* parent)
     content->setStyleSheet(QStringLiteral("QWidget#libraryCollectionContent { background: white; }"));
     setWidget(content);
     viewport()->setStyleSheet(QStringLiteral("background: white;"));
-    // A slim rounded scroll bar in the house colours.
-    verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-                       " QScrollBar::handle:vertical { background: #d3d0df; border-radius: 3px; min-height: 40px; }"
-                       " QScrollBar::handle:vertical:hover { background: #b5b2c2; }"
-                       " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
 }
 
 LibraryItem* LibraryCollectionView::makeItem(const IndexPath&)

@@ -85,6 +85,7 @@ LibraryItem::LibraryItem(QWidget* parent)
                                                         " border-bottom-left-radius: 10px;"
                                                         " border-bottom-right-radius: 10px; }"));
     m_libraryItemLabel->setObjectName(QStringLiteral("libraryItemLabel"));
+    m_libraryItemLabel->setTextFormat(Qt::PlainText);
     m_libraryItemLabel->setFont(WidgetStyle::font(13, QFont::DemiBold));
     m_libraryItemLabel->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetStyle::navyColor().name()));
     m_editBtn->setIcon(LibraryImages::icon(QStringLiteral("more")));

@@ -62,6 +62,7 @@ LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer, LibraryPages* page
 
     m_libraryLbl = new QLabel(LibraryTexts::localized("Library"), this);
     m_libraryLbl->setObjectName(QStringLiteral("libraryLbl"));
+    m_libraryLbl->setTextFormat(Qt::PlainText);
     m_libraryLbl->setFont(WidgetStyle::font(24, QFont::Bold));
     m_libraryLbl->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetStyle::navyColor().name()));
 

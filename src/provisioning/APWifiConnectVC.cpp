@@ -15,7 +15,6 @@
 #include "core/Timing.h"
 #include "widgets/Alert.h"
 #include "widgets/ComboBoxDataSource.h"
-#include "widgets/DialogLook.h"
 #include "widgets/NLSpinner.h"
 
 #include <QComboBox>
@@ -61,7 +60,6 @@ APWifiConnectVC::APWifiConnectVC(const APWizardServices& services, QWidget* pare
     wifiComboBox->setObjectName(QStringLiteral("wifiComboBox"));
     wifiComboBox->setEditable(true);
     wifiComboBox->setInsertPolicy(QComboBox::NoInsert);
-    DialogLook::applyField(wifiComboBox);
     APWizardLook::addFieldRow(connectWifiView, tr("Network"), QStringLiteral("nameView"), wifiComboBox);
     passwordView = new APSecretRow(tr("Password"), QStringLiteral("passwordView"), connectWifiView);
     connectWifiView->layout()->addWidget(passwordView);

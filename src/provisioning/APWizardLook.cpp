@@ -49,8 +49,10 @@ QFrame* addPanel(QWidget* step, QBoxLayout* stepLayout, const QString& objectNam
 
 QLabel* addTitle(QFrame* panel, const QString& text, const QString& objectName)
 {
-    auto* label = new QLabel(text, panel);
+    auto* label = new QLabel(panel);
     label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setAlignment(Qt::AlignHCenter);
     DialogLook::applyTitle(label);
     panel->layout()->addWidget(label);
@@ -59,8 +61,11 @@ QLabel* addTitle(QFrame* panel, const QString& text, const QString& objectName)
 
 QLabel* addMessage(QFrame* panel, const QString& text, const QString& objectName)
 {
-    auto* label = new QLabel(text, panel);
+    auto* label = new QLabel(panel);
     label->setObjectName(objectName);
+    // Messages carry network and camera names.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("font-size: 15px; color: %1; line-height: 150%;")

@@ -555,7 +555,7 @@ void SearchViewController::configureLocalCell(int row, const QUrl& url)
     const QFileInfo info(url.toLocalFile());
     QTableWidgetItem* item = m_tableView->item(row, 0);
     item->setText(info.fileName());
-    item->setToolTip(info.fileName());
+    item->setToolTip(WidgetStyle::plainToolTip(info.fileName()));
     if (info.suffix().isEmpty()) {
         item->setIcon(kindIcon(QStringLiteral("folder")));
         return;
@@ -590,7 +590,7 @@ void SearchViewController::configureCloudCell(int row, const QVariantMap& entry)
     QTableWidgetItem* item = m_tableView->item(row, 0);
     const QString name = text(entry, QStringLiteral("name"));
     item->setText(name);
-    item->setToolTip(name);
+    item->setToolTip(WidgetStyle::plainToolTip(name));
     if (text(entry, QStringLiteral("fileExtension")) == kNotPresent) {
         item->setIcon(kindIcon(QStringLiteral("folder")));
         return;

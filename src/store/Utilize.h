@@ -70,8 +70,12 @@ public:
     void offerDeletionAfterUpload() const;
 
     // General utilities and drive-host reachability.
+    // The toolbar item list at launch: the resource's list where none is stored yet; otherwise the resource's
+    // items in its order, each keeping the user's "Value" (shown or hidden) where the stored list has an item of
+    // that "Name", so a tool added since is offered and a choice made in an earlier run stays.
     void registerToolbarItems() const;
     void registerToolbarItems(const QString& resourcePath) const;
+    static QVariantList mergedToolbarItems(const QVariantList& resource, const QVariantList& stored);
     QVariantList toolbarItems() const;
     bool isKeyPresentInUserDefaults(const QString& key) const;
     QString timeString(int seconds) const;

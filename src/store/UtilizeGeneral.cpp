@@ -10,6 +10,7 @@
 #include "core/Singleton.h"
 #include "core/Timing.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -107,11 +108,41 @@ void Utilize::registerToolbarItems(const QString& resourcePath) const
     if (!PlistArrayReader::exists(resourcePath))
         return;
     Preferences& prefs = Preferences::shared();
-    if (const std::optional<QVariantList> items = PlistArrayReader::read(resourcePath))
-        prefs.setValue(LibraryTexts::kToolbarItems, *items);
-    else
+    if (const std::optional<QVariantList> items = PlistArrayReader::read(resourcePath)) {
+        const QVariant stored = prefs.objectForKey(LibraryTexts::kToolbarItems);
+        prefs.setValue(LibraryTexts::kToolbarItems, stored.typeId() == QMetaType::QVariantList
+                                                        ? mergedToolbarItems(*items, stored.toList())
+                                                        : *items);
+    } else {
         prefs.removeObjectForKey(LibraryTexts::kToolbarItems);
+    }
     prefs.synchronize();
+}
+
+QVariantList Utilize::mergedToolbarItems(const QVariantList& resource, const QVariantList& stored)
+{
+    static const QString kName = QStringLiteral("Name");
+    static const QString kValue = QStringLiteral("Value");
+    QHash<QString, QVariant> chosen;
+    for (const QVariant& item : stored) {
+        const QVariantMap map = item.toMap();
+        if (map.contains(kName) && map.contains(kValue))
+            chosen.insert(map.value(kName).toString(), map.value(kValue));
+    }
+    // The resource's order stays: a tool's place in the list is its tag in the live window's toolbar.
+    QVariantList merged;
+    merged.reserve(resource.size());
+    for (const QVariant& item : resource) {
+        QVariantMap map = item.toMap();
+        const auto choice = chosen.constFind(map.value(kName).toString());
+        if (item.typeId() != QMetaType::QVariantMap || choice == chosen.cend()) {
+            merged.append(item);
+            continue;
+        }
+        map.insert(kValue, *choice);
+        merged.append(map);
+    }
+    return merged;
 }
 
 QVariantList Utilize::toolbarItems() const

@@ -56,6 +56,7 @@ FilesFolderVC::FilesFolderVC(QWidget* parent)
 
     m_headerTitle = new QLabel(this);
     m_headerTitle->setObjectName(QStringLiteral("headerTitle"));
+    m_headerTitle->setTextFormat(Qt::PlainText);
     m_headerTitle->setFont(WidgetStyle::font(22, QFont::Bold));
     m_headerTitle->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetStyle::navyColor().name()));
 

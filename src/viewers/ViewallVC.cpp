@@ -48,6 +48,7 @@ ViewallVC::ViewallVC(QWidget* parent)
 
     m_headerlabel = new QLabel(this);
     m_headerlabel->setObjectName(QStringLiteral("headerlabel"));
+    m_headerlabel->setTextFormat(Qt::PlainText);
     m_headerlabel->setFont(WidgetStyle::font(22, QFont::Bold));
     m_headerlabel->setStyleSheet(QStringLiteral("color: %1;").arg(WidgetStyle::navyColor().name()));
 

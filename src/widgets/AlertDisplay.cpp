@@ -1,6 +1,6 @@
 #include "AlertDisplay.h"
 
-#include "MessageBoxAlertDisplay.h"
+#include "AlertDialogDisplay.h"
 
 namespace {
 AlertDisplay* g_installed = nullptr;
@@ -8,8 +8,8 @@ AlertDisplay* g_installed = nullptr;
 
 AlertDisplay& AlertDisplay::shared()
 {
-    static MessageBoxAlertDisplay messageBoxes;
-    return g_installed ? *g_installed : messageBoxes;
+    static AlertDialogDisplay dialogs;
+    return g_installed ? *g_installed : dialogs;
 }
 
 void AlertDisplay::setShared(AlertDisplay* display)

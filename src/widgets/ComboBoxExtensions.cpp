@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 
+#include <algorithm>
+
 namespace {
 constexpr int kExtraHeight = 6;
 }
@@ -31,7 +33,9 @@ void applyTallerItems(QComboBox* box)
 {
     if (!box)
         return;
+    box->ensurePolished();
     const int itemHeight = comboItemHeight(box) + kExtraHeight;
     setComboItemHeight(box, itemHeight);
-    box->setFixedHeight(itemHeight + kExtraHeight);
+    // Never below the height the application's style gives a drop-down list, so its frame is drawn whole.
+    box->setFixedHeight(std::max(itemHeight + kExtraHeight, box->minimumSizeHint().height()));
 }

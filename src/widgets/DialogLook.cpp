@@ -2,7 +2,6 @@
 
 #include "core/StylePresets.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,14 +82,6 @@ void applyField(QLineEdit* field)
 {
     field->setFrame(true);
     field->setStyleSheet(fieldRules("QLineEdit"));
-}
-
-void applyField(QComboBox* field)
-{
-    field->setStyleSheet(fieldRules("QComboBox")
-                         + QStringLiteral(" QComboBox::drop-down { border: none; width: 24px; }"
-                                          " QComboBox::down-arrow { image: url(:/widgets/chevron-down.svg);"
-                                          " width: 12px; height: 12px; }"));
 }
 
 void applyPrimaryButton(QPushButton* button)

@@ -1,6 +1,5 @@
 #pragma once
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,8 +21,8 @@ void applyTitle(QLabel* label);
 void applyCaption(QLabel* label);
 void applyNote(QLabel* label);
 void applyWarning(QLabel* label);
+// Drop-down lists take the house look from the application's style.
 void applyField(QLineEdit* field);
-void applyField(QComboBox* field);
 void applyPrimaryButton(QPushButton* button);
 void applySecondaryButton(QPushButton* button);
 // A button that removes something: outlined, in red.

@@ -1,5 +1,7 @@
 #include "DisableSliderCell.h"
 
+#include "ApplicationStyle.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
@@ -23,12 +25,14 @@ void DisableSliderCell::drawBarInside(QPainter& painter, const QRectF& barRect, 
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath track;
     track.addRoundedRect(barRect, radius, radius);
-    painter.fillPath(track, QColor::fromRgbF(0.557f, 0.557f, 0.576f, 0.8f));
+    // The platform's grey track and accent fill are the house's.
+    painter.fillPath(track, ApplicationStyle::sliderTrackColour());
     const double filled = filledWidth(slider);
     if (filled > 0) {
         QPainterPath progress;
         progress.addRoundedRect(QRectF(barRect.x(), barRect.y(), filled, barRect.height()), radius, radius);
-        painter.fillPath(progress, QColor(0, 122, 255));
+        painter.fillPath(progress, slider.isEnabled() ? ApplicationStyle::sliderFillColour()
+                                                      : QColor(0xc9, 0xc5, 0xd8));
     }
     painter.restore();
 }

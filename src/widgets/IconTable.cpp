@@ -1,7 +1,10 @@
 #include "IconTable.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 const QHash<QString, QString>& table()
@@ -127,6 +130,19 @@ QPixmap IconTable::tinted(const QString& imageName, const QColor& colour, int si
 QIcon IconTable::icon(const QString& imageName)
 {
     static const bool themed = [] {
+        // A platform without a desktop theme of its own (offscreen, a bare compositor) searches only the
+        // resources: add the freedesktop icon folders, where the desktop's themes are installed.
+        QStringList paths = QIcon::themeSearchPaths();
+        const bool onlyResources = std::all_of(paths.cbegin(), paths.cend(),
+                                               [](const QString& path) { return path.startsWith(QLatin1Char(':')); });
+        if (onlyResources) {
+            QStringList dataDirs = qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+            if (dataDirs.isEmpty())
+                dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+            for (const QString& dir : std::as_const(dataDirs))
+                paths.append(dir + QStringLiteral("/icons"));
+            QIcon::setThemeSearchPaths(paths);
+        }
         if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
             QIcon::setFallbackThemeName(QStringLiteral("breeze"));
         if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))

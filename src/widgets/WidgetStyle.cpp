@@ -1,6 +1,7 @@
 #include "WidgetStyle.h"
 
 #include <QLabel>
+#include <QTextDocument>
 
 namespace WidgetStyle {
 
@@ -55,6 +56,11 @@ void fitWrappedLabel(QLabel* label, int width)
 {
     if (label && !label->text().isEmpty())
         label->setFixedHeight(label->heightForWidth(width));
+}
+
+QString plainToolTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 QString flatIconButtonSheet()

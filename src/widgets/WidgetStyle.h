@@ -28,4 +28,8 @@ QString flatIconButtonSheet();
 // Gives a word-wrapped label the height its text needs at width. A label inside a box of fixed width does not get
 // it from a nested layout by itself, and its last line would be cut.
 void fitWrappedLabel(QLabel* label, int width);
+
+// A name from a user or a peer (a file, a Drive folder, a network) as a tool tip: shown as it is, never read as
+// markup. A text that does not look like markup is returned unchanged; an empty one stays empty (no tool tip).
+QString plainToolTip(const QString& text);
 }

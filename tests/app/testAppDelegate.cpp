@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "store/CoreDataManager.h"
 #include "store/GlobalObjects.h"
 #include "support/TestEnvironment.h"
+#include "widgets/AlertDisplay.h"
+#include "widgets/FakeAlertDisplay.h"
 
 TEST(AppDelegate, LaunchStepsRunInOrder)
 {
@@ -65,6 +68,32 @@ TEST(AppDelegate, WholeLaunchEndsAsGuestWithTheWindowShownAndNoUpdateCheck)
     EXPECT_TRUE(QDir(QDir::home().filePath("Velmo/Recording")).exists());
 }
 
+// A tool hidden on the display page stays hidden at the next start.
+TEST(AppDelegate, TheLaunchKeepsTheToolbarChoicesOfTheLastRun)
+{
+    Preferences::resetShared();
+    AppDelegate delegate;
+    const auto runStep = [&delegate](const QString& name) {
+        for (const auto& step : delegate.launchSteps())
+            if (step.name == name)
+                step.run();
+    };
+    runStep("registerToolbarItems");
+    QVariantList items = Preferences::shared().arrayForKey(PreferenceKeys::kToolbarItems);
+    ASSERT_GT(items.size(), 1);
+    QVariantMap freeze = items[1].toMap();
+    ASSERT_EQ(freeze.value("Name").toString(), "Freeze");
+    freeze.insert("Value", false);
+    items[1] = freeze;
+    Preferences::shared().setValue(PreferenceKeys::kToolbarItems, items);
+    Preferences::shared().synchronize();
+
+    Preferences::resetShared();
+    runStep("registerToolbarItems");
+    const QVariantList after = Preferences::shared().arrayForKey(PreferenceKeys::kToolbarItems);
+    EXPECT_EQ(after, items);
+}
+
 TEST(AppDelegate, AutoUpdateChecksNowAndInTheBackground)
 {
     Preferences::resetShared();
@@ -80,12 +109,66 @@ TEST(AppDelegate, QuittingAsksOnlyWhenSavingFails)
 {
     AppDelegate delegate;
     int asked = 0;
-    delegate.setQuitAnywayQuestion([&](const QString&) {
-        ++asked;
-        return false;
-    });
+    delegate.setQuitAnywayQuestion([&](const QString&, std::function<void(bool)>) { ++asked; });
     EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateNow);
     EXPECT_EQ(asked, 0);
+}
+
+namespace {
+// The store cannot be opened (its folder is a file), so nothing can be saved at quit.
+struct UnsavableStore {
+    UnsavableStore()
+    {
+        saved = qgetenv("XDG_DATA_HOME");
+        QFile blocker(dir.filePath("data"));
+        blocker.open(QIODevice::WriteOnly);
+        qputenv("XDG_DATA_HOME", dir.filePath("data/below").toLocal8Bit());
+        CoreDataManager::resetShared();
+    }
+    ~UnsavableStore()
+    {
+        qputenv("XDG_DATA_HOME", saved);
+        CoreDataManager::resetShared();
+    }
+    QTemporaryDir dir;
+    QByteArray saved;
+};
+}
+
+TEST(AppDelegate, AFailedSaveAsksInTheHouseAlertWithoutWaitingAndCancelKeepsRunning)
+{
+    UnsavableStore store;
+    FakeAlertDisplay alerts;
+    AlertDisplay::setShared(&alerts);
+    AppDelegate delegate;
+    // The question is open and the application keeps running its events meanwhile.
+    EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
+    ASSERT_EQ(alerts.shown.size(), 1);
+    const AlertPanel& panel = alerts.shown.first().panel;
+    EXPECT_EQ(panel.messageText, "Could not save changes while quitting. Quit anyway?");
+    EXPECT_TRUE(panel.informativeText.startsWith(
+        "Quitting now will lose any changes you have made since the last successful save"));
+    EXPECT_EQ(panel.buttons, (QStringList{"Quit anyway", "Cancel"}));
+    // Closing again while it is open asks nothing more.
+    EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
+    EXPECT_EQ(alerts.shown.size(), 1);
+    ASSERT_TRUE(alerts.answer(1));
+    // Cancel kept the application; the next close asks again.
+    EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
+    EXPECT_EQ(alerts.shown.size(), 2);
+    ASSERT_TRUE(alerts.answer(1));
+    AlertDisplay::setShared(nullptr);
+}
+
+TEST(AppDelegate, AQuestionAnsweredAtOnceIsTheReply)
+{
+    UnsavableStore store;
+    for (const bool quit : {false, true}) {
+        AppDelegate delegate;
+        delegate.setQuitAnywayQuestion([quit](const QString&, std::function<void(bool)> answer) { answer(quit); });
+        EXPECT_EQ(delegate.applicationShouldTerminate(),
+                  quit ? AppDelegate::TerminateReply::terminateNow : AppDelegate::TerminateReply::terminateCancel);
+    }
 }
 
 TEST(AppDelegate, MicrosoftAccountStillSignedInIsNoted)

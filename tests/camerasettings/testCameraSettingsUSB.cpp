@@ -20,6 +20,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,37 @@ TEST_F(CameraSettingsUSB, StandardCameraWritesAreByteExact)
     // A slider moved while the global switch is on writes nothing.
     EXPECT_TRUE(writesFor([&] { moveSlider("brightnessSlider", 9, CameraSettingVC::brightnessTag); }).isEmpty());
     EXPECT_TRUE(panel->isPollActive());
+}
+
+// A key on a slider writes the camera at once, as a drag does; Cancel writes back what the camera had before the
+// panel changed it: its brightness, automatic exposure and power-line frequency.
+TEST_F(CameraSettingsUSB, AKeyWritesTheCameraAndCancelPutsItsValuesBack)
+{
+    makeCamera(0x1010); // group 2
+    scriptRanges();
+    const quint16 b = camera->getIndex("Brightness");
+    const quint16 f = camera->getIndex("Frequency");
+    device->replies[ScriptedUVCDevice::key(UVCRequest::kGetCur, 0x0200, b)] = le(10, 2);
+    device->replies[ScriptedUVCDevice::key(UVCRequest::kGetCur, 0x0500, f)] = le(1, camera->getLength("Frequency"));
+    showInTile();
+    openPanel();
+    host.window.show();
+    auto* brightness = child<SettingSlider>("brightnessSlider");
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return brightness->integerValue() == 10; }));
+    EXPECT_EQ(child<QComboBox>("frequencyCombobox")->currentText(), "50 Hz");
+
+    writesFor([&] { panel->autoSwitchBtnAction(); });
+    EXPECT_EQ(writesFor([&] { QTest::keyClick(brightness, Qt::Key_Right); }),
+              QList<Request>{uvcWrite(0x0200, b, le(11, 2))});
+    writesFor([&] { panel->frequencyChangeAction(QStringLiteral("60 Hz")); });
+
+    EXPECT_EQ(writesFor([&] { panel->revertChanges(); }),
+              (QList<Request>{uvcWrite(0x0200, b, le(10, 2)), uvcWrite(0x0200, 0x0100, le(0x08, 1)),
+                              uvcWrite(0x0500, f, le(1, camera->getLength("Frequency")))}));
+    EXPECT_EQ(Preferences::shared().integerForKey(PreferenceKeys::frequencyKey(kModel)), 1);
+    EXPECT_FALSE(Preferences::shared().contains(QLatin1String(PreferenceKeys::kAutoSwitchState)));
+    // Nothing is left to put back.
+    EXPECT_TRUE(writesFor([&] { panel->revertChanges(); }).isEmpty());
 }
 
 TEST_F(CameraSettingsUSB, ExtensionUnitCameraWritesAreByteExact)

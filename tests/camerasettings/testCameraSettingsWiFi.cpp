@@ -29,6 +29,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -379,4 +381,69 @@ TEST_F(CameraSettingsWiFi, ACameraWithoutItsConnectionIsToldAndTheToolOpensAllTh
     // The selected camera changing puts the panel away.
     emit host.toolEvents.selectedCameraChanged();
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !tool->popover(); }));
+}
+
+namespace {
+struct Gesture {
+    const char* name;
+    std::function<void(SettingSlider*)> act;
+};
+
+// What a user does to a slider besides dragging it.
+const QList<Gesture> kGestures{
+    {"arrow key", [](SettingSlider* s) { QTest::keyClick(s, Qt::Key_Right); }},
+    {"page key", [](SettingSlider* s) { QTest::keyClick(s, Qt::Key_PageUp); }},
+    {"wheel",
+     [](SettingSlider* s) {
+         const QPointF at(s->width() / 2.0, s->height() / 2.0);
+         QWheelEvent wheel(at, s->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+         QApplication::sendEvent(s, &wheel);
+     }},
+    {"click on the groove", [](SettingSlider* s) { QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() - 3, s->height() / 2)); }},
+};
+}
+
+// Keys, the wheel and clicks on the groove change the camera too, not only the slider; a drag reaches the camera
+// at a steady pace and ends on the position let go.
+TEST_F(CameraSettingsWiFi, EveryWayOfMovingASliderReachesTheCamera)
+{
+    waitForFilledCaches();
+    sim.state().brightness = 5;
+    connection->connectedCamBrighness = 5;
+    openPanel();
+    host.window.show();
+    panel->show();
+    panel->autoSwitchBtnAction();
+    auto* slider = child<SettingSlider>("brightnessSlider");
+    ASSERT_TRUE(slider->isEnabled());
+    for (const Gesture& g : kGestures) {
+        SCOPED_TRACE(g.name);
+        TestEnvironment::waitFor([] { return false; }, 50); // the pace of the gesture before
+        const int before = slider->integerValue();
+        sim.clearReceived();
+        g.act(slider);
+        ASSERT_GT(slider->integerValue(), before);
+        const int wanted = slider->integerValue();
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return sim.state().brightness == wanted; }, 2000))
+            << "the camera has " << sim.state().brightness << ", the slider shows " << wanted;
+    }
+
+    // A drag of forty steps without a pause: a few writes, the last one the position let go.
+    TestEnvironment::waitFor([] { return false; }, 50);
+    slider->setSettingValue(1);
+    sim.clearReceived();
+    slider->setSliderDown(true);
+    for (int position = 2; position <= 41; ++position)
+        slider->setSliderPosition(position);
+    slider->setSliderDown(false);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return sim.state().brightness == 41; }, 2000));
+    TestEnvironment::waitFor([] { return false; }, 100);
+    QList<Sent> writes;
+    for (const Sent& s : sent())
+        if (s.command == 0x80000207)
+            writes << s;
+    EXPECT_LE(writes.size(), 3);
+    ASSERT_FALSE(writes.isEmpty());
+    EXPECT_EQ(writes.last().value, 41u);
 }

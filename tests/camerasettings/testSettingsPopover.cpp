@@ -6,6 +6,7 @@
 #include "camerasettings/DisplayVC.h"
 #include "camerasettings/SettingVC.h"
 #include "camerasettings/SettingVCDelegate.h"
+#include "camerasettings/SettingSlider.h"
 
 #include "camera/wifi/CamConstants.h"
 #include "camera/wifi/CamSocketConnection.h"
@@ -27,9 +28,14 @@
 #include "store/CameraManagedObject.h"
 #include "store/StoreFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/SavedScreens.h"
 #include "widgets/AlertDisplay.h"
+#include "widgets/ApplicationStyle.h"
 #include "widgets/FakeAlertDisplay.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QIcon>
 #include <QPushButton>
 #include <QTest>
 
@@ -341,10 +347,63 @@ TEST_F(SettingsPopoverWiFi, ChoosingHighStoresItAndSendsSetBitRateWithTwelve)
     EXPECT_EQ(storedBitRate(), QStringLiteral("High"));
     EXPECT_TRUE(connection->isAliveTimerActive()) << "the keep-alive starts again after the write";
 
-    // Before the camera reports its bit rate again, a new popover shows the rate it reported last.
+    // The camera is asked for its bit rate right after: a new popover shows the rate the camera has.
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return currentBitRate() == QStringLiteral("High"); }));
     settings.reset();
     open();
-    EXPECT_EQ(settings->advancedVC()->selectedSegment(), 1);
+    EXPECT_EQ(settings->advancedVC()->selectedSegment(), 2);
+}
+
+// Cancel leaves the camera as it was when the popover opened, and the panel with it; Apply keeps the changes.
+TEST_F(SettingsPopoverWiFi, CancelPutsBackWhatTheCameraHadAndApplyKeepsIt)
+{
+    for (const char* key : {PreferenceKeys::kAutoSwitchState, PreferenceKeys::kBrightnessAutoState,
+                            PreferenceKeys::kContrastAutoState, PreferenceKeys::kExposureAutoState})
+        Preferences::shared().removeObjectForKey(QLatin1String(key));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] {
+        return connection->connectedCamBrighness >= 0 && !connection->connectedCamImageFreq.isEmpty()
+               && !connection->connectedCamPreviewMode.isEmpty();
+    }));
+    CameraSimulator::State& camera = sim.state();
+    const CameraSimulator::State before = camera;
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "Apply");
+        SettingVC& s = open();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return s.cameraContainer()->isVisible(); }));
+        CameraSettingVC* panel = s.cameraSettingVC();
+        panel->autoSwitchBtnAction();
+        auto* brightness = panel->findChild<SettingSlider*>(QStringLiteral("brightnessSlider"));
+        QTest::keyClick(brightness, Qt::Key_PageUp);
+        panel->frequencyChangeAction(QStringLiteral("60 Hz"));
+        panel->mirrorChangeAction(QStringLiteral("On"));
+        QTest::mouseClick(s.advancedVC()->segments().at(2), Qt::LeftButton);
+        // The first opening switches the camera's exposure to manual too.
+        ASSERT_TRUE(TestEnvironment::waitFor([&] {
+            return camera.brightness != before.brightness && camera.frequency == 2 && camera.bitRate == 12
+                   && (!cancel || camera.exposureMode == 0);
+        }));
+        EXPECT_TRUE(this->camera->isCameraMirror);
+
+        QTest::mouseClick(cancel ? s.cancelBtn() : s.applyBtn(), Qt::LeftButton);
+        if (!cancel) {
+            TestEnvironment::waitFor([] { return false; }, 300);
+            EXPECT_NE(camera.brightness, before.brightness);
+            EXPECT_EQ(camera.frequency, 2);
+            EXPECT_EQ(camera.bitRate, 12);
+            EXPECT_TRUE(this->camera->isCameraMirror);
+            break;
+        }
+        EXPECT_TRUE(TestEnvironment::waitFor([&] {
+            return camera.brightness == before.brightness && camera.frequency == before.frequency
+                   && camera.bitRate == before.bitRate && camera.exposureMode == before.exposureMode;
+        })) << "brightness " << camera.brightness << ", frequency " << camera.frequency << ", bit rate "
+            << camera.bitRate << ", exposure mode " << camera.exposureMode;
+        EXPECT_FALSE(this->camera->isCameraMirror);
+        EXPECT_EQ(storedBitRate(), QStringLiteral("Medium"));
+        EXPECT_FALSE(Preferences::shared().contains(QLatin1String(PreferenceKeys::kAutoSwitchState)));
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return currentBitRate() == QStringLiteral("Medium"); }));
+        settings.reset();
+    }
 }
 
 TEST_F(SettingsPopoverWiFi, ACameraWithoutAUniqueNameGetsNothing)
@@ -372,4 +431,41 @@ TEST_F(SettingsPopoverWiFi, ACameraWithoutAUniqueNameGetsNothing)
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return !bitRateWords().isEmpty(); }));
     EXPECT_EQ(bitRateWords(), QList<quint32>{4});
     EXPECT_EQ(told, QStringList{"told"});
+}
+
+// The popover as the teacher sees it over the live window, each page in turn, in the application's look.
+TEST_F(SettingsPopoverWiFi, ItsPagesAreKeptAsScreens)
+{
+    ApplicationStyle::install(*qApp);
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    for (const char* key : {PreferenceKeys::kAutoSwitchState, PreferenceKeys::kBrightnessAutoState,
+                            PreferenceKeys::kContrastAutoState, PreferenceKeys::kExposureAutoState})
+        Preferences::shared().removeObjectForKey(QLatin1String(key));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] {
+        return connection->connectedCamBrighness >= 0 && !connection->connectedCamResolutions.isEmpty()
+               && connection->isProfile3 && !connection->connectedCamPreviewMode.isEmpty();
+    }));
+    host.window.setStyleSheet(QStringLiteral("#FakeLiveWindow { background: #1b1530; }"));
+    host.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+    tool = std::make_unique<CameraSettingsTool>(host, inputs);
+    tool->show(nullptr);
+    ASSERT_TRUE(tool->popover());
+    SettingVC* s = tool->settingVC();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return s->cameraContainer()->isVisible(); }));
+    EXPECT_TRUE(SavedScreens::saveOver(&host.window, tool->popover(), QStringLiteral("settings-popover-camera-auto")));
+    s->cameraSettingVC()->autoSwitchBtnAction();
+    TestEnvironment::waitFor([] { return false; }, 100);
+    EXPECT_TRUE(SavedScreens::saveOver(&host.window, tool->popover(), QStringLiteral("settings-popover-camera-manual")));
+    auto* resolutions = s->cameraSettingVC()->findChild<QComboBox*>(QStringLiteral("resolutionCombobox"));
+    resolutions->showPopup();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return resolutions->view()->isVisible(); }));
+    EXPECT_TRUE(SavedScreens::save(resolutions->view()->window(), QStringLiteral("settings-popover-list")));
+    resolutions->hidePopup();
+    s->displayBtnAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return s->displayContainer()->isVisible(); }));
+    EXPECT_TRUE(SavedScreens::saveOver(&host.window, tool->popover(), QStringLiteral("settings-popover-display")));
+    s->recordbtnAction();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return s->recordContainer()->isVisible(); }));
+    EXPECT_TRUE(SavedScreens::saveOver(&host.window, tool->popover(), QStringLiteral("settings-popover-record")));
 }

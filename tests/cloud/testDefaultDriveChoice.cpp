@@ -86,6 +86,8 @@ TEST_P(ApplyingTheChoice, StoresItForTheSignInAndConfirms)
     EXPECT_EQ(stored(), c.expected);
     ASSERT_EQ(alerts.shown.size(), 1);
     EXPECT_EQ(alerts.shown.first().panel.messageText, QStringLiteral("Successfully changed Drive Selection"));
+    EXPECT_EQ(alerts.shown.first().panel.buttons, QStringList{"OK"});
+    EXPECT_EQ(alerts.shown.first().panel.style, AlertStyle::informational);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -105,6 +105,7 @@ TEST_F(UploadBarTest, ADriveRunCountsSuccessesThenTellsTheOutcomeOnce)
     ASSERT_EQ(alertTitles(), QStringList{"Upload to drive is failed"});
     EXPECT_EQ(alerts.shown.first().panel.informativeText,
               QStringLiteral("Upload failed for either no internet or not selected any file"));
+    EXPECT_EQ(alerts.shown.first().panel.buttons, QStringList{"OK"});
     EXPECT_EQ(bar->statusText(), QStringLiteral("Uploading file to G-Drive..."));
     EXPECT_FALSE(bar->isProgressSpinning());
     EXPECT_EQ(owner.dismissals, 1);
@@ -118,6 +119,8 @@ TEST_F(UploadBarTest, ARunWhereEveryFileArrivesEndsAtTheFullCountWithOneSuccessA
     TestEnvironment::waitFor([] { return false; }, 200);
     EXPECT_EQ(counters.last(), QStringLiteral("3/3"));
     EXPECT_EQ(alertTitles(), QStringList{"Upload to drive is Success"});
+    EXPECT_EQ(alerts.shown.first().panel.buttons, QStringList{"OK"});
+    EXPECT_NE(alerts.shown.first().panel.style, AlertStyle::critical);
     EXPECT_EQ(owner.dismissals, 1);
 }
 
@@ -161,6 +164,7 @@ TEST_F(UploadBarTest, AnUnreachableHostIsToldAndCancelsTheUpload)
     showBar(UploadType::gdrive, files({"a.png"}));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return !alerts.shown.isEmpty(); }, 10000));
     EXPECT_EQ(alertTitles(), QStringList{"No Internet Connection"});
+    EXPECT_EQ(alerts.shown.first().panel.buttons, QStringList{"OK"});
     EXPECT_EQ(menuDismissals, 1);
     EXPECT_TRUE(GlobalObjects::shared().isCancelUploadOperation);
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals == 1; }));
@@ -193,6 +197,7 @@ TEST_P(YouTubeOutcomes, AreToldByTheirAlert)
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0 && !alerts.shown.isEmpty(); }, 15000));
     ASSERT_EQ(alertTitles(), QStringList{QString::fromLatin1(c.title)});
     EXPECT_EQ(alerts.shown.first().panel.informativeText, QString::fromLatin1(c.message));
+    EXPECT_EQ(alerts.shown.first().panel.buttons, QStringList{"OK"});
     EXPECT_EQ(bar->statusText(), QStringLiteral("Uploading file to YouTube..."));
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails on any #include that reaches a folder its layer may not reach.
+"""Fails on any #include that reaches a folder its layer may not reach, and on any dialog run in a loop of its own.
 
 Two rules, both from the folder of the including file to the folder of the included one:
   1. The fixed layers: platform < core < store < camera/live < camera/wifi, camera/usb < widgets < screens < app.
@@ -7,6 +7,9 @@ Two rules, both from the folder of the including file to the folder of the inclu
      other (Wi-Fi never reaches USB). Every folder not named here is a screen.
   2. The links the build declares (layers.txt, written by CMake): a library folder includes only its own headers and
      those of the libraries it links, directly or through them.
+A third rule keeps the UI thread free of nested event loops: no dialog's exec() (a QDialog, a QMessageBox or a class of
+src/ derived from one), and none of the static helpers that run one (QMessageBox::warning, QFileDialog::getOpenFileName
+...). Dialogs are opened with open() and answer through a completion.
 usage: checkLayers.py <src folder> <layers.txt>
 """
 import os
@@ -90,9 +93,78 @@ def check(src, links):
     return problems
 
 
+DIALOG_BASES = {"QDialog", "QMessageBox", "QFileDialog", "QInputDialog", "QColorDialog", "QFontDialog",
+                "QProgressDialog", "QErrorMessage", "QWizard", "QPrintDialog", "QPageSetupDialog"}
+DERIVED = re.compile(r"\bclass\s+(\w+)\s*(?:final\s*)?:\s*(?:public|protected|private)?\s*(\w+)")
+STATIC_LOOP = re.compile(r"\b(?:QMessageBox::(?:information|warning|critical|question|about|aboutQt)"
+                         r"|Q(?:File|Input|Color|Font)Dialog::get\w+)\s*\(")
+COMMENT = re.compile(r"//.*$")
+
+
+def source_files(src):
+    for root, _, files in os.walk(src):
+        for name in sorted(files):
+            if name.endswith((".h", ".cpp")):
+                yield os.path.join(root, name)
+
+
+def dialog_types(src):
+    """QDialog's family plus every class of src/ derived from one of them, however deep."""
+    bases = {}
+    for path in source_files(src):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for m in DERIVED.finditer(f.read()):
+                bases[m.group(1)] = m.group(2)
+    types = set(DIALOG_BASES)
+    grew = True
+    while grew:
+        grew = False
+        for cls, base in bases.items():
+            if base in types and cls not in types:
+                types.add(cls)
+                grew = True
+    return types
+
+
+def modal_loops(path, text, types):
+    """The lines of one file that run a dialog in a loop of its own."""
+    names = "|".join(sorted(types))
+    declared = re.compile(r"\b(?:%s)\b\s*[*&]?\s*(\w+)\s*[({=;,)]" % names)
+    made = re.compile(r"\b(?:auto|const auto)\s*[*&]?\s*(\w+)\s*=\s*new\s+(?:%s)\b" % names)
+    lines = [COMMENT.sub("", line) for line in text.splitlines()]
+    variables = set()
+    for line in lines:
+        variables.update(m.group(1) for m in declared.finditer(line))
+        variables.update(m.group(1) for m in made.finditer(line))
+    in_dialog = any(m.group(2) in types for m in DERIVED.finditer(text))
+    problems = []
+    for number, line in enumerate(lines, 1):
+        calls = re.findall(r"(\w+)\s*(?:\.|->)\s*exec\s*\(", line)
+        bad = [c for c in calls if c in variables] + STATIC_LOOP.findall(line)
+        if in_dialog and re.search(r"(?:^|[^\w.>])exec\s*\(\s*\)", line):
+            bad.append("exec()")
+        if bad:
+            problems.append(f"{path}:{number}: a dialog runs a loop of its own ({line.strip()})")
+    return problems
+
+
+def check_modal_loops(src):
+    types = dialog_types(src)
+    problems = []
+    for path in source_files(src):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            problems += modal_loops(os.path.relpath(path, src), f.read(), types)
+    return problems
+
+
 def main():
     src, layers = sys.argv[1], sys.argv[2]
     problems = check(os.path.abspath(src), read_links(layers))
+    loops = check_modal_loops(os.path.abspath(src))
+    for p in loops:
+        print(p)
+    print(f"{len(loops)} dialog(s) run in a loop of their own: open them and answer through a completion")
+    problems += loops
     for p in problems:
         print(p)
     print(f"{len(problems)} forbidden include(s)")

@@ -7,6 +7,7 @@
 #include "store/UtilizePresenter.h"
 
 #include "core/InstallSettings.h"
+#include "core/Preferences.h"
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"
 
@@ -281,6 +282,43 @@ TEST_F(UtilizeTest, ToolbarItemsComeFromTheResourceList)
     file.close();
     u().registerToolbarItems(plist);
     EXPECT_FALSE(u().isKeyPresentInUserDefaults(QStringLiteral("toolbarItems")));
+}
+
+namespace {
+QVariantMap toolbarItem(const char* name, bool shown, const char* image = "")
+{
+    return {{QStringLiteral("Name"), QString::fromLatin1(name)}, {QStringLiteral("Value"), shown},
+            {QStringLiteral("toolbarImage"), QString::fromLatin1(image)}};
+}
+}
+
+// What the user chose on the display page outlives the launch: each tool keeps its shown or hidden state, a tool
+// the application gained since appears with the resource's default, one it dropped goes, and the order (each
+// tool's tag) is the resource's.
+TEST_F(UtilizeTest, ToolbarChoicesSurviveTheLaunchAndNewToolsJoin)
+{
+    QTemporaryDir dir;
+    const QString plist = dir.filePath(QStringLiteral("ToolbarItems.plist"));
+    QFile file(plist);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>"
+               "<dict><key>Name</key><string>Freeze</string><key>Value</key><true/>"
+               "<key>toolbarImage</key><string>Freeze2</string></dict>"
+               "<dict><key>Name</key><string>Annotate</string><key>Value</key><true/>"
+               "<key>toolbarImage</key><string>pen</string></dict>"
+               "<dict><key>Name</key><string>Timer</string><key>Value</key><true/>"
+               "<key>toolbarImage</key><string>clock</string></dict>"
+               "</array></plist>");
+    file.close();
+    Preferences::shared().setValue(QStringLiteral("toolbarItems"),
+                                   QVariantList{toolbarItem("Annotate", true, "pen"), toolbarItem("Freeze", false, "Freeze"),
+                                                toolbarItem("Old tool", true)});
+    u().registerToolbarItems(plist);
+    EXPECT_EQ(u().toolbarItems(), (QVariantList{toolbarItem("Freeze", false, "Freeze2"), toolbarItem("Annotate", true, "pen"),
+                                                toolbarItem("Timer", true, "clock")}));
+    // Every later launch leaves the choice alone.
+    u().registerToolbarItems(plist);
+    EXPECT_EQ(u().toolbarItems().first().toMap().value(QStringLiteral("Value")), QVariant(false));
 }
 
 TEST_F(UtilizeTest, RecentFilesAreMediaChangedThisWeekOutsideHiddenPlaces)

@@ -1,10 +1,15 @@
 #include "FakeAlertDisplay.h"
+#include "SampleScreen.h"
 #include "widgets/Alert.h"
+#include "widgets/AlertDialog.h"
+#include "widgets/AlertDialogDisplay.h"
 #include "widgets/AlertMessageViewController.h"
 #include "widgets/AlertMessageWindowController.h"
 #include "widgets/AlertMessageWindowControllerDelegate.h"
+#include "widgets/ApplicationStyle.h"
 #include "core/Timing.h"
 
+#include "support/SavedScreens.h"
 #include "support/TestEnvironment.h"
 
 #include <QLabel>
@@ -12,6 +17,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -293,4 +301,238 @@ TEST(AlertWindow, RelaysTheAnswerToItsDelegateAndCloses)
     EXPECT_EQ(delegate.cancels, 1);
     EXPECT_EQ(delegate.accepts, 0);
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return window.isNull(); }, 1000));
+}
+
+// The application's own panels: house-look dialogs opened over the window the user works in, answered through the
+// completion while the application goes on.
+namespace {
+class HouseAlerts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Timing::setScale(0.01);
+        // As the application starts: its style, and the icon theme its icons come from.
+        ApplicationStyle::install(*qApp);
+        QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+        AlertDisplay::resetShared();
+        window.setWindowTitle("Velmo");
+        window.setCentralWidget(makeSampleScreen());
+        window.resize(1000, 640);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override
+    {
+        while (AlertDialog* dialog = display().current())
+            dialog->reject();
+        Alert::resetShared();
+        drainEvents();
+        Timing::setScale(1.0);
+    }
+    static AlertDialogDisplay& display() { return dynamic_cast<AlertDialogDisplay&>(AlertDisplay::shared()); }
+    static AlertDialog* shownDialog()
+    {
+        TestEnvironment::waitFor([] { return display().current() != nullptr; }, 2000);
+        return display().current();
+    }
+    static QStringList titles(const AlertDialog* dialog)
+    {
+        QStringList out;
+        for (const QPushButton* button : dialog->buttons())
+            out << button->text();
+        return out;
+    }
+
+    QMainWindow window;
+};
+
+struct HouseCase {
+    const char* screen;
+    // Asks; the answer is the completion's value as a number (Bool: 1 for true).
+    std::function<void(std::function<void(int)>)> ask;
+    QString headline;
+    QString informative;
+    QStringList buttons;
+    QString badge;
+    int firstButtonAnswer;
+};
+
+std::function<void(bool)> asNumber(std::function<void(int)> answer)
+{
+    return [answer](bool value) { answer(value ? 1 : 0); };
+}
+}
+
+TEST_F(HouseAlerts, EveryKindOpensWindowModalInTheHouseLookAndAnswersThroughItsCompletion)
+{
+    QWidget* screen = window.centralWidget();
+    const QList<HouseCase> cases{
+        {"alert-information", [](auto a) { Alert::shared().showInformation("Password changed successfully"); a(1); },
+         "", "Password changed successfully", {"OK"}, "note", 1},
+        {"alert-warning",
+         [](auto a) {
+             Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, "No Internet Connection",
+                                       "Please check your internet connection", asNumber(a));
+         },
+         "No Internet Connection", "Please check your internet connection", {"OK"}, "note", 1},
+        {"alert-critical",
+         [](auto a) {
+             Alert::shared().showAlert(AlertPresenter::system, AlertStyle::critical,
+                                       "The library database could not be opened",
+                                       "The file Kestrel3.sqlite is not a database.", asNumber(a));
+         },
+         "The library database could not be opened", "The file Kestrel3.sqlite is not a database.", {"OK"},
+         "critical", 1},
+        {"alert-yes-cancel",
+         [screen](auto a) {
+             Alert::shared().showYesCancelSheet(AlertPresenter::system, screen, "Delete Files",
+                                                "Do you want to delete \"p14.png\"? It is removed from the library.",
+                                                asNumber(a));
+         },
+         "Delete Files", "Do you want to delete \"p14.png\"? It is removed from the library.", {"YES", "Cancel"},
+         "note", 1},
+        {"alert-clear-all",
+         [](auto a) {
+             Alert::shared().showClearAllAlert(
+                 AlertPresenter::system, "Are you sure?",
+                 "Do you really want to clear all of your annotations? This cannot be undone", asNumber(a));
+         },
+         "Are you sure?", "Do you really want to clear all of your annotations? This cannot be undone",
+         {"Clear all", "Cancel"}, "note", 1},
+        {"alert-done-cancel",
+         [](auto a) {
+             Alert::shared().showDoneCancelAlert(AlertPresenter::system, "Exit the super resolution mode",
+                                                 "You will leave this mode and return to the live picture.",
+                                                 asNumber(a));
+         },
+         "Exit the super resolution mode", "You will leave this mode and return to the live picture.",
+         {"Done", "Cancel"}, "note", 1},
+        {"alert-connection-mode",
+         [](auto a) { Alert::shared().chooseConnectionMode("How does this camera join the network?", a); }, "",
+         "How does this camera join the network?", {"AP Mode", "Stationary Mode", "Cancel"}, "note", 1},
+        {"alert-yes-no",
+         [](auto a) {
+             Alert::shared().showYesNoQuestion("Upload to drive is Success",
+                                               "Do you want to delete files from local drive?", asNumber(a));
+         },
+         "Upload to drive is Success", "Do you want to delete files from local drive?", {"YES", "NO"}, "note", 1},
+        {"alert-cancel-warning",
+         [](auto a) { Alert::shared().showCancelWarning("Do you want to delete camera", asNumber(a)); }, "",
+         "Do you want to delete camera", {"OK", "Cancel"}, "note", 1},
+    };
+    for (const HouseCase& c : cases) {
+        SCOPED_TRACE(c.screen);
+        std::optional<int> answer;
+        c.ask([&](int value) { answer = value; });
+        AlertDialog* dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        // Shown over the window without a loop of its own: this test goes on while it is open.
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->parentWidget(), &window);
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(dialog->messageLabel()->isVisible(), !c.headline.isEmpty());
+        EXPECT_EQ(dialog->messageLabel()->text(), c.headline);
+        EXPECT_EQ(dialog->informativeLabel()->text(), c.informative);
+        EXPECT_EQ(dialog->informativeLabel()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(titles(dialog), c.buttons);
+        EXPECT_TRUE(dialog->buttons().first()->isDefault());
+        EXPECT_EQ(dialog->badge()->property("badge").toString(), c.badge);
+        // Every button and text fits the dialog.
+        for (QPushButton* button : dialog->buttons())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_TRUE(SavedScreens::saveOver(&window, dialog, QString::fromLatin1(c.screen)));
+        if (c.screen != QLatin1String("alert-information")) {
+            EXPECT_FALSE(answer.has_value());
+        }
+        QTest::mouseClick(dialog->buttons().first(), Qt::LeftButton);
+        EXPECT_EQ(answer, c.firstButtonAnswer);
+        EXPECT_TRUE(TestEnvironment::waitFor([] { return display().current() == nullptr; }, 1000));
+    }
+}
+
+TEST_F(HouseAlerts, EscapeAndTheWindowsCloseButtonAnswerWithTheLastButton)
+{
+    for (const bool viaClose : {false, true}) {
+        int mode = -1;
+        Alert::shared().chooseConnectionMode("How?", [&](int m) { mode = m; });
+        AlertDialog* dialog = shownDialog();
+        ASSERT_NE(dialog, nullptr);
+        if (viaClose) {
+            dialog->close();
+        } else {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(dialog, &escape);
+        }
+        EXPECT_EQ(mode, 0) << (viaClose ? "close" : "escape");
+        drainEvents();
+    }
+    // A single button is the answer to Escape as well.
+    std::optional<bool> ok;
+    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, "T", "M", [&](bool value) { ok = value; });
+    AlertDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    EXPECT_EQ(ok, std::optional<bool>(true));
+}
+
+TEST_F(HouseAlerts, PanelsFollowOneAnotherAndAGoneWindowStillAnswers)
+{
+    QList<int> answers;
+    Alert::shared().showYesNoQuestion("First", "1", [&](bool yes) { answers << (yes ? 1 : 0); });
+    Alert::shared().showYesNoQuestion("Second", "2", [&](bool yes) { answers << (yes ? 2 : 20); });
+    AlertDialog* first = shownDialog();
+    ASSERT_NE(first, nullptr);
+    drainEvents();
+    EXPECT_EQ(display().current(), first);
+    EXPECT_EQ(display().waitingCount(), 1);
+    EXPECT_EQ(first->messageLabel()->text(), "First");
+    QTest::mouseClick(first->buttons().first(), Qt::LeftButton);
+    AlertDialog* second = shownDialog();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->messageLabel()->text(), "Second");
+    EXPECT_EQ(answers, (QList<int>{1}));
+
+    // Its window goes while it is open: the caller hears "NO".
+    auto* other = new QWidget();
+    other->show();
+    QApplication::setActiveWindow(other);
+    QTest::mouseClick(second->buttons().at(1), Qt::LeftButton);
+    EXPECT_EQ(answers, (QList<int>{1, 20}));
+    Alert::shared().showYesNoQuestion("Third", "3", [&](bool yes) { answers << (yes ? 3 : 30); });
+    AlertDialog* third = shownDialog();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->parentWidget(), other);
+    delete other;
+    EXPECT_EQ(answers, (QList<int>{1, 20, 30}));
+    EXPECT_EQ(display().current(), nullptr);
+}
+
+TEST_F(HouseAlerts, TheCustomAlertWindowIsKeptAsAScreen)
+{
+    Alert::shared().showDoneCancelAlert(AlertPresenter::custom, "Remove camera",
+                                        "Do you want to remove \"Classroom 3\" from your camera list?", [](bool) {});
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return Alert::shared().presentedCustomAlert() != nullptr; }));
+    // The fade has ended once its effect is gone.
+    TestEnvironment::waitFor([] { return Alert::shared().presentedCustomAlert()->graphicsEffect() == nullptr; }, 1000);
+    EXPECT_TRUE(SavedScreens::save(&window, QStringLiteral("alert-custom-window")));
+}
+
+// A question asked from a popup menu outlives the menu, which closes as the question opens.
+TEST_F(HouseAlerts, ASheetAskedFromAPopupGoesOverItsWindowAndOutlivesIt)
+{
+    auto* popup = new QFrame(&window, Qt::Popup);
+    auto* inside = new QWidget(popup);
+    popup->show();
+    std::optional<bool> yes;
+    Alert::shared().showYesCancelSheet(AlertPresenter::system, inside, "Delete Files", "Sure?",
+                                       [&](bool value) { yes = value; });
+    AlertDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), &window);
+    delete popup;
+    drainEvents();
+    ASSERT_EQ(display().current(), dialog);
+    QTest::mouseClick(dialog->buttons().first(), Qt::LeftButton);
+    EXPECT_EQ(yes, std::optional<bool>(true));
 }

@@ -9,43 +9,15 @@
 #include "widgets/Toast/ToastView.h"
 #include "widgets/WidgetStyle.h"
 
+#include "../SampleScreen.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QGridLayout>
-#include <QLabel>
 #include <QMainWindow>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace {
-QWidget* makeContent()
-{
-    auto* content = new QWidget();
-    content->setObjectName("content");
-    content->setStyleSheet("#content { background: rgb(246, 246, 250); }");
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(32, 24, 32, 24);
-    auto* title = new QLabel("Cameras");
-    title->setFont(WidgetStyle::font(26, QFont::Bold));
-    title->setStyleSheet("color: rgb(12, 0, 51);");
-    layout->addWidget(title);
-    auto* grid = new QGridLayout();
-    grid->setSpacing(18);
-    const char* names[] = {"Classroom 1", "Classroom 2", "Lab", "Library", "Hall", "Office"};
-    for (int i = 0; i < 6; ++i) {
-        auto* tile = new QLabel(names[i]);
-        tile->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
-        tile->setMinimumSize(300, 200);
-        tile->setFont(WidgetStyle::font(15, QFont::DemiBold));
-        tile->setStyleSheet("background: white; border: 1px solid rgb(173, 189, 204); border-radius: 7px; padding: 12px;"
-                            " color: rgb(60, 38, 140);");
-        grid->addWidget(tile, i / 3, i % 3);
-    }
-    layout->addLayout(grid);
-    layout->addStretch(1);
-    return content;
-}
-
 void save(QMainWindow& window, const QString& folder, const QString& name)
 {
     QTest::qWait(700);
@@ -62,7 +34,7 @@ int main(int argc, char** argv)
 
     QMainWindow window;
     window.setWindowTitle("Velmo");
-    window.setCentralWidget(makeContent());
+    window.setCentralWidget(makeSampleScreen());
     window.resize(1200, 760);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
