@@ -9,8 +9,12 @@
 #include "ResumableUpload.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
+#include "core/WorkerQueue.h"
 
 #include <QDesktopServices>
+#include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 const QString GoogleAPI::kAppFolderName = QStringLiteral("Qorx");
 
@@ -197,13 +201,33 @@ void GoogleAPI::setDelegate(GoogleAPIDelegate* delegate)
 
 // --- Listings ----------------------------------------------------------------------------------------------
 
+void GoogleAPI::offMain(std::function<std::function<void()>()> work)
+{
+    // Large listings are joined and turned into records here, so no answer holds up the main thread; what work
+    // returns runs back on the main thread, unless this client is gone by then.
+    static QThreadPool* queue = newWorkerQueue(QStringLiteral("DriveListingQueue"), 2);
+    QPointer<GoogleAPI> self(this);
+    (void)QtConcurrent::run(queue, [self, work = std::move(work)] {
+        std::function<void()> then = work();
+        onMain([self, then = std::move(then)] {
+            if (self && then)
+                then();
+        });
+    });
+}
+
 void GoogleAPI::listFiles(const QString& query, const QString& fields, FilesDone done)
 {
     const bool allPages = fields.contains(QLatin1String("nextPageToken"));
-    auto collected = std::make_shared<QJsonArray>();
-    auto fetchPage = std::make_shared<std::function<void(const QString&)>>();
+    struct Listing {
+        // Each page's files as they came (shared, never copied on the main thread).
+        QList<QJsonArray> pages;
+        QSet<QString> seenTokens;
+        std::function<void(const QString&)> fetchPage;
+    };
+    auto listing = std::make_shared<Listing>();
     QPointer<GoogleAPI> self(this);
-    *fetchPage = [self, query, fields, allPages, collected, fetchPage, done](const QString& pageToken) {
+    listing->fetchPage = [self, query, fields, allPages, listing, done](const QString& pageToken) {
         if (!self)
             return;
         FormEncoding::Items items{{QStringLiteral("q"), query}, {QStringLiteral("fields"), fields}};
@@ -211,37 +235,55 @@ void GoogleAPI::listFiles(const QString& query, const QString& fields, FilesDone
             items.append({QStringLiteral("pageToken"), pageToken});
         QUrl url(CloudSettings::driveApi().toString() + QStringLiteral("/files"));
         url.setQuery(QString::fromLatin1(FormEncoding::encode(items)), QUrl::StrictMode);
-        self->m_fileListTicket = driveService().send("GET", url, {}, {}, [self, allPages, collected, fetchPage,
+        self->m_fileListTicket = driveService().send("GET", url, {}, {}, [self, allPages, listing,
                                                                            done](const GoogleReply& reply) {
             if (!self) {
-                *fetchPage = nullptr;
+                listing->fetchPage = nullptr;
                 return;
             }
             self->m_fileListTicket = nullptr;
             if (!reply.ok()) {
-                *fetchPage = nullptr;
+                listing->fetchPage = nullptr;
                 self->m_fileListFetchError = reply.errorText.isEmpty() ? QStringLiteral("Error") : reply.errorText;
                 done(std::nullopt);
                 return;
             }
             const QJsonObject page = reply.json();
-            for (const QJsonValue& file : page.value(QStringLiteral("files")).toArray())
-                collected->append(file);
+            listing->pages.append(page.value(QStringLiteral("files")).toArray());
             const QString next = page.value(QStringLiteral("nextPageToken")).toString();
             if (allPages && !next.isEmpty()) {
-                (*fetchPage)(next);
-                return;
+                // A service that hands out a token it gave before, or pages without end, would be asked forever:
+                // the listing ends with what it has.
+                if (listing->seenTokens.contains(next) || listing->pages.size() >= kMaxListingPages) {
+                    VLOG_WARNING(QStringLiteral("A Drive listing stopped after %1 pages: %2")
+                                     .arg(listing->pages.size())
+                                     .arg(listing->seenTokens.contains(next) ? QStringLiteral("a page came back again")
+                                                                             : QStringLiteral("too many pages")));
+                } else {
+                    listing->seenTokens.insert(next);
+                    listing->fetchPage(next);
+                    return;
+                }
             }
-            *fetchPage = nullptr;
-            QJsonObject whole = page;
-            whole.remove(QStringLiteral("nextPageToken"));
-            whole.insert(QStringLiteral("files"), *collected);
-            self->m_fileList = whole;
-            self->m_fileListFetchError.clear();
-            done(*collected);
+            listing->fetchPage = nullptr;
+            self->offMain([self, pages = std::move(listing->pages), page, done]() -> std::function<void()> {
+                QJsonArray files = pages.size() == 1 ? pages.first() : QJsonArray();
+                if (pages.size() > 1)
+                    for (const QJsonArray& part : pages)
+                        for (const QJsonValue& file : part)
+                            files.append(file);
+                QJsonObject whole = page;
+                whole.remove(QStringLiteral("nextPageToken"));
+                whole.insert(QStringLiteral("files"), files);
+                return [self, whole, files, done] {
+                    self->m_fileList = whole;
+                    self->m_fileListFetchError.clear();
+                    done(files);
+                };
+            });
         });
     };
-    (*fetchPage)(QString());
+    listing->fetchPage(QString());
 }
 
 void GoogleAPI::listForRecords(const QString& query, RecordsDone completion, bool clearFirst)
@@ -254,9 +296,9 @@ void GoogleAPI::listForRecords(const QString& query, RecordsDone completion, boo
             self->m_fileList.reset();
             self->m_fileListFetchError.clear();
         }
-        self->listFiles(query, DriveQuery::allPages(), [completion](const std::optional<QJsonArray>& files) {
-            if (completion)
-                completion(filterFileFolderNames(files));
+        self->listFiles(query, DriveQuery::allPages(), [self, completion](const std::optional<QJsonArray>& files) {
+            if (self)
+                self->recordsOffMain(files, completion);
         });
     });
 }
@@ -347,13 +389,28 @@ void GoogleAPI::getFileFoldersNames(const std::optional<QJsonArray>& files)
     onMainThread([self, files] {
         if (!self)
             return;
+        self->offMain([self, files]() -> std::function<void()> {
+            const QVariantList records = filterFileFolderNames(files);
+            // The app folder is recognised in passing; it is never shared.
+            const QString appFolder = appFolderIn(files);
+            return [self, records, appFolder] {
+                if (!appFolder.isEmpty())
+                    self->m_folderIdentifier = appFolder;
+                if (GoogleAPIDelegate* receiver = self->delegate())
+                    receiver->getGoogleDriveFileNames(records);
+            };
+        });
+    });
+}
+
+void GoogleAPI::recordsOffMain(const std::optional<QJsonArray>& files, RecordsDone completion)
+{
+    offMain([files, completion]() -> std::function<void()> {
         const QVariantList records = filterFileFolderNames(files);
-        // The app folder is recognised in passing; it is never shared.
-        const QString appFolder = appFolderIn(files);
-        if (!appFolder.isEmpty())
-            self->m_folderIdentifier = appFolder;
-        if (GoogleAPIDelegate* receiver = self->delegate())
-            receiver->getGoogleDriveFileNames(records);
+        return [records, completion] {
+            if (completion)
+                completion(records);
+        };
     });
 }
 
@@ -375,9 +432,10 @@ QString GoogleAPI::appFolderIn(const std::optional<QJsonArray>& files)
 
 void GoogleAPI::getFileFolders(const std::optional<QJsonArray>& files, RecordsDone completion)
 {
-    onMainThread([files, completion = std::move(completion)] {
-        if (completion)
-            completion(filterFileFolderNames(files));
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, files, completion = std::move(completion)] {
+        if (self)
+            self->recordsOffMain(files, completion);
     });
 }
 

@@ -40,6 +40,8 @@ public:
     using TextDone = std::function<void(const QString& message)>;
 
     static const QString kAppFolderName;
+    // A listing that would need more pages than this ends with the files it has (Drive pages hold 100 files).
+    static constexpr int kMaxListingPages = 1000;
 
     // Installs the authorization stored in the keychain (or none) as the Drive service's authorizer.
     explicit GoogleAPI(QObject* parent = nullptr);
@@ -123,16 +125,24 @@ public:
     GoogleAPIDelegate* delegate() const;
     void setDelegate(GoogleAPIDelegate* delegate);
 
+signals:
+    // Bytes of an upload the service holds, of the file's total; name is the file's name.
+    void uploadProgress(const QString& name, qint64 sent, qint64 total);
+
 private:
     enum class ListPath { completion, delegate };
     void onMainThread(std::function<void()> fn);
+    // Runs work on the listing queue and what it returns on the main thread, while this client lives.
+    void offMain(std::function<std::function<void()>()> work);
     void listFiles(const QString& query, const QString& fields, FilesDone done);
+    void recordsOffMain(const std::optional<QJsonArray>& files, RecordsDone completion);
     void listForRecords(const QString& query, RecordsDone completion, bool clearFirst);
     void listForDelegate(const QString& query, const QString& fields);
     void deliverToDelegate(const std::optional<QJsonArray>& files);
     static QString appFolderIn(const std::optional<QJsonArray>& files);
     void keepAppFolder(const QString& identifier, BoolDone completion);
     void fetchBytes(const QUrl& url, std::function<void(std::optional<QByteArray>, const QString& error)> done);
+    void downloadInto(const QUrl& url, const QString& folder, const QString& name, FileDone completion);
     void startUpload(GoogleService& service, const QUrl& initiation, const QJsonObject& metadata, const QString& path,
                      const QString& contentType, std::function<void(const GoogleReply&)> done);
 

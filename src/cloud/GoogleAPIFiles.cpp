@@ -6,18 +6,17 @@
 #include "DriveQuery.h"
 #include "FormEncoding.h"
 #include "GoogleService.h"
+#include "GoogleTransport.h"
 #include "core/MainThread.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "store/LibraryTexts.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QMutex>
 #include <QPointer>
-#include <QThreadPool>
-#include <QtConcurrent>
+#include <QFileInfo>
 
 namespace {
 QUrl fileUrl(const QString& fileID, const QString& suffix = {}, const FormEncoding::Items& query = {})
@@ -41,17 +40,6 @@ const GoogleRequest::Headers kJson{{"Content-Type", "application/json; charset=U
 QString nowRfc3339()
 {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-}
-
-QThreadPool& downloadQueue()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool(QCoreApplication::instance());
-        p->setObjectName(QStringLiteral("DriveDownloadQueue"));
-        p->setMaxThreadCount(2);
-        return p;
-    }();
-    return *pool;
 }
 
 QMutex thumbnailAddressLock;
@@ -253,7 +241,11 @@ void GoogleAPI::deleteFileID(const QString& fileID, BoolDone completion)
 
 void GoogleAPI::fetchBytes(const QUrl& url, std::function<void(std::optional<QByteArray>, const QString&)> done)
 {
-    driveService().send("GET", url, {}, {}, [done](const GoogleReply& reply) {
+    GoogleTransport::Call call;
+    call.verb = "GET";
+    call.url = url;
+    call.limits = GoogleLimits::content();
+    driveService().send(std::move(call), [done](const GoogleReply& reply) {
         if (reply.ok())
             done(reply.body, {});
         else
@@ -277,24 +269,31 @@ void GoogleAPI::downloadContent(const QString& fileID, std::function<void(std::o
     });
 }
 
-namespace {
-void writeDownload(const QString& folder, const QString& name, std::optional<QByteArray> bytes,
-                   const GoogleAPI::FileDone& completion)
+void GoogleAPI::downloadInto(const QUrl& url, const QString& folder, const QString& name, FileDone completion)
 {
-    const QString intended = QDir(folder).filePath(CloudFileWriter::safeComponent(name));
-    if (!bytes) {
-        if (completion)
-            completion(intended, false);
+    const QString intended = CloudFileWriter::pathIn(folder, CloudFileWriter::safeComponent(name));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        onMain([intended, completion] {
+            if (completion)
+                completion(intended, false);
+        });
         return;
     }
-    (void)QtConcurrent::run(&downloadQueue(), [folder, name, intended, bytes = std::move(*bytes), completion] {
-        const QString written = CloudFileWriter::writeUnique(folder, name, bytes);
-        onMain([written, intended, completion] {
-            if (completion)
-                completion(written.isEmpty() ? intended : written, !written.isEmpty());
-        });
+    // The content streams into the folder on the transport's thread and takes a free name there.
+    GoogleTransport::Call call;
+    call.verb = "GET";
+    call.url = url;
+    call.limits = GoogleLimits::download();
+    call.answer = GoogleTransport::Answer::file;
+    call.answerFolder = folder;
+    call.answerName = name;
+    driveService().send(std::move(call), [intended, completion](const GoogleReply& reply) {
+        const bool written = reply.ok() && !reply.filePath.isEmpty();
+        if (!written)
+            VLOG_ERROR(QStringLiteral("Downloading a Drive file failed: ") + reply.errorText);
+        if (completion)
+            completion(written ? reply.filePath : intended, written);
     });
-}
 }
 
 void GoogleAPI::downloadFile(const QJsonObject& file, bool isExportingToPDF, const QString& destinationFolder,
@@ -310,9 +309,7 @@ void GoogleAPI::downloadFile(const QJsonObject& file, bool isExportingToPDF, con
         const QUrl url = isExportingToPDF
             ? fileUrl(fileID, QStringLiteral("/export"), {{QStringLiteral("mimeType"), QStringLiteral("application/pdf")}})
             : fileUrl(fileID, {}, {{QStringLiteral("alt"), QStringLiteral("media")}});
-        self->fetchBytes(url, [destinationFolder, name, completion](std::optional<QByteArray> bytes, const QString&) {
-            writeDownload(destinationFolder, name, std::move(bytes), completion);
-        });
+        self->downloadInto(url, destinationFolder, name, completion);
     });
 }
 
@@ -323,10 +320,8 @@ void GoogleAPI::downloadImageWithFileID(const QString& fileID, const QString& fi
     onMainThread([self, fileID, fileName, destinationFolder, completion = std::move(completion)] {
         if (!self)
             return;
-        self->fetchBytes(fileUrl(fileID, {}, {{QStringLiteral("alt"), QStringLiteral("media")}}),
-                         [destinationFolder, fileName, completion](std::optional<QByteArray> bytes, const QString&) {
-                             writeDownload(destinationFolder, fileName, std::move(bytes), completion);
-                         });
+        self->downloadInto(fileUrl(fileID, {}, {{QStringLiteral("alt"), QStringLiteral("media")}}), destinationFolder,
+                           fileName, completion);
     });
 }
 
@@ -348,16 +343,21 @@ void GoogleAPI::updateThumbnailImage(const QString& thumbnailLink, const QString
         if (!self)
             return;
         VLOG_DEBUG(QStringLiteral("Thumbnail for \"%1\"").arg(fileName));
+        GoogleTransport::Call call;
+        call.verb = "GET";
+        call.url = QUrl(thumbnailLink);
+        call.limits = GoogleLimits::thumbnail();
+        call.answer = GoogleTransport::Answer::image;
         // The access token goes along only when the link is on a configured service host.
-        self->fetchBytes(QUrl(thumbnailLink), [self, completion](std::optional<QByteArray> bytes, const QString&) {
+        driveService().send(std::move(call), [self, completion](const GoogleReply& reply) {
             if (!self)
                 return;
-            if (!bytes) {
+            if (!reply.ok() || reply.body.isEmpty()) {
                 if (completion)
                     completion(self->m_image, QStringLiteral("Failed to fetch thumbnail"));
                 return;
             }
-            const QImage image = QImage::fromData(*bytes);
+            const QImage image = reply.image;
             self->m_image = image;
             if (completion)
                 completion(self->m_image, image.isNull() ? QStringLiteral("Failed to make image") : QStringLiteral("Success"));

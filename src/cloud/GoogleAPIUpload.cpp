@@ -98,8 +98,9 @@ void GoogleAPI::startUpload(GoogleService& service, const QUrl& initiation, cons
                                        this);
     *made = upload;
     const QString name = QFileInfo(path).fileName();
-    connect(upload, &ResumableUpload::progress, this, [name](qint64 sent, qint64 total) {
+    connect(upload, &ResumableUpload::progress, this, [this, name](qint64 sent, qint64 total) {
         VLOG_DEBUG(QStringLiteral("file name progress %1 Read = %2 length = %3").arg(name).arg(sent).arg(total));
+        emit uploadProgress(name, sent, total);
     });
     m_uploadFileTicket = upload;
     upload->start();

@@ -4,5 +4,5 @@
 
 QJsonObject GoogleReply::json() const
 {
-    return QJsonDocument::fromJson(body).object();
+    return isParsed ? parsed : QJsonDocument::fromJson(body).object();
 }

@@ -6,124 +6,113 @@
 #include "core/Singleton.h"
 #include "core/Timing.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 
 namespace {
-constexpr int kMaxAttempts = 3;
-
 bool worthRetrying(int status)
 {
     return status == 429 || status == 500 || status == 502 || status == 503 || status == 504;
 }
-
-QString serviceMessage(const QByteArray& body)
-{
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
-    const QJsonValue error = object.value(QStringLiteral("error"));
-    if (error.isObject())
-        return error.toObject().value(QStringLiteral("message")).toString();
-    const QString description = object.value(QStringLiteral("error_description")).toString();
-    return description.isEmpty() ? error.toString() : description;
-}
 }
 
-GoogleRequest::GoogleRequest(GoogleService& service, QByteArray verb, QUrl url, QByteArray body, Headers headers,
-                             Handler handler, bool withToken)
+GoogleRequest::GoogleRequest(GoogleService& service, GoogleTransport::Call call, Handler handler, bool withToken,
+                             bool retry)
     : QObject(&service)
     , m_service(service)
-    , m_verb(std::move(verb))
-    , m_url(std::move(url))
-    , m_body(std::move(body))
-    , m_headers(std::move(headers))
+    , m_call(std::move(call))
     , m_handler(std::move(handler))
     , m_withToken(withToken)
+    , m_retry(retry)
 {
 }
 
 GoogleRequest::~GoogleRequest()
 {
-    if (m_reply)
-        m_reply->abort();
+    if (m_transfer)
+        m_transfer->cancel();
 }
 
 void GoogleRequest::start()
 {
     ++m_attempt;
-    if (!NetworkGuard::allows(m_url.host())) {
+    if (!NetworkGuard::allows(m_call.url.host())) {
         GoogleReply refused;
-        refused.errorText = QStringLiteral("Requests to %1 are not allowed in this run").arg(m_url.host());
-        QTimer::singleShot(0, this, [this, refused] {
-            if (!m_cancelled && m_handler)
-                m_handler(refused);
-            deleteLater();
-        });
+        refused.errorText = QStringLiteral("Requests to %1 are not allowed in this run").arg(m_call.url.host());
+        QTimer::singleShot(0, this, [this, refused] { finish(refused); });
         return;
     }
-    if (!m_withToken || !CloudSettings::isServiceOrigin(m_url)) {
-        sendWithToken({});
+    if (!m_withToken || !CloudSettings::isServiceOrigin(m_call.url)) {
+        send({});
         return;
     }
     QPointer<GoogleRequest> self(this);
     m_service.withAccessToken([self](std::optional<QString> token) {
         if (self && !self->m_cancelled)
-            self->sendWithToken(token.value_or(QString()));
+            self->send(token.value_or(QString()));
     });
 }
 
 void GoogleRequest::cancel()
 {
     m_cancelled = true;
-    if (m_reply)
-        m_reply->abort();
+    if (m_transfer)
+        m_transfer->cancel();
+    m_transfer.reset();
     deleteLater();
 }
 
-void GoogleRequest::sendWithToken(const QString& accessToken)
+void GoogleRequest::send(const QString& accessToken)
 {
-    QNetworkRequest request(m_url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    for (const auto& [name, value] : std::as_const(m_headers))
-        request.setRawHeader(name, value);
+    GoogleTransport::Call call = m_call;
+    m_sentToken = accessToken;
     if (!accessToken.isEmpty())
-        request.setRawHeader("Authorization", "Bearer " + accessToken.toLatin1());
+        call.headers.append({"Authorization", "Bearer " + accessToken.toLatin1()});
     if (m_service.requestLogging())
-        VLOG_DEBUG(QStringLiteral("%1 %2").arg(QString::fromLatin1(m_verb), m_url.toDisplayString(QUrl::RemoveQuery)));
-    m_reply = m_service.network().sendCustomRequest(request, m_verb, m_body);
-    QNetworkReply* reply = m_reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+        VLOG_DEBUG(QStringLiteral("%1 %2").arg(QString::fromLatin1(call.verb), call.url.toDisplayString(QUrl::RemoveQuery)));
+    QPointer<GoogleRequest> self(this);
+    m_transfer = GoogleTransport::shared().start(std::move(call), [self](const GoogleReply& reply) {
+        if (self && !self->m_cancelled)
+            self->answered(reply);
+    });
 }
 
-void GoogleRequest::finished(QNetworkReply* reply)
+void GoogleRequest::answered(const GoogleReply& reply)
 {
-    reply->deleteLater();
-    if (m_cancelled)
-        return;
-    GoogleReply answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.body = reply->readAll();
-    answer.location = QUrl(QString::fromLatin1(reply->rawHeader("Location")));
-    answer.range = reply->rawHeader("Range");
-    if (!answer.ok()) {
-        answer.errorText = serviceMessage(answer.body);
-        if (answer.errorText.isEmpty())
-            answer.errorText = reply->errorString();
-    }
+    m_transfer.reset();
     if (m_service.requestLogging())
         VLOG_DEBUG(QStringLiteral("%1 %2 answered %3")
-                       .arg(QString::fromLatin1(m_verb), m_url.toDisplayString(QUrl::RemoveQuery))
-                       .arg(answer.status));
-    if (worthRetrying(answer.status) && m_attempt < kMaxAttempts) {
+                       .arg(QString::fromLatin1(m_call.verb), m_call.url.toDisplayString(QUrl::RemoveQuery))
+                       .arg(reply.status));
+    // A refused access token is renewed once and the call sent again; a renewal that fails leaves the refusal.
+    if (reply.status == 401 && !m_sentToken.isEmpty() && !m_renewedOnce) {
+        m_renewedOnce = true;
+        QPointer<GoogleRequest> self(this);
+        m_service.renewRefusedToken(m_sentToken, [self, reply](std::optional<QString> token) {
+            if (!self || self->m_cancelled)
+                return;
+            if (token)
+                self->send(*token);
+            else
+                self->finish(reply);
+        });
+        return;
+    }
+    if (m_retry && worthRetrying(reply.status) && m_attempt < kMaxAttempts) {
         QTimer::singleShot(Timing::ms(double(1 << (m_attempt - 1))), this, [this] {
             if (!m_cancelled)
                 start();
         });
         return;
     }
+    finish(reply);
+}
+
+void GoogleRequest::finish(const GoogleReply& reply)
+{
+    if (m_cancelled || m_ended)
+        return;
+    m_ended = true;
     if (m_handler)
-        m_handler(answer);
+        m_handler(reply);
     deleteLater();
 }

@@ -58,7 +58,17 @@ void GoogleService::setAuthorizer(std::optional<GoogleAuthorization> authorizati
 QPointer<GoogleRequest> GoogleService::send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                                             GoogleRequest::Headers headers, GoogleRequest::Handler handler)
 {
-    auto* request = new GoogleRequest(*this, verb, url, body, std::move(headers), std::move(handler));
+    GoogleTransport::Call call;
+    call.verb = verb;
+    call.url = url;
+    call.body = body;
+    call.headers = std::move(headers);
+    return send(std::move(call), std::move(handler));
+}
+
+QPointer<GoogleRequest> GoogleService::send(GoogleTransport::Call call, GoogleRequest::Handler handler, bool retry)
+{
+    auto* request = new GoogleRequest(*this, std::move(call), std::move(handler), true, retry);
     request->start();
     return request;
 }
@@ -66,7 +76,13 @@ QPointer<GoogleRequest> GoogleService::send(const QByteArray& verb, const QUrl& 
 QPointer<GoogleRequest> GoogleService::sendWithoutToken(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                                                         GoogleRequest::Headers headers, GoogleRequest::Handler handler)
 {
-    auto* request = new GoogleRequest(*this, verb, url, body, std::move(headers), std::move(handler), false);
+    GoogleTransport::Call call;
+    call.verb = verb;
+    call.url = url;
+    call.body = body;
+    call.headers = std::move(headers);
+    call.limits = GoogleLimits::token();
+    auto* request = new GoogleRequest(*this, std::move(call), std::move(handler), false);
     request->start();
     return request;
 }
@@ -88,6 +104,7 @@ void GoogleService::withAccessToken(std::function<void(std::optional<QString>)> 
     m_refreshWaiters.push_back(std::move(done));
     if (m_refreshWaiters.size() > 1)
         return;
+    m_refreshGeneration = m_generation;
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("refresh_token"));
     form.addQueryItem(QStringLiteral("refresh_token"), m_authorizer->refreshToken);
@@ -98,8 +115,39 @@ void GoogleService::withAccessToken(std::function<void(std::optional<QString>)> 
          [this](const GoogleReply& reply) { refreshFinished(reply); });
 }
 
+void GoogleService::renewRefusedToken(const QString& refusedToken, std::function<void(std::optional<QString>)> done)
+{
+    if (!m_authorizer) {
+        done(std::nullopt);
+        return;
+    }
+    // Another call may have renewed the token meanwhile.
+    if (m_authorizer->accessToken != refusedToken && !m_authorizer->needsRefresh()) {
+        done(m_authorizer->accessToken);
+        return;
+    }
+    if (m_authorizer->refreshToken.isEmpty()) {
+        VLOG_ERROR(QStringLiteral("The Google service refused the access token, and there is none to renew it with"));
+        setAuthorizer(std::nullopt);
+        emit authorizationEnded();
+        done(std::nullopt);
+        return;
+    }
+    // The service's clock decides: the token counts as expired from now on.
+    m_authorizer->expiresAt = QDateTime::currentDateTimeUtc().addSecs(-1);
+    withAccessToken(std::move(done));
+}
+
 void GoogleService::refreshFinished(const GoogleReply& reply)
 {
+    auto waiters = std::move(m_refreshWaiters);
+    m_refreshWaiters.clear();
+    if (m_generation != m_refreshGeneration) {
+        // A sign-in or sign-out came in between: the answer is about an authorization no longer held.
+        for (auto& waiter : waiters)
+            withAccessToken(std::move(waiter));
+        return;
+    }
     std::optional<QString> token;
     const QString accessToken = reply.json().value(QStringLiteral("access_token")).toString();
     if (reply.ok() && !accessToken.isEmpty() && m_authorizer) {
@@ -114,8 +162,13 @@ void GoogleService::refreshFinished(const GoogleReply& reply)
     } else {
         VLOG_ERROR(QStringLiteral("Renewing the Google access token failed: ") + reply.errorText);
     }
-    auto waiters = std::move(m_refreshWaiters);
-    m_refreshWaiters.clear();
+    // The endpoint refusing the refresh token (revoked, expired, another client) ends the authorization; a
+    // network failure or a busy endpoint leaves it for the next call.
+    const bool refused = reply.status == 400 || reply.status == 401;
+    if (refused && m_authorizer) {
+        setAuthorizer(std::nullopt);
+        emit authorizationEnded();
+    }
     for (auto& waiter : waiters)
         waiter(token);
 }

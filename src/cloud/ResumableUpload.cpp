@@ -1,8 +1,27 @@
 #include "ResumableUpload.h"
 
 #include "GoogleService.h"
+#include "core/Singleton.h"
+#include "core/Timing.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+// Failures after which the service may still hold the session: the upload asks where it stands and goes on.
+bool resumable(const GoogleReply& reply, bool wasChunk)
+{
+    if (reply.status == 0)
+        return !reply.tooLarge;
+    if (reply.status == 408 || reply.status == 429 || reply.status >= 500)
+        return true;
+    // A chunk refused as out of place (a connection that was retried underneath) is settled by asking as well.
+    return wasChunk && reply.status == 400;
+}
+}
 
 ResumableUpload::ResumableUpload(GoogleService& service, QUrl initiation, QJsonObject metadata, QString path,
                                  QString contentType, Done done, QObject* parent)
@@ -10,9 +29,9 @@ ResumableUpload::ResumableUpload(GoogleService& service, QUrl initiation, QJsonO
     , m_service(service)
     , m_initiation(std::move(initiation))
     , m_metadata(std::move(metadata))
+    , m_path(std::move(path))
     , m_contentType(std::move(contentType))
     , m_done(std::move(done))
-    , m_file(path)
 {
 }
 
@@ -24,15 +43,39 @@ ResumableUpload::~ResumableUpload()
         m_request->cancel();
 }
 
+std::optional<qint64> ResumableUpload::heldBytes(const QByteArray& range, qint64 total)
+{
+    if (range.isEmpty())
+        return 0;
+    static const QByteArray kPrefix = "bytes=0-";
+    if (!range.startsWith(kPrefix))
+        return std::nullopt;
+    const QByteArray last = range.mid(kPrefix.size()).trimmed();
+    if (last.isEmpty() || !std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = last.toLongLong(&ok);
+    // Checked before adding one, so the largest number the header can carry cannot overflow.
+    if (!ok || value >= total)
+        return std::nullopt;
+    return value + 1;
+}
+
+GoogleReply ResumableUpload::failure(const QString& text) const
+{
+    GoogleReply failed;
+    failed.errorText = text;
+    return failed;
+}
+
 void ResumableUpload::start()
 {
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        GoogleReply failed;
-        failed.errorText = m_file.errorString();
-        finish(failed);
+    const QFileInfo file(m_path);
+    if (!file.isFile() || !file.isReadable()) {
+        finish(failure(QStringLiteral("The file cannot be read: ") + m_path));
         return;
     }
-    m_total = m_file.size();
+    m_total = file.size();
     m_request = m_service.send("POST", m_initiation, QJsonDocument(m_metadata).toJson(QJsonDocument::Compact),
                                {{"Content-Type", "application/json; charset=UTF-8"},
                                 {"X-Upload-Content-Type", m_contentType.toLatin1()},
@@ -71,42 +114,62 @@ void ResumableUpload::sendNextChunk()
         return;
     }
     m_waitingToSend = false;
-    QByteArray chunk;
-    QByteArray range;
-    if (m_total == 0) {
-        range = "bytes */0";
-    } else {
-        if (!m_file.seek(m_offset)) {
-            GoogleReply failed;
-            failed.errorText = m_file.errorString();
-            finish(failed);
-            return;
-        }
-        chunk = m_file.read(kChunkBytes);
-        if (chunk.isEmpty()) {
-            GoogleReply failed;
-            failed.errorText = QStringLiteral("The file changed while it was uploaded");
-            finish(failed);
-            return;
-        }
-        range = "bytes " + QByteArray::number(m_offset) + '-' + QByteArray::number(m_offset + chunk.size() - 1) + '/'
+    // The service holds every byte but did not say the upload is complete: it is asked where it stands, which
+    // finishes the upload.
+    if (m_total > 0 && m_offset >= m_total) {
+        askWhereItStands();
+        return;
+    }
+    GoogleTransport::Call call;
+    call.verb = "PUT";
+    call.url = m_session;
+    call.limits = GoogleLimits::uploadChunk();
+    QByteArray range = "bytes */0";
+    if (m_total > 0) {
+        const qint64 length = std::min(kChunkBytes, m_total - m_offset);
+        call.bodyFile = m_path;
+        call.bodyOffset = m_offset;
+        call.bodyLength = length;
+        range = "bytes " + QByteArray::number(m_offset) + '-' + QByteArray::number(m_offset + length - 1) + '/'
             + QByteArray::number(m_total);
     }
-    m_request = m_service.send("PUT", m_session, chunk,
-                               {{"Content-Type", m_contentType.toLatin1()}, {"Content-Range", range}},
-                               [this](const GoogleReply& reply) { chunkAnswered(reply); });
+    call.headers = {{"Content-Type", m_contentType.toLatin1()}, {"Content-Range", range}};
+    m_request = m_service.send(std::move(call), [this](const GoogleReply& reply) { answered(reply, true); }, false);
 }
 
-void ResumableUpload::chunkAnswered(const GoogleReply& reply)
+void ResumableUpload::askWhereItStands()
+{
+    if (m_finished)
+        return;
+    GoogleTransport::Call call;
+    call.verb = "PUT";
+    call.url = m_session;
+    call.headers = {{"Content-Range", "bytes */" + QByteArray::number(m_total)}};
+    m_request = m_service.send(std::move(call), [this](const GoogleReply& reply) { answered(reply, false); }, false);
+}
+
+void ResumableUpload::answered(const GoogleReply& reply, bool wasChunk)
 {
     if (reply.status == 308) {
-        // "Range: bytes=0-N" names what the service holds; without it nothing arrived.
-        bool ok = false;
-        const qint64 last = reply.range.mid(reply.range.indexOf('-') + 1).toLongLong(&ok);
-        const qint64 held = (reply.range.isEmpty() || !ok) ? 0 : last + 1;
+        const std::optional<qint64> held = heldBytes(reply.range, m_total);
+        if (!held) {
+            GoogleReply impossible = reply;
+            impossible.errorText = QStringLiteral("The service named an impossible upload position: ")
+                + QString::fromLatin1(reply.range.left(64));
+            finish(impossible);
+            return;
+        }
+        // Asked where it stands, a service that holds every byte and still calls the upload incomplete is not to be
+        // asked for ever.
+        if (!wasChunk && *held == m_total && m_total > 0) {
+            interrupted(reply);
+            return;
+        }
+        if (*held > m_offset)
+            m_interruptions = 0;
         // A service that keeps taking chunks without holding more would otherwise be fed forever.
-        m_stalls = held > m_offset ? 0 : m_stalls + 1;
-        m_offset = held;
+        m_stalls = (*held > m_offset || !wasChunk) ? 0 : m_stalls + 1;
+        m_offset = *held;
         if (m_stalls >= kMaxStalls) {
             GoogleReply stalled = reply;
             stalled.errorText = QStringLiteral("The upload made no progress");
@@ -117,9 +180,30 @@ void ResumableUpload::chunkAnswered(const GoogleReply& reply)
         sendNextChunk();
         return;
     }
-    if (reply.ok())
+    if (reply.ok()) {
         emit progress(m_total, m_total);
+        finish(reply);
+        return;
+    }
+    if (resumable(reply, wasChunk)) {
+        interrupted(reply);
+        return;
+    }
     finish(reply);
+}
+
+void ResumableUpload::interrupted(const GoogleReply& reply)
+{
+    if (++m_interruptions > kMaxInterruptions) {
+        finish(reply);
+        return;
+    }
+    VLOG_WARNING(QStringLiteral("An upload was interrupted at %1 of %2 bytes (%3); asking the service where it stands")
+                     .arg(m_offset)
+                     .arg(m_total)
+                     .arg(reply.errorText));
+    const double waitSeconds = std::min(16.0, double(1 << (m_interruptions - 1)));
+    QTimer::singleShot(Timing::ms(waitSeconds), this, [this] { askWhereItStands(); });
 }
 
 void ResumableUpload::finish(const GoogleReply& reply)

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 using Predicate = std::function<bool(const FakeGoogleServer::File&)>;
@@ -594,8 +595,10 @@ void FakeGoogleServer::handleDrive(const QHttpServerRequest& request, QHttpServe
         for (int i = start; i < hits.size() && i < start + pageSize; ++i)
             page.append(resource(hits.at(i), contentBase()));
         QJsonObject list{{QStringLiteral("kind"), QStringLiteral("drive#fileList")}, {QStringLiteral("files"), page}};
-        if (start + pageSize < hits.size()
-            && q.queryItemValue(QStringLiteral("fields"), QUrl::FullyDecoded).contains(QLatin1String("nextPageToken")))
+        const bool paged = q.queryItemValue(QStringLiteral("fields"), QUrl::FullyDecoded).contains(QLatin1String("nextPageToken"));
+        if (paged && repeatPageToken)
+            list.insert(QStringLiteral("nextPageToken"), QString::number(pageSize));
+        else if (paged && start + pageSize < hits.size())
             list.insert(QStringLiteral("nextPageToken"), QString::number(start + pageSize));
         answerJson(responder, 200, list);
         return;
@@ -685,13 +688,30 @@ void FakeGoogleServer::handleUpload(const QHttpServerRequest& request, QHttpServ
         return;
     }
     const QByteArray range = request.value("Content-Range");
-    if (range != "bytes */0") {
+    // "bytes */N" asks where the upload stands (N = 0: an empty file, complete at once).
+    if (range.startsWith("bytes */")) {
+        if (it->received.size() < it->total) {
+            QList<QPair<QByteArray, QByteArray>> held;
+            if (!it->received.isEmpty())
+                held.append({"Range", "bytes=0-" + QByteArray::number(it->received.size() - 1)});
+            answer(responder, 308, {}, "text/plain", held);
+            return;
+        }
+    } else {
         const qint64 first = range.mid(6, range.indexOf('-') - 6).toLongLong();
         if (first != it->received.size()) {
             answerError(responder, 400, QStringLiteral("Chunk out of order"));
             return;
         }
-        it->received += request.body();
+        const QByteArray body = request.body();
+        if (m_dropUploadAt >= 0 && it->received.size() + body.size() > m_dropUploadAt) {
+            // The connection breaks partway through the chunk: what came before the break is kept.
+            it->received += body.left(std::max<qint64>(0, m_dropUploadAt - it->received.size()));
+            m_dropUploadAt = -1;
+            responder.socket()->abort();
+            return;
+        }
+        it->received += body;
     }
     if (it->received.size() < it->total) {
         answer(responder, 308, {}, "text/plain", {{"Range", "bytes=0-" + QByteArray::number(it->received.size() - 1)}});

@@ -87,8 +87,15 @@ public:
     // The next `times` requests whose method matches and whose path starts with pathPrefix are answered with
     // status instead.
     void failNext(const QByteArray& method, const QString& pathPrefix, int status, int times = 1);
-    // Every access token issued so far is refused from now on.
+    // Every access token issued so far is refused from now on, as when they have expired at the service.
     void revokeAccessTokens() { m_accessTokens.clear(); }
+    // Every refresh token issued so far is refused from now on (the user revoked the application's access).
+    void revokeRefreshTokens() { m_refreshTokens.clear(); }
+    // The next upload chunk that would take a session past byteOffset is cut there: the bytes before it arrive,
+    // then the connection drops without an answer.
+    void dropUploadAt(qint64 byteOffset) { m_dropUploadAt = byteOffset; }
+    // Every listing page names the same next page again.
+    bool repeatPageToken = false;
 
     const QList<Request>& requests() const { return m_requests; }
     QList<Request> requestsTo(const QByteArray& method, const QString& pathPrefix) const;
@@ -155,4 +162,5 @@ private:
     QStringList m_secrets;
     int m_permissionCalls = 0;
     int m_nextId = 1;
+    qint64 m_dropUploadAt = -1;
 };

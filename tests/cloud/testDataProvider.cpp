@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -276,4 +277,30 @@ TEST_F(DataProviderTest, AProviderGoneBeforeTheAnswerIsNotAnswered)
     }
     TestEnvironment::waitFor([] { return false; }, 300);
     EXPECT_FALSE(answered);
+}
+
+// An app-folder check that fails (here: a service that never answers) ends, and the next upload checks again
+// instead of waiting behind it for ever.
+TEST_F(DataProviderTest, AFailedAppFolderCheckIsAskedAgainByTheNextUpload)
+{
+    signInFirst();
+    Timing::setScale(0.01);
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString driveApi = InstallSettings::shared().string(QStringLiteral("google/driveApi"));
+    InstallSettings::shared().set(QStringLiteral("google/driveApi"),
+                                  QStringLiteral("http://127.0.0.1:%1/drive/v3").arg(silent.serverPort()));
+    QTemporaryDir captures;
+    const QString capture = writeFile(captures, QStringLiteral("Screen_1.png"), "one");
+    DataProvider provider;
+    std::optional<QString> message;
+    provider.uploadFilesToGoogleDriveFolder(capture, [&message](bool, int, int, const QString& m) { message = m; });
+    EXPECT_EQ(waitForValue(message, 10000), QStringLiteral("Error"));
+
+    InstallSettings::shared().set(QStringLiteral("google/driveApi"), driveApi);
+    message.reset();
+    provider.uploadFilesToGoogleDriveFolder(capture, [&message](bool, int, int, const QString& m) { message = m; });
+    EXPECT_EQ(waitForValue(message, 10000), QStringLiteral("NO"));
+    EXPECT_EQ(server->filesNamed(QStringLiteral("Screen_1.png")).size(), 1);
+    Timing::setScale(1.0);
 }

@@ -411,8 +411,9 @@ TEST_F(GoogleAPITest, YouTubeErrorsAreToldByStatusAndA401EndsTheStoredSignIn)
     EXPECT_TRUE(waitForValue(text).startsWith(QStringLiteral("HTTP 403")));
     EXPECT_TRUE(keychain.contains(CloudSettings::keychainItem()));
 
+    // A refused token is renewed once and the upload sent again; a second refusal stands.
     text.reset();
-    server->failNext("POST", QStringLiteral("/upload/youtube"), 401);
+    server->failNext("POST", QStringLiteral("/upload/youtube"), 401, 2);
     client->uploadVideoFile(movie, [&text](const QString& t) { text = t; });
     EXPECT_TRUE(waitForValue(text).startsWith(QStringLiteral("HTTP 401")));
     EXPECT_TRUE(TestEnvironment::waitFor([this] { return !keychain.contains(CloudSettings::keychainItem()); }));

@@ -190,8 +190,9 @@ class YouTubeOutcomes : public UploadBarTest, public ::testing::WithParamInterfa
 TEST_P(YouTubeOutcomes, AreToldByTheirAlert)
 {
     const YouTubeCase& c = GetParam();
+    // A refused token is renewed once and the upload sent again: a lasting refusal is refused twice.
     if (c.status)
-        server->failNext("POST", QStringLiteral("/upload/youtube"), c.status);
+        server->failNext("POST", QStringLiteral("/upload/youtube"), c.status, c.status == 401 ? 2 : 1);
     showBar(UploadType::youtube, files({c.fileExists ? "lesson.mp4" : "-"}));
     // The bar is dismissed at once; its alert goes up through the event loop.
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0 && !alerts.shown.isEmpty(); }, 15000));
