@@ -10,6 +10,7 @@
 #include "cloud/DataProvider.h"
 #include "cloud/GoogleDriveProvider.h"
 #include "cloud/GoogleSignIn.h"
+#include "cloud/GoogleSignInWaitVC.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
 #include "display/VisionEngine.h"
@@ -149,5 +150,9 @@ void AppServices::install()
         });
     QObject::connect(&GoogleSignIn::shared(), &GoogleSignIn::userNotice, [](const QString& title, const QString& message) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, title, message);
+    });
+    // While a Google sign-in waits for the browser, the user sees where to go on and can cancel it.
+    QObject::connect(&GoogleSignIn::shared(), &GoogleSignIn::waitingForBrowser, [](GoogleSignIn::Service service) {
+        GoogleSignInWaitVC::showFor(service, Alert::hostWindow());
     });
 }

@@ -2,6 +2,7 @@
 
 #include "GoogleAPIDelegate.h"
 #include "GoogleDriveUploader.h"
+#include "GoogleSignIn.h"
 #include "LabelledQueue.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
@@ -10,6 +11,16 @@
 #include <vector>
 
 namespace {
+// What an operation answers when the sign-in before it did not succeed: the completion with its failure values.
+template <typename Completion, typename... Failure>
+std::function<void()> answering(Completion completion, Failure... failure)
+{
+    return [completion, failure...] {
+        if (completion)
+            completion(failure...);
+    };
+}
+
 // One app-folder lookup at a time for the whole process; callers arriving meanwhile share its answer.
 struct AppFolderCheck {
     bool running = false;
@@ -37,7 +48,8 @@ GoogleDriveUploader& DataProvider::googleDriveUploader() const
     return GoogleDriveUploader::shared();
 }
 
-void DataProvider::run(const QString& label, std::function<void(GoogleAPI&)> operation)
+void DataProvider::run(const QString& label, std::function<void(GoogleAPI&)> operation,
+                       std::function<void()> signInFailed)
 {
     std::weak_ptr<GoogleAPI> weakClient = m_googleDrive;
     auto start = [label, weakClient, operation = std::move(operation)] {
@@ -51,17 +63,40 @@ void DataProvider::run(const QString& label, std::function<void(GoogleAPI&)> ope
         start();
         return;
     }
-    m_googleDrive->runSigninDrive([start](bool success) {
-        if (success)
+    // The sign-in kept in the keyring may not have been read back yet: it is asked for before the browser opens.
+    GoogleSignIn::shared().loadStoredAuthorization([weakClient, start, signInFailed] {
+        std::shared_ptr<GoogleAPI> client = weakClient.lock();
+        if (!client)
+            return;
+        if (client->isSignedIn()) {
             start();
+            return;
+        }
+        // A sign-in that is refused, abandoned or fails ends the operation with its failure answer, so no caller
+        // waits for ever; the sign-in itself tells the user what happened.
+        client->runSigninDrive([start, signInFailed](bool success) {
+            if (success)
+                start();
+            else if (signInFailed)
+                signInFailed();
+        });
     });
 }
 
 void DataProvider::runListing(GoogleAPIDelegate* delegate, const QString& label,
-                              std::function<void(GoogleAPI&)> operation)
+                              std::function<void(GoogleAPI&)> operation, std::function<void()> signInFailed)
 {
     m_googleDrive->setDelegate(delegate);
-    run(label, std::move(operation));
+    if (!signInFailed) {
+        // Delegate-path listings fail the way a failed request does.
+        std::weak_ptr<GoogleAPI> weakClient = m_googleDrive;
+        signInFailed = [weakClient] {
+            if (std::shared_ptr<GoogleAPI> client = weakClient.lock())
+                if (GoogleAPIDelegate* receiver = client->delegate())
+                    receiver->getGoogleDriveFiles(std::nullopt, true);
+        };
+    }
+    run(label, std::move(operation), std::move(signInFailed));
 }
 
 void DataProvider::getFoldersForGoogleDrive(GoogleAPIDelegate* delegate, BoolDone completion)
@@ -76,21 +111,23 @@ void DataProvider::getFoldersForGoogleDrive(GoogleAPIDelegate* delegate, BoolDon
             if (found && guard)
                 guard->getFilesFromSubFolder(false, false, false, QStringLiteral("root"));
         });
-    });
+    }, answering(completion, false));
 }
 
 void DataProvider::getRootFilesForGoogleDrive(GoogleAPIDelegate* delegate, RecordsDone completion)
 {
     completion = whileAlive(std::move(completion));
     runListing(delegate, QStringLiteral("GetRootFilesForGoogleDrive"),
-               [completion](GoogleAPI& client) { client.getFiles(completion); });
+               [completion](GoogleAPI& client) { client.getFiles(completion); },
+               answering(completion, QVariantList()));
 }
 
 void DataProvider::getRootFoldersForGoogleDrive(GoogleAPIDelegate* delegate, RecordsDone completion)
 {
     completion = whileAlive(std::move(completion));
     runListing(delegate, QStringLiteral("GetRootFoldersForGoogleDrive"),
-               [completion](GoogleAPI& client) { client.getFolders(completion); });
+               [completion](GoogleAPI& client) { client.getFolders(completion); },
+               answering(completion, QVariantList()));
 }
 
 void DataProvider::getOnlyFoldersForGoogleDrive(GoogleAPIDelegate* delegate)
@@ -111,7 +148,12 @@ void DataProvider::getSubFoldersForGoogleDrive(GoogleAPIDelegate* delegate, cons
 void DataProvider::getFileNamesForGoogleDrive(GoogleAPIDelegate* delegate, const std::optional<QJsonArray>& files)
 {
     runListing(delegate, QStringLiteral("GetFileNamesForGoogleDrive"),
-               [files](GoogleAPI& client) { client.getFileFoldersNames(files); });
+               [files](GoogleAPI& client) { client.getFileFoldersNames(files); },
+               [weakClient = std::weak_ptr<GoogleAPI>(m_googleDrive)] {
+                   if (std::shared_ptr<GoogleAPI> client = weakClient.lock())
+                       if (GoogleAPIDelegate* receiver = client->delegate())
+                           receiver->getGoogleDriveFileNames({});
+               });
 }
 
 void DataProvider::getViewAllForGoogleDrive(GoogleAPIDelegate* delegate, const QString& identifier,
@@ -120,7 +162,7 @@ void DataProvider::getViewAllForGoogleDrive(GoogleAPIDelegate* delegate, const Q
     completion = whileAlive(std::move(completion));
     runListing(delegate, QStringLiteral("GetViewAllForGoogleDrive"), [identifier, completion](GoogleAPI& client) {
         client.getViewAllWithIdentifier(identifier, completion);
-    });
+    }, answering(completion, QVariantList()));
 }
 
 void DataProvider::getRecentFilesForGoogleDrive(GoogleAPIDelegate* delegate, const QString& dateChanged,
@@ -129,21 +171,23 @@ void DataProvider::getRecentFilesForGoogleDrive(GoogleAPIDelegate* delegate, con
     completion = whileAlive(std::move(completion));
     runListing(delegate, QStringLiteral("GetRecentFilesForGoogleDrive"), [dateChanged, completion](GoogleAPI& client) {
         client.getRecentsWithDateChanged(dateChanged, completion);
-    });
+    }, answering(completion, QVariantList()));
 }
 
 void DataProvider::getFavoriteFileForGoogleDrive(GoogleAPIDelegate* delegate, RecordsDone completion)
 {
     completion = whileAlive(std::move(completion));
     runListing(delegate, QStringLiteral("GetFavoriteFileForGoogleDrive"),
-               [completion](GoogleAPI& client) { client.fetchFavoriteFiles(completion); });
+               [completion](GoogleAPI& client) { client.fetchFavoriteFiles(completion); },
+               answering(completion, QVariantList()));
 }
 
 void DataProvider::getFavoriteImagesForGoogleDrive(GoogleAPIDelegate* delegate, RecordsDone completion)
 {
     completion = whileAlive(std::move(completion));
     runListing(delegate, QStringLiteral("GetFavoriteImagesForGoogleDrive"),
-               [completion](GoogleAPI& client) { client.fetchFavoriteImages(completion); });
+               [completion](GoogleAPI& client) { client.fetchFavoriteImages(completion); },
+               answering(completion, QVariantList()));
 }
 
 void DataProvider::searchFoldersForGoogleDrive(GoogleAPIDelegate* delegate, const QString& keyword)
@@ -156,21 +200,24 @@ void DataProvider::moveFileIDForGoogleDrive(const QString& fileID, const QString
 {
     completion = whileAlive(std::move(completion));
     run(QStringLiteral("MoveFileIDForGoogleDrive"),
-        [fileID, folderID, completion](GoogleAPI& client) { client.moveFileID(fileID, folderID, completion); });
+        [fileID, folderID, completion](GoogleAPI& client) { client.moveFileID(fileID, folderID, completion); },
+        answering(completion, false, QStringLiteral("Not signed in to Google Drive")));
 }
 
 void DataProvider::editFileForGoogleDrive(const QString& fileID, const QString& fileName, BoolDone completion)
 {
     completion = whileAlive(std::move(completion));
     run(QStringLiteral("EditFileForGoogleDrive"),
-        [fileID, fileName, completion](GoogleAPI& client) { client.editFileID(fileID, fileName, completion); });
+        [fileID, fileName, completion](GoogleAPI& client) { client.editFileID(fileID, fileName, completion); },
+        answering(completion, false));
 }
 
 void DataProvider::deleteFileForGoogleDrive(const QString& fileID, BoolDone completion)
 {
     completion = whileAlive(std::move(completion));
     run(QStringLiteral("DeleteFileForGoogleDrive"),
-        [fileID, completion](GoogleAPI& client) { client.deleteFileID(fileID, completion); });
+        [fileID, completion](GoogleAPI& client) { client.deleteFileID(fileID, completion); },
+        answering(completion, false));
 }
 
 void DataProvider::downloadImageFromGoogleDrive(const QString& fileID, const QString& fileName,
@@ -193,7 +240,7 @@ void DataProvider::downloadImageFromGoogleDrive(const QString& fileID, const QSt
                                            if (completion)
                                                completion(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path), written);
                                        });
-    });
+    }, answering(completion, QUrl(), false));
 }
 
 void DataProvider::downloadThumbnailFromGoogleDrive(const QString& thumbnailLink, const QString& fileName,
@@ -205,7 +252,7 @@ void DataProvider::downloadThumbnailFromGoogleDrive(const QString& thumbnailLink
             if (completion)
                 completion(message == QLatin1String("Success"), image);
         });
-    });
+    }, answering(completion, false, QImage()));
 }
 
 void DataProvider::checkAppFolder(BoolDone next)
@@ -251,7 +298,7 @@ void DataProvider::uploadFilesToGoogleDrive(BoolDone completion)
                 GoogleDriveUploader::shared().uploadToDrive(completion);
             });
         });
-    });
+    }, answering(completion, false));
 }
 
 void DataProvider::uploadFilesToGoogleDriveFolder(const QString& filePath, UploadDone completion)
@@ -277,12 +324,13 @@ void DataProvider::uploadFilesToGoogleDriveFolder(const QString& filePath, Uploa
                 GoogleDriveUploader::shared().automaticUploadFile(filePath, completion);
             });
         });
-    });
+    }, answering(completion, false, 0, 0, QStringLiteral("Error")));
 }
 
 void DataProvider::uploadVideoToYouTube(const QString& path, TextDone completion)
 {
     completion = whileAlive(std::move(completion));
     run(QStringLiteral("UploadFileToGoogleDrive"),
-        [path, completion](GoogleAPI& client) { client.uploadVideoFile(path, completion); });
+        [path, completion](GoogleAPI& client) { client.uploadVideoFile(path, completion); },
+        answering(completion, QStringLiteral("The Google Drive sign-in did not complete")));
 }

@@ -19,7 +19,8 @@ class GoogleDriveUploader;
 // The way every screen and service reaches Google Drive and YouTube (and, through its base, the cameras'
 // description requests). Each cloud operation signs in first when no Drive authorization is held, then sends
 // its request from a worker thread named after the operation ("GetFoldersForGoogleDrive" …); every answer comes
-// back on the main thread. A sign-in that fails or is abandoned drops the operation without an answer.
+// back on the main thread. A sign-in that is refused, fails or is abandoned ends the operation with its failure
+// answer (false, an empty list, a failed listing to the delegate), so no screen waits for ever.
 //
 // Listing operations take the calling screen as their first argument and install it as the delegate of this
 // provider's own Drive client (nullptr clears it), so one screen's delegate answers never reach another's.
@@ -77,9 +78,13 @@ public:
     GoogleDriveUploader& googleDriveUploader() const;
 
 private:
-    // Signs in when needed, then runs operation on a worker thread labelled label.
-    void run(const QString& label, std::function<void(GoogleAPI&)> operation);
-    void runListing(GoogleAPIDelegate* delegate, const QString& label, std::function<void(GoogleAPI&)> operation);
+    // Signs in when needed, then runs operation on a worker thread labelled label; signInFailed runs instead when
+    // the sign-in does not succeed.
+    void run(const QString& label, std::function<void(GoogleAPI&)> operation, std::function<void()> signInFailed);
+    // The same with this provider's client's delegate set first; without signInFailed a failed sign-in reaches the
+    // delegate as a failed listing.
+    void runListing(GoogleAPIDelegate* delegate, const QString& label, std::function<void(GoogleAPI&)> operation,
+                    std::function<void()> signInFailed = {});
     // The app folder found or made afresh; concurrent checks of the process share one lookup, so two uploads
     // starting together never make two app folders. next is called once, on the main thread.
     static void checkAppFolder(BoolDone next);

@@ -5,6 +5,7 @@
 #include "OAuthLoopbackFlow.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
+#include "core/Timing.h"
 #include "platform/SecretStore.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ GoogleSignIn::GoogleSignIn()
 {
     m_keychainQueue->setMaxThreadCount(1);
     m_keychainQueue->setObjectName(QStringLiteral("KeychainQueue"));
+    connect(&GoogleService::driveService(), &GoogleService::authorizationEnded, this, [this] { authorizationEnded(); });
 }
 
 GoogleSignIn::~GoogleSignIn()
@@ -61,23 +63,49 @@ void GoogleSignIn::signIn(Service service, Done done)
     Flight& f = flight(service);
     if (done)
         f.waiters.push_back(std::move(done));
-    if (f.flow)
+    if (f.flow && (f.started.elapsed() < Timing::ms(kJoinSeconds) || f.flow->isExchangingCode()))
         return;
+    startFlow(service);
+}
+
+void GoogleSignIn::restart(Service service)
+{
+    Flight& f = flight(service);
+    if (f.flow && !f.flow->isExchangingCode())
+        startFlow(service);
+}
+
+void GoogleSignIn::startFlow(Service service)
+{
+    Flight& f = flight(service);
+    if (OAuthLoopbackFlow* replaced = f.flow) {
+        // The earlier consent page may be closed: this attempt opens a new one, and its waiters wait for it.
+        VLOG_INFO(QStringLiteral("A new Google sign-in replaces the one still waiting for the browser"));
+        f.flow = nullptr;
+        replaced->abandon(QStringLiteral("A newer sign-in replaced this one"));
+        replaced->deleteLater();
+    }
+    auto made = std::make_shared<QPointer<OAuthLoopbackFlow>>();
     auto* flow = new OAuthLoopbackFlow(
         scopes(service),
-        [this, service](std::optional<GoogleAuthorization> authorization, const QString& error) {
-            flowEnded(service, std::move(authorization), error);
+        [this, service, made](std::optional<GoogleAuthorization> authorization, const QString& error) {
+            flowEnded(service, *made, std::move(authorization), error);
         },
         this);
+    *made = flow;
     f.flow = flow;
+    f.started.start();
     QString error;
     if (!flow->start(&error)) {
         VLOG_ERROR(QStringLiteral("Unexpected error starting redirect handler %1").arg(error));
         f.flow = nullptr;
         flow->deleteLater();
         f.lastError = error;
+        tellFailure(service, int(OAuthLoopbackFlow::Failure::failed), error);
         answer(service, false);
+        return;
     }
+    emit waitingForBrowser(service);
 }
 
 bool GoogleSignIn::isSigningIn(Service service) const
@@ -96,16 +124,45 @@ QString GoogleSignIn::lastError(Service service) const
     return flight(service).lastError;
 }
 
-void GoogleSignIn::flowEnded(Service service, std::optional<GoogleAuthorization> authorization, const QString& error)
+void GoogleSignIn::tellFailure(Service service, int failure, const QString& error)
+{
+    // A YouTube sign-in is told by the upload that asked for it.
+    if (service != Service::drive)
+        return;
+    switch (static_cast<OAuthLoopbackFlow::Failure>(failure)) {
+    case OAuthLoopbackFlow::Failure::refused:
+        emit userNotice(tr("Google sign-in refused"),
+                        tr("Google did not give Velmo access to your Google Drive. Sign in again and allow access to "
+                           "use your Drive in Velmo."));
+        break;
+    case OAuthLoopbackFlow::Failure::notCompleted:
+        emit userNotice(tr("Google sign-in not completed"),
+                        tr("The sign-in in the browser was not finished in time. Try again when you are ready."));
+        break;
+    case OAuthLoopbackFlow::Failure::failed:
+        emit userNotice(tr("Google sign-in failed"), tr("Velmo could not sign in to Google: %1").arg(error));
+        break;
+    case OAuthLoopbackFlow::Failure::none:
+    case OAuthLoopbackFlow::Failure::abandoned:
+        break;
+    }
+}
+
+void GoogleSignIn::flowEnded(Service service, OAuthLoopbackFlow* flow, std::optional<GoogleAuthorization> authorization,
+                             const QString& error)
 {
     Flight& f = flight(service);
-    if (f.flow)
-        f.flow->deleteLater();
+    // A flow that was replaced ends quietly: its waiters wait for the newer one.
+    if (!flow || f.flow != flow)
+        return;
+    const OAuthLoopbackFlow::Failure failure = flow->failure();
+    flow->deleteLater();
     f.flow = nullptr;
     raiseApplicationWindows();
     if (!authorization) {
         f.lastError = error;
         VLOG_ERROR(QStringLiteral("Google sign-in failed: ") + error);
+        tellFailure(service, int(failure), error);
         answer(service, false);
         return;
     }
@@ -116,6 +173,13 @@ void GoogleSignIn::flowEnded(Service service, std::optional<GoogleAuthorization>
         return;
     }
     keep(*authorization);
+}
+
+void GoogleSignIn::authorizationEnded()
+{
+    removeStoredAuthorization();
+    emit userNotice(tr("Google Drive sign-in ended"),
+                    tr("Google no longer accepts Velmo's sign-in to your Google Drive. Sign in again to go on."));
 }
 
 void GoogleSignIn::keep(const GoogleAuthorization& authorization)
@@ -148,6 +212,7 @@ void GoogleSignIn::answer(Service service, bool success)
 {
     auto waiters = std::move(flight(service).waiters);
     flight(service).waiters.clear();
+    emit signInEnded(service, success);
     for (auto& waiter : waiters)
         waiter(success);
 }

@@ -2,6 +2,7 @@
 
 #include "GoogleAuthorization.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,9 +16,13 @@
 class OAuthLoopbackFlow;
 
 // The browser sign-ins of the process and the stored Drive authorization. One sign-in per service is in flight
-// at a time and every caller that asks meanwhile waits for that one; each is answered once, true or false, when
-// it ends (an abandoned sign-in answers false). The keychain is only ever touched on the "KeychainQueue" thread;
-// without a working keyring a Drive sign-in is not kept and the user is told.
+// at a time. Callers asking within a moment of its start wait for that one; a later attempt replaces it (the
+// browser opens again, the consent page of the earlier one may have been closed) and everybody waiting then waits
+// for the new one. Each caller is answered once, true or false, when the sign-in ends; a Drive sign-in that was
+// refused, not completed in time or failed is also told to the user (userNotice), one the user cancelled is not.
+// The keychain is only ever touched on the "KeychainQueue" thread; without a working keyring a Drive sign-in is not
+// kept and the user is told. When Google no longer accepts the stored Drive sign-in, it is forgotten and the user
+// is asked to sign in again.
 class GoogleSignIn : public QObject {
     Q_OBJECT
 public:
@@ -29,8 +34,12 @@ public:
 
     void signIn(Service service, Done done);
     bool isSigningIn(Service service) const;
-    // Ends the sign-in in flight, answering its waiters with false.
+    // Ends the sign-in in flight, answering its waiters with false and telling the user nothing (the user
+    // cancelled it).
     void abandon(Service service);
+    // Opens the consent page again for the sign-in in flight (its tab was closed): a new attempt replaces it, and
+    // its waiters wait for the new one.
+    void restart(Service service);
     QString lastError(Service service) const;
 
     // Installs the stored Drive authorization (or none) as the Drive service's authorizer, unless the authorizer
@@ -43,20 +52,33 @@ public:
 
     static QStringList scopes(Service service);
 
+    // Callers asking this soon after a sign-in started share it instead of opening the browser again.
+    static constexpr double kJoinSeconds = 2.0;
+
 signals:
-    // Something the user must read (a sign-in that could not be kept).
+    // Something the user must read (a sign-in that was refused, not completed, failed or could not be kept; a
+    // sign-in Google no longer accepts).
     void userNotice(const QString& title, const QString& message);
+    // A browser sign-in began (again): the user has something to do in the browser.
+    void waitingForBrowser(GoogleSignIn::Service service);
+    // The browser sign-in of service ended, however it ended.
+    void signInEnded(GoogleSignIn::Service service, bool success);
 
 private:
     GoogleSignIn();
     struct Flight {
         QPointer<OAuthLoopbackFlow> flow;
+        QElapsedTimer started;
         std::vector<Done> waiters;
         QString lastError;
     };
     Flight& flight(Service service) { return service == Service::drive ? m_drive : m_youtube; }
     const Flight& flight(Service service) const { return service == Service::drive ? m_drive : m_youtube; }
-    void flowEnded(Service service, std::optional<GoogleAuthorization> authorization, const QString& error);
+    void flowEnded(Service service, OAuthLoopbackFlow* flow, std::optional<GoogleAuthorization> authorization,
+                   const QString& error);
+    void tellFailure(Service service, int failure, const QString& error);
+    void startFlow(Service service);
+    void authorizationEnded();
     void keep(const GoogleAuthorization& authorization);
     void answer(Service service, bool success);
 

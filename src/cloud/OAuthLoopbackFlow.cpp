@@ -57,7 +57,8 @@ OAuthLoopbackFlow::OAuthLoopbackFlow(Client client, QStringList scopes, TokensDo
     , m_done(std::move(done))
 {
     m_timeout.setSingleShot(true);
-    connect(&m_timeout, &QTimer::timeout, this, [this] { abandon(QStringLiteral("The sign-in was not completed")); });
+    connect(&m_timeout, &QTimer::timeout, this,
+            [this] { finish(std::nullopt, QStringLiteral("The sign-in was not completed"), Failure::notCompleted); });
     connect(&m_listener, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_listener.nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -93,16 +94,16 @@ bool OAuthLoopbackFlow::start(QString* error)
     Singleton::shared().registerSecret(QString::fromLatin1(m_verifier));
 
     QUrl consent = m_client.authorizationEndpoint;
-    consent.setQuery(QString::fromLatin1(FormEncoding::encode({
-                         {QStringLiteral("client_id"), m_client.clientId},
-                         {QStringLiteral("redirect_uri"), m_redirectUri},
-                         {QStringLiteral("response_type"), QStringLiteral("code")},
-                         {QStringLiteral("scope"), m_scopes.join(QLatin1Char(' '))},
-                         {QStringLiteral("state"), QString::fromLatin1(m_state)},
-                         {QStringLiteral("code_challenge"), QString::fromLatin1(codeChallenge(m_verifier))},
-                         {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
-                     })),
-                     QUrl::StrictMode);
+    FormEncoding::Items consentFields{
+        {QStringLiteral("client_id"), m_client.clientId},
+        {QStringLiteral("redirect_uri"), m_redirectUri},
+        {QStringLiteral("response_type"), QStringLiteral("code")},
+        {QStringLiteral("scope"), m_scopes.join(QLatin1Char(' '))},
+        {QStringLiteral("state"), QString::fromLatin1(m_state)},
+        {QStringLiteral("code_challenge"), QString::fromLatin1(codeChallenge(m_verifier))},
+        {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
+    };
+    consent.setQuery(QString::fromLatin1(FormEncoding::encode(consentFields)), QUrl::StrictMode);
     m_timeout.start(Timing::ms(CloudSettings::signInTimeoutSeconds()));
     if (!SystemBrowser::shared().openUrl(consent)) {
         QMetaObject::invokeMethod(this, [this] { finish(std::nullopt, QStringLiteral("The browser could not be opened")); },
@@ -113,7 +114,7 @@ bool OAuthLoopbackFlow::start(QString* error)
 
 void OAuthLoopbackFlow::abandon(const QString& reason)
 {
-    finish(std::nullopt, reason);
+    finish(std::nullopt, reason, Failure::abandoned);
 }
 
 void OAuthLoopbackFlow::readRedirect(QTcpSocket* socket)
@@ -156,8 +157,9 @@ bool OAuthLoopbackFlow::takeRedirect(const QUrlQuery& query, QTcpSocket* socket)
         answerBrowser(socket, !code.isEmpty());
     m_listener.close();
     if (code.isEmpty()) {
-        finish(std::nullopt, QStringLiteral("The sign-in was refused: ")
-                                 + query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded));
+        finish(std::nullopt,
+               QStringLiteral("The sign-in was refused: ") + query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded),
+               Failure::refused);
         return true;
     }
     exchangeCode(code);
@@ -209,11 +211,12 @@ void OAuthLoopbackFlow::exchangeCode(const QString& code)
         });
 }
 
-void OAuthLoopbackFlow::finish(std::optional<QJsonObject> tokens, const QString& error)
+void OAuthLoopbackFlow::finish(std::optional<QJsonObject> tokens, const QString& error, Failure failure)
 {
     if (m_finished)
         return;
     m_finished = true;
+    m_failure = tokens ? Failure::none : failure;
     m_timeout.stop();
     m_listener.close();
     if (m_exchange && !tokens)

@@ -42,10 +42,16 @@ public:
     OAuthLoopbackFlow(Client client, QStringList scopes, TokensDone done, QObject* parent = nullptr);
     ~OAuthLoopbackFlow() override;
 
+    // How a flow that did not sign in ended.
+    enum class Failure { none, refused, notCompleted, failed, abandoned };
+
     // False (and nothing more happens) when the listener cannot start.
     bool start(QString* error);
     // Ends the flow with failure: a newer sign-in replaced it, or the user gave up.
     void abandon(const QString& reason);
+    Failure failure() const { return m_failure; }
+    // The browser came back and the code is being exchanged: the user is done with the browser.
+    bool isExchangingCode() const { return !m_exchange.isNull(); }
 
     // The browser's return handed over by the desktop instead of the listener: the same checks apply.
     void resume(const QUrl& redirect);
@@ -61,7 +67,7 @@ private:
     bool takeRedirect(const QUrlQuery& query, QTcpSocket* socket);
     void answerBrowser(QTcpSocket* socket, bool success);
     void exchangeCode(const QString& code);
-    void finish(std::optional<QJsonObject> tokens, const QString& error);
+    void finish(std::optional<QJsonObject> tokens, const QString& error, Failure failure = Failure::failed);
 
     Client m_client;
     QStringList m_scopes;
@@ -73,4 +79,5 @@ private:
     QString m_redirectUri;
     QPointer<GoogleRequest> m_exchange;
     bool m_finished = false;
+    Failure m_failure = Failure::none;
 };

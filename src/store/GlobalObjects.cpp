@@ -117,7 +117,13 @@ void GlobalObjects::uploadFilesToGoogleDrive(std::function<void(bool)> completio
         provider.uploadFilesToGoogleDrive(false, std::move(completionHandler));
         return;
     }
+    // A sign-in that did not succeed ends the upload; asking the provider to upload would only sign in again.
     provider.runSigninDrive([&provider, completionHandler = std::move(completionHandler)]() mutable {
+        if (!provider.isSignedIn()) {
+            if (completionHandler)
+                completionHandler(false);
+            return;
+        }
         provider.uploadFilesToGoogleDrive(false, std::move(completionHandler));
     });
 }
@@ -131,6 +137,11 @@ void GlobalObjects::automaticUploadToGoogleDrive(const QString& fileName, std::f
         return;
     }
     provider.runSigninDrive([&provider, fileName, completionHandler = std::move(completionHandler)]() mutable {
+        if (!provider.isSignedIn()) {
+            if (completionHandler)
+                completionHandler(false);
+            return;
+        }
         provider.uploadFilesToGoogleDriveFolder(fileName, std::move(completionHandler));
     });
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -208,5 +209,29 @@ TEST_F(CloudEndToEnd, SelectedFilesUploadIntoTheAppFolder)
     objects.uploadFilesToGoogleDrive([&result](bool ok) { result = ok; });
     EXPECT_FALSE(waitForValue(result));
     EXPECT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
+    DriveProvider::setFactory({});
+}
+
+// A manual upload that needs a sign-in, on a machine without a keyring: the sign-in cannot be kept, the user is
+// told once, the browser opened once, and the upload ends as failed instead of signing in a second time.
+TEST_F(CloudEndToEnd, AnUploadWhoseSignInIsNotKeptAsksOnceAndEnds)
+{
+    keychain.available = false;
+    GoogleDriveProvider::install();
+    GlobalObjects& objects = GlobalObjects::shared();
+    QTemporaryDir library;
+    QFile file(library.filePath(QStringLiteral("Screen_a.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a");
+    file.close();
+    objects.uploadDriveDataSource = {file.fileName()};
+    QSignalSpy notices(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
+    std::optional<bool> result;
+    objects.uploadFilesToGoogleDrive([&result](bool ok) { result = ok; });
+    EXPECT_FALSE(waitForValue(result, 10000));
+    TestEnvironment::waitFor([] { return false; }, 300);
+    EXPECT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_TRUE(server->filesNamed(QStringLiteral("Screen_a.png")).isEmpty());
     DriveProvider::setFactory({});
 }

@@ -1,12 +1,14 @@
 #include "CloudTestFixture.h"
 #include "DriveTestHelpers.h"
 
+#include "cloud/CloudSettings.h"
 #include "cloud/DataProvider.h"
 #include "core/MainThread.h"
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -159,7 +161,9 @@ TEST_F(DataProviderTest, FoldersForGoogleDriveReportTheAppFolderOnlyWhileItIsUnk
 
 // Not signed in: the browser sign-in comes first and the listing follows once the user approves; a user who walks
 // away from the consent page is never answered.
-TEST_F(DataProviderTest, OperationsSignInFirstAndAnAbandonedSignInDropsThem)
+// Every operation signs in first; one whose sign-in is cancelled, refused or never completed ends with its failure
+// answer, so the screen that asked stops waiting.
+TEST_F(DataProviderTest, OperationsSignInFirstAndASignInThatDidNotSucceedEndsThemAsFailed)
 {
     DataProvider provider;
     std::optional<QVariantList> recent;
@@ -169,17 +173,33 @@ TEST_F(DataProviderTest, OperationsSignInFirstAndAnAbandonedSignInDropsThem)
               (QStringList{QStringLiteral("Inside.png"), QStringLiteral("Movie.mp4"), QStringLiteral("Worksheet.png")}));
     EXPECT_EQ(browser.opened.size(), 1);
 
-    GoogleService::driveService().setAuthorizer(std::nullopt);
+    provider.googleDrive().signOut();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !keychain.contains(CloudSettings::keychainItem()); }));
     browser.follow = false;
-    bool answered = false;
     DataProvider second;
-    second.getRootFilesForGoogleDrive(nullptr, [&answered](const QVariantList&) { answered = true; });
-    second.deleteFileForGoogleDrive(worksheet, [&answered](bool) { answered = true; });
+    std::optional<QVariantList> files;
+    std::optional<bool> deleted;
+    RecordingDelegate delegate;
+    second.getRootFilesForGoogleDrive(nullptr, [&files](const QVariantList& r) { files = r; });
+    second.deleteFileForGoogleDrive(worksheet, [&deleted](bool ok) { deleted = ok; });
+    second.getSubFoldersForGoogleDrive(&delegate, QStringLiteral("root"), true, false);
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return browser.opened.size() == 2; }));
     GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
-    TestEnvironment::waitFor([] { return false; }, 300);
-    EXPECT_FALSE(answered);
+    EXPECT_TRUE(waitForValue(files).isEmpty());
+    EXPECT_FALSE(waitForValue(deleted));
+    ASSERT_TRUE(TestEnvironment::waitFor([&delegate] { return delegate.files.has_value(); }));
+    EXPECT_TRUE(delegate.isFailure);
+    EXPECT_EQ(browser.opened.size(), 2) << "one sign-in for the three operations";
     EXPECT_NE(server->file(worksheet), nullptr);
+
+    // Refused in the browser: the same, and the user is told why.
+    server->consent = FakeGoogleServer::Consent::deny;
+    browser.follow = true;
+    QSignalSpy notices(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
+    files.reset();
+    second.getRootFilesForGoogleDrive(nullptr, [&files](const QVariantList& r) { files = r; });
+    EXPECT_TRUE(waitForValue(files).isEmpty());
+    EXPECT_EQ(notices.count(), 1);
 }
 
 TEST_F(DataProviderTest, FileOperationsChangeTheDriveAndDownloadsNeedTheMediaFolder)
@@ -277,6 +297,21 @@ TEST_F(DataProviderTest, AProviderGoneBeforeTheAnswerIsNotAnswered)
     }
     TestEnvironment::waitFor([] { return false; }, 300);
     EXPECT_FALSE(answered);
+}
+
+// A new start: the process holds no authorization yet while the keyring holds the sign-in. The first operation finds
+// it there instead of sending the user to the browser again.
+TEST_F(DataProviderTest, TheSignInKeptInTheKeyringServesTheFirstOperationOfAStart)
+{
+    signInFirst();
+    ASSERT_TRUE(keychain.contains(CloudSettings::keychainItem()));
+    GoogleService::driveService().setAuthorizer(std::nullopt);
+    const int opened = browser.opened.size();
+    DataProvider provider;
+    std::optional<QVariantList> files;
+    provider.getRootFilesForGoogleDrive(nullptr, [&files](const QVariantList& r) { files = r; });
+    EXPECT_EQ(waitForValue(files).size(), 3);
+    EXPECT_EQ(browser.opened.size(), opened);
 }
 
 // An app-folder check that fails (here: a service that never answers) ends, and the next upload checks again

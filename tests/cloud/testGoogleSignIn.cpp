@@ -1,6 +1,7 @@
 #include "CloudTestFixture.h"
 
 #include "cloud/CloudSettings.h"
+#include "cloud/GoogleSignInWaitVC.h"
 #include "cloud/OAuthLoopbackFlow.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QPushButton>
+#include <QTest>
 #include <QUrlQuery>
 
 class GoogleSignInTest : public CloudTest {};
@@ -87,21 +90,30 @@ TEST_F(GoogleSignInTest, OneSignInServesEveryWaiterAndAnAbandonedOneAnswersFalse
     EXPECT_EQ(browser.opened.size(), 2);
 }
 
+// A consent left unanswered ends, and the user is told, as is one refused in the browser.
 TEST_F(GoogleSignInTest, UnansweredConsentTimesOut)
 {
     InstallSettings::shared().set(QStringLiteral("google/signInTimeoutSeconds"), 1);
     browser.follow = false;
+    QSignalSpy notices(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
     auto client = makeClient();
     std::optional<bool> result;
     client->runSigninDrive([&result](bool ok) { result = ok; });
     EXPECT_FALSE(waitForValue(result, 8000));
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.first().first().toString(), QStringLiteral("Google sign-in not completed"));
 }
 
 TEST_F(GoogleSignInTest, RefusedConsentAndMissingKeyringLeaveTheUserSignedOut)
 {
     server->consent = FakeGoogleServer::Consent::deny;
     auto client = makeClient();
-    EXPECT_FALSE(signIn(*client));
+    {
+        QSignalSpy refused(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
+        EXPECT_FALSE(signIn(*client));
+        ASSERT_EQ(refused.count(), 1);
+        EXPECT_EQ(refused.first().first().toString(), QStringLiteral("Google sign-in refused"));
+    }
     EXPECT_FALSE(client->isSignedIn());
 
     server->consent = FakeGoogleServer::Consent::approve;
@@ -200,4 +212,66 @@ TEST_F(GoogleSignInTest, TheSystemKeyringKeepsTheSignInForTheNextClient)
         auto probe = makeClient();
         return !probe->isSignedIn();
     }));
+}
+
+// The consent tab was closed: a later attempt opens the browser again at once instead of joining the sign-in still
+// waiting, and everybody waiting is answered by the new one.
+TEST_F(GoogleSignInTest, ANewAttemptReplacesTheSignInStillWaiting)
+{
+    Timing::setScale(0.02);
+    browser.follow = false;
+    auto client = makeClient();
+    std::optional<bool> first;
+    client->runSigninDrive([&first](bool ok) { first = ok; });
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return browser.opened.size() == 1; }));
+    TestEnvironment::waitFor([] { return false; }, Timing::ms(GoogleSignIn::kJoinSeconds) + 50);
+
+    QSignalSpy notices(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
+    browser.follow = true;
+    std::optional<bool> second;
+    client->runSigninDrive([&second](bool ok) { second = ok; });
+    EXPECT_TRUE(waitForValue(second));
+    EXPECT_TRUE(waitForValue(first));
+    EXPECT_EQ(browser.opened.size(), 2);
+    EXPECT_TRUE(client->isSignedIn());
+    EXPECT_EQ(notices.count(), 0) << "the replaced sign-in is not a failure to tell";
+    Timing::setScale(1.0);
+}
+
+// The screen shown while the browser is waited for: Cancel, Escape and the window's close button each end the
+// sign-in at once (the caller hears false, the user is not told again what they did), "Open the page again" opens
+// the consent page anew, and the screen goes by itself when the sign-in ends.
+TEST_F(GoogleSignInTest, TheWaitingScreenCancelsReopensAndClosesWithTheSignIn)
+{
+    browser.follow = false;
+    auto client = makeClient();
+    QSignalSpy notices(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
+    const std::function<void(GoogleSignInWaitVC&)> closings[] = {
+        [](GoogleSignInWaitVC& screen) { QTest::mouseClick(screen.cancelButton(), Qt::LeftButton); },
+        [](GoogleSignInWaitVC& screen) { QTest::keyClick(&screen, Qt::Key_Escape); },
+        [](GoogleSignInWaitVC& screen) { screen.close(); },
+    };
+    for (const auto& close : closings) {
+        std::optional<bool> result;
+        client->runSigninDrive([&result](bool ok) { result = ok; });
+        ASSERT_TRUE(GoogleSignIn::shared().isSigningIn(GoogleSignIn::Service::drive));
+        QPointer<GoogleSignInWaitVC> screen = GoogleSignInWaitVC::showFor(GoogleSignIn::Service::drive, nullptr);
+        ASSERT_TRUE(TestEnvironment::waitFor([&screen] { return screen && screen->isVisible(); }));
+        close(*screen);
+        EXPECT_FALSE(waitForValue(result));
+        EXPECT_FALSE(GoogleSignIn::shared().isSigningIn(GoogleSignIn::Service::drive));
+        EXPECT_TRUE(TestEnvironment::waitFor([&screen] { return !screen; }));
+    }
+    EXPECT_EQ(notices.count(), 0);
+
+    std::optional<bool> result;
+    const int opened = browser.opened.size();
+    client->runSigninDrive([&result](bool ok) { result = ok; });
+    QPointer<GoogleSignInWaitVC> screen = GoogleSignInWaitVC::showFor(GoogleSignIn::Service::drive, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitFor([&screen] { return screen && screen->isVisible(); }));
+    browser.follow = true;
+    QTest::mouseClick(screen->openAgainButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitForValue(result));
+    EXPECT_EQ(browser.opened.size(), opened + 2);
+    EXPECT_TRUE(TestEnvironment::waitFor([&screen] { return !screen; }));
 }

@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -218,6 +219,54 @@ TEST_F(LibraryDriveTest, FailedListingsHideTheLoaderAndKeepTheGridCovered)
     EXPECT_TRUE(TestEnvironment::waitFor(loaderHidden, 10000));
     TestEnvironment::waitFor([] { return false; }, 300);
     EXPECT_TRUE(tab->maskView()->isVisible());
+}
+
+// The Google consent is refused in the browser, or the user cancels the sign-in: the tab stops loading, says what
+// happened when the user did not choose it, and the drive menu and Refresh can be used again.
+TEST_F(LibraryDriveTest, ASignInThatDidNotSucceedEndsTheLoadingAndLeavesTheDriveMenuUsable)
+{
+    static CountingLoader loader;
+    LoaderView::setShared(&loader);
+    struct Restore {
+        ~Restore() { LoaderView::setShared(nullptr); }
+    } restore;
+    for (const bool refused : {true, false}) {
+        loader.shown = 0;
+        server->consent = refused ? FakeGoogleServer::Consent::deny : FakeGoogleServer::Consent::ignore;
+        QSignalSpy notices(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        tab = new LibraryVC(nullptr, nullptr, &pages);
+        layout->addWidget(tab);
+        window->show();
+        ASSERT_TRUE(TestEnvironment::waitFor([] { return loader.shown > 0; }));
+        if (!refused) {
+            ASSERT_TRUE(TestEnvironment::waitFor([] { return GoogleSignIn::shared().isSigningIn(GoogleSignIn::Service::drive); }));
+            GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
+        }
+        if (refused) {
+            EXPECT_TRUE(TestEnvironment::waitFor([&notices] { return notices.count() == 1; }, 10000));
+        }
+        EXPECT_TRUE(TestEnvironment::waitFor([] { return !GoogleSignIn::shared().isSigningIn(GoogleSignIn::Service::drive); }));
+        EXPECT_TRUE(TestEnvironment::waitFor(loaderHidden, 10000)) << (refused ? "refused" : "cancelled");
+        TestEnvironment::waitFor([] { return false; }, 100);
+        EXPECT_EQ(notices.count(), refused ? 1 : 0);
+        tab->driveBtn()->click();
+        EXPECT_TRUE(TestEnvironment::waitFor([this] { return tab->driveOptionPopover() != nullptr; }));
+        if (tab->driveOptionPopover())
+            tab->driveOptionPopover()->close();
+        window.reset();
+    }
+}
+
+// The service stops accepting the access token: it is renewed and the tab shows the drive as if nothing happened.
+TEST_F(LibraryDriveTest, ATokenTheServiceRefusesIsRenewedAndTheDriveShows)
+{
+    ASSERT_TRUE(signIn(*makeClient()));
+    server->revokeAccessTokens();
+    LibraryVC& library = open();
+    EXPECT_EQ(sorted(entryNames(library.files)), (QStringList{"Board.png", "Clip.mp4", "Old.png", "Worksheet.pdf"}));
+    EXPECT_EQ(browser.opened.size(), 1);
 }
 
 TEST(LibraryDriveQuickAccess, KeepsTwelveRecentFilesWithPreviewsInTheOrderReceived)

@@ -9,10 +9,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 // Records what the shared state asks of the cloud side.
 struct FakeDrive : DriveProvider {
     static inline bool signedIn = false;
+    // What the user does in the browser.
+    static inline bool approves = true;
     static inline bool uploadResult = true;
     static inline int signIns = 0;
     static inline QStringList calls;
@@ -20,6 +24,7 @@ struct FakeDrive : DriveProvider {
     void runSigninDrive(std::function<void()> done) override
     {
         ++signIns;
+        signedIn = approves;
         done();
     }
     void uploadFilesToGoogleDrive(bool flag, Completion completion) override
@@ -47,6 +52,7 @@ protected:
     {
         StoreFixture::SetUp();
         FakeDrive::signedIn = false;
+        FakeDrive::approves = true;
         FakeDrive::uploadResult = true;
         FakeDrive::signIns = 0;
         FakeDrive::calls.clear();
@@ -113,11 +119,26 @@ TEST_F(GlobalObjectsTest, UploadsSignInFirstWhenNeeded)
     int results = 0;
     g().uploadFilesToGoogleDrive([&results](bool ok) { results += ok; });
     EXPECT_EQ(FakeDrive::signIns, 1);
-    FakeDrive::signedIn = true;
     g().automaticUploadToGoogleDrive(QStringLiteral("/b.png"), [&results](bool ok) { results += ok; });
     EXPECT_EQ(FakeDrive::signIns, 1);
     EXPECT_EQ(FakeDrive::calls, QStringList({"list:0", "file:/b.png"}));
     EXPECT_EQ(results, 2);
+}
+
+// A sign-in the user refuses or abandons ends the upload as failed; the upload is not asked for, so nothing signs
+// in a second time behind the user's back.
+TEST_F(GlobalObjectsTest, UploadsEndAfterASignInThatDidNotSucceed)
+{
+    FakeDrive::approves = false;
+    g().uploadDriveDataSource = {QStringLiteral("/a.png")};
+    std::optional<bool> manual;
+    std::optional<bool> automatic;
+    g().uploadFilesToGoogleDrive([&manual](bool ok) { manual = ok; });
+    g().automaticUploadToGoogleDrive(QStringLiteral("/b.png"), [&automatic](bool ok) { automatic = ok; });
+    EXPECT_EQ(manual, std::optional<bool>(false));
+    EXPECT_EQ(automatic, std::optional<bool>(false));
+    EXPECT_EQ(FakeDrive::signIns, 2);
+    EXPECT_TRUE(FakeDrive::calls.isEmpty());
 }
 
 TEST_F(GlobalObjectsTest, WithoutACloudSideUploadsReportFailure)
