@@ -14,6 +14,7 @@
 #include "store/DriveProvider.h"
 #include "store/GlobalObjects.h"
 #include "store/ManagedObjects.h"
+#include "widgets/Alert.h"
 
 namespace {
 QString key(const char* name)
@@ -65,11 +66,13 @@ void completeGoogleSignIn()
     replaceLastLoginAccount(QStringLiteral("Google"), googleDrive);
 }
 
-// False, with the error logged, when the sign-in failed.
+// False, with the error logged and told to the user, when the sign-in failed.
 bool completeMicrosoftSignIn(const QString& error)
 {
     if (!error.isEmpty()) {
         VLOG_ERROR(QStringLiteral("App error: ") + error);
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning,
+                                  QObject::tr("Microsoft sign-in did not complete"), error);
         return false;
     }
     VLOG_DEBUG(QStringLiteral("Success"));

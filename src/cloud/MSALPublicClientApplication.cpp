@@ -11,6 +11,8 @@
 
 const QString MSALPublicClientApplication::kErrorDomain = QStringLiteral("MSALErrorDomain");
 const QString MSALPublicClientApplication::kRedirectSchemePrefix = QStringLiteral("msal");
+const QStringList MSALPublicClientApplication::kAccountScopes{QStringLiteral("openid"), QStringLiteral("profile"),
+                                                              QStringLiteral("offline_access")};
 
 namespace {
 const QString kAccountsKey = QStringLiteral("msalAccounts");
@@ -72,12 +74,16 @@ std::optional<MSALAccount> MSALPublicClientApplication::accountFromTokens(const 
 
 void MSALPublicClientApplication::acquireToken(const QStringList& scopes, TokenDone done) const
 {
+    // client_info=1 makes the platform name the account ("uid"."utid") in its answer.
     OAuthLoopbackFlow::Client client{CloudSettings::microsoftAuthorizationEndpoint(),
-                                     CloudSettings::microsoftTokenEndpoint(), m_clientId, QString()};
-    // The refresh token comes only with this scope.
+                                     CloudSettings::microsoftTokenEndpoint(),
+                                     m_clientId,
+                                     QString(),
+                                     {{QStringLiteral("client_info"), QStringLiteral("1")}}};
     QStringList requested = scopes;
-    if (!requested.contains(QStringLiteral("offline_access")))
-        requested.append(QStringLiteral("offline_access"));
+    for (const QString& scope : kAccountScopes)
+        if (!requested.contains(scope))
+            requested.append(scope);
     auto answer = std::make_shared<TokenDone>(std::move(done));
     auto* flow = new OAuthLoopbackFlow(
         client, requested, [answer, scopes](std::optional<QJsonObject> tokens, const QString& message) {

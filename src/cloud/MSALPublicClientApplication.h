@@ -38,6 +38,9 @@ public:
     static const QString kErrorDomain;
     // Prefix of the redirect scheme the platform gives a desktop application: "msal" and the application id.
     static const QString kRedirectSchemePrefix;
+    // Asked with every sign-in: the identity token that names the account and its user name ("openid",
+    // "profile"), and the refresh token ("offline_access").
+    static const QStringList kAccountScopes;
     static constexpr int kErrorInvalidClient = -50001;
     static constexpr int kErrorAccountNotFound = -50002;
     static constexpr int kErrorInteractiveFailed = -50003;

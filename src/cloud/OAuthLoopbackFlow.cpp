@@ -27,7 +27,7 @@ QByteArray randomText(int bytes)
 OAuthLoopbackFlow::OAuthLoopbackFlow(QStringList scopes, Done done, QObject* parent)
     : OAuthLoopbackFlow(
           Client{CloudSettings::authorizationEndpoint(), CloudSettings::tokenEndpoint(), CloudSettings::clientId(),
-                 CloudSettings::clientSecret()},
+                 CloudSettings::clientSecret(), {}},
           std::move(scopes),
           [done = std::move(done)](std::optional<QJsonObject> tokens, const QString& error) {
               if (!done)
@@ -103,6 +103,7 @@ bool OAuthLoopbackFlow::start(QString* error)
         {QStringLiteral("code_challenge"), QString::fromLatin1(codeChallenge(m_verifier))},
         {QStringLiteral("code_challenge_method"), QStringLiteral("S256")},
     };
+    consentFields.append(m_client.extraParameters);
     consent.setQuery(QString::fromLatin1(FormEncoding::encode(consentFields)), QUrl::StrictMode);
     m_timeout.start(Timing::ms(CloudSettings::signInTimeoutSeconds()));
     if (!SystemBrowser::shared().openUrl(consent)) {
@@ -198,6 +199,7 @@ void OAuthLoopbackFlow::exchangeCode(const QString& code)
     if (!m_client.clientSecret.isEmpty())
         fields.append({QStringLiteral("client_secret"), m_client.clientSecret});
     fields.append({QStringLiteral("code_verifier"), QString::fromLatin1(m_verifier)});
+    fields.append(m_client.extraParameters);
     m_exchange = GoogleService::driveService().sendWithoutToken(
         "POST", m_client.tokenEndpoint, FormEncoding::encode(fields),
         {{"Content-Type", "application/x-www-form-urlencoded"}}, [this, code](const GoogleReply& reply) {

@@ -35,6 +35,8 @@ public:
         QUrl tokenEndpoint;
         QString clientId;
         QString clientSecret;
+        // Sent with the consent request and the code exchange as well (a platform's own parameters).
+        QList<QPair<QString, QString>> extraParameters;
     };
 
     // A Google sign-in with the installation's Google settings.

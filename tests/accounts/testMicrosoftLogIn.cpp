@@ -106,6 +106,9 @@ TEST_F(MicrosoftLogIn, RefusedConsentLeavesTheScreenAndTheStoreAsTheyWere)
     screen.logInWithMicrosoftBtn()->click();
     ASSERT_TRUE(screen.toastMsg()->text().isEmpty()) << "the screen thought it was offline";
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return logBuffer().contains(QStringLiteral("App error: ")); }, 10000));
+    // The user is told, not left looking at a screen where nothing happened.
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !alerts.shown.isEmpty(); }));
+    EXPECT_EQ(alerts.shown.last().panel.messageText, QStringLiteral("Microsoft sign-in did not complete"));
     EXPECT_TRUE(segues.isEmpty());
     EXPECT_EQ(microsoftRows(), 0);
     EXPECT_NE(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 2);

@@ -560,11 +560,14 @@ void FakeGoogleServer::handleToken(const QHttpServerRequest& request, QHttpServe
     QJsonObject tokens{{QStringLiteral("access_token"), access},
                        {QStringLiteral("expires_in"), accessTokenSeconds},
                        {QStringLiteral("scope"), scope},
-                       {QStringLiteral("token_type"), QStringLiteral("Bearer")},
-                       {QStringLiteral("id_token"), idToken}};
+                       {QStringLiteral("token_type"), QStringLiteral("Bearer")}};
+    // As at the Microsoft platform: an identity token only for the "openid" scope, the account's client_info only
+    // when the request asks for it.
+    if (!microsoft || scope.split(QLatin1Char(' ')).contains(QStringLiteral("openid")))
+        tokens.insert(QStringLiteral("id_token"), idToken);
     if (!refresh.isEmpty())
         tokens.insert(QStringLiteral("refresh_token"), refresh);
-    if (microsoft)
+    if (microsoft && value("client_info") == QLatin1String("1"))
         tokens.insert(QStringLiteral("client_info"),
                       base64Url({{QStringLiteral("uid"), microsoftUid}, {QStringLiteral("utid"), microsoftTenant}}));
     answerJson(responder, 200, tokens);

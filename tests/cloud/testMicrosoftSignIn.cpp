@@ -66,7 +66,16 @@ TEST_F(MicrosoftSignInTest, ASignedInAccountIsFoundAgainAtTheNextStart)
     ASSERT_EQ(browser.opened.size(), 1);
     const QUrlQuery consent(browser.opened.first());
     EXPECT_EQ(consent.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
-    EXPECT_TRUE(consent.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded).contains(QStringLiteral("Calendars.Read")));
+    const QStringList scopes = consent.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded).split(QLatin1Char(' '));
+    EXPECT_TRUE(scopes.contains(QStringLiteral("Calendars.Read")));
+    // The platform names the account only when asked: an identity token for "openid" and "profile", client_info
+    // when the token request says client_info=1.
+    EXPECT_TRUE(scopes.contains(QStringLiteral("openid")));
+    EXPECT_TRUE(scopes.contains(QStringLiteral("profile")));
+    const auto exchanges = server->requestsTo("POST", QStringLiteral("/common/oauth2/v2.0/token"));
+    ASSERT_EQ(exchanges.size(), 1);
+    EXPECT_EQ(QUrlQuery(QString::fromLatin1(exchanges.first().body)).queryItemValue(QStringLiteral("client_info")),
+              QStringLiteral("1"));
 
     // A fresh start: the preferences are read back from their file.
     Preferences::resetShared();
