@@ -108,7 +108,7 @@ std::vector<AppDelegate::LaunchStep> AppDelegate::launchSteps()
         {QStringLiteral("registerToolbarItems"), [] { Utilize::shared().registerToolbarItems(); }},
         {QStringLiteral("startGuestSession"), [] { GlobalObjects::shared().startGuestSession(); }},
         {QStringLiteral("showMainWindow"), [this] { showMainWindow(); }},
-        {QStringLiteral("signOutDrive"), [this] { signOutDrive(); }},
+        {QStringLiteral("restoreDriveSignIn"), [this] { restoreDriveSignIn(); }},
         {QStringLiteral("configureUpdateChecks"), [this] { configureUpdateChecks(); }},
     };
 }
@@ -198,9 +198,10 @@ void AppDelegate::showMainWindow()
     GlobalObjects::shared().window = window;
 }
 
-void AppDelegate::signOutDrive()
+void AppDelegate::restoreDriveSignIn()
 {
-    GlobalObjects::shared().dataProvider().signOut();
+    // Making the drive client reads the stored sign-in; only the user's sign-out forgets it.
+    GlobalObjects::shared().dataProvider();
 }
 
 void AppDelegate::configureUpdateChecks()

@@ -57,7 +57,8 @@ public:
     void configMicrosoftAccount();
     static void firstLaunch();
     void showMainWindow();
-    void signOutDrive();
+    // The Google Drive sign-in kept in the keyring is read back, so the drive client is signed in as it was.
+    void restoreDriveSignIn();
     void configureUpdateChecks();
 
     WindowController* windowController();

@@ -45,6 +45,11 @@ QString CloudSettings::keychainItem()
     return setting("google/keychainItem", "velmoGoogleDriveAuthorization");
 }
 
+QString CloudSettings::appSignInKeychainItem()
+{
+    return setting("google/appSignInKeychainItem", "velmoGoogleAuthorization");
+}
+
 QUrl CloudSettings::driveApi()
 {
     return QUrl(setting("google/driveApi", "https://www.googleapis.com/drive/v3"));

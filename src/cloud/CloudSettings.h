@@ -13,7 +13,10 @@ public:
     static QUrl tokenEndpoint();
     // Page the browser is sent to once the redirect has reached the application.
     static QUrl successPage();
+    // The keychain item of the Drive authorization.
     static QString keychainItem();
+    // The keychain item of the application's own Google sign-in, apart from the Drive authorization.
+    static QString appSignInKeychainItem();
     static QUrl driveApi();
     static QUrl driveUpload();
     static QUrl youTubeUpload();

@@ -4,7 +4,6 @@
 #include "DriveQuery.h"
 #include "FormEncoding.h"
 #include "GoogleService.h"
-#include "GoogleSignIn.h"
 #include "ResumableUpload.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
@@ -197,11 +196,10 @@ void GoogleAPI::uploadVideo(const QJsonObject& video, const QString& path, TextD
                     completion(QString());
                 return;
             }
-            // An authorization failure, told by its status, ends the stored sign-in as well.
-            if (reply.status == 401) {
-                GoogleSignIn::shared().removeStoredAuthorization();
+            // An authorization failure, told by its status, ends the YouTube authorization; the Drive sign-in is a
+            // separate authorization and stays.
+            if (reply.status == 401)
                 youtubeService().setAuthorizer(std::nullopt);
-            }
             const QString text = describeFailure(reply);
             VLOG_ERROR(QStringLiteral("The YouTube upload failed: ") + text);
             if (completion)

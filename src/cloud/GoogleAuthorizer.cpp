@@ -1,10 +1,16 @@
 #include "GoogleAuthorizer.h"
 
+#include "CloudSettings.h"
 #include "OAuthLoopbackFlow.h"
 #include "core/Singleton.h"
 #include "platform/SecretStore.h"
 
-const QString GoogleAuthorizer::kKeychainItem = QStringLiteral("kestrel3MacGoogleAuthorization");
+const QString GoogleAuthorizer::kLegacyKeychainItem = QStringLiteral("kestrel3MacGoogleAuthorization");
+
+QString GoogleAuthorizer::keychainItem()
+{
+    return CloudSettings::appSignInKeychainItem();
+}
 
 GoogleAuthorizer& GoogleAuthorizer::shared()
 {
@@ -23,12 +29,12 @@ void GoogleAuthorizer::saveAuthorizationState()
     if (!authorization)
         return;
     if (authorization->canAuthorize())
-        SecretStore::shared().writeAsync(kKeychainItem, authorization->toKeychainData(), [](bool kept) {
+        SecretStore::shared().writeAsync(keychainItem(), authorization->toKeychainData(), [](bool kept) {
             if (!kept)
                 VLOG_ERROR(QStringLiteral("The Google sign-in could not be kept in the keyring"));
         });
     else
-        SecretStore::shared().removeAsync(kKeychainItem, {});
+        SecretStore::shared().removeAsync(keychainItem(), {});
 }
 
 QString GoogleAuthorizer::printedDescription(const GoogleAuthorization& state)
@@ -64,5 +70,6 @@ void GoogleAuthorizer::handleGetURLEvent(const QString& directParameter)
 void GoogleAuthorizer::logout()
 {
     shared().authorization.reset();
-    SecretStore::shared().removeAsync(kKeychainItem, {});
+    SecretStore::shared().removeAsync(keychainItem(), {});
+    SecretStore::shared().removeAsync(kLegacyKeychainItem, {});
 }

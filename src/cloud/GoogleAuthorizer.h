@@ -13,11 +13,13 @@
 class OAuthLoopbackFlow;
 
 // The application's own Google sign-in (identity scopes only, apart from the Drive and YouTube authorizations of
-// the Drive client), kept in the keychain item "kestrel3MacGoogleAuthorization". The logout and sign-out paths
-// drop it. Main thread.
+// the Drive client), kept in its own keychain item (the setting "google/appSignInKeychainItem"). The logout and
+// sign-out paths drop it. Main thread.
 class GoogleAuthorizer {
 public:
-    static const QString kKeychainItem;
+    static QString keychainItem();
+    // The item's name in earlier versions; a logout removes it as well.
+    static const QString kLegacyKeychainItem;
 
     static GoogleAuthorizer& shared();
 

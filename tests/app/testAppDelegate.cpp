@@ -11,11 +11,17 @@
 #include "app/SingleInstanceGuard.h"
 #include "app/UpdateChecker.h"
 #include "app/WindowController.h"
+#include "cloud/CloudSettings.h"
+#include "cloud/GoogleDriveProvider.h"
+#include "cloud/GoogleService.h"
+#include "cloud/GoogleSignIn.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "store/CameraManagedObject.h"
 #include "store/CoreDataManager.h"
+#include "store/DriveProvider.h"
 #include "store/GlobalObjects.h"
+#include "fakes/FakeSecretStore.h"
 #include "support/TestEnvironment.h"
 #include "widgets/AlertDisplay.h"
 #include "widgets/FakeAlertDisplay.h"
@@ -28,7 +34,37 @@ TEST(AppDelegate, LaunchStepsRunInOrder)
         names << step.name;
     EXPECT_EQ(names, (QStringList{"readSettingLog", "urlRequestForAI", "startLogFlushTimer", "deleteLogfile",
                                   "logDiskCapacity", "configMicrosoftAccount", "firstLaunch", "registerToolbarItems",
-                                  "startGuestSession", "showMainWindow", "signOutDrive", "configureUpdateChecks"}));
+                                  "startGuestSession", "showMainWindow", "restoreDriveSignIn", "configureUpdateChecks"}));
+}
+
+// The Google Drive sign-in kept in the keyring is still there after a start, and the drive client is signed in
+// with it: nobody has to sign in to Drive again at every start.
+TEST(AppDelegate, TheDriveSignInKeptInTheKeyringSurvivesTheStart)
+{
+    FakeSecretStore keychain;
+    SecretStore::setShared(&keychain);
+    GoogleAuthorization kept;
+    kept.refreshToken = QStringLiteral("refresh");
+    kept.email = QStringLiteral("teacher@example.org");
+    kept.scope = QStringLiteral("https://www.googleapis.com/auth/drive email");
+    keychain.write(CloudSettings::keychainItem(), kept.toKeychainData());
+    GoogleDriveProvider::install();
+    Preferences::resetShared();
+    GlobalObjects::resetShared();
+    {
+        AppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
+        EXPECT_TRUE(TestEnvironment::waitFor([] { return GlobalObjects::shared().dataProvider().isSignedIn(); }));
+        EXPECT_EQ(GlobalObjects::shared().dataProvider().getUserEmail(), QStringLiteral("teacher@example.org"));
+        EXPECT_TRUE(keychain.contains(CloudSettings::keychainItem()));
+    }
+    bool settled = false;
+    GoogleSignIn::shared().afterKeychainWork([&settled] { settled = true; });
+    EXPECT_TRUE(TestEnvironment::waitFor([&settled] { return settled; }));
+    GoogleService::driveService().setAuthorizer(std::nullopt);
+    GlobalObjects::resetShared();
+    DriveProvider::setFactory({});
+    SecretStore::setShared(nullptr);
 }
 
 TEST(AppDelegate, FirstLaunchEmptiesTheStoreOnce)

@@ -401,7 +401,8 @@ TEST_F(GoogleAPITest, YouTubeUploadSignsInEachTimeAndIsPrivateByDefault)
     EXPECT_EQ(server->videos().size(), 2);
 }
 
-TEST_F(GoogleAPITest, YouTubeErrorsAreToldByStatusAndA401EndsTheStoredSignIn)
+// A YouTube authorization that fails ends only itself: the Drive sign-in is another authorization, kept apart.
+TEST_F(GoogleAPITest, YouTubeErrorsAreToldByStatusAndA401EndsOnlyTheYouTubeAuthorization)
 {
     QTemporaryDir dir;
     const QString movie = writeFile(dir, QStringLiteral("Video_02.mp4"), "movie");
@@ -416,9 +417,10 @@ TEST_F(GoogleAPITest, YouTubeErrorsAreToldByStatusAndA401EndsTheStoredSignIn)
     server->failNext("POST", QStringLiteral("/upload/youtube"), 401, 2);
     client->uploadVideoFile(movie, [&text](const QString& t) { text = t; });
     EXPECT_TRUE(waitForValue(text).startsWith(QStringLiteral("HTTP 401")));
-    EXPECT_TRUE(TestEnvironment::waitFor([this] { return !keychain.contains(CloudSettings::keychainItem()); }));
     EXPECT_FALSE(GoogleService::youtubeService().authorizer().has_value());
-    EXPECT_TRUE(client->isSignedIn()); // until the next client is made
+    const QByteArray driveItem = keychain.item(CloudSettings::keychainItem());
+    EXPECT_TRUE(driveItem.contains("auth/drive")) << "the YouTube sign-in wrote over the Drive sign-in";
+    EXPECT_FALSE(driveItem.contains("youtube"));
     auto next = makeClient();
-    EXPECT_FALSE(next->isSignedIn());
+    EXPECT_TRUE(next->isSignedIn());
 }

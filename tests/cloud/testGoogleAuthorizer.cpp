@@ -1,3 +1,4 @@
+#include "cloud/CloudSettings.h"
 #include "cloud/GoogleAuthorizer.h"
 #include "fakes/FakeSecretStore.h"
 #include "support/TestEnvironment.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         SecretStore::setShared(&keychain);
-        keychain.write(GoogleAuthorizer::kKeychainItem, "stored");
+        keychain.write(GoogleAuthorizer::keychainItem(), "stored");
         GoogleAuthorizer::shared().authorization.reset();
         GoogleAuthorizer::shared().authorizationCompletion = nullptr;
     }
@@ -39,15 +40,15 @@ TEST_F(GoogleAuthorizerTest, TheKeychainItemFollowsTheAuthorization)
     GoogleAuthorizer& authorizer = GoogleAuthorizer::shared();
     authorizer.setAuthorization(std::nullopt);
     settle();
-    EXPECT_EQ(keychain.item(GoogleAuthorizer::kKeychainItem), QByteArray("stored"));
+    EXPECT_EQ(keychain.item(GoogleAuthorizer::keychainItem()), QByteArray("stored"));
 
     authorizer.setAuthorization(authorization(true));
     settle();
-    EXPECT_EQ(keychain.item(GoogleAuthorizer::kKeychainItem), authorization(true).toKeychainData());
+    EXPECT_EQ(keychain.item(GoogleAuthorizer::keychainItem()), authorization(true).toKeychainData());
 
     authorizer.setAuthorization(authorization(false));
     settle();
-    EXPECT_FALSE(keychain.contains(GoogleAuthorizer::kKeychainItem));
+    EXPECT_FALSE(keychain.contains(GoogleAuthorizer::keychainItem()));
 }
 
 TEST_F(GoogleAuthorizerTest, WithoutAPendingSignInErrorsAndAddressesChangeNothing)
@@ -67,11 +68,20 @@ TEST_F(GoogleAuthorizerTest, WithoutAPendingSignInErrorsAndAddressesChangeNothin
     EXPECT_TRUE(line.contains(QLatin1String("teacher@example.org")));
 }
 
-TEST_F(GoogleAuthorizerTest, LogoutForgetsTheAuthorizationAndRemovesTheItem)
+TEST_F(GoogleAuthorizerTest, LogoutForgetsTheAuthorizationAndRemovesTheItemAndItsEarlierName)
 {
+    keychain.write(GoogleAuthorizer::kLegacyKeychainItem, "stored by an earlier version");
     GoogleAuthorizer::shared().authorization = authorization(true);
     GoogleAuthorizer::logout();
     settle();
     EXPECT_FALSE(GoogleAuthorizer::shared().authorization.has_value());
-    EXPECT_FALSE(keychain.contains(GoogleAuthorizer::kKeychainItem));
+    EXPECT_FALSE(keychain.contains(GoogleAuthorizer::keychainItem()));
+    EXPECT_FALSE(keychain.contains(GoogleAuthorizer::kLegacyKeychainItem));
+}
+
+// The item carries the product's name, not a stand-in, and is not the Drive authorization's item.
+TEST_F(GoogleAuthorizerTest, TheItemIsNamedAfterVelmoApartFromTheDriveItem)
+{
+    EXPECT_TRUE(GoogleAuthorizer::keychainItem().startsWith(QLatin1String("velmo")));
+    EXPECT_NE(GoogleAuthorizer::keychainItem(), CloudSettings::keychainItem());
 }
