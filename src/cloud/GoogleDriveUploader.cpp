@@ -9,11 +9,14 @@
 #include "store/LibraryTexts.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <utility>
 
 const QString GoogleDriveUploader::kSuccessCountNotification = QStringLiteral("fileUploadSuccessCountNotification");
+const QString GoogleDriveUploader::kSkippedNotification = QStringLiteral("fileUploadSkippedNotification");
+const QString GoogleDriveUploader::kProgressNotification = QStringLiteral("fileUploadProgressNotification");
 
 struct GoogleDriveUploader::Run {
     quint64 generation = 0;
@@ -52,6 +55,10 @@ GoogleDriveUploader::GoogleDriveUploader()
     : m_googleDrive(std::make_unique<GoogleAPI>())
 {
     m_automaticQueue.setObjectName(QStringLiteral("AutomaticUploadQueue"));
+    connect(m_googleDrive.get(), &GoogleAPI::uploadProgress, this, [](const QString& name, qint64 sent, qint64 total) {
+        NotificationCenter::shared().post(kProgressNotification, name,
+                                          {{QStringLiteral("sent"), sent}, {QStringLiteral("total"), total}});
+    });
     m_automaticWorker = new QObject;
     m_automaticWorker->moveToThread(&m_automaticQueue);
     connect(&m_automaticQueue, &QThread::finished, m_automaticWorker, &QObject::deleteLater);
@@ -99,18 +106,22 @@ void GoogleDriveUploader::handOff(const std::shared_ptr<Run>& run, int index)
         const QString folder = appFolderIdentifier();
         // Without an app folder this file is neither uploaded nor counted; the run goes on with the next.
         if (!folder.isEmpty()) {
-            m_googleDrive->uploadFileAtPath(path, folder, [this, run](bool success, int, int, const QString&) {
-                answered(run, success);
+            m_googleDrive->uploadFileAtPath(path, folder, [this, run, path](bool success, int, int, const QString& message) {
+                answered(run, path, success, message);
             });
         }
         handOff(run, index + 1);
     });
 }
 
-void GoogleDriveUploader::answered(const std::shared_ptr<Run>& run, bool success)
+void GoogleDriveUploader::answered(const std::shared_ptr<Run>& run, const QString& path, bool success,
+                                   const QString& message)
 {
     if (cancelled())
         return;
+    // Counted like an upload, but told apart: the file on the drive is another one of the same name.
+    if (success && message == QLatin1String("ITEM IS DUPLICATED"))
+        NotificationCenter::shared().post(kSkippedNotification, QFileInfo(path).fileName());
     if (success) {
         ++run->successCount;
         NotificationCenter::shared().post(kSuccessCountNotification, QVariant::fromValue(run->successCount));

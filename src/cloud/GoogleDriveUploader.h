@@ -24,6 +24,12 @@ public:
     using BoolDone = std::function<void(bool)>;
 
     static const QString kSuccessCountNotification;
+    // A file of a manual run whose name was already in the folder: it was skipped, not uploaded. Object: the file's
+    // name.
+    static const QString kSkippedNotification;
+    // How far the upload of a manual run's file has come. Object: the file's name; user info "sent" and "total"
+    // (bytes).
+    static const QString kProgressNotification;
 
     static GoogleDriveUploader& shared();
 
@@ -41,7 +47,7 @@ private:
     struct Run;
     GoogleDriveUploader();
     void handOff(const std::shared_ptr<Run>& run, int index);
-    void answered(const std::shared_ptr<Run>& run, bool success);
+    void answered(const std::shared_ptr<Run>& run, const QString& path, bool success, const QString& message);
 
     QThread m_automaticQueue;
     QObject* m_automaticWorker = nullptr;

@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +63,18 @@ UploadViewController::UploadViewController(QWidget* parent)
     m_uploadingStatusLbl->setObjectName(QStringLiteral("uploadingStatusLbl"));
     m_uploadingStatusLbl->setFont(WidgetStyle::font(15, QFont::DemiBold));
     m_uploadingStatusLbl->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    m_progressLbl = new QLabel(m_uploadBarView);
+    m_progressLbl->setObjectName(QStringLiteral("uploadProgressLbl"));
+    m_progressLbl->setFont(WidgetStyle::font(12));
+    m_progressLbl->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                     .arg(WidgetStyle::navyColor().name()));
+    m_progressLbl->hide();
+    auto* statusColumn = new QVBoxLayout;
+    statusColumn->setSpacing(2);
+    statusColumn->addStretch(1);
+    statusColumn->addWidget(m_uploadingStatusLbl);
+    statusColumn->addWidget(m_progressLbl);
+    statusColumn->addStretch(1);
     m_cancelButton = new QPushButton(LibraryTexts::localized("Cancel"), m_uploadBarView);
     m_cancelButton->setObjectName(QStringLiteral("cancelUpload"));
     m_cancelButton->setFont(WidgetStyle::font(14, QFont::DemiBold));
@@ -73,7 +86,7 @@ UploadViewController::UploadViewController(QWidget* parent)
     bar->setContentsMargins(16, 12, 20, 12);
     bar->setSpacing(16);
     bar->addWidget(m_uploadingNSView);
-    bar->addWidget(m_uploadingStatusLbl, 1);
+    bar->addLayout(statusColumn, 1);
     bar->addWidget(m_cancelButton);
     m_uploadBarView->setMinimumWidth(460);
 
@@ -124,6 +137,11 @@ QString UploadViewController::statusText() const
     return m_uploadingStatusLbl->text();
 }
 
+QString UploadViewController::progressText() const
+{
+    return m_progressLbl->text();
+}
+
 bool UploadViewController::isProgressSpinning() const
 {
     return m_manualCircularProgress->isVisible();
@@ -147,6 +165,16 @@ void UploadViewController::viewDidLoad()
     });
     hub.addObserver(kDismissUploadBar, this, [this](const Notification&) {
         onMain(this, [this] { dismissUploadBar(); });
+    });
+    hub.addObserver(GoogleDriveUploader::kProgressNotification, this, [this](const Notification& n) {
+        const QString name = n.object.toString();
+        const qint64 sent = n.userInfo.value(QStringLiteral("sent")).toLongLong();
+        const qint64 total = n.userInfo.value(QStringLiteral("total")).toLongLong();
+        onMain(this, [this, name, sent, total] { fileUploadProgress(name, sent, total); });
+    });
+    hub.addObserver(GoogleDriveUploader::kSkippedNotification, this, [this](const Notification& n) {
+        const QString name = n.object.toString();
+        onMain(this, [this, name] { m_skipped.append(name); });
     });
 
     applyLayerPreset(this, LayerStylePreset{QColor(0, 0, 0, 153), {}, {}, {}});
@@ -212,7 +240,15 @@ void UploadViewController::uploadToDriveEnded(bool success, const std::shared_pt
     GlobalObjects& objects = GlobalObjects::shared();
     if (objects.isCancelUploadOperation || *resultShown)
         return;
-    if (success)
+    const QString skipped = m_skipped.join(QStringLiteral(", "));
+    if (success && !m_skipped.isEmpty() && m_skipped.size() >= objects.uploadDriveDataSource.size())
+        showOkAlert("Nothing uploaded",
+                    tr("A file of the same name is already on the drive, so these files were skipped: %1").arg(skipped));
+    else if (success && !m_skipped.isEmpty())
+        showOkAlert("Upload to drive is Success",
+                    LibraryTexts::localized("Uploading files to drive completed successfully") + QStringLiteral("\n\n")
+                        + tr("Skipped, because a file of the same name is already on the drive: %1").arg(skipped));
+    else if (success)
         showOkAlert("Upload to drive is Success",
                     LibraryTexts::localized("Uploading files to drive completed successfully"));
     else
@@ -260,6 +296,15 @@ void UploadViewController::youTubeUploadEnded(const QString& error)
 void UploadViewController::fileUploadSuccessStatus(qint64 successCount)
 {
     m_uploadingLabel->setText(QString::number(successCount) + QLatin1Char('/') + m_totalFilesToUpload);
+}
+
+void UploadViewController::fileUploadProgress(const QString& name, qint64 sent, qint64 total)
+{
+    const QLocale locale;
+    m_progressLbl->setText(tr("%1: %2 of %3")
+                               .arg(name, locale.formattedDataSize(sent, 1, QLocale::DataSizeSIFormat),
+                                    locale.formattedDataSize(total, 1, QLocale::DataSizeSIFormat)));
+    m_progressLbl->show();
 }
 
 void UploadViewController::dismissUploadBar()

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -41,6 +42,8 @@ public:
 
     QString counterText() const;
     QString statusText() const;
+    // The bytes of the file on its way ("Video.mp4: 12.0 MB of 46.0 MB"); empty before the first report.
+    QString progressText() const;
     bool isProgressSpinning() const;
 
 protected:
@@ -51,6 +54,7 @@ private:
     void uploadToDriveEnded(bool success, const std::shared_ptr<bool>& resultShown);
     void youTubeUploadEnded(const QString& error);
     void fileUploadSuccessStatus(qint64 successCount);
+    void fileUploadProgress(const QString& name, qint64 sent, qint64 total);
     void dismissUploadBar();
     void stopProgress();
     void askDelegateToDismiss();
@@ -61,8 +65,11 @@ private:
     QLabel* m_uploadingLabel = nullptr;
     QFrame* m_uploadingNSView = nullptr;
     QLabel* m_uploadingStatusLbl = nullptr;
+    QLabel* m_progressLbl = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QString m_totalFilesToUpload = QStringLiteral("0");
+    // Files of this upload that were not sent because a file of that name is already on the drive.
+    QStringList m_skipped;
     QPointer<QObject> m_delegate;
     UploadType m_uploadDestination = UploadType::gdrive;
     std::unique_ptr<DataProvider> m_dataProvider;

@@ -144,6 +144,30 @@ TEST_F(UploadBarTest, CancelMidRunDismissesTheBarWithoutAResult)
     EXPECT_LE(server->requestsTo("POST", QStringLiteral("/upload/drive/v3/files")).size(), 2);
 }
 
+// A file whose name is already in the app folder is not uploaded: the outcome says it was skipped, and a run
+// that skipped every file does not call itself a success. The bytes of the file on its way are shown.
+TEST_F(UploadBarTest, FilesAlreadyOnTheDriveAreReportedAsSkippedAndBytesAreShown)
+{
+    const QString folder = server->addFolder(QStringLiteral("Qorx"));
+    auto existing = media(QStringLiteral("b.png"));
+    existing.parents = {folder};
+    server->addFile(existing);
+    showBar(UploadType::gdrive, files({"a.png", "b.png"}));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0 && !alerts.shown.isEmpty(); }, 15000));
+    ASSERT_EQ(alertTitles(), QStringList{"Upload to drive is Success"});
+    EXPECT_TRUE(alerts.shown.first().panel.informativeText.contains(QStringLiteral("Skipped")));
+    EXPECT_TRUE(alerts.shown.first().panel.informativeText.contains(QStringLiteral("b.png")));
+    EXPECT_EQ(bar->progressText(), QStringLiteral("a.png: 5 bytes of 5 bytes"));
+
+    alerts.shown.clear();
+    owner.dismissals = 0;
+    showBar(UploadType::gdrive, {writeFile(dir, QStringLiteral("b.png"), "again")});
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0 && !alerts.shown.isEmpty(); }, 15000));
+    EXPECT_EQ(alertTitles(), QStringList{"Nothing uploaded"});
+    EXPECT_TRUE(alerts.shown.first().panel.informativeText.contains(QStringLiteral("b.png")));
+    EXPECT_EQ(server->filesNamed(QStringLiteral("b.png")).size(), 1);
+}
+
 TEST_F(UploadBarTest, TheCancelDestinationShowsTheCountAndStartsNothing)
 {
     showBar(UploadType::cancel, files({"a.png", "b.png"}));
