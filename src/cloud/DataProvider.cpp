@@ -1,5 +1,6 @@
 #include "DataProvider.h"
 
+#include "DriveDownloadCopies.h"
 #include "GoogleAPIDelegate.h"
 #include "GoogleDriveUploader.h"
 #include "GoogleSignIn.h"
@@ -235,11 +236,28 @@ void DataProvider::downloadImageFromGoogleDrive(const QString& fileID, const QSt
     }
     const QString destination = folder->toLocalFile();
     run(QStringLiteral("DownloadImageFromGoogleDrive"), [fileID, fileName, destination, completion](GoogleAPI& client) {
-        client.downloadImageWithFileID(fileID, fileName, destination,
-                                       [completion](const QString& path, bool written) {
-                                           if (completion)
-                                               completion(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path), written);
-                                       });
+        // A file opened before keeps the copy it was downloaded to, while Drive holds the same content.
+        QPointer<GoogleAPI> guard(&client);
+        client.getFileFields(fileID, DriveDownloadCopies::kFields, [guard, fileID, fileName, destination, completion](
+                                                                       const std::optional<QJsonObject>& remote) {
+            if (remote) {
+                if (const std::optional<QString> copy = DriveDownloadCopies::reusable(fileID, *remote)) {
+                    if (completion)
+                        completion(QUrl::fromLocalFile(*copy), true);
+                    return;
+                }
+            }
+            if (!guard)
+                return;
+            guard->downloadImageWithFileID(fileID, fileName, destination,
+                                           [fileID, remote, completion](const QString& path, bool written) {
+                                               if (written && remote)
+                                                   DriveDownloadCopies::remember(fileID, path, *remote);
+                                               if (completion)
+                                                   completion(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path),
+                                                              written);
+                                           });
+        });
     }, answering(completion, QUrl(), false));
 }
 

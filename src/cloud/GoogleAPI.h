@@ -101,6 +101,9 @@ public:
                       FileDone completion);
     void downloadImageWithFileID(const QString& fileID, const QString& fileName, const QString& destinationFolder,
                                  FileDone completion);
+    // Some fields of one file's record; none when it cannot be read.
+    void getFileFields(const QString& fileID, const QString& fields,
+                       std::function<void(std::optional<QJsonObject>)> completion);
     // The bytes of a file, for callers that keep them in memory (a tile's picture).
     void downloadContent(const QString& fileID, std::function<void(std::optional<QByteArray>)> completion);
     void updateThumbnailImage(const QString& thumbnailLink, const QString& fileName, ThumbnailDone completion);

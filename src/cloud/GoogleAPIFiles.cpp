@@ -253,6 +253,21 @@ void GoogleAPI::fetchBytes(const QUrl& url, std::function<void(std::optional<QBy
     });
 }
 
+void GoogleAPI::getFileFields(const QString& fileID, const QString& fields,
+                              std::function<void(std::optional<QJsonObject>)> completion)
+{
+    QPointer<GoogleAPI> self(this);
+    onMainThread([self, fileID, fields, completion = std::move(completion)] {
+        if (!self)
+            return;
+        driveService().send("GET", fileUrl(fileID, {}, {{QStringLiteral("fields"), fields}}), {}, {},
+                            [completion](const GoogleReply& reply) {
+                                if (completion)
+                                    completion(reply.ok() ? std::optional<QJsonObject>(reply.json()) : std::nullopt);
+                            });
+    });
+}
+
 void GoogleAPI::downloadContent(const QString& fileID, std::function<void(std::optional<QByteArray>)> completion)
 {
     QPointer<GoogleAPI> self(this);

@@ -374,6 +374,10 @@ QJsonObject FakeGoogleServer::resource(const File& f, const QUrl& contentBase)
                   {QStringLiteral("parents"), QJsonArray::fromStringList(f.parents)}};
     if (f.mimeType == QLatin1String("application/vnd.google-apps.folder"))
         return r;
+    r.insert(QStringLiteral("size"), QString::number(f.content.size()));
+    if (!f.mimeType.startsWith(QLatin1String("application/vnd.google-apps")))
+        r.insert(QStringLiteral("md5Checksum"),
+                 QString::fromLatin1(QCryptographicHash::hash(f.content, QCryptographicHash::Md5).toHex()));
     const QString base = contentBase.toString();
     const QString encodedId = QString::fromLatin1(QUrl::toPercentEncoding(f.id));
     r.insert(QStringLiteral("webViewLink"), base + QStringLiteral("/file/d/") + encodedId + QStringLiteral("/view"));

@@ -314,6 +314,49 @@ TEST_F(DataProviderTest, TheSignInKeptInTheKeyringServesTheFirstOperationOfAStar
     EXPECT_EQ(browser.opened.size(), opened);
 }
 
+// The viewer opens a Drive picture through a download into the library: opening it again reuses that copy while
+// Drive holds the same picture and the copy is as it was written, instead of leaving "name (2).png" behind.
+TEST_F(DataProviderTest, OpeningTheSameDrivePictureAgainReusesItsCopy)
+{
+    signInFirst();
+    QTemporaryDir library;
+    GlobalObjects::shared().qorxFolderPath = QUrl::fromLocalFile(library.path());
+    DataProvider provider;
+    auto open = [&provider, this] {
+        std::optional<QUrl> where;
+        provider.downloadImageFromGoogleDrive(worksheet, QStringLiteral("Worksheet.png"),
+                                              [&where](const QUrl& file, bool ok) { where = ok ? file : QUrl(); });
+        return waitForValue(where).toLocalFile();
+    };
+    const QString first = open();
+    ASSERT_FALSE(first.isEmpty());
+    const auto mediaGets = [this] {
+        int count = 0;
+        for (const auto& request : server->requestsTo("GET", QStringLiteral("/drive/v3/files/")))
+            count += request.query.queryItemValue(QStringLiteral("alt")) == QLatin1String("media");
+        return count;
+    };
+    EXPECT_EQ(open(), first);
+    EXPECT_EQ(open(), first);
+    EXPECT_EQ(mediaGets(), 1);
+    EXPECT_EQ(QDir(library.path()).entryList(QDir::Files), QStringList{QStringLiteral("Worksheet.png")});
+
+    // The copy was changed here: it is left alone and the picture comes again.
+    {
+        QFile copy(first);
+        ASSERT_TRUE(copy.open(QIODevice::Append));
+        copy.write(" annotated");
+    }
+    const QString second = open();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(mediaGets(), 2);
+    QFile fresh(second);
+    ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fresh.readAll(), QByteArray("bytes of Worksheet.png"));
+    EXPECT_EQ(open(), second);
+    EXPECT_EQ(mediaGets(), 2);
+}
+
 // An app-folder check that fails (here: a service that never answers) ends, and the next upload checks again
 // instead of waiting behind it for ever.
 TEST_F(DataProviderTest, AFailedAppFolderCheckIsAskedAgainByTheNextUpload)
