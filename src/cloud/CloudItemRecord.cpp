@@ -1,6 +1,9 @@
 #include "CloudItemRecord.h"
 
 #include <QDateTime>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
 
 const QString CloudItemRecord::kNotPresent = QStringLiteral("NOT-PRESENT");
 const QString CloudItemRecord::kFolderMimeType = QStringLiteral("application/vnd.google-apps.folder");
@@ -95,4 +98,35 @@ QVariantList CloudItemRecord::recentFromFiles(const std::optional<QJsonArray>& f
             records.append(mediaRecord(file));
     }
     return records;
+}
+
+namespace {
+constexpr int kMaxLoggedIdentifiers = 20;
+
+QString identifierOf(const QVariantMap& entry)
+{
+    const QString record = entry.value(QStringLiteral("fileID")).toString();
+    return record.isEmpty() ? entry.value(QStringLiteral("id")).toString() : record;
+}
+}
+
+QString CloudItemRecord::logSummary(const QVariant& entries)
+{
+    if (entries.typeId() == QMetaType::QVariantMap)
+        return QStringLiteral("Drive entry ") + identifierOf(entries.toMap());
+    if (entries.typeId() == QMetaType::QUrl)
+        return entries.toUrl().toLocalFile();
+    if (entries.typeId() != QMetaType::QVariantList)
+        return entries.toString();
+    const QVariantList list = entries.toList();
+    QStringList identifiers;
+    for (const QVariant& entry : list) {
+        if (identifiers.size() == kMaxLoggedIdentifiers) {
+            identifiers << QStringLiteral("…");
+            break;
+        }
+        identifiers << (entry.typeId() == QMetaType::QVariantMap ? identifierOf(entry.toMap())
+                                                                 : QStringLiteral("(local)"));
+    }
+    return QStringLiteral("%1 entries [%2]").arg(list.size()).arg(identifiers.join(QStringLiteral(", ")));
 }

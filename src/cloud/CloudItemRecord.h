@@ -25,6 +25,10 @@ public:
     // The same walk without folders.
     static QVariantList recentFromFiles(const std::optional<QJsonArray>& files);
 
+    // What the log says of Drive entries (records or raw files, one or a list): their count and identifiers,
+    // never their names or their owners' addresses. Anything else (a local file) is described as it is.
+    static QString logSummary(const QVariant& entries);
+
 private:
     static QVariantMap mediaRecord(const QJsonObject& file);
     static QVariantMap folderRecord(const QJsonObject& file);

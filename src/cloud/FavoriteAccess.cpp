@@ -10,7 +10,6 @@
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
 
-#include <QDebug>
 
 FavoriteAccess& FavoriteAccess::shared()
 {
@@ -73,9 +72,8 @@ void FavoriteAccess::getGoogleDriveFileNames(const QVariantList& records)
     if (records.isEmpty())
         return;
     buildSplitScreenLists(records, [] {
-        QString printed;
-        QDebug(&printed) << GlobalObjects::shared().splitScreenGDriveDataSource;
-        VLOG_INFO(QStringLiteral("FAVOURITE FILES") + printed);
+        VLOG_INFO(QStringLiteral("FAVOURITE FILES ")
+                  + CloudItemRecord::logSummary(GlobalObjects::shared().splitScreenGDriveDataSource));
     });
 }
 

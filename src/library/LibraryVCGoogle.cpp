@@ -4,6 +4,7 @@
 
 #include "LibraryEntries.h"
 
+#include "cloud/CloudItemRecord.h"
 #include "cloud/DataProvider.h"
 #include "core/MainThread.h"
 #include "core/Preferences.h"
@@ -14,7 +15,6 @@
 #include "store/Utilize.h"
 #include "widgets/LoaderView.h"
 
-#include <QJsonDocument>
 #include <QPushButton>
 #include <QTimer>
 
@@ -162,8 +162,7 @@ void LibraryVC::getGoogleDriveFileNames(const QVariantList& records)
     if (!showsGoogleDrive())
         return;
     libraries.clear();
-    VLOG_INFO(QStringLiteral("GoogleDriveDatasource ")
-              + QString::fromUtf8(QJsonDocument::fromVariant(records).toJson(QJsonDocument::Compact)));
+    VLOG_INFO(QStringLiteral("GoogleDriveDatasource ") + CloudItemRecord::logSummary(records));
     const quint64 generation = m_loadGeneration;
     if (records.isEmpty()) {
         // An empty drive: the sections of the drive shown before must not stay on screen under this one.

@@ -8,6 +8,7 @@
 #include "LibrarySort.h"
 #include "UploadSelection.h"
 
+#include "cloud/CloudItemRecord.h"
 #include "cloud/DataProvider.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
@@ -20,7 +21,6 @@
 #include "widgets/Alert.h"
 #include "widgets/LoaderView.h"
 
-#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QThreadPool>
@@ -340,7 +340,7 @@ void LibraryVC::getFavorites()
                 return;
             }
             self->favoriteDataSource = records;
-            VLOG_INFO(QString::fromUtf8(QJsonDocument::fromVariant(records).toJson(QJsonDocument::Compact)));
+            VLOG_INFO(QStringLiteral("favoriteDataSource ") + CloudItemRecord::logSummary(records));
             self->filterFavorites();
             splitGoogleEntries(self->favoriteDataSource, &self->files, &self->folders);
             self->closingStep();

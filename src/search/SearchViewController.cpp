@@ -2,6 +2,7 @@
 
 #include "LocalLibrarySearch.h"
 
+#include "cloud/CloudItemRecord.h"
 #include "cloud/DataProvider.h"
 #include "core/MainThread.h"
 #include "core/Preferences.h"
@@ -322,7 +323,7 @@ void SearchViewController::getGoogleDriveFiles(const std::optional<QJsonArray>& 
 
 void SearchViewController::getGoogleDriveFileNames(const QVariantList& records)
 {
-    VLOG_INFO(QStringLiteral("GoogleDriveDataSource ") + describe(records));
+    VLOG_INFO(QStringLiteral("GoogleDriveDataSource ") + CloudItemRecord::logSummary(records));
     LoaderView::shared().hideLoaderAfterDelay();
     filteredArray = records;
     reloadData();

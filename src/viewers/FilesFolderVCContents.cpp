@@ -2,6 +2,7 @@
 // the data provider, the entries the library shows in the stored order, and the user's favourites.
 #include "FilesFolderVC.h"
 
+#include "cloud/CloudItemRecord.h"
 #include "cloud/DataProvider.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
@@ -14,7 +15,6 @@
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
 
-#include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
 #include <QThreadPool>
@@ -142,8 +142,7 @@ void FilesFolderVC::loadDriveFolderForPicker()
 
 void FilesFolderVC::googleDriveFilesFolders(const QVariantMap& fileAndfolderDataSource)
 {
-    VLOG_INFO(QStringLiteral("fileAndfolderDataSource")
-              + QString::fromUtf8(QJsonDocument::fromVariant(fileAndfolderDataSource).toJson(QJsonDocument::Compact)));
+    VLOG_INFO(QStringLiteral("fileAndfolderDataSource ") + CloudItemRecord::logSummary(fileAndfolderDataSource));
     onMain(this, [this, fileAndfolderDataSource] {
         nestedFolderDataSource.clear();
         reloadGrid();

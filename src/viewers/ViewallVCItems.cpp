@@ -9,6 +9,7 @@
 #include "fileviewer/DisplayLibraryItemVC.h"
 #include "fileviewer/FileViewerController.h"
 
+#include "cloud/CloudItemRecord.h"
 #include "cloud/DataProvider.h"
 #include "core/GlobalVariables.h"
 #include "core/MainThread.h"
@@ -26,7 +27,6 @@
 #include "widgets/BottomBarView.h"
 #include "widgets/Coordinator.h"
 
-#include <QJsonDocument>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QThreadPool>
@@ -34,9 +34,7 @@
 namespace {
 QString describe(const QVariant& entry)
 {
-    if (entry.typeId() == QMetaType::QVariantMap)
-        return QString::fromUtf8(QJsonDocument::fromVariant(entry).toJson(QJsonDocument::Compact));
-    return entry.typeId() == QMetaType::QUrl ? entry.toUrl().toLocalFile() : entry.toString();
+    return CloudItemRecord::logSummary(entry);
 }
 
 QString drive()

@@ -97,3 +97,22 @@ TEST(CloudItemRecord, DuplicateNamesMatchWholeAndCaseSensitive)
     EXPECT_FALSE(GoogleAPI::findFileNames(names, QStringLiteral("screen_1.png")));
     EXPECT_FALSE(GoogleAPI::findFileNames(names, QStringLiteral("Screen_1")));
 }
+
+// What the log says of Drive entries: how many and their ids, never a name or an owner's address.
+TEST(CloudItemRecordLog, NamesCountsAndIdsOnly)
+{
+    const QVariantMap record{{QStringLiteral("name"), QStringLiteral("Pupil portrait.png")},
+                             {QStringLiteral("fileID"), QStringLiteral("f1")}};
+    const QVariantMap raw{{QStringLiteral("id"), QStringLiteral("f2")},
+                          {QStringLiteral("name"), QStringLiteral("Report.pdf")},
+                          {QStringLiteral("owners"), QVariantList{QVariantMap{{QStringLiteral("emailAddress"),
+                                                                               QStringLiteral("anna@lincoln.school")}}}}};
+    QVariantList many;
+    for (int i = 0; i < 30; ++i)
+        many.append(QVariantMap{{QStringLiteral("fileID"), QStringLiteral("id%1").arg(i)}});
+    EXPECT_EQ(CloudItemRecord::logSummary(QVariantList{record, raw}), QStringLiteral("2 entries [f1, f2]"));
+    EXPECT_EQ(CloudItemRecord::logSummary(record), QStringLiteral("Drive entry f1"));
+    const QString long_ = CloudItemRecord::logSummary(many);
+    EXPECT_TRUE(long_.startsWith(QStringLiteral("30 entries [id0, ")));
+    EXPECT_TRUE(long_.endsWith(QStringLiteral("id19, …]")));
+}

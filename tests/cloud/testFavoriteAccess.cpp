@@ -3,7 +3,12 @@
 
 #include "cloud/CloudItemRecord.h"
 #include "cloud/FavoriteAccess.h"
+#include "core/Singleton.h"
+#include "core/StringPropertyList.h"
 #include "store/LibraryTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 // A drive with 20 starred pictures, a starred video, a starred folder and a picture that is not starred.
 class FavoriteAccessTest : public SignedInUploadTest {
@@ -53,6 +58,10 @@ class FavouriteRoads : public FavoriteAccessTest, public ::testing::WithParamInt
 // shows at most 12 of them, in the drive's order.
 TEST_P(FavouriteRoads, FillBothSplitScreenListsWithoutFolders)
 {
+    // Every level is logged.
+    QDir().mkpath(QFileInfo(logLevelFilePath()).absolutePath());
+    ASSERT_TRUE(StringPropertyList::write(logLevelFilePath(), {}));
+    readSettingLog();
     objects().defaultSelectedDrive = LibraryTexts::kGoogleDrive;
     objects().userSelectedDrive = LibraryTexts::kGoogleDrive;
     FavoriteAccess::shared().fetchFavorite(GetParam().isFromCamera);
@@ -62,6 +71,11 @@ TEST_P(FavouriteRoads, FillBothSplitScreenListsWithoutFolders)
     EXPECT_EQ(objects().splitScreenDataSource, objects().splitScreenGDriveDataSource.mid(0, 12));
     for (const QVariant& record : objects().splitScreenGDriveDataSource)
         EXPECT_FALSE(CloudItemRecord::isFolder(record.toMap()));
+    // The log names how many and which ids, never the files' names.
+    if (!GetParam().isFromCamera) {
+        EXPECT_TRUE(TestEnvironment::waitFor([] { return logBuffer().contains(QStringLiteral("FAVOURITE FILES 21 entries")); }));
+        EXPECT_FALSE(logBuffer().contains(QStringLiteral("Picture 00.png")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SplitScreen, FavouriteRoads,
