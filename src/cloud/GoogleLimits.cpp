@@ -3,6 +3,21 @@
 #include "core/InstallSettings.h"
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+std::atomic<double> g_timeScale{1.0};
+}
+
+int GoogleLimits::ms(double seconds)
+{
+    return std::max(1, int(seconds * 1000.0 * g_timeScale.load()));
+}
+
+void GoogleLimits::setTimeScale(double factor)
+{
+    g_timeScale.store(factor);
+}
 
 GoogleLimits GoogleLimits::download()
 {

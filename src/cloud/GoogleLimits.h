@@ -2,8 +2,10 @@
 
 #include <QtGlobal>
 
-// How long one exchange with a Google service may take and how large its answer may grow, by kind. The seconds
-// pass through Timing, so tests shrink them; the README lists the values.
+// How long one exchange with a Google service may take and how large its answer may grow, by kind; the README
+// lists the values. The time-outs guard against a broken service and do not follow the application's timer scale:
+// tests that shrink the application's pauses still wait for a service that answers at the machine's pace. A test of
+// the time-outs themselves shrinks them with setTimeScale().
 struct GoogleLimits {
     // The whole exchange, from sending to the last byte of the answer.
     double timeoutSeconds = 60;
@@ -24,4 +26,8 @@ struct GoogleLimits {
     static GoogleLimits download();
     // A file's content held in memory (a picture for a tile).
     static GoogleLimits content() { return {120, 30, 64 * 1024 * 1024}; }
+
+    // Milliseconds for a time-out given in seconds, at the current scale; never below 1 ms.
+    static int ms(double seconds);
+    static void setTimeScale(double factor);
 };

@@ -5,7 +5,6 @@
 #include "OAuthLoopbackFlow.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
-#include "core/Timing.h"
 #include "platform/SecretStore.h"
 
 #include <QCoreApplication>
@@ -63,7 +62,7 @@ void GoogleSignIn::signIn(Service service, Done done)
     Flight& f = flight(service);
     if (done)
         f.waiters.push_back(std::move(done));
-    if (f.flow && (f.started.elapsed() < Timing::ms(kJoinSeconds) || f.flow->isExchangingCode()))
+    if (f.flow && (f.started.elapsed() < qint64(kJoinSeconds * 1000) || f.flow->isExchangingCode()))
         return;
     startFlow(service);
 }

@@ -52,7 +52,8 @@ public:
 
     static QStringList scopes(Service service);
 
-    // Callers asking this soon after a sign-in started share it instead of opening the browser again.
+    // Callers asking this soon after a sign-in started share it instead of opening the browser again (a person's
+    // pace, not scaled with the application's timers).
     static constexpr double kJoinSeconds = 2.0;
 
 signals:

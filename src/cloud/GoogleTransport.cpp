@@ -2,7 +2,6 @@
 
 #include "CloudFileWriter.h"
 #include "core/MainThread.h"
-#include "core/Timing.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -111,8 +110,8 @@ public:
         e->stall.setSingleShot(true);
         connect(&e->deadline, &QTimer::timeout, this, [this, id] { stop(id, true, false); });
         connect(&e->stall, &QTimer::timeout, this, [this, id] { stop(id, true, false); });
-        e->deadline.start(Timing::ms(c.limits.timeoutSeconds));
-        e->stall.start(Timing::ms(c.limits.stallSeconds));
+        e->deadline.start(GoogleLimits::ms(c.limits.timeoutSeconds));
+        e->stall.start(GoogleLimits::ms(c.limits.stallSeconds));
         connect(reply, &QNetworkReply::uploadProgress, this, [e] { e->stall.start(); });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this, e] {
             bool known = false;

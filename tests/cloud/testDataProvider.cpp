@@ -3,6 +3,7 @@
 
 #include "cloud/CloudSettings.h"
 #include "cloud/DataProvider.h"
+#include "cloud/GoogleLimits.h"
 #include "core/MainThread.h"
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
@@ -363,6 +364,7 @@ TEST_F(DataProviderTest, AFailedAppFolderCheckIsAskedAgainByTheNextUpload)
 {
     signInFirst();
     Timing::setScale(0.01);
+    GoogleLimits::setTimeScale(0.01);
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const QString driveApi = InstallSettings::shared().string(QStringLiteral("google/driveApi"));
@@ -381,4 +383,5 @@ TEST_F(DataProviderTest, AFailedAppFolderCheckIsAskedAgainByTheNextUpload)
     EXPECT_EQ(waitForValue(message, 10000), QStringLiteral("NO"));
     EXPECT_EQ(server->filesNamed(QStringLiteral("Screen_1.png")).size(), 1);
     Timing::setScale(1.0);
+    GoogleLimits::setTimeScale(1.0);
 }

@@ -218,13 +218,12 @@ TEST_F(GoogleSignInTest, TheSystemKeyringKeepsTheSignInForTheNextClient)
 // waiting, and everybody waiting is answered by the new one.
 TEST_F(GoogleSignInTest, ANewAttemptReplacesTheSignInStillWaiting)
 {
-    Timing::setScale(0.02);
     browser.follow = false;
     auto client = makeClient();
     std::optional<bool> first;
     client->runSigninDrive([&first](bool ok) { first = ok; });
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return browser.opened.size() == 1; }));
-    TestEnvironment::waitFor([] { return false; }, Timing::ms(GoogleSignIn::kJoinSeconds) + 50);
+    TestEnvironment::waitFor([] { return false; }, int(GoogleSignIn::kJoinSeconds * 1000) + 50);
 
     QSignalSpy notices(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
     browser.follow = true;
@@ -235,7 +234,6 @@ TEST_F(GoogleSignInTest, ANewAttemptReplacesTheSignInStillWaiting)
     EXPECT_EQ(browser.opened.size(), 2);
     EXPECT_TRUE(client->isSignedIn());
     EXPECT_EQ(notices.count(), 0) << "the replaced sign-in is not a failure to tell";
-    Timing::setScale(1.0);
 }
 
 // The screen shown while the browser is waited for: Cancel, Escape and the window's close button each end the

@@ -75,6 +75,7 @@ protected:
     {
         CloudTest::SetUp();
         Timing::setScale(kScale);
+        GoogleLimits::setTimeScale(kScale);
         InstallSettings::shared().set(QStringLiteral("google/downloadMaxMegabytes"), 8);
         peer = std::make_unique<HostilePeer>(GetParam().behaviour, qint64(400) * 1024 * 1024);
         peer->setOpensUploadSessions(GetParam().operation == Operation::upload);
@@ -101,6 +102,7 @@ protected:
         GoogleService::driveService().setAuthorizer(std::nullopt);
         peer.reset();
         Timing::setScale(1.0);
+        GoogleLimits::setTimeScale(1.0);
         CloudTest::TearDown();
     }
 
