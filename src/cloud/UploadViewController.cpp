@@ -65,6 +65,7 @@ UploadViewController::UploadViewController(QWidget* parent)
     m_uploadingStatusLbl->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     m_progressLbl = new QLabel(m_uploadBarView);
     m_progressLbl->setObjectName(QStringLiteral("uploadProgressLbl"));
+    m_progressLbl->setTextFormat(Qt::PlainText);
     m_progressLbl->setFont(WidgetStyle::font(12));
     m_progressLbl->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
                                      .arg(WidgetStyle::navyColor().name()));

@@ -11,6 +11,7 @@
 #include "widgets/Alert.h"
 #include "widgets/FakeAlertDisplay.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +167,19 @@ TEST_F(UploadBarTest, FilesAlreadyOnTheDriveAreReportedAsSkippedAndBytesAreShown
     EXPECT_EQ(alertTitles(), QStringList{"Nothing uploaded"});
     EXPECT_TRUE(alerts.shown.first().panel.informativeText.contains(QStringLiteral("b.png")));
     EXPECT_EQ(server->filesNamed(QStringLiteral("b.png")).size(), 1);
+}
+
+// The name of the file on its way reads as it is, also one that looks like markup.
+TEST_F(UploadBarTest, TheFileOnItsWayIsNamedAsItIs)
+{
+    const QString name = QStringLiteral("<h1>a&amp;.png");
+    showBar(UploadType::gdrive, files({name}));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0; }, 15000));
+    EXPECT_EQ(alertTitles(), QStringList{"Upload to drive is Success"});
+    const auto* line = bar->findChild<QLabel*>(QStringLiteral("uploadProgressLbl"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), name + QStringLiteral(": 14 bytes of 14 bytes"));
+    EXPECT_EQ(line->textFormat(), Qt::PlainText);
 }
 
 TEST_F(UploadBarTest, TheCancelDestinationShowsTheCountAndStartsNothing)
