@@ -11,7 +11,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6opengl6-dev libgl-dev libxkbcommon-dev qtkeychain-qt6-dev
   # vision and media
   libopencv-dev libopencv-contrib-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavdevice-dev libavutil-dev ffmpeg
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavdevice-dev libavutil-dev ffmpeg
   # screen recording on Wayland: the portal's screen cast arrives over PipeWire
   libpipewire-0.3-dev
   # the movie player: Qt Multimedia's backends, GStreamer's demuxers (QuickTime, MP4) and its H.264 decoders

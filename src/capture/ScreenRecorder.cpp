@@ -131,6 +131,8 @@ QString ScreenRecorder::failureMessage(const RecordingOutcome& outcome)
 
 void ScreenRecorder::finished(const RecordingOutcome& outcome)
 {
+    // The engine's thread has reported its end; no thread of the recording outlives this report.
+    m_engine->join();
     m_engine.reset();
     const QString message = failureMessage(outcome);
     // A recording that never reached the disk has no file to hand on.

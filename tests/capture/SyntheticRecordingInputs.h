@@ -28,8 +28,7 @@ public:
             graph += QStringLiteral(":duration=%1").arg(seconds);
         if (realTime)
             graph += QStringLiteral(",realtime");
-        else
-            graph += stampedFromNow(QStringLiteral("setpts"));
+        graph += stampedFromNow(QString());
         return CaptureInput{QStringLiteral("lavfi"), graph, {}};
     }
     QList<AudioInputDevice> audioDevices() const override { return devices; }
@@ -42,24 +41,27 @@ public:
         if (dropEveryNthChunk > 0)
             graph += QStringLiteral(",aselect='not(eq(mod(n\\,%1)\\,0))'").arg(dropEveryNthChunk);
         if (realTime)
-            graph += QStringLiteral(",arealtime");
+            graph += QStringLiteral(",arealtime") + stampedFromNow(QStringLiteral("a"));
         else
-            graph += stampedFromOrigin(QStringLiteral("asetpts"));
+            graph += stampedFromOrigin(QStringLiteral("a"));
         return CaptureInput{QStringLiteral("lavfi"), graph, {}};
     }
 
 private:
-    // Unpaced sources count from zero and run ahead of the clock; the reader would place each on the wall clock
-    // at its first arrival, which a loaded machine makes differ between picture and sound. Stamping both from the
-    // moment the screen is opened (each recording opens it before the microphone) lines them up as devices are.
+    // Each source is stamped on the wall clock as a device stamps its captures: a paced one from the moment it is
+    // opened, which is when its pacing starts, so no stamp runs ahead of the clock and a slow reader does not move
+    // them. (Placed on the wall clock at the first frame read instead, a loaded machine that reads it late would
+    // stamp every later frame ahead of the clock, and a stop would find pictures from after it already in the file.)
+    // Unpaced sources count from zero and run ahead of the clock; both are stamped from the moment the screen is
+    // opened (each recording opens it before the microphone), which lines them up as devices are.
     mutable double m_originSeconds = 0;
-    QString stampedFromNow(const QString& filter) const
+    QString stampedFromNow(const QString& audio) const
     {
         m_originSeconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-        return stampedFromOrigin(filter);
+        return stampedFromOrigin(audio);
     }
-    QString stampedFromOrigin(const QString& filter) const
+    QString stampedFromOrigin(const QString& audio) const
     {
-        return QStringLiteral(",%1=PTS-STARTPTS+%2/TB").arg(filter).arg(m_originSeconds, 0, 'f', 3);
+        return QStringLiteral(",%1settb=AVTB,%1setpts=PTS-STARTPTS+%2/TB").arg(audio).arg(m_originSeconds, 0, 'f', 3);
     }
 };
