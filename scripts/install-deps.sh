@@ -20,7 +20,7 @@ PACKAGES=(
   libsodium-dev libudev-dev libv4l-dev libsqlite3-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool dbus dbus-x11 gnome-keyring libsecret-tools python3-dbusmock pulseaudio pipewire pipewire-bin
+  xvfb xauth xdotool libxcb1-dev dbus dbus-x11 gnome-keyring libsecret-tools python3-dbusmock pulseaudio pipewire pipewire-bin
   gstreamer1.0-rtsp libgstrtspserver-1.0-dev gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   # look and feel
   fonts-open-sans breeze-icon-theme

@@ -20,11 +20,9 @@ extern "C" {
 namespace {
 // A recording that stops taking sound (its own thread held up) loses the oldest beyond this.
 constexpr int64_t kMostQueuedUs = 10 * 1000000;
-// A device's own stamp is believed when it puts the sound at most this long before its arrival.
-constexpr int64_t kMostDeviceLatencyUs = 1000000;
 // The sound's clock follows its sample count; stamps that put it this much earlier, or (a stall, lost sound) this
 // much later, move it.
-constexpr int64_t kEarlierUs = 10000;
+constexpr int64_t kEarlierUs = 2000;
 constexpr int64_t kLaterUs = 60000;
 
 // The wall-clock moments of a stream of sound, by its sample count: steady against the jitter of its arrival, moved
@@ -153,12 +151,11 @@ void MicrophoneFeed::read(const std::shared_ptr<Shared>& shared, const CaptureIn
             }
             converter.reset(made);
         }
-        // Sound cannot arrive before it is captured: a stamp later than that (a monitor's negative latency, a decoder's
-        // guess) is not the device's, and neither is one far earlier; then the arrival stands in for it.
+        // A live device's sound is placed by its arrival, less its length: the device's own stamps (PulseAudio's
+        // latency reckoning) stray by tens of milliseconds from one recording to the next, and may even lie ahead
+        // of the arrival. Arrivals only come late, so the sound's clock keeps to the earliest of them.
         const int64_t lengthUs = int64_t(frame->nb_samples) * 1000000 / std::max(1, frame->sample_rate);
-        int64_t stampUs = arrivalUs - lengthUs;
-        if (wallUs <= stampUs && wallUs >= stampUs - kMostDeviceLatencyUs)
-            stampUs = wallUs;
+        int64_t stampUs = input.live ? arrivalUs - lengthUs : wallUs;
         // What the converter still holds from earlier frames comes out first.
         stampUs -= swr_get_delay(converter.get(), 1000000);
         Chunk chunk{0, FFmpegPtr<AVFrame>(av_frame_alloc())};

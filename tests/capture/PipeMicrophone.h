@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -34,7 +35,9 @@ public:
     bool start(const QString& fifo, BeepTrigger trigger = {})
     {
         m_trigger = std::move(trigger);
-        m_fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+        // The server holds the pipe open; one that stops reading it (nothing records) makes the feed lose blocks,
+        // as a sound card's unread periods are lost, rather than block.
+        m_fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (m_fd < 0)
             return false;
         m_running = true;
@@ -92,11 +95,8 @@ private:
             const int64_t wait = boundary - wallUs();
             if (wait > 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(wait));
-            if (!m_stalled) {
-                const auto bytes = ssize_t(block.size() * sizeof(int16_t));
-                if (::write(m_fd, block.data(), size_t(bytes)) != bytes)
-                    return;
-            }
+            if (!m_stalled && ::write(m_fd, block.data(), block.size() * sizeof(int16_t)) < 0 && errno != EAGAIN)
+                return;
         }
     }
 

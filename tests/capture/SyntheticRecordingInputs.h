@@ -18,23 +18,34 @@ public:
     QList<AudioInputDevice> devices{{QStringLiteral("sine"), QStringLiteral("Test tone")}};
     // The screen grab refuses to open, as a display that may not be captured.
     bool screenRefuses = false;
+    // In place of the test pattern and the tone, a black screen that turns white for 200 ms every two seconds while
+    // a 100 ms beep starts in the sound (FlashBeepRig::events finds both).
+    bool flashBeep = false;
 
     std::optional<CaptureInput> screen() const override
     {
         if (screenRefuses)
             return CaptureInput{QStringLiteral("lavfi"), QStringLiteral("nosuchsource"), {}};
-        QString graph = QStringLiteral("testsrc2=size=%1:rate=%2").arg(videoSize).arg(frameRate);
+        QString graph = QStringLiteral("%1size=%2:rate=%3")
+                            .arg(flashBeep ? QStringLiteral("color=c=black:") : QStringLiteral("testsrc2="))
+                            .arg(videoSize)
+                            .arg(frameRate);
         if (seconds > 0)
             graph += QStringLiteral(":duration=%1").arg(seconds);
+        if (flashBeep)
+            graph += QStringLiteral(",drawbox=color=white:t=fill:enable='lt(mod(t\\,2)\\,0.2)'");
         if (realTime)
             graph += QStringLiteral(",realtime");
         graph += stampedFromNow(QString());
-        return CaptureInput{QStringLiteral("lavfi"), graph, {}};
+        return CaptureInput{QStringLiteral("lavfi"), graph, {}, realTime};
     }
     QList<AudioInputDevice> audioDevices() const override { return devices; }
     CaptureInput microphone(const AudioInputDevice&) const override
     {
-        QString graph = QStringLiteral("sine=frequency=440:sample_rate=48000");
+        // The beep's start is exact to the sample.
+        QString graph = flashBeep ? QStringLiteral("aevalsrc=exprs='0.5*sin(2*PI*1000*t)*lt(mod(t\\,2)\\,0.1)'"
+                                                   ":sample_rate=48000")
+                                  : QStringLiteral("sine=frequency=440:sample_rate=48000");
         if (seconds > 0)
             graph += QStringLiteral(":duration=%1").arg(seconds);
         graph += QStringLiteral(",asetnsamples=n=960");
@@ -44,7 +55,7 @@ public:
             graph += QStringLiteral(",arealtime") + stampedFromNow(QStringLiteral("a"));
         else
             graph += stampedFromOrigin(QStringLiteral("a"));
-        return CaptureInput{QStringLiteral("lavfi"), graph, {}};
+        return CaptureInput{QStringLiteral("lavfi"), graph, {}, realTime};
     }
 
 private:

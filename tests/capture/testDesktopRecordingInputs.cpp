@@ -1,3 +1,4 @@
+#include "FlashBeepRig.h"
 #include "MovieProbe.h"
 #include "OwnDisplayServer.h"
 #include "OwnSoundServer.h"
@@ -99,6 +100,33 @@ TEST_F(DesktopRecording, RecordsTheChosenPulseAudioMicrophone)
     EXPECT_EQ(voice->codec, QStringLiteral("aac"));
     EXPECT_NEAR(video->duration, 2.0, 0.5);
     EXPECT_NEAR(voice->duration, video->duration, 0.1);
+}
+
+// A beep made as the screen flashes plays with the flash: the picture shows a flash from the next grab on (0 to 33 ms
+// later), and sound that once led the picture by a tenth of a second or more now keeps within a bound that a busy
+// machine's late grabs still meet (the benchmark holds the 40 ms target).
+TEST(RecordingSync, EachBeepPlaysWithItsFlash)
+{
+    FlashBeepRig rig;
+    QString why;
+    if (!rig.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    Preferences::resetShared();
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("1"));
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicComboxValue), QStringLiteral("classroom_mic"));
+    Preferences::shared().removeObjectForKey(QLatin1String(PreferenceKeys::kVideoQuality));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Video_sync.mov"));
+    ScreenRecorder recorder(QUrl::fromLocalFile(file), std::make_shared<DesktopRecordingInputs>());
+    recorder.startRecording();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return recorder.elapsedSeconds() >= 9.0; }, 30000));
+    bool done = false;
+    recorder.stopRecording([&](bool ok) { done = ok; });
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return done; }, 10000));
+
+    const QList<double> offsets = FlashBeepEvents::of(file).offsets();
+    ASSERT_GE(offsets.size(), 3);
+    EXPECT_LE(std::abs(FlashBeepEvents::mean(offsets)), 0.08) << FlashBeepEvents::mean(offsets);
 }
 
 struct StallCase {

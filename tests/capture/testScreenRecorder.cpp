@@ -1,3 +1,4 @@
+#include "FlashBeepEvents.h"
 #include "MovieProbe.h"
 #include "SyntheticRecordingInputs.h"
 
@@ -286,6 +287,27 @@ TEST_F(ScreenRecorderTest, SoundStaysWithThePictureWhenTheMicrophoneLosesBuffers
     ASSERT_TRUE(video && sound);
     EXPECT_NEAR(video->duration, 6.0, 0.1);
     EXPECT_NEAR(sound->duration, video->duration, 0.04);
+}
+
+// Sound and picture captured at the same moment play at the same moment: each beep of the synthetic microphone
+// meets the flash of the synthetic screen it was made with, in every format.
+TEST_F(ScreenRecorderTest, EachBeepMeetsItsFlash)
+{
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("1"));
+    inputs->flashBeep = true;
+    inputs->realTime = false;
+    inputs->seconds = 7;
+    for (const char* extension : {".mov", ".flv", ".mpg"}) {
+        const QString file = path("Video_sync") + QLatin1String(extension);
+        auto r = recorder(file);
+        r->startRecording();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !r->isRecording(); }, 30000));
+        const FlashBeepEvents events = FlashBeepEvents::of(file);
+        const QList<double> offsets = events.offsets();
+        ASSERT_GE(offsets.size(), 3) << extension << " flashes " << events.flashes.size() << " beeps " << events.beeps.size();
+        for (double offset : offsets)
+            EXPECT_NEAR(offset, 0.0, 0.012) << extension << " offsets " << offsets.size();
+    }
 }
 
 struct EndCase {
