@@ -81,18 +81,11 @@ int main(int argc, char** argv)
     report("start", offsets.mid(0, each));
     report("end", offsets.mid(offsets.size() - each));
     // Each stream against the moments the flashes and beeps were made, to tell which one strays.
-    auto lateness = [&](const QList<double>& found) {
-        QList<double> late;
-        for (int64_t madeUs : rig.flashedUs()) {
-            const double made = (double(madeUs) - originUs) / 1e6;
-            double nearest = 1e9;
-            for (double at : found)
-                if (std::abs(at - made) < std::abs(nearest))
-                    nearest = at - made;
-            if (std::abs(nearest) < 1.0)
-                late << nearest;
-        }
-        return FlashBeepEvents::mean(late) * 1000;
+    QList<double> made;
+    for (int64_t madeUs : rig.flashedUs())
+        made << (double(madeUs) - originUs) / 1e6;
+    auto lateness = [&made](const QList<double>& found) {
+        return FlashBeepEvents::mean(FlashBeepEvents::distances(made, found)) * 1000;
     };
     std::printf("  beeps %+.1f ms and flashes %+.1f ms from the moments they were made (the clock's reading of the start "
                 "is good to a few ms)\n",

@@ -20,14 +20,17 @@ struct FlashBeepEvents {
     QList<double> beeps;
 
     // For each flash, the nearest beep less the flash, in seconds; a flash with no beep within a second is left out.
-    QList<double> offsets() const
+    QList<double> offsets() const { return distances(flashes, beeps); }
+
+    // For each moment of from, the nearest of to less it; one with nothing within a second is left out.
+    static QList<double> distances(const QList<double>& from, const QList<double>& to)
     {
         QList<double> found;
-        for (double flash : flashes) {
+        for (double moment : from) {
             double nearest = 1e9;
-            for (double beep : beeps)
-                if (std::abs(beep - flash) < std::abs(nearest))
-                    nearest = beep - flash;
+            for (double other : to)
+                if (std::abs(other - moment) < std::abs(nearest))
+                    nearest = other - moment;
             if (std::abs(nearest) < 1.0)
                 found << nearest;
         }
