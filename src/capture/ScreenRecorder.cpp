@@ -123,7 +123,7 @@ QString ScreenRecorder::failureMessage(const RecordingOutcome& outcome)
         return QStringLiteral("The recording stopped because it reached the file’s maximum duration.");
     case RecordingEnd::diskFull: return QStringLiteral("The recording stopped because the disk is full.");
     case RecordingEnd::noDataCaptured:
-        return QStringLiteral("Cannot record, please grant Drelmo permission to access your screen recording.");
+        return QStringLiteral("Cannot record, please grant Velmo permission to access your screen recording.");
     case RecordingEnd::failed: return QStringLiteral("The recording stopped: ") + outcome.detail;
     }
     return QString();

@@ -26,7 +26,7 @@ namespace {
 
 const QString kTokenKey = QLatin1String(PortalRecordingInputs::kRestoreTokenKey);
 const QString kPermissionMessage =
-    QStringLiteral("Cannot record, please grant Drelmo permission to access your screen recording.");
+    QStringLiteral("Cannot record, please grant Velmo permission to access your screen recording.");
 
 class RecordingDelegate : public ScreenRecorderDelegate {
 public:

@@ -242,7 +242,7 @@ TEST_F(RecordingControlTest, AFailureIsShownThenTheControlsReturnToIdle)
     AlertMessageViewController* alert = Alert::shared().presentedCustomAlert();
     EXPECT_EQ(alert->messageLabel()->text() + alert->informativeLabel()->text(),
               QStringLiteral("That is an error!")
-                  + QStringLiteral("Cannot record, please grant Drelmo permission to access your screen recording."));
+                  + QStringLiteral("Cannot record, please grant Velmo permission to access your screen recording."));
     EXPECT_FALSE(control->isTimerRunning());
     EXPECT_TRUE(control->recordEnabled());
     QTest::mouseClick(alert->acceptButton(), Qt::LeftButton);

@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"DiskFull", RecordingLimits{}, false, "/dev/full", "The recording stopped because the disk is full.",
                 false},
         EndCase{"NoPictureCaptured", RecordingLimits{}, true, nullptr,
-                "Cannot record, please grant Drelmo permission to access your screen recording.", false}),
+                "Cannot record, please grant Velmo permission to access your screen recording.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenRecorderTest, StoppingARecorderThatNeverStartedStillCompletes)
