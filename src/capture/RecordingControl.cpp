@@ -15,7 +15,6 @@
 #include "livehost/LiveToolHost.h"
 #include "platform/MediaCaptureAuthorization.h"
 #include "store/AppFolders.h"
-#include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 #include "widgets/Alert.h"
 
@@ -209,10 +208,7 @@ void RecordingControl::startRecording()
     m_recordTimerView->show();
     m_recordTimerView->raise();
     const QString name = QStringLiteral("Video_") + m_timestamp() + fileExtension();
-    createAppFolders();
-    const std::optional<QUrl> folder = GlobalObjects::shared().qorxRecordingPath;
-    const QUrl destination =
-        QUrl::fromLocalFile(QDir(folder ? folder->toLocalFile() : QString()).filePath(name));
+    const QUrl destination = QUrl::fromLocalFile(QDir(libraryRecordingFolder()).filePath(name));
     VLOG_INFO(QStringLiteral("destinationURL") + destination.toLocalFile());
     using Status = MediaCaptureAuthorization::Status;
     switch (m_authorization.authorizationStatus(MediaCaptureAuthorization::Media::video)) {
