@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -252,7 +253,7 @@ void RecordingControl::stopRecording(bool keepPauseImage)
     m_recordPause = false;
     m_recorderLbl->setText(text("RECORD"));
     m_recordTimerView->hide();
-    CaptureToast::show(m_host.panelParent(), localized(StatusMessage::recordingFinished));
+    showFinished();
     if (!keepPauseImage)
         CaptureIcon::show(m_pausePlayImgView, QStringLiteral("QxPlay"));
     // Access withdrawn during the recording leaves the recorder and its clock running until the window closes.
@@ -338,8 +339,22 @@ void RecordingControl::finishRecordingUI()
     m_recordPause = false;
     m_recorderLbl->setText(text("RECORD"));
     m_recordTimerView->hide();
-    CaptureToast::show(m_host.panelParent(), localized(StatusMessage::recordingFinished));
+    showFinished();
     CaptureIcon::show(m_pausePlayImgView, QStringLiteral("QxPlay"));
+}
+
+void RecordingControl::showFinished()
+{
+    QString note = localized(StatusMessage::recordingFinished);
+    if (m_screenRecorder) {
+        QString folder = QFileInfo(m_screenRecorder->destination().toLocalFile()).absolutePath();
+        const QString home = QDir::homePath();
+        if (folder.startsWith(home + QLatin1Char('/')))
+            folder = QStringLiteral("~") + folder.mid(home.size());
+        note += QLatin1Char('\n') + text("Saved in %1").arg(folder);
+    }
+    // Long enough to read where the file went.
+    CaptureToast::show(m_host.panelParent(), note, 4.0);
 }
 
 void RecordingControl::windowClosing()

@@ -84,6 +84,8 @@ private:
     void setRecordEnabled(bool enabled);
     void showClock();
     void windowClosing();
+    // "Recording Finished", and where the file goes.
+    void showFinished();
 
     LiveToolHost& m_host;
     CaptureUpload& m_upload;

@@ -122,7 +122,8 @@ TEST_F(RecordingControlTest, RecordsIntoTheRecordingFolderAndReturnsToIdle)
     EXPECT_EQ(control->recorderLbl()->text(), QStringLiteral("RECORD"));
     EXPECT_TRUE(control->recordTimerView()->isHidden());
     EXPECT_FALSE(control->isTimerRunning());
-    EXPECT_TRUE(toastShows(QStringLiteral("Recording Finished")));
+    // The note says where the file goes.
+    EXPECT_TRUE(toastShows(QStringLiteral("Recording Finished\nSaved in ~/Velmo/Recording")));
     waitForFile(recordingPath(QStringLiteral(".flv")));
     // Whatever the name says, the data is a movie ffprobe reads.
     const MovieProbe probe = MovieProbe::of(recordingPath(QStringLiteral(".flv")));
