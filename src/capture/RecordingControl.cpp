@@ -3,6 +3,7 @@
 #include "CaptureIcon.h"
 #include "CaptureToast.h"
 #include "CaptureUpload.h"
+#include "RecordingFinisher.h"
 #include "ScreenRecorder.h"
 
 #include "core/GlobalVariables.h"
@@ -41,12 +42,14 @@ bool preferredMicrophone()
 
 RecordingControl::RecordingControl(LiveToolHost& host, CaptureUpload& upload,
                                    std::shared_ptr<const RecordingInputs> inputs,
-                                   MediaCaptureAuthorization& authorization, Timestamp timestamp, QObject* parent)
+                                   MediaCaptureAuthorization& authorization, RecordingFinisher& finisher,
+                                   Timestamp timestamp, QObject* parent)
     : QObject(parent)
     , m_host(host)
     , m_upload(upload)
     , m_inputs(std::move(inputs))
     , m_authorization(authorization)
+    , m_finisher(&finisher)
     , m_timestamp(timestamp ? std::move(timestamp) : Timestamp([] { return Utilize::shared().captureTimestamp(); }))
 {
     m_recordTimer.setInterval(Timing::ms(1.0));
@@ -57,9 +60,9 @@ RecordingControl::RecordingControl(LiveToolHost& host, CaptureUpload& upload,
 
 RecordingControl::~RecordingControl()
 {
-    // The window's views may already be gone; ours go with their parent.
-    if (m_screenRecorder)
-        m_screenRecorder->setDelegate(nullptr);
+    // Gone with a window that never announced its closing: the window's views may be gone already, so the notes
+    // about the file have nowhere to show.
+    letGo(nullptr);
 }
 
 void RecordingControl::buildViews()
@@ -239,8 +242,8 @@ void RecordingControl::startScreenRecorder(bool granted, const QUrl& destination
 
 void RecordingControl::makeRecorder(const QUrl& destination)
 {
-    if (m_screenRecorder)
-        m_screenRecorder->setDelegate(nullptr);
+    // The last recording may still be finishing its file: it reports to the finisher now.
+    letGo(m_host.panelParent());
     m_screenRecorder = std::make_unique<ScreenRecorder>(destination, m_inputs);
     m_screenRecorder->setDelegate(this);
     m_screenRecorder->startRecording();
@@ -359,10 +362,20 @@ void RecordingControl::showFinished()
 
 void RecordingControl::windowClosing()
 {
-    if (!m_recordEnabled || !m_screenRecorder)
-        return;
-    // The file is finalised even though the window, and this control with it, goes now.
-    m_screenRecorder->setDelegate(nullptr);
-    m_screenRecorder->stopRecording();
+    // The file is finished, uploaded and any failure told after the window, and this control with it, has gone.
     m_recordTimer.stop();
+    letGo(m_host.panelParent());
+}
+
+void RecordingControl::letGo(QWidget* toastsOver)
+{
+    if (!m_screenRecorder)
+        return;
+    if (m_finisher) {
+        m_finisher->adopt(std::move(m_screenRecorder), toastsOver);
+        return;
+    }
+    // The finisher went first (with the window that made it): the file is finished unreported as the recorder goes.
+    m_screenRecorder->setDelegate(nullptr);
+    m_screenRecorder.reset();
 }

@@ -85,7 +85,8 @@ void ScreenRecorder::startRecording()
 
 void ScreenRecorder::stopRecording(std::function<void(bool)> completion)
 {
-    if (!m_session->isRunning()) {
+    // Once the engine has gone the reports are made; until then (even past the file's end) the completion waits.
+    if (!m_engine) {
         if (completion)
             completion(true);
         return;

@@ -94,7 +94,7 @@ void CameraFullScreenVC::makeRecordingTools()
 {
     auto* upload = new CaptureUpload(*this, this);
     auto* recording = new RecordingControl(*this, *upload, desktopRecordingInputs(),
-                                           MediaCaptureAuthorization::shared(), {}, this);
+                                           MediaCaptureAuthorization::shared(), *m_recordings, {}, this);
     delete recordClickView;
     delete recordTimerView;
     microphoneImgView = nullptr;
