@@ -229,15 +229,20 @@ void RecordingControl::startRecording()
         break;
     case Status::denied:
     case Status::restricted:
-        VLOG_WARNING(QStringLiteral("Recording refused: no access to video capture"));
+        startScreenRecorder(false, destination);
         break;
     }
 }
 
 void RecordingControl::startScreenRecorder(bool granted, const QUrl& destination)
 {
-    if (granted)
+    if (granted) {
         makeRecorder(destination);
+        return;
+    }
+    // Nothing is recorded: the controls say why and return to idle rather than show a clock that never runs.
+    VLOG_WARNING(QStringLiteral("Recording refused: no access to the screen"));
+    screenRecorderDidFail(ScreenRecorder::failureMessage(RecordingOutcome{RecordingEnd::noDataCaptured, {}, false}));
 }
 
 void RecordingControl::makeRecorder(const QUrl& destination)

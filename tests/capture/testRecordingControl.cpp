@@ -256,14 +256,20 @@ TEST_F(RecordingControlTest, AccessIsAskedFirstAndDeniedAccessRecordsNothing)
     control->recorderAction();
     waitForFile(recordingPath(QStringLiteral(".mov")));
 
+    // Refused access records nothing, and says so rather than show a clock that never runs.
     authorization.status = MediaCaptureAuthorization::Status::denied;
     stamp = QStringLiteral("17-12-2026_101700");
     makeControl();
     control->recorderAction();
-    EXPECT_TRUE(control->recordEnabled());
     EXPECT_EQ(control->screenRecorder(), nullptr);
-    control->recorderAction();
-    EXPECT_FALSE(control->recordEnabled());
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return Alert::shared().presentedCustomAlert() != nullptr; }, 10000));
+    AlertMessageViewController* alert = Alert::shared().presentedCustomAlert();
+    EXPECT_EQ(alert->informativeLabel()->text(),
+              QStringLiteral("Cannot record, please grant Velmo permission to access your screen recording."));
+    QTest::mouseClick(alert->acceptButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !control->recordEnabled(); }));
+    EXPECT_EQ(control->recorderLbl()->text(), QStringLiteral("RECORD"));
+    EXPECT_TRUE(control->recordTimerView()->isHidden());
     EXPECT_FALSE(QFileInfo::exists(recordingPath(QStringLiteral(".mov"))));
 }
 
