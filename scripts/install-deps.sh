@@ -11,7 +11,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6opengl6-dev libgl-dev libxkbcommon-dev qtkeychain-qt6-dev
   # vision and media
   libopencv-dev libopencv-contrib-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavdevice-dev libavutil-dev ffmpeg
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavdevice-dev libavutil-dev ffmpeg
   # screen recording on Wayland: the portal's screen cast arrives over PipeWire
   libpipewire-0.3-dev
   # the movie player: Qt Multimedia's backends, GStreamer's demuxers (QuickTime, MP4) and its H.264 decoders
@@ -20,7 +20,7 @@ PACKAGES=(
   libsodium-dev libudev-dev libv4l-dev libsqlite3-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool dbus dbus-x11 gnome-keyring libsecret-tools python3-dbusmock pulseaudio pipewire pipewire-bin
+  xvfb xauth xdotool libxcb1-dev dbus dbus-x11 gnome-keyring libsecret-tools python3-dbusmock pulseaudio pipewire pipewire-bin
   gstreamer1.0-rtsp libgstrtspserver-1.0-dev gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   # look and feel
   fonts-open-sans breeze-icon-theme

@@ -40,7 +40,7 @@
 #include "viewers/ViewallVC.h"
 #include "widgets/Coordinator.h"
 
-void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hubPages)
+void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hubPages, RecordingFinisher* recordings)
 {
     auto& c = Coordinator::shared();
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HomeVC"), [] { return new HomeVC; });
@@ -69,7 +69,8 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [] { return new CameraFullScreenVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"),
+                     [recordings] { return new CameraFullScreenVC(recordings); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("UploadViewController"), [] { return new UploadViewController; });

@@ -8,6 +8,9 @@
 // starts a new copy of the application and ends this one (false when the copy could not be started); the
 // access-point set-up offers it on a network problem, and without it returns to the home window instead.
 // hubPages makes the settings hub's web pages; without it they offer their address for the desktop's browser.
+// recordings finishes the recordings a live window lets go of (see CameraFullScreenVC).
+class RecordingFinisher;
 namespace Screens {
-void registerAll(std::function<bool()> relaunch = {}, HubWebPage::Factory hubPages = {});
+void registerAll(std::function<bool()> relaunch = {}, HubWebPage::Factory hubPages = {},
+                 RecordingFinisher* recordings = nullptr);
 }

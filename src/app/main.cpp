@@ -7,7 +7,9 @@
 #include "app/SingleInstanceGuard.h"
 #include "app/StartupProfile.h"
 #include "app/WindowController.h"
+#include "capture/RecordingFinisher.h"
 #include "core/MainThread.h"
+#include "core/Singleton.h"
 #include "display/VisionEngine.h"
 #include "store/CoreDataManager.h"
 #include "widgets/Alert.h"
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -52,9 +55,13 @@ int main(int argc, char* argv[])
     LateModules modules;
     VisionEngine::setShared(&modules.visionEngine());
     ApplicationRelauncher relauncher(guard);
-    StartupProfile::measure(QStringLiteral("Screens::registerAll"), [&relauncher, &modules] {
+    // Recordings still finishing their files when their live window goes; quitting waits for them (at most ten
+    // seconds) rather than cut them off.
+    RecordingFinisher recordings;
+    recordings.holdQuitOf(app);
+    StartupProfile::measure(QStringLiteral("Screens::registerAll"), [&relauncher, &modules, &recordings] {
         Screens::registerAll([&relauncher] { return relauncher.relaunch(); },
-                             [&modules](const QString& title) { return modules.makeHubPage(title); });
+                             [&modules](const QString& title) { return modules.makeHubPage(title); }, &recordings);
     });
     AppDelegate delegate;
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {
@@ -78,5 +85,12 @@ int main(int argc, char* argv[])
     QObject::connect(&app, &QApplication::aboutToQuit, &app, [&delegate] { delegate.applicationWillTerminate(); });
     const int code = app.exec();
     dropPendingHandOffs();
+    if (!recordings.isIdle()) {
+        // Past the bound a recording still writes on its own thread; it keeps what its file's fragments hold, and the
+        // process ends without taking apart the objects that thread may still touch.
+        VLOG_ERROR(QStringLiteral("Quitting with a recording unfinished"));
+        flushTroubleshootLog();
+        std::_Exit(code);
+    }
     return code;
 }

@@ -43,6 +43,10 @@ bool CaptureInputReader::open(const CaptureInput& input, Media media, QString* e
     AVDictionary* options = nullptr;
     for (const auto& [key, value] : input.options)
         av_dict_set(&options, key.constData(), value.constData(), 0);
+    // A grab announces its rate; read ahead to measure it, its first pictures would be older than the recording's
+    // start by the time they are read.
+    if (media == Media::video)
+        av_dict_set(&options, "fpsprobesize", "0", 0);
     AVFormatContext* raw = nullptr;
     const int opened = avformat_open_input(&raw, input.url.toUtf8().constData(), format, &options);
     av_dict_free(&options);

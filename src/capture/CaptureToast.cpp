@@ -9,14 +9,14 @@
 #include <QPointer>
 #include <QTimer>
 
-void CaptureToast::show(QWidget* over, const QString& message)
+void CaptureToast::show(QWidget* over, const QString& message, double seconds)
 {
     if (!over)
         return;
     auto* toast = new ToastView(message, over);
     toast->show();
     QPointer<QWidget> guard(toast);
-    QTimer::singleShot(Timing::ms(1.0), toast, [guard] {
+    QTimer::singleShot(Timing::ms(seconds), toast, [guard] {
         if (guard)
             fadeOutToast(guard);
     });

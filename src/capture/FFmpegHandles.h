@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -16,6 +17,7 @@ struct FFmpegFreer {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
     void operator()(SwsContext* s) const { sws_freeContext(s); }
     void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+    void operator()(SwrContext* s) const { swr_free(&s); }
 };
 
 // An opened input.

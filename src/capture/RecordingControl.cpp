@@ -3,6 +3,7 @@
 #include "CaptureIcon.h"
 #include "CaptureToast.h"
 #include "CaptureUpload.h"
+#include "RecordingFinisher.h"
 #include "ScreenRecorder.h"
 
 #include "core/GlobalVariables.h"
@@ -15,13 +16,13 @@
 #include "livehost/LiveToolHost.h"
 #include "platform/MediaCaptureAuthorization.h"
 #include "store/AppFolders.h"
-#include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 #include "widgets/Alert.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -41,12 +42,14 @@ bool preferredMicrophone()
 
 RecordingControl::RecordingControl(LiveToolHost& host, CaptureUpload& upload,
                                    std::shared_ptr<const RecordingInputs> inputs,
-                                   MediaCaptureAuthorization& authorization, Timestamp timestamp, QObject* parent)
+                                   MediaCaptureAuthorization& authorization, RecordingFinisher& finisher,
+                                   Timestamp timestamp, QObject* parent)
     : QObject(parent)
     , m_host(host)
     , m_upload(upload)
     , m_inputs(std::move(inputs))
     , m_authorization(authorization)
+    , m_finisher(&finisher)
     , m_timestamp(timestamp ? std::move(timestamp) : Timestamp([] { return Utilize::shared().captureTimestamp(); }))
 {
     m_recordTimer.setInterval(Timing::ms(1.0));
@@ -57,9 +60,9 @@ RecordingControl::RecordingControl(LiveToolHost& host, CaptureUpload& upload,
 
 RecordingControl::~RecordingControl()
 {
-    // The window's views may already be gone; ours go with their parent.
-    if (m_screenRecorder)
-        m_screenRecorder->setDelegate(nullptr);
+    // Gone with a window that never announced its closing: the window's views may be gone already, so the notes
+    // about the file have nowhere to show.
+    letGo(nullptr);
 }
 
 void RecordingControl::buildViews()
@@ -209,10 +212,7 @@ void RecordingControl::startRecording()
     m_recordTimerView->show();
     m_recordTimerView->raise();
     const QString name = QStringLiteral("Video_") + m_timestamp() + fileExtension();
-    createAppFolders();
-    const std::optional<QUrl> folder = GlobalObjects::shared().qorxRecordingPath;
-    const QUrl destination =
-        QUrl::fromLocalFile(QDir(folder ? folder->toLocalFile() : QString()).filePath(name));
+    const QUrl destination = QUrl::fromLocalFile(QDir(libraryRecordingFolder()).filePath(name));
     VLOG_INFO(QStringLiteral("destinationURL") + destination.toLocalFile());
     using Status = MediaCaptureAuthorization::Status;
     switch (m_authorization.authorizationStatus(MediaCaptureAuthorization::Media::video)) {
@@ -229,21 +229,26 @@ void RecordingControl::startRecording()
         break;
     case Status::denied:
     case Status::restricted:
-        VLOG_WARNING(QStringLiteral("Recording refused: no access to video capture"));
+        startScreenRecorder(false, destination);
         break;
     }
 }
 
 void RecordingControl::startScreenRecorder(bool granted, const QUrl& destination)
 {
-    if (granted)
+    if (granted) {
         makeRecorder(destination);
+        return;
+    }
+    // Nothing is recorded: the controls say why and return to idle rather than show a clock that never runs.
+    VLOG_WARNING(QStringLiteral("Recording refused: no access to the screen"));
+    screenRecorderDidFail(ScreenRecorder::failureMessage(RecordingOutcome{RecordingEnd::noDataCaptured, {}, false}));
 }
 
 void RecordingControl::makeRecorder(const QUrl& destination)
 {
-    if (m_screenRecorder)
-        m_screenRecorder->setDelegate(nullptr);
+    // The last recording may still be finishing its file: it reports to the finisher now.
+    letGo(m_host.panelParent());
     m_screenRecorder = std::make_unique<ScreenRecorder>(destination, m_inputs);
     m_screenRecorder->setDelegate(this);
     m_screenRecorder->startRecording();
@@ -256,7 +261,7 @@ void RecordingControl::stopRecording(bool keepPauseImage)
     m_recordPause = false;
     m_recorderLbl->setText(text("RECORD"));
     m_recordTimerView->hide();
-    CaptureToast::show(m_host.panelParent(), localized(StatusMessage::recordingFinished));
+    showFinished();
     if (!keepPauseImage)
         CaptureIcon::show(m_pausePlayImgView, QStringLiteral("QxPlay"));
     // Access withdrawn during the recording leaves the recorder and its clock running until the window closes.
@@ -342,16 +347,40 @@ void RecordingControl::finishRecordingUI()
     m_recordPause = false;
     m_recorderLbl->setText(text("RECORD"));
     m_recordTimerView->hide();
-    CaptureToast::show(m_host.panelParent(), localized(StatusMessage::recordingFinished));
+    showFinished();
     CaptureIcon::show(m_pausePlayImgView, QStringLiteral("QxPlay"));
+}
+
+void RecordingControl::showFinished()
+{
+    QString note = localized(StatusMessage::recordingFinished);
+    if (m_screenRecorder) {
+        QString folder = QFileInfo(m_screenRecorder->destination().toLocalFile()).absolutePath();
+        const QString home = QDir::homePath();
+        if (folder.startsWith(home + QLatin1Char('/')))
+            folder = QStringLiteral("~") + folder.mid(home.size());
+        note += QLatin1Char('\n') + text("Saved in %1").arg(folder);
+    }
+    // Long enough to read where the file went.
+    CaptureToast::show(m_host.panelParent(), note, 4.0);
 }
 
 void RecordingControl::windowClosing()
 {
-    if (!m_recordEnabled || !m_screenRecorder)
-        return;
-    // The file is finalised even though the window, and this control with it, goes now.
-    m_screenRecorder->setDelegate(nullptr);
-    m_screenRecorder->stopRecording();
+    // The file is finished, uploaded and any failure told after the window, and this control with it, has gone.
     m_recordTimer.stop();
+    letGo(m_host.panelParent());
+}
+
+void RecordingControl::letGo(QWidget* toastsOver)
+{
+    if (!m_screenRecorder)
+        return;
+    if (m_finisher) {
+        m_finisher->adopt(std::move(m_screenRecorder), toastsOver);
+        return;
+    }
+    // The finisher went first (with the window that made it): the file is finished unreported as the recorder goes.
+    m_screenRecorder->setDelegate(nullptr);
+    m_screenRecorder.reset();
 }

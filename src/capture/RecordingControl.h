@@ -16,14 +16,16 @@ class LiveToolHost;
 class MediaCaptureAuthorization;
 class QLabel;
 class QWidget;
+class RecordingFinisher;
 class RecordingInputs;
 class ScreenRecorder;
 
 // The live window's record panel: the microphone switch, pause and resume, the record button and the running
 // clock. A recording goes into the library's "Recording" folder as "Video_" + time stamp + the extension chosen
 // by "VideoFileFormat"; the finished file goes to the automatic upload, a failure to an alert. The panel sits over
-// the toolbar's Record item; the clock shows while a recording runs. Closing the window stops a running recording
-// and keeps its file. Main thread only.
+// the toolbar's Record item; the clock shows while a recording runs. A recording the panel lets go of before its
+// file is done (the next one starts, the window goes) is finished by the application's RecordingFinisher, which
+// makes its reports. Main thread only.
 class RecordingControl : public QObject, public ScreenRecorderDelegate {
     Q_OBJECT
 public:
@@ -31,7 +33,8 @@ public:
     static constexpr int kRecordTag = 4;
 
     RecordingControl(LiveToolHost& host, CaptureUpload& upload, std::shared_ptr<const RecordingInputs> inputs,
-                     MediaCaptureAuthorization& authorization, Timestamp timestamp = {}, QObject* parent = nullptr);
+                     MediaCaptureAuthorization& authorization, RecordingFinisher& finisher, Timestamp timestamp = {},
+                     QObject* parent = nullptr);
     ~RecordingControl() override;
 
     // The toolbar's Record item: refreshes the microphone image and opens or closes the panel.
@@ -84,11 +87,16 @@ private:
     void setRecordEnabled(bool enabled);
     void showClock();
     void windowClosing();
+    // "Recording Finished", and where the file goes.
+    void showFinished();
+    // Hands the recorder, running or finishing, to the finisher, whose notes appear over toastsOver.
+    void letGo(QWidget* toastsOver);
 
     LiveToolHost& m_host;
     CaptureUpload& m_upload;
     std::shared_ptr<const RecordingInputs> m_inputs;
     MediaCaptureAuthorization& m_authorization;
+    QPointer<RecordingFinisher> m_finisher;
     Timestamp m_timestamp;
     bool m_recordEnabled = false;
     bool m_recordPause = false;

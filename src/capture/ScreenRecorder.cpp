@@ -85,7 +85,8 @@ void ScreenRecorder::startRecording()
 
 void ScreenRecorder::stopRecording(std::function<void(bool)> completion)
 {
-    if (!m_session->isRunning()) {
+    // Once the engine has gone the reports are made; until then (even past the file's end) the completion waits.
+    if (!m_engine) {
         if (completion)
             completion(true);
         return;
@@ -123,7 +124,7 @@ QString ScreenRecorder::failureMessage(const RecordingOutcome& outcome)
         return QStringLiteral("The recording stopped because it reached the file’s maximum duration.");
     case RecordingEnd::diskFull: return QStringLiteral("The recording stopped because the disk is full.");
     case RecordingEnd::noDataCaptured:
-        return QStringLiteral("Cannot record, please grant Drelmo permission to access your screen recording.");
+        return QStringLiteral("Cannot record, please grant Velmo permission to access your screen recording.");
     case RecordingEnd::failed: return QStringLiteral("The recording stopped: ") + outcome.detail;
     }
     return QString();
@@ -131,6 +132,8 @@ QString ScreenRecorder::failureMessage(const RecordingOutcome& outcome)
 
 void ScreenRecorder::finished(const RecordingOutcome& outcome)
 {
+    // The engine's thread has reported its end; no thread of the recording outlives this report.
+    m_engine->join();
     m_engine.reset();
     const QString message = failureMessage(outcome);
     // A recording that never reached the disk has no file to hand on.

@@ -29,7 +29,8 @@ public:
 
     // Nothing when a recording already runs.
     void startRecording();
-    // Ends the recording; completion(true) once the file is finalised, at once when nothing was recording.
+    // Ends the recording; completion(true) once the file is finalised and reported, at once when nothing was
+    // recording or the reports are made.
     void stopRecording(std::function<void(bool)> completion = {});
     void pauseRecording();
     void resumeRecording();

@@ -1,5 +1,7 @@
 #include "CameraFullScreenVC.h"
 
+#include "capture/RecordingFinisher.h"
+
 #include "CaptureDeviceWatch.h"
 #include "tools/CameraStatusReader.h"
 #include "tools/FocusControl.h"
@@ -52,8 +54,9 @@ std::function<void(const QString&)>& unavailableReporter()
 const QString kTCPConnectionDone = QStringLiteral("tCPConnectionDone");
 }
 
-CameraFullScreenVC::CameraFullScreenVC(QWidget* parent)
+CameraFullScreenVC::CameraFullScreenVC(RecordingFinisher* recordings, QWidget* parent)
     : QWidget(parent)
+    , m_recordings(recordings ? recordings : new RecordingFinisher(this))
     , camUtils(CamUtils::shared())
     , loaderView(LoaderView::shared())
 {

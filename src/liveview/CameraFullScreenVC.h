@@ -33,6 +33,7 @@ class CameraStatusReader;
 class CaptureTool;
 class FocusControl;
 class PanZoomPads;
+class RecordingFinisher;
 class CaptureDeviceWatch;
 class CircularProgressController;
 class DisableScrollView;
@@ -67,7 +68,9 @@ class CameraFullScreenVC : public QWidget,
                            public LiveToolHost {
     Q_OBJECT
 public:
-    explicit CameraFullScreenVC(QWidget* parent = nullptr);
+    // recordings finishes the recordings the window lets go of before their files are done; without it (tests of
+    // other tools) the window keeps a finisher of its own, which lets such recordings finish unreported as it goes.
+    explicit CameraFullScreenVC(RecordingFinisher* recordings = nullptr, QWidget* parent = nullptr);
     ~CameraFullScreenVC() override;
 
     // The home window; kept when it implements CameraFullScreenVCDelegate or offers its two methods by name.
@@ -262,6 +265,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    RecordingFinisher* m_recordings;
     // The split screen works on the window's tile lists and its file-selection panel; the tests read and set the
     // window's state through their inspector.
     friend class CameraFullScreenSplitScreen;

@@ -15,9 +15,9 @@
 #include "capture/DesktopRecordingRoad.h"
 #include "capture/PurrSound.h"
 #include "capture/RecordingControl.h"
+#include "capture/ScreenRecordingAccess.h"
 #include "capture/SnippingImageView.h"
 #include "core/Singleton.h"
-#include "platform/MediaCaptureAuthorization.h"
 #include "visioncontrol/VisionControl.h"
 #include "widgets/Coordinator.h"
 
@@ -93,8 +93,10 @@ VisionControl& visionControl(CameraFullScreenVC& window)
 void CameraFullScreenVC::makeRecordingTools()
 {
     auto* upload = new CaptureUpload(*this, this);
-    auto* recording = new RecordingControl(*this, *upload, desktopRecordingInputs(),
-                                           MediaCaptureAuthorization::shared(), {}, this);
+    // Recording the screen asks nothing of the camera nodes: the desktop answers when the screen is opened.
+    static ScreenRecordingAccess screenAccess;
+    auto* recording = new RecordingControl(*this, *upload, desktopRecordingInputs(), screenAccess, *m_recordings, {},
+                                           this);
     delete recordClickView;
     delete recordTimerView;
     microphoneImgView = nullptr;

@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QUrl>
 
+namespace {
+QString libraryFolder() { return QDir(Paths::home()).filePath(QStringLiteral("Velmo")); }
+}
+
 void createAppFolders()
 {
-    const QString home = Paths::home();
-    if (home.isEmpty())
+    if (Paths::home().isEmpty())
         return;
-    const QString library = QDir(home).filePath(QStringLiteral("Velmo"));
+    const QString library = libraryFolder();
     const QString recording = QDir(library).filePath(QStringLiteral("Recording"));
     const QString screensCapture = QDir(library).filePath(QStringLiteral("Screens Capture"));
     GlobalObjects& objects = GlobalObjects::shared();
@@ -21,4 +24,10 @@ void createAppFolders()
     objects.qorxRecordingPath = QUrl::fromLocalFile(recording);
     QDir().mkpath(screensCapture);
     objects.qorxScreenCapturePath = QUrl::fromLocalFile(screensCapture);
+}
+
+QString libraryRecordingFolder()
+{
+    createAppFolders();
+    return QDir(QDir(libraryFolder()).absolutePath()).filePath(QStringLiteral("Recording"));
 }

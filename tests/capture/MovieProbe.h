@@ -7,7 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-// What ffprobe reads from a movie file: the container's duration and each stream's kind, codec, size and
+// What ffprobe reads from a movie file: the container's format (its demuxer's names and, for the MPEG-4 family,
+// the major brand that tells QuickTime, M4V and MP4 apart), its duration and each stream's kind, codec, size and
 // duration; empty when ffprobe cannot read the file.
 struct MovieProbe {
     struct Stream {
@@ -18,6 +19,8 @@ struct MovieProbe {
         double duration = 0;
     };
     bool readable = false;
+    QString formatName;
+    QString majorBrand;
     double duration = 0;
     QList<Stream> streams;
 
@@ -36,11 +39,15 @@ struct MovieProbe {
     {
         MovieProbe probe;
         const QJsonObject json = run({QStringLiteral("-show_entries"),
-                                      QStringLiteral("format=duration:stream=codec_type,codec_name,width,height,duration"),
+                                      QStringLiteral("format=format_name,duration:format_tags=major_brand:"
+                                                     "stream=codec_type,codec_name,width,height,duration"),
                                       path});
         if (!json.contains(QStringLiteral("format")))
             return probe;
         probe.readable = true;
+        probe.formatName = json[QStringLiteral("format")][QStringLiteral("format_name")].toString();
+        probe.majorBrand =
+            json[QStringLiteral("format")][QStringLiteral("tags")][QStringLiteral("major_brand")].toString();
         probe.duration = json[QStringLiteral("format")][QStringLiteral("duration")].toString().toDouble();
         for (const QJsonValue& value : json[QStringLiteral("streams")].toArray()) {
             Stream stream;

@@ -10,8 +10,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A PulseAudio server of the test's own with one silent microphone, "classroom_mic", reached through PULSE_SERVER
-// while it runs. start() is false when PulseAudio is not installed or does not come up.
+// A PulseAudio server of the test's own with one microphone, "classroom_mic", reached through PULSE_SERVER while it
+// runs: silent, or fed through a named pipe (runtimePath()/classroom_mic.fifo, 48 kHz stereo 16-bit) by a
+// PipeMicrophone. start() is false when PulseAudio is not installed or does not come up.
 class OwnSoundServer {
 public:
     ~OwnSoundServer()
@@ -23,7 +24,9 @@ public:
         m_server.waitForFinished(5000);
     }
 
-    bool start()
+    enum class Microphone { silent, pipe };
+
+    bool start(Microphone microphone = Microphone::silent)
     {
         const QString pulseaudio = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (pulseaudio.isEmpty() || !m_runtime.isValid())
@@ -33,10 +36,13 @@ public:
         environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_runtime.path());
         environment.insert(QStringLiteral("HOME"), m_runtime.path());
         m_server.setProcessEnvironment(environment);
+        const QString source = microphone == Microphone::silent
+                                   ? QStringLiteral("module-null-source source_name=classroom_mic")
+                                   : QStringLiteral("module-pipe-source source_name=classroom_mic format=s16le "
+                                                    "rate=48000 channels=2 file=") + fifoPath();
         m_server.start(pulseaudio, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
                                     QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
-                                    QStringLiteral("-L"), QStringLiteral("module-null-source source_name=classroom_mic"),
-                                    QStringLiteral("-L"),
+                                    QStringLiteral("-L"), source, QStringLiteral("-L"),
                                     QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
         if (!m_server.waitForStarted())
             return false;
@@ -54,6 +60,8 @@ public:
         qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket).toLocal8Bit());
         return true;
     }
+
+    QString fifoPath() const { return m_runtime.filePath(QStringLiteral("classroom_mic.fifo")); }
 
 private:
     QTemporaryDir m_runtime;

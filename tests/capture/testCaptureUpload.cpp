@@ -125,3 +125,15 @@ TEST_F(CaptureUploadTest, UploadOutlivingTheWindowIsStillRemembered)
                                          15000));
     EXPECT_EQ(GlobalObjects::shared().camearaCapturedFiles(), QStringList{still});
 }
+
+// The live window (and its tool) goes while the drive's host is being asked: the capture is uploaded all the same.
+TEST_F(CaptureUploadTest, WindowGoingDuringTheReachabilityCheckStillUploads)
+{
+    GlobalObjects::shared().defaultSelectedDrive = LibraryTexts::kGoogleDrive;
+    const QString recording = capture(QStringLiteral("Video_17-12-2026_101504.mov"));
+    upload->uploadCapturedFile(QUrl::fromLocalFile(recording));
+    upload.reset();
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return !GlobalObjects::shared().camearaCapturedFiles().isEmpty(); },
+                                         15000));
+    EXPECT_EQ(GlobalObjects::shared().camearaCapturedFiles(), QStringList{recording});
+}

@@ -26,7 +26,7 @@ namespace {
 
 const QString kTokenKey = QLatin1String(PortalRecordingInputs::kRestoreTokenKey);
 const QString kPermissionMessage =
-    QStringLiteral("Cannot record, please grant Drelmo permission to access your screen recording.");
+    QStringLiteral("Cannot record, please grant Velmo permission to access your screen recording.");
 
 class RecordingDelegate : public ScreenRecorderDelegate {
 public:
@@ -74,9 +74,10 @@ protected:
     void SetUp() override
     {
         Preferences::resetShared();
-        for (const QString& key : QStringList{QLatin1String(PreferenceKeys::kMicStatus),
-                                              QLatin1String(PreferenceKeys::kVideoQuality), kTokenKey})
+        for (const QString& key : QStringList{QLatin1String(PreferenceKeys::kMicStatus), kTokenKey})
             Preferences::shared().removeObjectForKey(key);
+        // "High": the monitor's own size, so its pictures compare pixel for pixel.
+        Preferences::shared().setValue(QLatin1String(PreferenceKeys::kVideoQuality), 2);
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(fake.ready());
         ASSERT_TRUE(pipewire.ready()) << pipewire.log().toStdString();

@@ -4,14 +4,17 @@
 #include "capture/CaptureIcon.h"
 #include "capture/CaptureUpload.h"
 #include "capture/RecordingControl.h"
+#include "capture/RecordingFinisher.h"
 #include "capture/ScreenRecorder.h"
 #include "core/GlobalVariables.h"
+#include "core/InstallSettings.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
 #include "fakes/FakeLiveToolHost.h"
 #include "platform/MediaCaptureAuthorization.h"
 #include "store/GlobalObjects.h"
+#include "store/LibraryTexts.h"
 #include "support/TestEnvironment.h"
 #include "widgets/Alert.h"
 #include "widgets/AlertMessageViewController.h"
@@ -20,8 +23,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -60,14 +68,37 @@ protected:
     void TearDown() override
     {
         control.reset();
+        TestEnvironment::waitFor([this] { return finisher.isIdle(); }, 20000);
+        InstallSettings::shared().clearOverrides();
         Alert::resetShared();
         Timing::setScale(1.0);
     }
 
     void makeControl()
     {
-        control = std::make_unique<RecordingControl>(host, *upload, inputs, authorization,
+        control = std::make_unique<RecordingControl>(host, *upload, inputs, authorization, finisher,
                                                      [this] { return stamp; });
+    }
+
+    // Google Drive is the default drive and its host does not answer: each upload of a finished recording shows
+    // its note over the window, naming the file.
+    void uploadsMeetNoDrive()
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        InstallSettings::shared().set(QStringLiteral("reachability/driveHost"), QStringLiteral("127.0.0.1"));
+        InstallSettings::shared().set(QStringLiteral("reachability/driveHostPort"), port);
+        GlobalObjects::shared().defaultSelectedDrive = LibraryTexts::kGoogleDrive;
+    }
+
+    bool uploadWasTried(const QString& path) const
+    {
+        for (ToastView* toast : host.window.findChildren<ToastView*>())
+            if (toast->message().contains(QFileInfo(path).fileName()))
+                return true;
+        return false;
     }
 
     QString recordingPath(const QString& extension) const
@@ -94,6 +125,7 @@ protected:
     FakeLiveToolHost host;
     std::shared_ptr<SyntheticRecordingInputs> inputs = std::make_shared<SyntheticRecordingInputs>();
     FakeAuthorization authorization;
+    RecordingFinisher finisher;
     std::unique_ptr<CaptureUpload> upload;
     std::unique_ptr<RecordingControl> control;
     QString stamp = QStringLiteral("17-12-2026_101500");
@@ -122,7 +154,8 @@ TEST_F(RecordingControlTest, RecordsIntoTheRecordingFolderAndReturnsToIdle)
     EXPECT_EQ(control->recorderLbl()->text(), QStringLiteral("RECORD"));
     EXPECT_TRUE(control->recordTimerView()->isHidden());
     EXPECT_FALSE(control->isTimerRunning());
-    EXPECT_TRUE(toastShows(QStringLiteral("Recording Finished")));
+    // The note says where the file goes.
+    EXPECT_TRUE(toastShows(QStringLiteral("Recording Finished\nSaved in ~/Velmo/Recording")));
     waitForFile(recordingPath(QStringLiteral(".flv")));
     // Whatever the name says, the data is a movie ffprobe reads.
     const MovieProbe probe = MovieProbe::of(recordingPath(QStringLiteral(".flv")));
@@ -223,14 +256,20 @@ TEST_F(RecordingControlTest, AccessIsAskedFirstAndDeniedAccessRecordsNothing)
     control->recorderAction();
     waitForFile(recordingPath(QStringLiteral(".mov")));
 
+    // Refused access records nothing, and says so rather than show a clock that never runs.
     authorization.status = MediaCaptureAuthorization::Status::denied;
     stamp = QStringLiteral("17-12-2026_101700");
     makeControl();
     control->recorderAction();
-    EXPECT_TRUE(control->recordEnabled());
     EXPECT_EQ(control->screenRecorder(), nullptr);
-    control->recorderAction();
-    EXPECT_FALSE(control->recordEnabled());
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return Alert::shared().presentedCustomAlert() != nullptr; }, 10000));
+    AlertMessageViewController* alert = Alert::shared().presentedCustomAlert();
+    EXPECT_EQ(alert->informativeLabel()->text(),
+              QStringLiteral("Cannot record, please grant Velmo permission to access your screen recording."));
+    QTest::mouseClick(alert->acceptButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !control->recordEnabled(); }));
+    EXPECT_EQ(control->recorderLbl()->text(), QStringLiteral("RECORD"));
+    EXPECT_TRUE(control->recordTimerView()->isHidden());
     EXPECT_FALSE(QFileInfo::exists(recordingPath(QStringLiteral(".mov"))));
 }
 
@@ -242,7 +281,7 @@ TEST_F(RecordingControlTest, AFailureIsShownThenTheControlsReturnToIdle)
     AlertMessageViewController* alert = Alert::shared().presentedCustomAlert();
     EXPECT_EQ(alert->messageLabel()->text() + alert->informativeLabel()->text(),
               QStringLiteral("That is an error!")
-                  + QStringLiteral("Cannot record, please grant Drelmo permission to access your screen recording."));
+                  + QStringLiteral("Cannot record, please grant Velmo permission to access your screen recording."));
     EXPECT_FALSE(control->isTimerRunning());
     EXPECT_TRUE(control->recordEnabled());
     QTest::mouseClick(alert->acceptButton(), Qt::LeftButton);
@@ -251,8 +290,9 @@ TEST_F(RecordingControlTest, AFailureIsShownThenTheControlsReturnToIdle)
     EXPECT_TRUE(control->recordTimerView()->isHidden());
 }
 
-TEST_F(RecordingControlTest, ClosingTheWindowStopsTheRecordingAndKeepsTheFile)
+TEST_F(RecordingControlTest, ClosingTheWindowStopsTheRecordingAndStillUploadsTheFile)
 {
+    uploadsMeetNoDrive();
     control->recorderAction();
     ScreenRecorder* recorder = control->screenRecorder();
     ASSERT_NE(recorder, nullptr);
@@ -261,13 +301,81 @@ TEST_F(RecordingControlTest, ClosingTheWindowStopsTheRecordingAndKeepsTheFile)
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return started; }, 10000));
     QTest::qWait(1200);
     emit host.toolEvents.closing();
-    // The window, and the control with it, goes at once; the file is finished without them.
+    // The window, and the control with it, goes at once; the file is finished and uploaded without them.
     control.reset();
-    ASSERT_TRUE(TestEnvironment::waitFor([] { return !GlobalVariables::screenRecordingSession()->isRunning(); },
-                                         20000));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return finisher.isIdle(); }, 20000));
+    EXPECT_FALSE(GlobalVariables::screenRecordingSession()->isRunning());
     const MovieProbe probe = MovieProbe::of(recordingPath(QStringLiteral(".mov")));
     ASSERT_TRUE(probe.readable);
     EXPECT_GE(probe.duration, 1.0);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return uploadWasTried(recordingPath(QStringLiteral(".mov"))); }, 10000));
+}
+
+// Recording again at once: the last recording, still finishing its file, keeps its upload (and would keep its
+// failure's alert), and the new one records on.
+TEST_F(RecordingControlTest, RecordingAgainBeforeTheLastIsFinishedKeepsItsUpload)
+{
+    uploadsMeetNoDrive();
+    control->recorderAction();
+    ScreenRecorder* first = control->screenRecorder();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return first->elapsedSeconds() >= 1.0; }, 10000));
+    const QString firstFile = recordingPath(QStringLiteral(".mov"));
+    control->recorderAction();
+    stamp = QStringLiteral("17-12-2026_101800");
+    control->recorderAction();
+    EXPECT_TRUE(control->recordEnabled());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return uploadWasTried(firstFile); }, 20000));
+    EXPECT_TRUE(MovieProbe::of(firstFile).readable);
+    control->recorderAction();
+    waitForFile(recordingPath(QStringLiteral(".mov")));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return uploadWasTried(recordingPath(QStringLiteral(".mov"))); }, 10000));
+}
+
+// Run by the test below in a process of its own: records, lets the window go and quits as the application does.
+TEST(RecordingQuitChild, QuitsOnceTheFileIsFinished)
+{
+    const QString file = qEnvironmentVariable("VELMO_QUIT_CHILD_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the quitting process of QuittingWaitsForTheFile";
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("1"));
+    QWidget window;
+    window.show();
+    RecordingFinisher finisher;
+    finisher.holdQuitOf(*qApp);
+    auto recorder = std::make_unique<ScreenRecorder>(QUrl::fromLocalFile(file),
+                                                     std::make_shared<SyntheticRecordingInputs>());
+    recorder->startRecording();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return recorder->elapsedSeconds() >= 2.0; }, 20000));
+    // The live window goes with its recording, and with it the application's last window, as the user closes it
+    // while the application runs.
+    finisher.adopt(std::move(recorder));
+    QTimer::singleShot(0, &window, &QWidget::close);
+    QApplication::exec();
+    std::printf("finished before the quit: %d\n", finisher.isIdle() ? 1 : 0);
+}
+
+// Quitting during a recording: the application stays (without its window) until the file is finished.
+TEST(RecordingQuit, QuittingWaitsForTheFile)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Video_quit.mov"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELMO_QUIT_CHILD_FILE"), file);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=RecordingQuitChild.QuitsOnceTheFileIsFinished")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_TRUE(child.readAllStandardOutput().contains("finished before the quit: 1"));
+    const MovieProbe probe = MovieProbe::of(file);
+    ASSERT_TRUE(probe.readable);
+    EXPECT_GE(probe.duration, 2.0);
+    // The file was closed with its index, not left as fragments.
+    QProcess index;
+    index.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("trace"), file});
+    ASSERT_TRUE(index.waitForFinished(30000));
+    EXPECT_TRUE(index.readAllStandardError().contains("type:'mfra'"));
 }
 
 } // namespace

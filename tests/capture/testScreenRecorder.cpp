@@ -1,3 +1,4 @@
+#include "FlashBeepEvents.h"
 #include "MovieProbe.h"
 #include "SyntheticRecordingInputs.h"
 
@@ -130,7 +131,7 @@ TEST_P(TenSecondRecording, PlaysBackWithItsDurationSizeAndStreams)
 
 INSTANTIATE_TEST_SUITE_P(
     Microphone, TenSecondRecording,
-    ::testing::Values(TenSecondCase{"MicStatusNotSetIsSilent", nullptr, -1, "960x540", 960, 540, false},
+    ::testing::Values(TenSecondCase{"MicStatusNotSetIsSilent", nullptr, -1, "960x540", 1280, 720, false},
                       TenSecondCase{"MicOnAtMediumQuality", "1", 0, "1280x720", 852, 480, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -182,9 +183,12 @@ TEST(ScreenRecorderChild, RecordsUntilKilled)
     TestEnvironment::waitFor([] { return false; }, 120000);
 }
 
-TEST_F(ScreenRecorderTest, KillingTheProcessKeepsAReadableFile)
+class KilledRecording : public ScreenRecorderTest, public ::testing::WithParamInterface<const char*> {};
+
+// Each container keeps what was recorded before the kill: the MPEG-4 family in fragments, the others as streams.
+TEST_P(KilledRecording, KillingTheProcessKeepsAReadableFile)
 {
-    const QString file = path("Video_killed.mov");
+    const QString file = path("Video_killed") + QLatin1String(GetParam());
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VELMO_RECORDER_CHILD_FILE"), file);
@@ -201,12 +205,67 @@ TEST_F(ScreenRecorderTest, KillingTheProcessKeepsAReadableFile)
 
     const MovieProbe probe = MovieProbe::of(file);
     ASSERT_TRUE(probe.readable);
-    const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
-    ASSERT_NE(video, nullptr);
-    EXPECT_GE(video->duration, 1.9);
-    EXPECT_GE(MovieProbe::packetTimes(file, QStringLiteral("v")).size(), 55);
+    ASSERT_NE(probe.stream(QStringLiteral("video")), nullptr);
     EXPECT_NE(probe.stream(QStringLiteral("audio")), nullptr);
+    const QList<double> pictures = MovieProbe::packetTimes(file, QStringLiteral("v"));
+    EXPECT_GE(pictures.size(), 55);
+    EXPECT_GE(pictures.isEmpty() ? 0.0 : pictures.last() - pictures.first(), 1.9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, KilledRecording, ::testing::Values(".mov", ".m4v", ".flv", ".mpg"),
+                         [](const auto& info) { return std::string(info.param + 1); });
+
+struct FormatCase {
+    const char* extension;
+    int videoQuality;
+    const char* source;
+    const char* formatName; // as ffprobe names the demuxer
+    const char* majorBrand; // the MPEG-4 family's brand; empty for the others
+    const char* videoCodec;
+    const char* soundCodec;
+    int width, height;
+};
+
+class RecordingFormats : public ScreenRecorderTest, public ::testing::WithParamInterface<FormatCase> {};
+
+// The file is what its name says, at the size the quality names: "1280 × 720" is exactly that whatever the
+// display's shape (with black bars) or size, "Medium" at most 854 × 480, "High" the display's own size.
+TEST_P(RecordingFormats, TheFileIsWhatItsNameAndQualitySay)
+{
+    const FormatCase& c = GetParam();
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("1"));
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kVideoQuality), c.videoQuality);
+    inputs->videoSize = QLatin1String(c.source);
+    inputs->realTime = false;
+    inputs->seconds = 3;
+    const QString file = path("Video_format") + QLatin1String(c.extension);
+    auto r = recorder(file);
+    r->startRecording();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !r->isRecording(); }, 30000));
+
+    const MovieProbe probe = MovieProbe::of(file);
+    ASSERT_TRUE(probe.readable);
+    EXPECT_EQ(probe.formatName, QLatin1String(c.formatName));
+    EXPECT_EQ(probe.majorBrand.trimmed(), QLatin1String(c.majorBrand));
+    const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
+    const MovieProbe::Stream* sound = probe.stream(QStringLiteral("audio"));
+    ASSERT_TRUE(video && sound);
+    EXPECT_EQ(video->codec, QLatin1String(c.videoCodec));
+    EXPECT_EQ(sound->codec, QLatin1String(c.soundCodec));
+    EXPECT_EQ(video->width, c.width);
+    EXPECT_EQ(video->height, c.height);
+    EXPECT_NEAR(probe.duration, 3.0, 0.2);
+}
+
+constexpr const char* kMPEG4 = "mov,mp4,m4a,3gp,3g2,mj2";
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, RecordingFormats,
+    ::testing::Values(FormatCase{".mov", 1, "1920x1200", kMPEG4, "qt", "h264", "aac", 1280, 720},
+                      FormatCase{".m4v", 1, "800x600", kMPEG4, "M4V", "h264", "aac", 1280, 720},
+                      FormatCase{".flv", 0, "1280x720", "flv", "", "h264", "aac", 852, 480},
+                      FormatCase{".mpg", 2, "640x360", "mpeg", "", "mpeg2video", "mp2", 640, 360}),
+    [](const auto& info) { return std::string(info.param.extension + 1); });
 
 TEST_F(ScreenRecorderTest, SoundStaysWithThePictureWhenTheMicrophoneLosesBuffers)
 {
@@ -228,6 +287,27 @@ TEST_F(ScreenRecorderTest, SoundStaysWithThePictureWhenTheMicrophoneLosesBuffers
     ASSERT_TRUE(video && sound);
     EXPECT_NEAR(video->duration, 6.0, 0.1);
     EXPECT_NEAR(sound->duration, video->duration, 0.04);
+}
+
+// Sound and picture captured at the same moment play at the same moment: each beep of the synthetic microphone
+// meets the flash of the synthetic screen it was made with, in every format.
+TEST_F(ScreenRecorderTest, EachBeepMeetsItsFlash)
+{
+    Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("1"));
+    inputs->flashBeep = true;
+    inputs->realTime = false;
+    inputs->seconds = 7;
+    for (const char* extension : {".mov", ".flv", ".mpg"}) {
+        const QString file = path("Video_sync") + QLatin1String(extension);
+        auto r = recorder(file);
+        r->startRecording();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !r->isRecording(); }, 30000));
+        const FlashBeepEvents events = FlashBeepEvents::of(file);
+        const QList<double> offsets = events.offsets();
+        ASSERT_GE(offsets.size(), 3) << extension << " flashes " << events.flashes.size() << " beeps " << events.beeps.size();
+        for (double offset : offsets)
+            EXPECT_NEAR(offset, 0.0, 0.012) << extension << " offsets " << offsets.size();
+    }
 }
 
 struct EndCase {
@@ -277,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"DiskFull", RecordingLimits{}, false, "/dev/full", "The recording stopped because the disk is full.",
                 false},
         EndCase{"NoPictureCaptured", RecordingLimits{}, true, nullptr,
-                "Cannot record, please grant Drelmo permission to access your screen recording.", false}),
+                "Cannot record, please grant Velmo permission to access your screen recording.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenRecorderTest, StoppingARecorderThatNeverStartedStillCompletes)

@@ -14,14 +14,15 @@
 
 namespace {
 
-class GrantedAccess : public MediaCaptureAuthorization {
+// The camera nodes exist but cannot be opened: recording the screen does not depend on them.
+class CameraNodesRefused : public MediaCaptureAuthorization {
 public:
-    Status authorizationStatus(Media) override { return Status::authorized; }
-    void requestAccess(Media, std::function<void(bool)> completion) override { completion(true); }
+    Status authorizationStatus(Media) override { return Status::denied; }
+    void requestAccess(Media, std::function<void(bool)> completion) override { completion(false); }
 };
 
 // The live window's Record item on a display server of the test's own: the record panel records the screen into
-// the library, and closing the window while recording stops it and keeps the file.
+// the library whatever the camera nodes allow, and closing the window while recording stops it and keeps the file.
 class LiveRecording : public LiveWindowTest {
 protected:
     void SetUp() override
@@ -42,7 +43,7 @@ protected:
     }
 
     OwnDisplayServer display;
-    GrantedAccess access;
+    CameraNodesRefused access;
 };
 
 TEST_F(LiveRecording, ClosingTheWindowStopsTheRecordingAndKeepsTheFile)
