@@ -279,8 +279,9 @@ TEST_F(ScreenRecorderTest, SoundStaysWithThePictureWhenTheMicrophoneLosesBuffers
     r->startRecording();
     // The synthetic sources end by themselves; the recording ends with them.
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return !r->isRecording(); }, 30000));
+    // The completion follows the recorder's reports, which reach the main thread after the file is closed.
     r->stopRecording([&](bool ok) { done = ok; });
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return done; }, 10000));
     const MovieProbe probe = MovieProbe::of(file);
     const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
     const MovieProbe::Stream* sound = probe.stream(QStringLiteral("audio"));
