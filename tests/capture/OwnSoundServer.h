@@ -35,13 +35,18 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_runtime.path());
         environment.insert(QStringLiteral("HOME"), m_runtime.path());
+        // Off the session bus: a second daemon there finds the bus name taken and exits.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + m_runtime.filePath(QStringLiteral("no-bus")));
         m_server.setProcessEnvironment(environment);
         const QString source = microphone == Microphone::silent
                                    ? QStringLiteral("module-null-source source_name=classroom_mic")
                                    : QStringLiteral("module-pipe-source source_name=classroom_mic format=s16le "
                                                     "rate=48000 channels=2 file=") + fifoPath();
+        // No pid file either: it would name one daemon for all the tests running at once.
         m_server.start(pulseaudio, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+                                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--exit-idle-time=-1"),
+                                    QStringLiteral("--disable-shm=yes"),
                                     QStringLiteral("-L"), source, QStringLiteral("-L"),
                                     QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
         if (!m_server.waitForStarted())

@@ -167,7 +167,7 @@ TEST_P(StalledMicrophone, StopFinishesTheFileWithinTwoSecondsWithSoundAsLongAsTh
     ASSERT_TRUE(probe.readable);
     const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
     const MovieProbe::Stream* voice = probe.stream(QStringLiteral("audio"));
-    ASSERT_TRUE(video && voice);
+    ASSERT_TRUE(video && voice) << "picture " << (video != nullptr) << " sound " << (voice != nullptr);
     EXPECT_NEAR(video->duration, 4.0, 0.3);
     EXPECT_NEAR(voice->duration, video->duration, 0.1);
 }
