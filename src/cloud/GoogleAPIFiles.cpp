@@ -340,7 +340,9 @@ void GoogleAPI::downloadImageWithFileID(const QString& fileID, const QString& fi
     });
 }
 
-void GoogleAPI::updateThumbnailImage(const QString& thumbnailLink, const QString& fileName, ThumbnailDone completion)
+// The file's name stays out of the log, as Drive file names do.
+void GoogleAPI::updateThumbnailImage(const QString& thumbnailLink, const QString& /*fileName*/,
+                                     ThumbnailDone completion)
 {
     {
         // One step, whatever thread asks: compare with the last address and replace it.
@@ -354,10 +356,10 @@ void GoogleAPI::updateThumbnailImage(const QString& thumbnailLink, const QString
             return;
     }
     QPointer<GoogleAPI> self(this);
-    onMainThread([self, thumbnailLink, fileName, completion = std::move(completion)] {
+    onMainThread([self, thumbnailLink, completion = std::move(completion)] {
         if (!self)
             return;
-        VLOG_DEBUG(QStringLiteral("Thumbnail for \"%1\"").arg(fileName));
+        VLOG_DEBUG(QStringLiteral("Fetching a Drive thumbnail"));
         GoogleTransport::Call call;
         call.verb = "GET";
         call.url = QUrl(thumbnailLink);

@@ -7,6 +7,7 @@
 #include "LibraryQueues.h"
 #include "LibraryToasts.h"
 
+#include "cloud/CloudItemRecord.h"
 #include "cloud/DataProvider.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
@@ -20,7 +21,6 @@
 #include "widgets/LoaderView.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -52,8 +52,7 @@ std::optional<QString> LibraryVC::pasteboardWriterForItemAt(LibraryCollectionVie
         rootFolderMoveFileName = QString();
         if (!LibraryEntries::isCloudEntry(entry))
             return std::nullopt;
-        VLOG_INFO(QStringLiteral("dictionary:- ")
-                  + QString::fromUtf8(QJsonDocument::fromVariant(entry).toJson(QJsonDocument::Compact)));
+        VLOG_INFO(QStringLiteral("dictionary:- ") + CloudItemRecord::logSummary(entry));
         const QString fileID = LibraryEntries::cloudText(entry, QStringLiteral("fileID"));
         googleDriveFromIdentifier = fileID;
         rootFolderMoveFileName = fileID;

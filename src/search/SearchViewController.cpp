@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -53,11 +52,12 @@ QThreadPool& queue(const QString& label)
     return *pool;
 }
 
+// Drive entries by their ids only, never their names or links.
 QString describe(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QUrl)
         return value.toUrl().toString();
-    return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
+    return CloudItemRecord::logSummary(value);
 }
 
 void printLine(const QString& line)

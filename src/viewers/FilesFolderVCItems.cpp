@@ -4,6 +4,7 @@
 
 #include "ItemViewers.h"
 
+#include "cloud/CloudItemRecord.h"
 #include "cloud/DataProvider.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
@@ -21,18 +22,10 @@
 #include "widgets/Coordinator.h"
 #include "widgets/LoaderView.h"
 
-#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-QString describe(const QVariant& entry)
-{
-    if (entry.typeId() == QMetaType::QVariantMap)
-        return QString::fromUtf8(QJsonDocument::fromVariant(entry).toJson(QJsonDocument::Compact));
-    return entry.toString();
-}
-
 enum class Kind { folder, video, image, pdf, other };
 
 // Movies first: ".gif" is in both lists and plays as a movie.
@@ -194,7 +187,7 @@ void FilesFolderVC::playVideo(int indexPathItem, int)
 
 void FilesFolderVC::googleDrivePlayer(int indexPathItem)
 {
-    VLOG_INFO(QStringLiteral("googleDrivePlayer ") + describe(entryAt(indexPathItem)));
+    VLOG_INFO(QStringLiteral("googleDrivePlayer ") + CloudItemRecord::logSummary(entryAt(indexPathItem)));
     ItemViewers::presentWebLink(this, entryAt(indexPathItem));
 }
 
@@ -252,7 +245,7 @@ void FilesFolderVC::googleDriveDidselectedItem(int indexPathItem)
     const QVariant entry = entryAt(indexPathItem);
     if (!LibraryEntries::isCloudEntry(entry))
         return;
-    VLOG_INFO(QStringLiteral("INDEX PATH") + describe(entry));
+    VLOG_INFO(QStringLiteral("INDEX PATH ") + CloudItemRecord::logSummary(entry));
     switch (kindOf(entry)) {
     case Kind::folder:
         if (!isPicker() && !googleDriveFolderPath.isEmpty())

@@ -3,14 +3,20 @@
 #include "FakeGoogleServer.h"
 #include "cloud/GoogleAPIDelegate.h"
 #include "core/MainThread.h"
+#include "core/Singleton.h"
+#include "core/StringPropertyList.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -50,6 +56,27 @@ inline QStringList names(const QJsonArray& files)
     for (const QJsonValue& f : files)
         records.append(f.toObject().toVariantMap());
     return names(records);
+}
+
+// From now on the log keeps every level.
+inline bool logEveryLevel()
+{
+    QDir().mkpath(QFileInfo(logLevelFilePath()).absolutePath());
+    if (!StringPropertyList::write(logLevelFilePath(), {}))
+        return false;
+    readSettingLog();
+    return true;
+}
+
+// The log names the Drive entry by its id and nowhere by its name (the lines that do are shown).
+inline ::testing::AssertionResult loggedByIdOnly(const QString& id, const QString& name)
+{
+    const QString logged = logBuffer();
+    if (!logged.contains(QStringLiteral("Drive entry ") + id))
+        return ::testing::AssertionFailure() << "the entry's id is not logged";
+    if (logged.contains(name))
+        return ::testing::AssertionFailure() << qPrintable(logged.split(u'\n').filter(name).join(u'\n'));
+    return ::testing::AssertionSuccess();
 }
 
 inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)

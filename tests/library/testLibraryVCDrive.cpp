@@ -319,6 +319,21 @@ TEST_F(LibraryDriveTest, AFileDraggedOntoADriveFolderMovesThereOnceTheDriveConfi
 }
 
 namespace {
+// A Drive file picked up for a drag is logged by its id, never by its name or its links.
+TEST_F(LibraryDriveTest, ADraggedDriveFileIsLoggedByItsIdOnly)
+{
+    ASSERT_TRUE(logEveryLevel());
+    LibraryVC& library = open();
+    const int board = int(entryNames(library.files).indexOf(QStringLiteral("Board.png")));
+    ASSERT_GE(board, 0);
+    const QString boardID = library.files[board].toMap().value(QStringLiteral("fileID")).toString();
+    const int files = int(library.headerSection.indexOf(SectionHeader::files));
+    ASSERT_EQ(library.pasteboardWriterForItemAt(library.libraryCollectionView(), IndexPath{files, board}), boardID);
+    EXPECT_TRUE(loggedByIdOnly(boardID, QStringLiteral("Board.png")));
+}
+}
+
+namespace {
 TEST_F(LibraryDriveTest, SectionPagesListTheDriveAndSignInFirstWhenSignedOut)
 {
     LibraryVC& library = open();

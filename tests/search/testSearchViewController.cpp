@@ -214,4 +214,20 @@ TEST_F(SearchTest, DriveSearchWithAQuoteIsEscapedAndFoldersBrowse)
     EXPECT_FALSE(search->backBtn()->isVisible());
 }
 
+// A Drive folder opened from the results is logged by its id, never by its name or its links.
+TEST_F(SearchTest, ADriveFolderOpenedIsLoggedByItsIdOnly)
+{
+    ASSERT_TRUE(logEveryLevel());
+    GlobalObjects::shared().userSelectedDrive = QStringLiteral("G Drive");
+    const QString folder = server->addFolder(QStringLiteral("Pupils of 4B"));
+    ASSERT_TRUE(signIn(*makeClient()));
+
+    search->searchField()->setText(QStringLiteral("Pupils"));
+    emit search->searchField()->returnPressed();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return rows().size() == 1; }, 8000));
+    search->doubleClick(rowOf(QStringLiteral("Pupils of 4B")));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return rows().isEmpty(); }, 8000));
+    EXPECT_TRUE(loggedByIdOnly(folder, QStringLiteral("Pupils of 4B")));
+}
+
 }  // namespace

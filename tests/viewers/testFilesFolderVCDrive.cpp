@@ -142,3 +142,20 @@ TEST_F(DriveFolderView, OneDriveShowsAnEmptyPicker)
     picker->close();
 }
 }
+
+// Opening a Drive folder from the folder view logs which entry by its id, never its name or its links.
+TEST_F(DriveFolderView, AnEntryOpenedIsLoggedByItsIdOnly)
+{
+    ASSERT_TRUE(logEveryLevel());
+    const QString pupils = server->addFolder(QStringLiteral("Pupils of 4B"), {a});
+    QPointer<FilesFolderVC> view = openEmbedded([this](FilesFolderVC* v) {
+        v->folderDataSource = driveFolder(QStringLiteral("A"), a);
+        v->googleDriveFolderPath.append(v->folderDataSource);
+    });
+    ASSERT_TRUE(
+        TestEnvironment::waitFor([&view] { return names(view).contains(QStringLiteral("Pupils of 4B")); }, 8000));
+    waitIdle(view);
+    open(view, QStringLiteral("Pupils of 4B"));
+    ASSERT_TRUE(waitForNames(view, QStringList{}));
+    EXPECT_TRUE(loggedByIdOnly(pupils, QStringLiteral("Pupils of 4B")));
+}
