@@ -911,7 +911,6 @@ void CameraFullScreenSplitScreen::clearWebPreviews()
 
 void CameraFullScreenSplitScreen::toggleFilesSelectionView()
 {
-    m_window.cameraScreenSelectedDrive = GlobalObjects::shared().defaultSelectedDrive;
     if (!m_window.isDoneClicked)
         m_window.updateSplitPositionViews();
     QWidget* panel = m_window.filesSelectionView;

@@ -57,15 +57,10 @@ const QString kTCPConnectionDone = QStringLiteral("tCPConnectionDone");
 CameraFullScreenVC::CameraFullScreenVC(RecordingFinisher* recordings, QWidget* parent)
     : QWidget(parent)
     , m_recordings(recordings ? recordings : new RecordingFinisher(this))
-    , camUtils(CamUtils::shared())
-    , loaderView(LoaderView::shared())
 {
     buildViews();
     makeTools();
     grabGesture(Qt::PinchGesture);
-    recordTimer.setInterval(Timing::ms(1.0));
-    classTimer.setInterval(Timing::ms(1.0));
-    screenshotTimer.setSingleShot(true);
     viewDidLoad();
 }
 
@@ -251,23 +246,13 @@ void CameraFullScreenVC::viewDidAppear()
 
 void CameraFullScreenVC::viewWillDisappear()
 {
-    if (GlobalVariables::isWindowMiniaturized() && isCloseVideo)
+    if (GlobalVariables::isWindowMiniaturized())
         return;
     VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~viewWillDisappear"));
     tellDelegateDisappeared();
     for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
         tileCameraStopped(tile);
-    if (classTimer.isActive()) {
-        classTimerStarted = false;
-        classTimer.stop();
-        int seconds = Preferences::shared().integerForKey(QLatin1String(PreferenceKeys::kCountdownerCustomTime));
-        if (seconds <= 0)
-            seconds = 3600;
-        classTimerText->setText(Utilize::shared().timeString(seconds));
-    }
     removeObservers();
-    if (stopClassTimer)
-        stopClassTimer->stop();
     if (usbDismissFromSettingsViewTime)
         usbDismissFromSettingsViewTime->stop();
     GlobalVariables::selectedDevicesList().clear();

@@ -286,10 +286,8 @@ private:
     QString visionType = QStringLiteral("Resolution");
     std::optional<QRectF> selectRect;
     bool isResetSnipping = true;
-    bool snippingClicked = false;
     bool freezeEnabled = false;
     bool preFreezeEnabled = false;
-    bool annotateSendRecord = false;
     bool isScreenshotEnabled = false;
     bool isScreenCaptured = false;
     QPointer<AnnotationOverlay> drawingView;
@@ -301,16 +299,6 @@ private:
     static const QColor minorColor;
     bool recordEnabled = false;
     bool recordButtonsEnabled = false;
-    bool isTimerRunning = false;
-    bool recordPause = false;
-    int timeHr = 0, timeMin = 0, timeSec = 0;
-    QTimer recordTimer;
-    int classTimerMin = 60, classTimerSec = 0;
-    QTimer classTimer;
-    bool classTimerPaused = false;
-    bool classTimerStarted = false;
-    QPointer<QTimer> stopClassTimer;
-    QTimer screenshotTimer;
     QVariantList splitScreenListDataSource;
     QVariantList selectedFilesFromCollectionViewList;
     QList<QPointer<SplitView>> selectedFilesFromCameraSplitViewList;
@@ -318,13 +306,7 @@ private:
     bool isHorizontalDisplay = true;
     bool isDoneClicked = false;
     bool isSplitscreenNotEnabled = true;
-    QString cameraScreenSelectedDrive;
-    CamUtils& camUtils;
-    int uvcRotationCount = 0;
-    QString ipAddress;
     QPointer<QTimer> usbDismissFromSettingsViewTime;
-    bool isCloseVideo = true;
-    LoaderView& loaderView;
     QPointer<CircularProgressController> visionProgress;
     QPointer<QWidget> settingPopover;
 
@@ -335,7 +317,6 @@ private:
     QWidget* splitscreenContainer = nullptr;
     QWidget* videoView = nullptr;
     QLabel* videoViewImgView = nullptr;
-    QWidget* commonView = nullptr;
     QWidget* shadedView = nullptr;
     QLabel* disableControlLabel = nullptr;
     // Top buttons and the collapse control.
@@ -435,7 +416,6 @@ private:
     bool m_inCloseEvent = false;
     bool m_minimizedState = false;
     int m_usbWaitCounter = 0;
-    QHash<int, QRect> m_toolTipRects;
     LiveToolEvents m_toolEvents;
     // The tools' panels, kept over their toolbar cells as the window changes size.
     QList<std::pair<QPointer<QWidget>, int>> m_hostedPanels;

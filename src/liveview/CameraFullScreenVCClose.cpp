@@ -61,7 +61,6 @@ void CameraFullScreenVC::runClose(const char* step, const std::function<void()>&
 
 void CameraFullScreenVC::closeVideo()
 {
-    runClose("isCloseVideo", [this] { isCloseVideo = true; });
     runClose("uploadCancelFlag", [] {
         auto& shared = GlobalObjects::shared();
         if (!shared.isUploadOperationInProgress)

@@ -46,7 +46,7 @@ CamSocketConnection* CameraFullScreenVC::mainConnection() const
 
 void CameraFullScreenVC::sendWordsOneByOne(const QString& commandType)
 {
-    const CommandWords words = camUtils.commandWords(commandType, 0);
+    const CommandWords words = CamUtils::shared().commandWords(commandType, 0);
     CamSocketConnection* connection = mainConnection();
     if (!connection)
         return;

@@ -129,7 +129,7 @@ void CameraFullScreenVC::updateBatteryImage()
 void CameraFullScreenVC::dismissFromSettingsView()
 {
     if (isUSBPath()) {
-        loaderView.showLoader(this, tr("Connecting"));
+        LoaderView::shared().showLoader(this, tr("Connecting"));
         m_usbWaitCounter = 0;
         if (usbDismissFromSettingsViewTime)
             usbDismissFromSettingsViewTime->deleteLater();
@@ -145,13 +145,13 @@ void CameraFullScreenVC::dismissFromSettingsView()
                 QTimer::singleShot(0, self, [self] {
                     if (!self)
                         return;
-                    self->loaderView.hideLoaderAfterDelay();
+                    LoaderView::shared().hideLoaderAfterDelay();
                     self->reloadUSBPlayer();
                 });
             } else if (self->m_usbWaitCounter > 9) {
                 VLOG_ERROR(QStringLiteral("~~~~~~~~~~~~~~~reloadUSBPlayer()fail."));
                 timer->stop();
-                self->loaderView.hideLoaderAfterDelay();
+                LoaderView::shared().hideLoaderAfterDelay();
             } else {
                 ++self->m_usbWaitCounter;
             }
@@ -167,7 +167,7 @@ void CameraFullScreenVC::dismissFromSettingsView()
     WiFiCamera* camera = tile ? tile->wifiCamera() : nullptr;
     if (!camera)
         return;
-    loaderView.showLoader(this, tr("Connecting"));
+    LoaderView::shared().showLoader(this, tr("Connecting"));
     camera->reConnectCameraInFullscreenVC(camera->ipAddress.value_or(QString()));
 }
 
@@ -196,7 +196,7 @@ void CameraFullScreenVC::reloadUSBPlayer()
         }
         loadCameraView();
     }
-    loaderView.hideLoaderAfterDelay();
+    LoaderView::shared().hideLoaderAfterDelay();
 }
 
 void CameraFullScreenVC::usbFocus()

@@ -90,8 +90,6 @@ void CameraFullScreenVC::buildViews()
     cameraView->hide();
     videoView = panel(splitscreenContainer, "videoView");
     shadedView = panel(splitscreenContainer, "shadedView");
-    commonView = panel(splitscreenContainer, "commonView");
-    commonView->hide();
     stack->addWidget(cameraView, 0, 0);
     stack->addWidget(videoView, 0, 0);
     stack->addWidget(shadedView, 0, 0);

@@ -52,7 +52,7 @@ TEST_F(LiveClose, CloseRunsInOrderTellsTheHomeWindowOnceAndResetsTheModuleValues
     open(offlineWiFiCamera());
     QPointer<CameraFullScreenVC> w = window;
     window->closeBtnAction();
-    EXPECT_EQ(w->closeSteps(), (QStringList{"isCloseVideo", "uploadCancelFlag", "actionGuard", "clearWebPreviews",
+    EXPECT_EQ(w->closeSteps(), (QStringList{"uploadCancelFlag", "actionGuard", "clearWebPreviews",
                                           "removeCameraTiles", "moduleValues", "stopRecording", "dismiss",
                                           "delegateDismissed", "logged"}));
     EXPECT_EQ(home.calls, (QStringList{"dismissCameraFullScreenViewAndUploadCapturedContents",
