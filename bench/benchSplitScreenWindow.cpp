@@ -119,7 +119,7 @@ bool layOutTiles(CameraFullScreenVC& window)
     window.show();
     spin(0.3);
     for (int i = 0; i < kTiles; ++i)
-        inspect(window).selectedFilesFromVideoSplitViewList().append(new SplitView);
+        window.splitTiles().selectedFilesFromVideoSplitViewList().append(new SplitView);
     if (auto* split = dynamic_cast<CameraFullScreenSplitScreen*>(window.splitScreen()))
         split->doneBtnAction();
     else
@@ -136,8 +136,8 @@ Result measure(TileCanvas::Backend backend)
     result.laidOut = layOutTiles(window);
     std::vector<std::unique_ptr<Camera>> cameras;
     for (int i = 0; i < kTiles; ++i)
-        cameras.push_back(std::make_unique<Camera>(inspect(window).selectedFilesFromVideoSplitViewList()[i], i * 80));
-    result.used = inspect(window).selectedFilesFromVideoSplitViewList().first()->videoImageView->backend();
+        cameras.push_back(std::make_unique<Camera>(window.splitTiles().selectedFilesFromVideoSplitViewList()[i], i * 80));
+    result.used = window.splitTiles().selectedFilesFromVideoSplitViewList().first()->videoImageView->backend();
 
     for (auto& camera : cameras)
         camera->start();
@@ -145,7 +145,7 @@ Result measure(TileCanvas::Backend backend)
     std::vector<SplitView::Statistics> before;
     quint64 fedBefore = 0;
     for (int i = 0; i < kTiles; ++i) {
-        before.push_back(inspect(window).selectedFilesFromVideoSplitViewList()[i]->statistics());
+        before.push_back(window.splitTiles().selectedFilesFromVideoSplitViewList()[i]->statistics());
         fedBefore += cameras[i]->fed();
     }
     const double cpuBefore = processCpuSeconds();
@@ -155,7 +155,7 @@ Result measure(TileCanvas::Backend backend)
     const double cpuAfter = processCpuSeconds();
     const double seconds = wall.nsecsElapsed() / 1e9;
     for (int i = 0; i < kTiles; ++i) {
-        const SplitView::Statistics now = inspect(window).selectedFilesFromVideoSplitViewList()[i]->statistics();
+        const SplitView::Statistics now = window.splitTiles().selectedFilesFromVideoSplitViewList()[i]->statistics();
         result.fed += cameras[i]->fed();
         result.drawn += now.canvas.drawn - before[i].canvas.drawn;
         result.dropped += (now.superseded - before[i].superseded) + (now.canvas.dropped - before[i].canvas.dropped);
@@ -223,7 +223,7 @@ LiveResult measureLive(const QString& url)
     std::vector<std::unique_ptr<StampedHandOn>> handOns;
     std::vector<std::unique_ptr<RTSPPlayer>> players;
     for (int i = 0; i < kTiles; ++i) {
-        handOns.push_back(std::make_unique<StampedHandOn>(inspect(window).selectedFilesFromVideoSplitViewList()[i]));
+        handOns.push_back(std::make_unique<StampedHandOn>(window.splitTiles().selectedFilesFromVideoSplitViewList()[i]));
         players.push_back(std::make_unique<RTSPPlayer>());
         if (!players.back()->initialCodec(url, true))
             return result;
@@ -234,7 +234,7 @@ LiveResult measureLive(const QString& url)
     std::vector<SplitView::Statistics> before;
     std::vector<quint64> receivedBefore;
     for (int i = 0; i < kTiles; ++i) {
-        before.push_back(inspect(window).selectedFilesFromVideoSplitViewList()[i]->statistics());
+        before.push_back(window.splitTiles().selectedFilesFromVideoSplitViewList()[i]->statistics());
         receivedBefore.push_back(handOns[i]->received);
         handOns[i]->counting = true;
     }
@@ -246,7 +246,7 @@ LiveResult measureLive(const QString& url)
     result.cores = (cpuAfter - cpuBefore) / (wall.nsecsElapsed() / 1e9);
     for (int i = 0; i < kTiles; ++i) {
         handOns[i]->counting = false;
-        const SplitView::Statistics now = inspect(window).selectedFilesFromVideoSplitViewList()[i]->statistics();
+        const SplitView::Statistics now = window.splitTiles().selectedFilesFromVideoSplitViewList()[i]->statistics();
         result.received += handOns[i]->received - receivedBefore[i];
         result.drawn += now.canvas.drawn - before[i].canvas.drawn;
         result.droppedInTiles += (now.superseded - before[i].superseded) + (now.canvas.dropped - before[i].canvas.dropped);

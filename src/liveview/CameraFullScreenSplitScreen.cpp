@@ -2,6 +2,7 @@
 
 #include "CameraFullScreenVC.h"
 #include "CameraListVC.h"
+#include "FilesSelectionPanel.h"
 #include "ToolbarItemList.h"
 #include "ViewAlpha.h"
 
@@ -106,7 +107,11 @@ bool isCameraTile(const SplitView* tile)
 CameraFullScreenSplitScreen::CameraFullScreenSplitScreen(CameraFullScreenVC& window) : m_window(window)
 {
     installPanel();
-    m_window.videoView->installEventFilter(this);
+    // Over every control of the window and under the passcode prompts while any prompt shows.
+    m_disableControlLabel = new QLabel(&m_window);
+    m_disableControlLabel->setObjectName(QStringLiteral("disableControlLabel"));
+    m_disableControlLabel->hide();
+    m_window.pictureArea(false)->installEventFilter(this);
     m_window.installEventFilter(this);
 }
 
@@ -115,22 +120,22 @@ bool CameraFullScreenSplitScreen::eventFilter(QObject* watched, QEvent* event)
     if (watched == &m_window && event->type() == QEvent::Resize)
         placePasscodeView();
     // The tiles follow the video view when the window changes size.
-    if (watched == m_window.videoView && event->type() == QEvent::Resize) {
+    if (watched == m_window.pictureArea(false) && event->type() == QEvent::Resize) {
         const QList<SplitView*> shown = videoViewTiles();
         SplitView* fullScreen = nullptr;
         for (SplitView* tile : shown)
             if (tile->isFullScreen && !tile->isHidden())
                 fullScreen = tile;
         if (fullScreen) {
-            fullScreen->setGeometry(m_window.videoView->rect());
+            fullScreen->setGeometry(m_window.pictureArea(false)->rect());
         } else if (!shown.isEmpty()) {
             const QList<QRect> frames =
-                SplitScreenDisplay::frames(int(shown.size()), m_window.videoView->rect(), m_window.isHorizontalDisplay);
+                SplitScreenDisplay::frames(int(shown.size()), m_window.pictureArea(false)->rect(), m_window.splitTiles().isHorizontalDisplay());
             for (int i = 0; i < frames.size() && i < shown.size(); ++i)
                 shown[i]->setGeometry(frames[i]);
         }
-        for (QWidget* hint : m_window.videoView->findChildren<NeedAddFileView*>(QString(), Qt::FindDirectChildrenOnly))
-            hint->setGeometry(m_window.videoView->rect());
+        for (QWidget* hint : m_window.pictureArea(false)->findChildren<NeedAddFileView*>(QString(), Qt::FindDirectChildrenOnly))
+            hint->setGeometry(m_window.pictureArea(false)->rect());
     }
     return QObject::eventFilter(watched, event);
 }
@@ -149,7 +154,7 @@ CameraFullScreenSplitScreen::~CameraFullScreenSplitScreen()
 
 void CameraFullScreenSplitScreen::installPanel()
 {
-    QWidget* panel = m_window.filesSelectionView;
+    QWidget* panel = m_window.filesSelectionPanel();
     splitscreenCollectionView = new SplitScreenCollectionView(panel);
     splitscreenCollectionView->setObjectName(QStringLiteral("splitscreenCollectionView"));
     splitscreenCollectionView->setDataSource(this);
@@ -181,7 +186,7 @@ void CameraFullScreenSplitScreen::installPanel()
         b->setCursor(Qt::PointingHandCursor);
     }
     row->setSpacing(12);
-    if (QPushButton* done = m_window.doneBtn) {
+    if (QPushButton* done = m_window.filesSelectionPanel()->doneButton()) {
         if (QLayout* old = panel ? panel->layout() : nullptr)
             old->removeWidget(done);
         done->setParent(controls);
@@ -199,11 +204,10 @@ void CameraFullScreenSplitScreen::installPanel()
     });
     connect(cancelBtn, &QPushButton::clicked, this, [this] { cancelBtnAction(); });
     // After the window has laid the tiles out: the picker makes way for them.
-    if (m_window.doneBtn)
-        connect(m_window.doneBtn, &QPushButton::clicked, this, [this] { revealTiles(); });
+    connect(m_window.filesSelectionPanel(), &FilesSelectionPanel::doneClicked, this, [this] { revealTiles(); });
 
     // The window rebuilds its own camera list after a camera-list refresh or a device change; ours follows.
-    if (QListWidget* windowList = m_window.splitscreenCameraCollectionView) {
+    if (QListWidget* windowList = m_window.filesSelectionPanel()->cameraCollectionView()) {
         connect(windowList->model(), &QAbstractItemModel::modelReset, this, [this] { scheduleCameraListReload(); });
         connect(windowList->model(), &QAbstractItemModel::rowsInserted, this, [this] { scheduleCameraListReload(); });
     }
@@ -215,11 +219,9 @@ void CameraFullScreenSplitScreen::installPanel()
     listRow->addWidget(splitscreenCollectionView, 1);
     if (auto* layout = qobject_cast<QBoxLayout*>(panel ? panel->layout() : nullptr)) {
         // The window's plain camera list gives way to the picker lists.
-        int at = layout->count();
-        if (m_window.splitscreenCameraCollectionView) {
-            at = layout->indexOf(m_window.splitscreenCameraCollectionView);
-            m_window.splitscreenCameraCollectionView->hide();
-        }
+        QListWidget* windowList = m_window.filesSelectionPanel()->cameraCollectionView();
+        const int at = layout->indexOf(windowList);
+        windowList->hide();
         layout->insertWidget(std::max(0, at), lists, 1);
         layout->insertWidget(std::max(0, at), controls);
     }
@@ -231,7 +233,7 @@ void CameraFullScreenSplitScreen::installPanel()
 int CameraFullScreenSplitScreen::numberOfItemsInSection(SplitScreenCollectionView* collectionView, int)
 {
     if (collectionView == splitscreenCollectionView)
-        return int(m_window.splitScreenListDataSource.size());
+        return int(m_window.splitTiles().splitScreenListDataSource().size());
     if (collectionView == splitscreenCameraCollectionView) {
         const int count = int(offeredCameras().size());
         if (count <= 2)
@@ -258,10 +260,10 @@ QWidget* CameraFullScreenSplitScreen::fileItem(int index)
     item->isChecked = false;
     item->setDelegate(this);
     const QString drive = GlobalObjects::shared().defaultSelectedDrive;
-    if (drive == kOneDrive || index < 0 || index >= m_window.splitScreenListDataSource.size())
+    if (drive == kOneDrive || index < 0 || index >= m_window.splitTiles().splitScreenListDataSource().size())
         return item;
-    const QVariant entry = m_window.splitScreenListDataSource.at(index);
-    const bool checked = m_window.selectedFilesFromCollectionViewList.contains(entry);
+    const QVariant entry = m_window.splitTiles().splitScreenListDataSource().at(index);
+    const bool checked = m_window.splitTiles().selectedFilesFromCollectionViewList().contains(entry);
     item->isChecked = checked;
     if (checked)
         item->highlightItem();
@@ -366,12 +368,7 @@ void CameraFullScreenSplitScreen::reloadLists()
 
 void CameraFullScreenSplitScreen::eraseAnnotations()
 {
-    if (m_window.drawingView) {
-        m_window.drawingView->clearLines();
-        m_window.drawingView->update();
-        m_window.drawingView->hide();
-        VLOG_DEBUG(QStringLiteral("Clear all annotations"));
-    }
+    m_window.eraseDrawing();
 }
 
 void CameraFullScreenSplitScreen::selectedItem(int indexPathItem, int, bool isFileSelected)
@@ -389,11 +386,11 @@ void CameraFullScreenSplitScreen::selectedItem(int indexPathItem, int, bool isFi
 
 void CameraFullScreenSplitScreen::localDriveSelectedFiles(int index, bool isFileSelected)
 {
-    if (index < 0 || index >= m_window.splitScreenListDataSource.size())
+    if (index < 0 || index >= m_window.splitTiles().splitScreenListDataSource().size())
         return;
-    const QVariant entry = m_window.splitScreenListDataSource.at(index);
+    const QVariant entry = m_window.splitTiles().splitScreenListDataSource().at(index);
     if (isFileSelected) {
-        m_window.selectedFilesFromCollectionViewList.append(entry);
+        m_window.splitTiles().selectedFilesFromCollectionViewList().append(entry);
         getLocalDriveImage(entry.toUrl());
         return;
     }
@@ -402,13 +399,13 @@ void CameraFullScreenSplitScreen::localDriveSelectedFiles(int index, bool isFile
 
 void CameraFullScreenSplitScreen::googleDriveSelectedFiles(int index, bool isFileSelected)
 {
-    if (index < 0 || index >= m_window.splitScreenListDataSource.size())
+    if (index < 0 || index >= m_window.splitTiles().splitScreenListDataSource().size())
         return;
-    const QVariant entry = m_window.splitScreenListDataSource.at(index);
+    const QVariant entry = m_window.splitTiles().splitScreenListDataSource().at(index);
     if (isFileSelected) {
-        m_window.selectedFilesFromCollectionViewList.append(entry);
+        m_window.splitTiles().selectedFilesFromCollectionViewList().append(entry);
         getGoogleDriveImage(entry.toMap());
-        VLOG_INFO(QStringLiteral("G DRIVE ") + describeEntries(m_window.selectedFilesFromCollectionViewList));
+        VLOG_INFO(QStringLiteral("G DRIVE ") + describeEntries(m_window.splitTiles().selectedFilesFromCollectionViewList()));
         return;
     }
     uncheckFile(entry, textOf(entry.toMap(), "fileID"));
@@ -416,7 +413,7 @@ void CameraFullScreenSplitScreen::googleDriveSelectedFiles(int index, bool isFil
 
 void CameraFullScreenSplitScreen::uncheckFile(const QVariant& entry, const QString& tileIdentity)
 {
-    QVariantList& checked = m_window.selectedFilesFromCollectionViewList;
+    QVariantList& checked = m_window.splitTiles().selectedFilesFromCollectionViewList();
     if (checked.isEmpty())
         return;
     if (!checked.contains(entry)) {
@@ -424,7 +421,7 @@ void CameraFullScreenSplitScreen::uncheckFile(const QVariant& entry, const QStri
         return;
     }
     checked.removeOne(entry);
-    auto& tiles = m_window.selectedFilesFromVideoSplitViewList;
+    auto& tiles = m_window.splitTiles().selectedFilesFromVideoSplitViewList();
     for (int i = 0; i < tiles.size(); ++i) {
         if (tiles[i] && tiles[i]->uniqueID == tileIdentity) {
             SplitView* tile = tiles.takeAt(i);
@@ -449,16 +446,15 @@ void CameraFullScreenSplitScreen::selectedCameraItem(int indexPathItem, int, boo
             return;
         list.append(offered.at(indexPathItem));
         indexPathItem = int(list.size()) - 1;
-        if (m_window.addCameraCountLabel)
-            m_window.addCameraCountLabel->setText(QString::number(list.size()));
+        m_window.filesSelectionPanel()->setCameraCount(int(list.size()));
     }
     GlobalVariables::selectedCamera().reset();
     GlobalVariables::secondSelectedDevice().reset();
     const std::shared_ptr<QObject> camera = SplitCamera::object(list.at(indexPathItem));
     if (isFileSelected) {
         if (SplitView* tile = makeCameraTile(camera))
-            m_window.selectedFilesFromCameraSplitViewList.append(tile);
-        auto& tiles = m_window.selectedFilesFromCameraSplitViewList;
+            m_window.splitTiles().selectedFilesFromCameraSplitViewList().append(tile);
+        auto& tiles = m_window.splitTiles().selectedFilesFromCameraSplitViewList();
         if (tiles.size() == 1) {
             GlobalVariables::selectedCamera() = cameraOf(tiles.first());
         } else if (tiles.size() == 2) {
@@ -477,10 +473,10 @@ void CameraFullScreenSplitScreen::selectedCameraItem(int indexPathItem, int, boo
 QList<SplitView*> CameraFullScreenSplitScreen::tiles() const
 {
     QList<SplitView*> result;
-    for (const auto& tile : std::as_const(m_window.selectedFilesFromCameraSplitViewList))
+    for (const auto& tile : std::as_const(m_window.splitTiles().selectedFilesFromCameraSplitViewList()))
         if (tile)
             result.append(tile);
-    for (const auto& tile : std::as_const(m_window.selectedFilesFromVideoSplitViewList))
+    for (const auto& tile : std::as_const(m_window.splitTiles().selectedFilesFromVideoSplitViewList()))
         if (tile)
             result.append(tile);
     return result;
@@ -495,7 +491,7 @@ void CameraFullScreenSplitScreen::deselectTiles()
 
 QList<SplitView*> CameraFullScreenSplitScreen::videoViewTiles() const
 {
-    return m_window.videoView->findChildren<SplitView*>(QString(), Qt::FindDirectChildrenOnly);
+    return m_window.pictureArea(false)->findChildren<SplitView*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void CameraFullScreenSplitScreen::selectSplitView(const QString& uniqueID)
@@ -504,11 +500,11 @@ void CameraFullScreenSplitScreen::selectSplitView(const QString& uniqueID)
         if (tile->uniqueID != uniqueID)
             tile->deselect();
     }
-    const auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
+    const auto& cameraTiles = m_window.splitTiles().selectedFilesFromCameraSplitViewList();
     if (!cameraTiles.isEmpty() && cameraTiles.first() && isCameraTile(cameraTiles.first())
         && SplitScreenState::countOfSelectedFiles() < 2)
         return;
-    if (!m_window.toolbar || m_window.toolbar->isHidden())
+    if (!m_window.isToolbarShown())
         return;
     m_window.expandBtnAction();
     if (m_window.zoomView())
@@ -525,7 +521,7 @@ void CameraFullScreenSplitScreen::fullScreenSplitView(const QString& uniqueID, b
         for (SplitView* tile : videoViewTiles()) {
             if (!tile->uniqueID.isEmpty() && tile->uniqueID == uniqueID) {
                 // Not raised: the subview order is the order the tiles are laid out in again.
-                tile->setGeometry(m_window.videoView->rect());
+                tile->setGeometry(m_window.pictureArea(false)->rect());
                 QPointer<SplitView> guarded(tile);
                 QTimer::singleShot(Timing::ms(0.1), this, [guarded] {
                     if (guarded)
@@ -546,8 +542,8 @@ void CameraFullScreenSplitScreen::restoreSplitViews()
         tile->show();
     }
     QList<QWidget*> views(shown.begin(), shown.end());
-    SplitScreenDisplay::shared().layout(SplitScreenState::countOfSelectedFiles(), views, m_window.videoView,
-                                        m_window.isHorizontalDisplay);
+    SplitScreenDisplay::shared().layout(SplitScreenState::countOfSelectedFiles(), views, m_window.pictureArea(false),
+                                        m_window.splitTiles().isHorizontalDisplay());
 }
 
 void CameraFullScreenSplitScreen::closeSplitViewFile(const QUrl& url)
@@ -562,7 +558,7 @@ void CameraFullScreenSplitScreen::closeSplitViewFile(const QVariantMap& dict)
 
 void CameraFullScreenSplitScreen::closeFileEntry(const QVariant& entry)
 {
-    const int index = int(m_window.splitScreenListDataSource.indexOf(entry));
+    const int index = int(m_window.splitTiles().splitScreenListDataSource().indexOf(entry));
     if (index < 0)
         return;
     selectedItem(index, 0, false);
@@ -576,7 +572,7 @@ void CameraFullScreenSplitScreen::closeFileEntry(const QVariant& entry)
 
 SplitView* CameraFullScreenSplitScreen::tileShowing(const TileCamera& camera) const
 {
-    for (const auto& tile : std::as_const(m_window.selectedFilesFromCameraSplitViewList))
+    for (const auto& tile : std::as_const(m_window.splitTiles().selectedFilesFromCameraSplitViewList()))
         if (tile && tile->camera() == camera)
             return tile;
     return nullptr;
@@ -617,7 +613,7 @@ void CameraFullScreenSplitScreen::passcodeCheckFailed(WiFiCamera* camera)
         if (!guarded)
             return;
         const SplitView* tile = nullptr;
-        for (const auto& shown : std::as_const(m_window.selectedFilesFromCameraSplitViewList))
+        for (const auto& shown : std::as_const(m_window.splitTiles().selectedFilesFromCameraSplitViewList()))
             if (shown && shown->wifiCamera() == guarded)
                 tile = shown;
         // A camera no tile shows any more has nobody to ask.
@@ -658,15 +654,12 @@ void CameraFullScreenSplitScreen::placePasscodeView()
         const QSize size = prompt->size();
         prompt->move((m_window.width() - size.width()) / 2, (m_window.height() - size.height()) / 2);
     }
-    if (m_window.disableControlLabel)
-        m_window.disableControlLabel->setGeometry(m_window.rect());
+    m_disableControlLabel->setGeometry(m_window.rect());
 }
 
 void CameraFullScreenSplitScreen::updateDisableControlLabel()
 {
-    QLabel* label = m_window.disableControlLabel;
-    if (!label)
-        return;
+    QLabel* label = m_disableControlLabel;
     const bool prompting = std::any_of(m_passcodePrompts.cbegin(), m_passcodePrompts.cend(),
                                        [](const QPointer<PasscodeView>& prompt) { return !prompt.isNull(); });
     if (!prompting) {
@@ -807,7 +800,7 @@ void CameraFullScreenSplitScreen::stopTileCamera(SplitView* tile)
 
 void CameraFullScreenSplitScreen::recomputeMainCameras(bool withSecond)
 {
-    const auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
+    const auto& cameraTiles = m_window.splitTiles().selectedFilesFromCameraSplitViewList();
     GlobalVariables::selectedCamera() = cameraTiles.isEmpty() ? nullptr : cameraOf(cameraTiles.first());
     GlobalVariables::secondSelectedDevice() =
         withSecond && !cameraTiles.isEmpty() ? cameraOf(cameraTiles.last()) : nullptr;
@@ -817,7 +810,7 @@ void CameraFullScreenSplitScreen::removeSplitCamera(const QObject* camera)
 {
     GlobalVariables::selectedCamera().reset();
     GlobalVariables::secondSelectedDevice().reset();
-    auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
+    auto& cameraTiles = m_window.splitTiles().selectedFilesFromCameraSplitViewList();
     for (int i = 0; i < cameraTiles.size(); ++i) {
         SplitView* tile = cameraTiles[i];
         if (!tileMatches(tile, camera))
@@ -835,7 +828,7 @@ void CameraFullScreenSplitScreen::replaceSplitCamera(const QObject* camera, cons
 {
     GlobalVariables::selectedCamera().reset();
     GlobalVariables::secondSelectedDevice().reset();
-    auto& cameraTiles = m_window.selectedFilesFromCameraSplitViewList;
+    auto& cameraTiles = m_window.splitTiles().selectedFilesFromCameraSplitViewList();
     for (int i = 0; i < cameraTiles.size(); ++i) {
         SplitView* tile = cameraTiles[i];
         if (!tileMatches(tile, camera))
@@ -862,7 +855,7 @@ void CameraFullScreenSplitScreen::removeSplitCamera(SplitView* tile)
     }
     // A tile whose camera is no chosen camera any more: stop and drop it directly.
     stopTileCamera(tile);
-    m_window.selectedFilesFromCameraSplitViewList.removeAll(tile);
+    m_window.splitTiles().selectedFilesFromCameraSplitViewList().removeAll(tile);
     tile->removeFromSuperview();
     tile->deleteLater();
     recomputeMainCameras(false);
@@ -873,7 +866,7 @@ void CameraFullScreenSplitScreen::replaceSplitCamera(SplitView* tile, const QVar
     const std::shared_ptr<QObject> fresh = SplitCamera::object(replacement);
     if (!tile || !fresh)
         return removeSplitCamera(tile);
-    const int index = int(m_window.selectedFilesFromCameraSplitViewList.indexOf(tile));
+    const int index = int(m_window.splitTiles().selectedFilesFromCameraSplitViewList().indexOf(tile));
     if (index < 0)
         return;
     SplitView* made = makeCameraTile(fresh);
@@ -882,7 +875,7 @@ void CameraFullScreenSplitScreen::replaceSplitCamera(SplitView* tile, const QVar
     GlobalVariables::selectedCamera().reset();
     GlobalVariables::secondSelectedDevice().reset();
     stopTileCamera(tile);
-    m_window.selectedFilesFromCameraSplitViewList[index] = made;
+    m_window.splitTiles().selectedFilesFromCameraSplitViewList()[index] = made;
     tile->removeFromSuperview();
     tile->deleteLater();
     recomputeMainCameras(true);
@@ -897,7 +890,7 @@ std::optional<int> CameraFullScreenSplitScreen::cameraListIndex(const QObject* c
 
 void CameraFullScreenSplitScreen::clearWebPreviews()
 {
-    for (const auto& tile : std::as_const(m_window.selectedFilesFromVideoSplitViewList)) {
+    for (const auto& tile : std::as_const(m_window.splitTiles().selectedFilesFromVideoSplitViewList())) {
         if (!tile || !tile->wkWebView)
             continue;
         // Blank the preview page so no cloud video keeps playing while the window closes.
@@ -911,9 +904,9 @@ void CameraFullScreenSplitScreen::clearWebPreviews()
 
 void CameraFullScreenSplitScreen::toggleFilesSelectionView()
 {
-    if (!m_window.isDoneClicked)
+    if (!m_window.splitTiles().isDoneClicked())
         m_window.updateSplitPositionViews();
-    QWidget* panel = m_window.filesSelectionView;
+    QWidget* panel = m_window.filesSelectionPanel();
     if (panel->isHidden()) {
         reloadLists();
         panel->show();
@@ -921,11 +914,8 @@ void CameraFullScreenSplitScreen::toggleFilesSelectionView()
         return;
     }
     panel->hide();
-    m_window.previousItem = m_window.selectedItem;
-    m_window.selectedItem = -1;
-    if (m_window.previousItem >= 0)
-        m_window.setToolbarItem(m_window.previousItem, false);
-    ViewAlpha::set(m_window.splitscreenPositionView, 0.5);
+    m_window.resetToolbarSelection();
+    ViewAlpha::set(m_window.filesSelectionPanel()->positionView(), 0.5);
 }
 
 void CameraFullScreenSplitScreen::getLocalDriveImage(const QUrl& item)
@@ -934,7 +924,7 @@ void CameraFullScreenSplitScreen::getLocalDriveImage(const QUrl& item)
     auto* tile = new SplitView;
     tile->setUpURL(item);
     tile->setDelegate(this);
-    m_window.selectedFilesFromVideoSplitViewList.append(tile);
+    m_window.splitTiles().selectedFilesFromVideoSplitViewList().append(tile);
 }
 
 void CameraFullScreenSplitScreen::getGoogleDriveImage(const QVariantMap& item)
@@ -942,16 +932,16 @@ void CameraFullScreenSplitScreen::getGoogleDriveImage(const QVariantMap& item)
     auto* tile = new SplitView;
     tile->setUpDict(item);
     tile->setDelegate(this);
-    m_window.selectedFilesFromVideoSplitViewList.append(tile);
+    m_window.splitTiles().selectedFilesFromVideoSplitViewList().append(tile);
 }
 
 void CameraFullScreenSplitScreen::doneBtnAction()
 {
-    m_window.isDoneClicked = true;
-    ViewAlpha::set(m_window.splitscreenPositionView, 1.0);
+    m_window.splitTiles().setDoneClicked(true);
+    ViewAlpha::set(m_window.filesSelectionPanel()->positionView(), 1.0);
     arrangeSplitViews();
     VLOG_DEBUG(QStringLiteral("Enable Split screen"));
-    m_window.isSplitscreenNotEnabled = false;
+    m_window.splitTiles().setSplitscreenNotEnabled(false);
     m_window.adoptTileConnections();
     m_window.updateToolbar();
 }
@@ -973,47 +963,47 @@ void CameraFullScreenSplitScreen::arrangeSplitViews()
         SplitView* tile = all.first();
         tile->deselect();
         if (isCameraTile(tile)) {
-            m_window.profileBtn->show();
+            m_window.setSettingsButtonShown(true);
             tile->itemNameLabel->hide();
             tile->openCameraListButton->hide();
             if (tile->wifiCamera())
-                m_window.batteryBtn->show();
+                m_window.setBatteryButtonShown(true);
         } else {
-            m_window.profileBtn->hide();
+            m_window.setSettingsButtonShown(false);
             deselectTiles();
         }
     } else if (n >= 2) {
-        m_window.profileBtn->hide();
+        m_window.setSettingsButtonShown(false);
         deselectTiles();
         all.first()->itemNameLabel->show();
-        m_window.batteryBtn->hide();
+        m_window.setBatteryButtonShown(false);
         for (SplitView* tile : all) {
             if (!isCameraTile(tile))
                 continue;
             tile->itemNameLabel->show();
             tile->openCameraListButton->show();
-            if (m_window.freezeEnabled)
+            if (m_window.isFrozen())
                 m_window.setFreeze(true);
         }
     } else {
-        if (m_window.filesSelectionView->isHidden())
+        if (m_window.filesSelectionPanel()->isHidden())
             toggleFilesSelectionView();
-        m_window.batteryBtn->hide();
-        m_window.profileBtn->hide();
+        m_window.setBatteryButtonShown(false);
+        m_window.setSettingsButtonShown(false);
         deselectTiles();
     }
     QList<QWidget*> views(all.begin(), all.end());
-    SplitScreenDisplay::shared().layout(n, views, m_window.videoView, m_window.isHorizontalDisplay);
+    SplitScreenDisplay::shared().layout(n, views, m_window.pictureArea(false), m_window.splitTiles().isHorizontalDisplay());
     restoreSplitViews();
     m_window.update();
 }
 
 void CameraFullScreenSplitScreen::revealTiles()
 {
-    if (SplitScreenState::countOfSelectedFiles() == 0 || m_window.filesSelectionView->isHidden())
+    if (SplitScreenState::countOfSelectedFiles() == 0 || m_window.filesSelectionPanel()->isHidden())
         return;
     m_window.setToolbarItem(ToolbarItemList::splitscreen, false);
-    m_window.filesSelectionView->hide();
+    m_window.filesSelectionPanel()->hide();
 }
 
 void CameraFullScreenSplitScreen::cancelBtnAction()
@@ -1021,7 +1011,7 @@ void CameraFullScreenSplitScreen::cancelBtnAction()
     const int count = SplitScreenState::countOfSelectedFiles();
     if (count != 0) {
         m_window.setToolbarItem(7, false);
-        m_window.filesSelectionView->hide();
+        m_window.filesSelectionPanel()->hide();
     } else {
         QPointer<CameraFullScreenVC> window(&m_window);
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Exit the split mode"),
@@ -1036,7 +1026,7 @@ void CameraFullScreenSplitScreen::cancelBtnAction()
         sources.append(QStringLiteral("camera"));
     bool images = false;
     bool videos = false;
-    for (const QVariant& v : std::as_const(m_window.selectedFilesFromCollectionViewList)) {
+    for (const QVariant& v : std::as_const(m_window.splitTiles().selectedFilesFromCollectionViewList())) {
         const QString name = v.canConvert<QUrl>() && v.typeId() == QMetaType::QUrl ? v.toUrl().path()
                                                                                    : textOf(v.toMap(), "name");
         const QString extension = QLatin1Char('.') + QFileInfo(name).suffix();
@@ -1048,14 +1038,14 @@ void CameraFullScreenSplitScreen::cancelBtnAction()
     if (videos)
         sources.append(QStringLiteral("video"));
     QTextStream(stdout) << "split screen: cameras " << GlobalVariables::selectedDevicesList().size() << ", files "
-                        << m_window.splitScreenListDataSource.size() << ", checked "
-                        << m_window.selectedFilesFromCollectionViewList.size() << ", tiles " << count
+                        << m_window.splitTiles().splitScreenListDataSource().size() << ", checked "
+                        << m_window.splitTiles().selectedFilesFromCollectionViewList().size() << ", tiles " << count
                         << ", channels " << count << ", sources " << sources.join(QLatin1Char(',')) << Qt::endl;
 }
 
 void CameraFullScreenSplitScreen::splitscreenPositionBtnAction()
 {
-    if (!m_window.isDoneClicked || SplitScreenState::countOfSelectedFiles() < 2)
+    if (!m_window.splitTiles().isDoneClicked() || SplitScreenState::countOfSelectedFiles() < 2)
         return;
     restoreSplitViews();
     toggleSplitOrientation();
@@ -1063,10 +1053,10 @@ void CameraFullScreenSplitScreen::splitscreenPositionBtnAction()
 
 void CameraFullScreenSplitScreen::toggleSplitOrientation()
 {
-    const QList<QWidget*> views = m_window.videoView->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    SplitScreenDisplay::shared().layout(int(views.size()), views, m_window.videoView, !m_window.isHorizontalDisplay);
-    m_window.isHorizontalDisplay = !m_window.isHorizontalDisplay;
-    m_window.videoView->update();
+    const QList<QWidget*> views = m_window.pictureArea(false)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    SplitScreenDisplay::shared().layout(int(views.size()), views, m_window.pictureArea(false), !m_window.splitTiles().isHorizontalDisplay());
+    m_window.splitTiles().setHorizontalDisplay(!m_window.splitTiles().isHorizontalDisplay());
+    m_window.pictureArea(false)->update();
     m_window.update();
 }
 
@@ -1103,7 +1093,7 @@ void CameraFullScreenSplitScreen::dismissControler(bool isDone)
     }
     if (shared.splitScreenDataSource.isEmpty())
         return;
-    m_window.splitScreenListDataSource = shared.splitScreenDataSource;
+    m_window.splitTiles().splitScreenListDataSource() = shared.splitScreenDataSource;
     splitscreenCollectionView->reloadData();
 }
 

@@ -25,6 +25,7 @@
 class CameraFullScreenVC;
 class CameraListVC;
 class PasscodeView;
+class QLabel;
 class QPushButton;
 class SplitView;
 
@@ -153,4 +154,5 @@ private:
     QHash<const SplitView*, QPointer<PasscodeView>> m_passcodePrompts;
     QPointer<PasscodeView> m_passcodeView;
     bool m_cameraListReloadQueued = false;
+    QLabel* m_disableControlLabel = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "capture/RecordingFinisher.h"
 
 #include "CaptureDeviceWatch.h"
+#include "FilesSelectionPanel.h"
 #include "tools/CameraStatusReader.h"
 #include "tools/FocusControl.h"
 #include "tools/PanZoomPads.h"
@@ -70,7 +71,7 @@ CameraFullScreenVC::~CameraFullScreenVC()
     removeObservers();
     for (int token : std::as_const(m_lastingObserverTokens))
         NotificationCenter::shared().removeObserver(token);
-    for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
+    for (const auto& tile : std::as_const(m_tiles.selectedFilesFromCameraSplitViewList()))
         if (tile && tile->usbCameraPlayer())
             tile->usbCameraPlayer()->setPlayerDelegate(nullptr);
     if (SplitScreenState::selectedUSBDevice())
@@ -217,8 +218,8 @@ void CameraFullScreenVC::viewWillAppear()
     for (QWidget* v : {annotateClickView, recordClickView, snippingClickView, autoFocusClickView(), zoomView(),
                        panView(), recordTimerView})
         v->hide();
-    doneBtn->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("SplitDone"), Qt::white, 24)));
-    selectedFilesFromCollectionViewList.clear();
+    filesSelectionView->doneButton()->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("SplitDone"), Qt::white, 24)));
+    m_tiles.selectedFilesFromCollectionViewList().clear();
     auto& shared = GlobalObjects::shared();
     shared.splitScreenDataSource.clear();
     {
@@ -228,7 +229,7 @@ void CameraFullScreenVC::viewWillAppear()
     shared.defaultViewSize = QSizeF(size());
     shared.uploadDriveDataSource.clear();
     cameraZoomScrollView->setIsEnabled(false);
-    isSplitscreenNotEnabled = true;
+    m_tiles.setSplitscreenNotEnabled(true);
     shared.isAnnotationToolBarActive = false;
     shared.cameraViewLevelZoomInProgress = false;
     refreshBadge();
@@ -250,7 +251,7 @@ void CameraFullScreenVC::viewWillDisappear()
         return;
     VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~viewWillDisappear"));
     tellDelegateDisappeared();
-    for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
+    for (const auto& tile : std::as_const(m_tiles.selectedFilesFromCameraSplitViewList()))
         tileCameraStopped(tile);
     removeObservers();
     if (usbDismissFromSettingsViewTime)

@@ -2,12 +2,11 @@
 
 #include "CameraFullScreenVCDelegate.h"
 #include "LiveSplitScreen.h"
+#include "SplitScreenTiles.h"
 #include "ToolBarView.h"
 
 #include "camera/usb/USBDevicePlayerDelegate.h"
 #include "camera/wifi/CamSocketConnectionDelegate.h"
-#include "capture/HighlighterVCDelegate.h"
-#include "capture/PenVCDelegate.h"
 #include "capture/USBCameraViewDelegate.h"
 #include "display/SplitViewToolBarDelegate.h"
 #include "livehost/AnnotationOverlay.h"
@@ -38,6 +37,7 @@ class CaptureDeviceWatch;
 class CircularProgressController;
 class DisableScrollView;
 class DisableSlider;
+class FilesSelectionPanel;
 class LoaderView;
 class QAbstractButton;
 class QCheckBox;
@@ -62,8 +62,6 @@ class CameraFullScreenVC : public QWidget,
                            public SplitViewToolBarDelegate,
                            public CamSocketConnectionDelegate,
                            public USBDevicePlayerDelegate,
-                           public PenVCDelegate,
-                           public HighlighterVCDelegate,
                            public USBCameraViewDelegate,
                            public LiveToolHost {
     Q_OBJECT
@@ -109,6 +107,8 @@ public:
     void setToolbarItem(int tag, bool highlighted) override;
     void selectToolbarItem(int tag) override;
     void resetToolbarSelection();
+    // The tag of the toolbar item chosen last; -1 for none.
+    int selectedToolbarItem() const { return selectedItem; }
     void alignToolPanels();
     void restoreToolbarHighlights();
     void loadToolbarItems();
@@ -148,10 +148,6 @@ public:
     void loadAnnotationView();
     // Identifiers: "AnnotateClear", "AnnotateEraser", "AnnotateHighlighter", "AnnotatePen".
     void annotateBtnsAction(const QString& identifier, QWidget* sender = nullptr);
-    void updatePenSize(double size) override;
-    void updatePenColor(const QColor& color) override;
-    void updateHighlighterSize(double size) override;
-    void updateHighlighterColor(const QColor& color) override;
 
     // ---- Connection and status ----
     void reloadUSBPlayer();
@@ -195,6 +191,20 @@ public:
     void toggleFilesSelectionView();
     SplitView* mainTile() const;
     LiveSplitScreen* splitScreen() const { return m_splitScreen.get(); }
+    // The split screen's file-selection panel.
+    FilesSelectionPanel* filesSelectionPanel() const { return filesSelectionView; }
+    // The picture is frozen (by a control or by the camera itself).
+    bool isFrozen() const { return freezeEnabled; }
+    // The toolbar is on show (not collapsed).
+    bool isToolbarShown() const;
+    // The camera settings and battery buttons of the top row.
+    void setSettingsButtonShown(bool shown);
+    void setBatteryButtonShown(bool shown);
+    // The drawing over the picture is emptied and put away.
+    void eraseDrawing();
+    // The split screen's tiles and files.
+    SplitScreenTiles& splitTiles() { return m_tiles; }
+    const SplitScreenTiles& splitTiles() const { return m_tiles; }
 
     // ---- Entry points of the later tools ----
     void captureWindowScreenshot();
@@ -266,9 +276,7 @@ protected:
 
 private:
     RecordingFinisher* m_recordings;
-    // The split screen works on the window's tile lists and its file-selection panel; the tests read and set the
-    // window's state through their inspector.
-    friend class CameraFullScreenSplitScreen;
+    // The tests read and set the window's state through their inspector.
     friend class CameraFullScreenVCInspector;
     friend class CameraFullScreenVisionWindow;
 
@@ -291,21 +299,11 @@ private:
     bool isScreenshotEnabled = false;
     bool isScreenCaptured = false;
     QPointer<AnnotationOverlay> drawingView;
-    double penSize = 0.6;
-    QColor penColor = QColor(Qt::red);
-    double highlighterSize = 4.0;
-    QColor highligterColor = QColor::fromRgbF(1.0, 0.0, 0.0, 0.5);
     static const QColor majorColor;
     static const QColor minorColor;
     bool recordEnabled = false;
     bool recordButtonsEnabled = false;
-    QVariantList splitScreenListDataSource;
-    QVariantList selectedFilesFromCollectionViewList;
-    QList<QPointer<SplitView>> selectedFilesFromCameraSplitViewList;
-    QList<QPointer<SplitView>> selectedFilesFromVideoSplitViewList;
-    bool isHorizontalDisplay = true;
-    bool isDoneClicked = false;
-    bool isSplitscreenNotEnabled = true;
+    SplitScreenTiles m_tiles;
     QPointer<QTimer> usbDismissFromSettingsViewTime;
     QPointer<CircularProgressController> visionProgress;
     QPointer<QWidget> settingPopover;
@@ -318,7 +316,6 @@ private:
     QWidget* videoView = nullptr;
     QLabel* videoViewImgView = nullptr;
     QWidget* shadedView = nullptr;
-    QLabel* disableControlLabel = nullptr;
     // Top buttons and the collapse control.
     QPushButton* batteryBtn = nullptr;
     QPushButton* profileBtn = nullptr;
@@ -352,16 +349,7 @@ private:
     QWidget* snippingClickView = nullptr;
     QWidget* screenshotImgView = nullptr;
     // Split screen.
-    QWidget* filesSelectionView = nullptr;
-    QWidget* splitscreenPositionView = nullptr;
-    QListWidget* splitscreenCameraCollectionView = nullptr;
-    QLabel* subImageView1 = nullptr;
-    QLabel* subImageView2 = nullptr;
-    QLabel* subImageView3 = nullptr;
-    QPushButton* doneBtn = nullptr;
-    QLabel* addCameraImageView = nullptr;
-    QLabel* addCameraCountLabel = nullptr;
-    QWidget* addCameraCountLabelBackground = nullptr;
+    FilesSelectionPanel* filesSelectionView = nullptr;
     // The pan button; the pads are the pan and zoom tool's.
     QWidget* panBtnView = nullptr;
     QPushButton* panBtn = nullptr;

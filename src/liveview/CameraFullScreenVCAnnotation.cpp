@@ -79,27 +79,3 @@ void CameraFullScreenVC::popoverAnnotateClear(bool confirmed)
     drawingView->clearLines();
     VLOG_DEBUG(QStringLiteral("Clear all annotations"));
 }
-
-void CameraFullScreenVC::updatePenSize(double size)
-{
-    if (size != penSize)
-        penSize = size;
-}
-
-void CameraFullScreenVC::updatePenColor(const QColor& color)
-{
-    if (color != penColor)
-        penColor = color;
-}
-
-void CameraFullScreenVC::updateHighlighterSize(double size)
-{
-    if (size != highlighterSize)
-        highlighterSize = size;
-}
-
-void CameraFullScreenVC::updateHighlighterColor(const QColor& color)
-{
-    if (color != highligterColor)
-        highligterColor = color;
-}

@@ -1,6 +1,8 @@
 // The close sequence every way out of the window ends in, the notification handlers and the panel folding.
 #include "CameraFullScreenVC.h"
 
+#include "FilesSelectionPanel.h"
+
 #include "display/CaptureDeviceEntry.h"
 
 
@@ -18,7 +20,6 @@
 #include "widgets/CircularProgressController.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QTimer>
 
 namespace {
@@ -69,7 +70,7 @@ void CameraFullScreenVC::closeVideo()
     runClose("actionGuard", [] { GlobalVariables::isActionGuardSet() = false; });
     runClose("clearWebPreviews", [this] { clearWebPreviews(); });
     runClose("removeCameraTiles", [this] {
-        const auto tiles = selectedFilesFromCameraSplitViewList;
+        const auto tiles = m_tiles.selectedFilesFromCameraSplitViewList();
         for (const auto& tile : tiles)
             if (tile && (tile->wifiCamera() || (tile->usbCameraPlayer() && tile->usbCameraPlayer()->captureDevice())))
                 removeSplitCamera(tile);
@@ -149,7 +150,7 @@ void CameraFullScreenVC::updateCameraListTableview()
 void CameraFullScreenVC::refreshCameraList(bool isFromCameraList, const QVariant& deviceToReplace)
 {
     bool changed = false;
-    const auto tiles = selectedFilesFromCameraSplitViewList;
+    const auto tiles = m_tiles.selectedFilesFromCameraSplitViewList();
     for (const auto& tile : tiles) {
         if (!tile)
             continue;
@@ -178,13 +179,10 @@ void CameraFullScreenVC::refreshCameraList(bool isFromCameraList, const QVariant
 
 void CameraFullScreenVC::refreshBadge()
 {
-    const int count = int(GlobalVariables::selectedDevicesList().size());
-    splitscreenCameraCollectionView->clear();
+    QStringList cameras;
     for (const QVariant& entry : std::as_const(GlobalVariables::selectedDevicesList()))
-        splitscreenCameraCollectionView->addItem(GridEntry::describe(entry));
-    addCameraCountLabel->setText(QString::number(count));
-    addCameraCountLabelBackground->setHidden(count == 0);
-    addCameraCountLabel->setHidden(count == 0);
+        cameras << GridEntry::describe(entry);
+    filesSelectionView->showCameras(cameras);
 }
 
 int CameraFullScreenVC::cameraListIndex(const QString& identity) const

@@ -23,7 +23,7 @@
 
 SplitView* CameraFullScreenVC::mainTile() const
 {
-    return selectedFilesFromCameraSplitViewList.isEmpty() ? nullptr : selectedFilesFromCameraSplitViewList.first().data();
+    return m_tiles.selectedFilesFromCameraSplitViewList().isEmpty() ? nullptr : m_tiles.selectedFilesFromCameraSplitViewList().first().data();
 }
 
 bool CameraFullScreenVC::isUSBPath() const
@@ -69,7 +69,7 @@ void CameraFullScreenVC::loadCameraView()
             tile->usbCameraPlayer()->setPlayerDelegate(this);
         tile->setDelegate(this);
         // The main tile leads; after a USB reload the other camera tiles keep their places behind it.
-        selectedFilesFromCameraSplitViewList.prepend(tile);
+        m_tiles.selectedFilesFromCameraSplitViewList().prepend(tile);
         // Camera access on Linux is the device node's permission; the player reports a refusal itself.
         if (const std::unique_ptr<LiveCamera> steered = selectedCamera()) {
             UVCUtils::shared().uvcOutput = tile->usbCameraPlayer();
@@ -85,7 +85,7 @@ void CameraFullScreenVC::loadCameraView()
         tile->setDelegate(this);
         // A press of a second on the picture asks the camera to focus.
         m_focus->watchPress(tile);
-        selectedFilesFromCameraSplitViewList.append(tile);
+        m_tiles.selectedFilesFromCameraSplitViewList().append(tile);
         // The camera grid finished the handshake before the window existed: follow the connection from now on,
         // as after every later handshake.
         if (auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection()))

@@ -1,6 +1,8 @@
 // Collapsing toolbars, the pan and zoom pads, the capture view's selection and pinch zoom.
 #include "CameraFullScreenVC.h"
 
+#include "FilesSelectionPanel.h"
+
 #include "ToolbarItemList.h"
 #include "ViewAlpha.h"
 #include "tools/PanZoomPads.h"
@@ -156,7 +158,7 @@ void CameraFullScreenVC::expandBtnAction()
         panBtnView->hide();
     } else if (count == 1) {
         bool steerable = false;
-        for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
+        for (const auto& tile : std::as_const(m_tiles.selectedFilesFromCameraSplitViewList()))
             if (tile && tile->isMakerCameraTile())
                 steerable = true;
         panBtnView->setHidden(!steerable);
@@ -179,18 +181,20 @@ void CameraFullScreenVC::magnifyWithEvent(double magnification)
 
 void CameraFullScreenVC::updateSplitPositionViews()
 {
-    for (QWidget* v : {static_cast<QWidget*>(videoViewImgView), static_cast<QWidget*>(cameraZoomScrollView),
-                       static_cast<QWidget*>(subImageView1), static_cast<QWidget*>(subImageView2),
-                       static_cast<QWidget*>(subImageView3)})
-        v->setGeometry(rect());
-    for (QLabel* sub : {subImageView1, subImageView2, subImageView3}) {
+    const QList<QLabel*> previews = filesSelectionView->previews();
+    videoViewImgView->setGeometry(rect());
+    cameraZoomScrollView->setGeometry(rect());
+    for (QLabel* sub : previews) {
+        sub->setGeometry(rect());
         sub->setEnabled(false);
         sub->hide();
     }
-    isHorizontalDisplay = true;
-    isDoneClicked = false;
-    for (QWidget* v : {static_cast<QWidget*>(videoViewImgView), cameraView, static_cast<QWidget*>(subImageView1),
-                       static_cast<QWidget*>(subImageView2), static_cast<QWidget*>(subImageView3)})
-        v->setStyleSheet(QStringLiteral("border: 2px solid white;"));
-    ViewAlpha::set(splitscreenPositionView, 0.5);
+    m_tiles.setHorizontalDisplay(true);
+    m_tiles.setDoneClicked(false);
+    const QString border = QStringLiteral("border: 2px solid white;");
+    videoViewImgView->setStyleSheet(border);
+    cameraView->setStyleSheet(border);
+    for (QLabel* sub : previews)
+        sub->setStyleSheet(border);
+    ViewAlpha::set(filesSelectionView->positionView(), 0.5);
 }

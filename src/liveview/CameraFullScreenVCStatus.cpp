@@ -2,6 +2,7 @@
 // the reconnect after the settings closed and the USB reload.
 #include "CameraFullScreenVC.h"
 
+#include "FilesSelectionPanel.h"
 #include "TileReplyRelay.h"
 #include "tools/FocusControl.h"
 
@@ -58,7 +59,7 @@ void CameraFullScreenVC::doneTCPConnectionToCam(const Notification& notification
 void CameraFullScreenVC::adoptTileConnections()
 {
     SplitView* main = mainTile();
-    for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList)) {
+    for (const auto& tile : std::as_const(m_tiles.selectedFilesFromCameraSplitViewList())) {
         WiFiCamera* camera = tile ? tile->wifiCamera() : nullptr;
         auto* connection = camera ? dynamic_cast<CamSocketConnection*>(camera->socketConnection()) : nullptr;
         if (!connection)
@@ -190,7 +191,7 @@ void CameraFullScreenVC::reloadUSBPlayer()
             tile->usbCameraPlayer()->setPlayerDelegate(nullptr);
         }
         if (tile) {
-            selectedFilesFromCameraSplitViewList.removeAll(tile);
+            m_tiles.selectedFilesFromCameraSplitViewList().removeAll(tile);
             tile->removeFromSuperview();
             tile->deleteLater();
         }

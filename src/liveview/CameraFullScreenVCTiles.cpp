@@ -6,6 +6,7 @@
 #include "camera/wifi/RTSPPlayer.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
+#include "core/Singleton.h"
 #include "display/SplitScreenDisplay.h"
 #include "display/SplitScreenState.h"
 #include "display/SplitView.h"
@@ -17,18 +18,18 @@ void CameraFullScreenVC::doneBtnAction()
     if (m_splitScreen)
         return m_splitScreen->doneBtnAction();
     QList<QWidget*> views;
-    for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
+    for (const auto& tile : std::as_const(m_tiles.selectedFilesFromCameraSplitViewList()))
         if (tile)
             views << tile;
-    for (const auto& tile : std::as_const(selectedFilesFromVideoSplitViewList))
+    for (const auto& tile : std::as_const(m_tiles.selectedFilesFromVideoSplitViewList()))
         if (tile)
             views << tile;
     SplitScreenState::countOfSelectedFiles() = int(views.size());
-    SplitScreenDisplay::shared().layout(int(views.size()), views, videoView, isHorizontalDisplay);
+    SplitScreenDisplay::shared().layout(int(views.size()), views, videoView, m_tiles.isHorizontalDisplay());
     for (QWidget* view : std::as_const(views))
         view->show();
-    isDoneClicked = true;
-    isSplitscreenNotEnabled = false;
+    m_tiles.setDoneClicked(true);
+    m_tiles.setSplitscreenNotEnabled(false);
     SplitView* tile = mainTile();
     batteryBtn->setVisible(tile && tile->wifiCamera());
     updateToolbar();
@@ -38,7 +39,7 @@ void CameraFullScreenVC::selectSplitView(const QString& uniqueID)
 {
     if (m_splitScreen)
         return m_splitScreen->selectSplitView(uniqueID);
-    const auto tiles = selectedFilesFromCameraSplitViewList + selectedFilesFromVideoSplitViewList;
+    const auto tiles = m_tiles.selectedFilesFromCameraSplitViewList() + m_tiles.selectedFilesFromVideoSplitViewList();
     for (const auto& tile : tiles)
         if (tile && (uniqueID.isEmpty() || tile->uniqueID != uniqueID))
             tile->deselect();
@@ -67,7 +68,7 @@ void CameraFullScreenVC::removeSplitCamera(SplitView* tile)
         player->stop();
     }
     tile->setDelegate(nullptr);
-    selectedFilesFromCameraSplitViewList.removeAll(tile);
+    m_tiles.selectedFilesFromCameraSplitViewList().removeAll(tile);
     tile->removeFromSuperview();
     tile->deleteLater();
     // The count of laid-out items changes with the next Done step.
@@ -86,4 +87,29 @@ void CameraFullScreenVC::toggleFilesSelectionView()
     if (m_splitScreen)
         return m_splitScreen->toggleFilesSelectionView();
     unavailable(tr("Split screen"));
+}
+
+bool CameraFullScreenVC::isToolbarShown() const
+{
+    return toolbar && !toolbar->isHidden();
+}
+
+void CameraFullScreenVC::setSettingsButtonShown(bool shown)
+{
+    profileBtn->setVisible(shown);
+}
+
+void CameraFullScreenVC::setBatteryButtonShown(bool shown)
+{
+    batteryBtn->setVisible(shown);
+}
+
+void CameraFullScreenVC::eraseDrawing()
+{
+    if (!drawingView)
+        return;
+    drawingView->clearLines();
+    drawingView->update();
+    drawingView->hide();
+    VLOG_DEBUG(QStringLiteral("Clear all annotations"));
 }

@@ -1,6 +1,7 @@
 // The toolbar: built from the active item list, one highlighted tool, panels centred on their cells.
 #include "CameraFullScreenVC.h"
 
+#include "FilesSelectionPanel.h"
 #include "ToolbarItemList.h"
 
 #include "camera/live/LiveCamera.h"
@@ -59,7 +60,7 @@ void CameraFullScreenVC::updateToolbar()
     // The split-screen list serves files and several tiles; one camera the user steers keeps the saved list.
     const int count = SplitScreenState::countOfSelectedFiles();
     bool cameraTile = false;
-    for (const auto& tile : std::as_const(selectedFilesFromCameraSplitViewList))
+    for (const auto& tile : std::as_const(m_tiles.selectedFilesFromCameraSplitViewList()))
         if (tile && tile->isMakerCameraTile())
             cameraTile = true;
     const bool splitList = count >= 2 || (count == 1 && !cameraTile);

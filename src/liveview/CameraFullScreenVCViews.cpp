@@ -1,6 +1,7 @@
 // The window's views: built once, named after their outlets so tests and styles can find them.
 #include "CameraFullScreenVC.h"
 
+#include "FilesSelectionPanel.h"
 #include "PillButton.h"
 #include "ToolbarItemList.h"
 #include "tools/PanZoomPads.h"
@@ -204,55 +205,18 @@ void CameraFullScreenVC::buildViews()
     snippingClickView = panel(this, "snippingClickView");
     screenshotImgView = panel(this, "screenshotImgView");
 
-    filesSelectionView = panel(this, "filesSelectionView");
-    {
-        auto* l = new QVBoxLayout(filesSelectionView);
-        splitscreenPositionView = panel(filesSelectionView, "splitscreenPositionView");
-        auto* previews = new QHBoxLayout(splitscreenPositionView);
-        subImageView1 = new QLabel(splitscreenPositionView);
-        subImageView2 = new QLabel(splitscreenPositionView);
-        subImageView3 = new QLabel(splitscreenPositionView);
-        subImageView1->setObjectName(QStringLiteral("subImageView1"));
-        subImageView2->setObjectName(QStringLiteral("subImageView2"));
-        subImageView3->setObjectName(QStringLiteral("subImageView3"));
-        previews->addWidget(subImageView1);
-        previews->addWidget(subImageView2);
-        previews->addWidget(subImageView3);
-        splitscreenCameraCollectionView = new QListWidget(filesSelectionView);
-        splitscreenCameraCollectionView->setObjectName(QStringLiteral("splitscreenCameraCollectionView"));
-        auto* badge = new QHBoxLayout;
-        addCameraImageView = new QLabel(filesSelectionView);
-        addCameraImageView->setObjectName(QStringLiteral("addCameraImageView"));
-        addCameraImageView->setPixmap(ToolBarImageView::tinted(QStringLiteral("camera_select"), Qt::white, 24));
-        addCameraCountLabelBackground = panel(filesSelectionView, "addCameraCountLabelBackground");
-        auto* bl = new QHBoxLayout(addCameraCountLabelBackground);
-        bl->setContentsMargins(4, 0, 4, 0);
-        addCameraCountLabel = new QLabel(QStringLiteral("0"), addCameraCountLabelBackground);
-        addCameraCountLabel->setObjectName(QStringLiteral("addCameraCountLabel"));
-        bl->addWidget(addCameraCountLabel);
-        doneBtn = button(filesSelectionView, "doneBtn", QStringLiteral("SplitDone"), tr("Done"));
-        connect(doneBtn, &QPushButton::clicked, this, [this] { doneBtnAction(); });
-        badge->addWidget(addCameraImageView);
-        badge->addWidget(addCameraCountLabelBackground);
-        badge->addStretch(1);
-        badge->addWidget(doneBtn);
-        l->addWidget(splitscreenPositionView);
-        l->addWidget(splitscreenCameraCollectionView);
-        l->addLayout(badge);
-    }
+    filesSelectionView = new FilesSelectionPanel(this);
+    connect(filesSelectionView, &FilesSelectionPanel::doneClicked, this, [this] { doneBtnAction(); });
     filesSelectionView->hide();
 
     classTimerText = new QLabel(this);
     classTimerText->setObjectName(QStringLiteral("classTimerText"));
     classTimerText->hide();
     setClassTimerView = panel(this, "setClassTimerView");
-    disableControlLabel = new QLabel(this);
-    disableControlLabel->setObjectName(QStringLiteral("disableControlLabel"));
-    disableControlLabel->hide();
 
     for (QWidget* floating : {visionClickView, visionScopeView, visionSheetView, static_cast<QWidget*>(visionSheetImgView),
                               resolutionInfoView, correctionInfoView, annotateClickView, recordClickView,
-                              recordTimerView, snippingClickView, filesSelectionView, setClassTimerView})
+                              recordTimerView, snippingClickView, static_cast<QWidget*>(filesSelectionView), setClassTimerView})
         floating->adjustSize();
     screenshotImgView->setGeometry(rect());
 

@@ -30,7 +30,7 @@ protected:
         wifi = offlineWiFiCamera();
         open(wifi);
         window->toolbarItemAction(window->toolbarCell(ToolbarItemList::annotate));
-        view = qobject_cast<DrawingView*>(inspect(*window).drawingView().data());
+        view = qobject_cast<DrawingView*>(viewOf<AnnotationOverlay>(*window, "drawingView"));
         ASSERT_TRUE(view);
     }
     void TearDown() override
@@ -57,7 +57,7 @@ protected:
     QColor shown(QPoint at) const
     {
         const QImage image = window->grab().toImage();
-        return image.pixelColor(inspect(*window).splitscreenContainer()->mapTo(window.data(), at));
+        return image.pixelColor(viewOf<QWidget>(*window, "splitscreenContainer")->mapTo(window.data(), at));
     }
     QFrame* pencil() const
     {
@@ -76,8 +76,8 @@ protected:
 
 TEST_F(LiveAnnotation, StrokeLiesUnderThePointerAndStaysThereWhileTheOverlayFollowsResizes)
 {
-    EXPECT_EQ(view->geometry(), inspect(*window).splitscreenContainer()->rect());
-    const QPoint c = inspect(*window).splitscreenContainer()->rect().center();
+    EXPECT_EQ(view->geometry(), viewOf<QWidget>(*window, "splitscreenContainer")->rect());
+    const QPoint c = viewOf<QWidget>(*window, "splitscreenContainer")->rect().center();
     drag({c - QPoint(150, 0), c + QPoint(150, 0), c + QPoint(150, 100)});
     EXPECT_EQ(shown(c), QColor(Qt::red));
     EXPECT_EQ(shown(c + QPoint(0, 2)), QColor(Qt::red));
@@ -85,20 +85,20 @@ TEST_F(LiveAnnotation, StrokeLiesUnderThePointerAndStaysThereWhileTheOverlayFoll
     EXPECT_NE(shown(c + QPoint(0, 8)), QColor(Qt::red));
 
     window->resize(900, 640);
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).splitscreenContainer()->width() < 1000; }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return viewOf<QWidget>(*window, "splitscreenContainer")->width() < 1000; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->geometry(), inspect(*window).splitscreenContainer()->rect());
+    EXPECT_EQ(view->geometry(), viewOf<QWidget>(*window, "splitscreenContainer")->rect());
     EXPECT_EQ(shown(c), QColor(Qt::red));
     window->resize(1300, 900);
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return view->width() == inspect(*window).splitscreenContainer()->width()
-                                                      && inspect(*window).splitscreenContainer()->width() > 1000; }));
-    EXPECT_EQ(view->geometry(), inspect(*window).splitscreenContainer()->rect());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return view->width() == viewOf<QWidget>(*window, "splitscreenContainer")->width()
+                                                      && viewOf<QWidget>(*window, "splitscreenContainer")->width() > 1000; }));
+    EXPECT_EQ(view->geometry(), viewOf<QWidget>(*window, "splitscreenContainer")->rect());
     EXPECT_EQ(shown(c), QColor(Qt::red));
 }
 
 TEST_F(LiveAnnotation, EraserTakesStrokesBackOneByOneAndClearAllAsksFirst)
 {
-    const QPoint c = inspect(*window).splitscreenContainer()->rect().center();
+    const QPoint c = viewOf<QWidget>(*window, "splitscreenContainer")->rect().center();
     drag({c - QPoint(100, 40), c + QPoint(100, -40)});
     drag({c - QPoint(100, -40), c + QPoint(100, 40)});
     window->annotateBtnsAction(QStringLiteral("AnnotateEraser"));
@@ -119,14 +119,14 @@ TEST_F(LiveAnnotation, EraserTakesStrokesBackOneByOneAndClearAllAsksFirst)
 
     // Undo on an empty drawing removes nothing; new strokes go on into the same list.
     window->annotateBtnsAction(QStringLiteral("AnnotateEraser"));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).eraserImgView()->imageName() == QLatin1String("Eraser"); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return viewOf<ToolBarImageView>(*window, "eraserImgView")->imageName() == QLatin1String("Eraser"); }));
     drag({c, c + QPoint(50, 0)});
     EXPECT_EQ(view->lineCount(), 1);
 }
 
 TEST_F(LiveAnnotation, MirrorChangeClearsTheStrokes)
 {
-    const QPoint c = inspect(*window).splitscreenContainer()->rect().center();
+    const QPoint c = viewOf<QWidget>(*window, "splitscreenContainer")->rect().center();
     drag({c - QPoint(100, 0), c + QPoint(100, 0)});
     wifi->isCameraMirror = true;
     NotificationCenter::shared().post(QStringLiteral("isCameraMirror"));
@@ -137,10 +137,10 @@ TEST_F(LiveAnnotation, MirrorChangeClearsTheStrokes)
 TEST_F(LiveAnnotation, PanelButtonsOpenTheCrosswiseToolsPopoverAndItsChoicesReachTheNextStroke)
 {
     // "AnnotatePen" is the highlighter's button.
-    window->annotateBtnsAction(QStringLiteral("AnnotatePen"), inspect(*window).highlighterView());
+    window->annotateBtnsAction(QStringLiteral("AnnotatePen"), viewOf<QWidget>(*window, "highlighterView"));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return bright() && bright()->isVisible(); }));
     EXPECT_EQ(AnnotationSettings::shared().annotationTool, QStringLiteral("highlighter"));
-    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), inspect(*window).penView());
+    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), viewOf<QWidget>(*window, "penView"));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return pencil() && pencil()->isVisible(); }));
     EXPECT_FALSE(bright()->isVisible());
     EXPECT_EQ(AnnotationSettings::shared().annotationTool, QStringLiteral("pen"));
@@ -149,9 +149,9 @@ TEST_F(LiveAnnotation, PanelButtonsOpenTheCrosswiseToolsPopoverAndItsChoicesReac
     auto* pen = pencil()->findChild<PenVC*>();
     ASSERT_TRUE(pen);
     pen->colorButton(1)->click();
-    EXPECT_EQ(inspect(*window).penColor(), QColor(Qt::blue));
+    EXPECT_EQ(AnnotationSettings::penColor(AnnotationSettings::shared().penColorIndex), QColor(Qt::blue));
     pencil()->hide();
-    const QPoint c = inspect(*window).splitscreenContainer()->rect().center();
+    const QPoint c = viewOf<QWidget>(*window, "splitscreenContainer")->rect().center();
     drag({c - QPoint(100, 0), c + QPoint(100, 0)});
     EXPECT_EQ(shown(c), QColor(Qt::blue));
 }
@@ -161,7 +161,7 @@ TEST_F(LiveAnnotation, ClosingAnAnnotationPopoverClosesTheSettingsPopover)
     QWidget settings(window);
     settings.show();
     inspect(*window).settingPopover() = &settings;
-    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), inspect(*window).penView());
+    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), viewOf<QWidget>(*window, "penView"));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return pencil() && pencil()->isVisible(); }));
     EXPECT_TRUE(settings.isVisible());
     pencil()->hide();
@@ -173,7 +173,7 @@ TEST_F(LiveAnnotation, TheFirstStrokeAfterAPopoverIsDrawn)
 {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), inspect(*window).penView());
+    window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), viewOf<QWidget>(*window, "penView"));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return pencil() && pencil()->isVisible(); }));
     const QPoint c = view->rect().center();
     QTest::mousePress(view, Qt::LeftButton, {}, c - QPoint(100, 0));
@@ -182,5 +182,5 @@ TEST_F(LiveAnnotation, TheFirstStrokeAfterAPopoverIsDrawn)
     QTest::mouseRelease(view, Qt::LeftButton, {}, c + QPoint(100, 0));
     EXPECT_FALSE(pencil()->isVisible());
     EXPECT_EQ(view->lineCount(), 1);
-    EXPECT_EQ(shown(view->mapTo(inspect(*window).splitscreenContainer(), c)), QColor(Qt::red));
+    EXPECT_EQ(shown(view->mapTo(viewOf<QWidget>(*window, "splitscreenContainer"), c)), QColor(Qt::red));
 }

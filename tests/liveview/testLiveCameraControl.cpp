@@ -61,15 +61,15 @@ protected:
 TEST_F(LiveUSBControl, OpticalCameraZoomsPansAndFreezesItself)
 {
     auto camera = openUSB(0x0818);
-    EXPECT_FALSE(inspect(*window).panBtnView()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "panBtnView")->isHidden());
     window->mainTile()->rotate = 1;
     window->zoomBtnAction(QStringLiteral("ZoomIn"));
     window->panBtnAction(QStringLiteral("Left"));
     window->setFreeze(false);
     ASSERT_TRUE(settleUSBRequests(*camera));
     EXPECT_EQ(camera->calls, (QStringList{QStringLiteral("zoom ZoomIn"), QStringLiteral("pan Up"), QStringLiteral("freeze")}));
-    EXPECT_TRUE(inspect(*window).freezeEnabled());
-    EXPECT_FALSE(inspect(*window).profileBtn()->isEnabled());
+    EXPECT_TRUE(window->isFrozen());
+    EXPECT_FALSE(viewOf<QPushButton>(*window, "profileBtn")->isEnabled());
     EXPECT_EQ(window->mainTile()->resize, 0);
 }
 
@@ -111,7 +111,7 @@ TEST_F(LiveUSBControl, DigitalCameraStepsTheTileWithinItsLimits)
     window->selectToolbarItem(ToolbarItemList::freeze);
     window->setFreeze(true);
     EXPECT_FALSE(tile->isFreeze());
-    EXPECT_EQ(inspect(*window).selectedItem(), -1);
+    EXPECT_EQ(window->selectedToolbarItem(), -1);
     EXPECT_TRUE(camera->calls.isEmpty());
 }
 
@@ -119,7 +119,7 @@ TEST_F(LiveUSBControl, WebCamFamilyIsNotSteered)
 {
     for (quint16 id : {quint16(0x1002), quint16(0x1005)}) {
         auto camera = openUSB(id);
-        EXPECT_TRUE(inspect(*window).panBtnView()->isHidden());
+        EXPECT_TRUE(viewOf<QWidget>(*window, "panBtnView")->isHidden());
         window->zoomBtnAction(QStringLiteral("ZoomIn"));
         window->panBtnAction(QStringLiteral("Up"));
         EXPECT_EQ(window->mainTile()->resize, 0);
@@ -152,28 +152,26 @@ TEST_F(LiveUSBControl, PinchMakesOneDigitalStepPerEventUnlessAnnotating)
 TEST_F(LiveWindowTest, PadsOpenAndCloseWithThePanButtonAndCollapsingClosesThem)
 {
     open(offlineWiFiCamera());
-    inspect(*window).panBtnView()->show();
+    viewOf<QWidget>(*window, "panBtnView")->show();
     window->panZoomHideBtnAction();
     EXPECT_TRUE(window->panZoomSelected());
     EXPECT_FALSE(window->panView()->isHidden());
-    EXPECT_EQ(inspect(*window).panImgView()->imageName(), QStringLiteral("QxZoomSelected"));
+    EXPECT_EQ(viewOf<ToolBarImageView>(*window, "panImgView")->imageName(), QStringLiteral("QxZoomSelected"));
     inspect(*window).recordEnabled() = true;
     window->expandBtnAction(); // collapse
-    EXPECT_TRUE(inspect(*window).toolbarSelected());
-    EXPECT_TRUE(inspect(*window).toolbar()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     EXPECT_FALSE(window->panZoomSelected());
     EXPECT_TRUE(window->panView()->isHidden());
     EXPECT_TRUE(window->zoomView()->isHidden());
-    EXPECT_FALSE(inspect(*window).recordTimerView()->isHidden()); // the recording clock stays
+    EXPECT_FALSE(viewOf<QWidget>(*window, "recordTimerView")->isHidden()); // the recording clock stays
     window->expandBtnAction(); // expand: the pads stay closed, the pan button comes back for one Wi-Fi tile
-    EXPECT_FALSE(inspect(*window).toolbarSelected());
-    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     EXPECT_TRUE(window->panView()->isHidden());
-    EXPECT_FALSE(inspect(*window).panBtnView()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "panBtnView")->isHidden());
     SplitScreenState::countOfSelectedFiles() = 2;
     window->expandBtnAction();
     window->expandBtnAction();
-    EXPECT_TRUE(inspect(*window).panBtnView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "panBtnView")->isHidden());
 }
 
 TEST_F(LiveWindowTest, ExpandingWithNoTileShowsThePanButtonAndPadToolTipsNameTheirControls)
@@ -181,7 +179,7 @@ TEST_F(LiveWindowTest, ExpandingWithNoTileShowsThePanButtonAndPadToolTipsNameThe
     open();
     window->expandBtnAction();
     window->expandBtnAction();
-    EXPECT_FALSE(inspect(*window).panBtnView()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "panBtnView")->isHidden());
     EXPECT_EQ(window->upView()->toolTip(), QStringLiteral("Pan Up"));
     EXPECT_EQ(window->minusView()->toolTip(), QStringLiteral("Zoom Out"));
     EXPECT_EQ(window->stringForToolTip(99), QString());

@@ -63,7 +63,7 @@ TEST_F(LiveClose, CloseRunsInOrderTellsTheHomeWindowOnceAndResetsTheModuleValues
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 0);
     EXPECT_FALSE(GlobalVariables::selectedCamera());
     EXPECT_TRUE(GlobalVariables::selectedDevicesList().isEmpty());
-    EXPECT_TRUE(inspect(*w).selectedFilesFromCameraSplitViewList().isEmpty());
+    EXPECT_TRUE(w->splitTiles().selectedFilesFromCameraSplitViewList().isEmpty());
     // Every other way out of the same opening leaves the home window alone.
     w->closeVideo();
     w->closeCameraConnection();
@@ -138,20 +138,20 @@ TEST_F(LiveClose, UnpluggingOneOfTwoChosenCamerasDropsItsTile)
     auto wifi = offlineWiFiCamera();
     auto camera = usbCamera(QStringLiteral("usb-second"));
     open(wifi);
-    auto* second = new SplitView(inspect(*window).videoView());
+    auto* second = new SplitView(viewOf<QWidget>(*window, "videoView"));
     second->setUpCamera(std::static_pointer_cast<USBDeviceControl>(camera));
-    inspect(*window).selectedFilesFromCameraSplitViewList() << second;
+    window->splitTiles().selectedFilesFromCameraSplitViewList() << second;
     GlobalVariables::selectedDevicesList() << GridEntry::fromCamera(camera);
     window->doneBtnAction();
     ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
     window->deviceWasDisconnected(QStringLiteral("usb-second"));
-    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 1);
+    EXPECT_EQ(window->splitTiles().selectedFilesFromCameraSplitViewList().size(), 1);
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 1);
-    EXPECT_EQ(inspect(*window).addCameraCountLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(viewOf<QLabel>(*window, "addCameraCountLabel")->text(), QStringLiteral("1"));
     EXPECT_TRUE(home.calls.isEmpty());
     // A device that is neither shown nor chosen changes nothing.
     window->deviceWasDisconnected(QStringLiteral("somebody-else"));
-    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 1);
+    EXPECT_EQ(window->splitTiles().selectedFilesFromCameraSplitViewList().size(), 1);
 }
 
 TEST_F(LiveClose, LosingTheOnlyWiFiCameraFromTheGridClosesTheWindow)
@@ -171,11 +171,11 @@ TEST_F(LiveClose, MirrorChangeClearsAnnotationsAndFlipsTheMainTile)
     auto wifi = offlineWiFiCamera();
     open(wifi);
     window->toolbarItemAction(window->toolbarCell(ToolbarItemList::annotate));
-    ASSERT_TRUE(inspect(*window).drawingView());
-    static_cast<FakeOverlay*>(inspect(*window).drawingView().data())->lines = 3;
+    ASSERT_TRUE(viewOf<AnnotationOverlay>(*window, "drawingView"));
+    static_cast<FakeOverlay*>(viewOf<AnnotationOverlay>(*window, "drawingView"))->lines = 3;
     wifi->isCameraMirror = true;
     NotificationCenter::shared().post(QStringLiteral("isCameraMirror"));
-    EXPECT_EQ(inspect(*window).drawingView()->lineCount(), 0);
+    EXPECT_EQ(viewOf<AnnotationOverlay>(*window, "drawingView")->lineCount(), 0);
     EXPECT_EQ(window->mainTile()->mirror, -1);
     wifi->isCameraMirror = false;
     NotificationCenter::shared().post(QStringLiteral("isCameraMirror"));
@@ -186,13 +186,13 @@ TEST_F(LiveClose, AnnotationKeepsDrawnLinesWhenThePanelClosesAndUndoRemovesOne)
 {
     open(offlineWiFiCamera());
     window->toolbarItemAction(window->toolbarCell(ToolbarItemList::annotate));
-    ASSERT_TRUE(inspect(*window).drawingView());
+    ASSERT_TRUE(viewOf<AnnotationOverlay>(*window, "drawingView"));
     EXPECT_TRUE(GlobalVariables::isAnnotating());
     EXPECT_TRUE(GlobalObjects::shared().isAnnotationToolBarActive);
-    auto* overlay = static_cast<FakeOverlay*>(inspect(*window).drawingView().data());
+    auto* overlay = static_cast<FakeOverlay*>(viewOf<AnnotationOverlay>(*window, "drawingView"));
     overlay->lines = 2;
     window->toolbarItemAction(window->toolbarCell(ToolbarItemList::annotate));
-    EXPECT_TRUE(inspect(*window).annotateClickView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "annotateClickView")->isHidden());
     EXPECT_FALSE(overlay->isHidden());
     window->annotateBtnsAction(QStringLiteral("AnnotateEraser"));
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return overlay->lines == 1; }));
@@ -206,11 +206,11 @@ TEST_F(LiveClose, TwoProgressRequestsPresentOneDialogAndDismissGivesTheControlsB
     open(offlineWiFiCamera());
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).visionProgress() != nullptr; }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->findChild<CircularProgressController*>() != nullptr; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(window->findChildren<CircularProgressController*>().size(), 1);
-    EXPECT_FALSE(inspect(*window).closeBtn()->isEnabled());
+    EXPECT_FALSE(viewOf<QPushButton>(*window, "closeBtn")->isEnabled());
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).visionProgress() == nullptr; }));
-    EXPECT_TRUE(inspect(*window).closeBtn()->isEnabled());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->findChild<CircularProgressController*>() == nullptr; }));
+    EXPECT_TRUE(viewOf<QPushButton>(*window, "closeBtn")->isEnabled());
 }

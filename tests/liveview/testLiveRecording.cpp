@@ -50,14 +50,14 @@ TEST_F(LiveRecording, ClosingTheWindowStopsTheRecordingAndKeepsTheFile)
 {
     open();
     window->toolbarItemAction(cell(ToolbarItemList::record));
-    ASSERT_FALSE(inspect(*window).recordClickView()->isHidden());
-    EXPECT_TRUE(inspect(*window).recordButtonsEnabled());
-    auto* recorder = inspect(*window).recordClickView()->findChild<QPushButton*>(QStringLiteral("RecorderView"));
+    ASSERT_FALSE(viewOf<QWidget>(*window, "recordClickView")->isHidden());
+    EXPECT_TRUE(window->findChild<RecordingControl*>()->isPanelOpen());
+    auto* recorder = viewOf<QWidget>(*window, "recordClickView")->findChild<QPushButton*>(QStringLiteral("RecorderView"));
     ASSERT_NE(recorder, nullptr);
     QTest::mouseClick(recorder, Qt::LeftButton);
-    EXPECT_TRUE(inspect(*window).recordEnabled());
-    EXPECT_EQ(inspect(*window).recorderLbl()->text(), QStringLiteral("STOP"));
-    EXPECT_FALSE(inspect(*window).recordTimerView()->isHidden());
+    EXPECT_TRUE(window->findChild<RecordingControl*>()->recordEnabled());
+    EXPECT_EQ(viewOf<QLabel>(*window, "recorderLbl")->text(), QStringLiteral("STOP"));
+    EXPECT_FALSE(viewOf<QWidget>(*window, "recordTimerView")->isHidden());
     ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalVariables::screenRecordingSession()->isRunning(); }));
     // A second and a half of pictures, counted from the first one captured: a loaded machine starts capturing late.
     auto* control = window->findChild<RecordingControl*>(QString(), Qt::FindDirectChildrenOnly);
@@ -88,21 +88,21 @@ TEST_F(LiveRecording, StopStaysWithinReachWhenTheToolbarIsHidden)
 {
     open();
     window->toolbarItemAction(cell(ToolbarItemList::record));
-    auto* recorder = inspect(*window).recordClickView()->findChild<QPushButton*>(QStringLiteral("RecorderView"));
+    auto* recorder = viewOf<QWidget>(*window, "recordClickView")->findChild<QPushButton*>(QStringLiteral("RecorderView"));
     ASSERT_NE(recorder, nullptr);
     QTest::mouseClick(recorder, Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalVariables::screenRecordingSession()->isRunning(); }));
     const QPoint stopAt = recorder->mapTo(window, recorder->rect().center());
 
     window->expandBtnAction();
-    ASSERT_TRUE(inspect(*window).toolbar()->isHidden());
+    ASSERT_TRUE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     EXPECT_TRUE(recorder->isVisible());
-    EXPECT_EQ(inspect(*window).recorderLbl()->text(), QStringLiteral("STOP"));
+    EXPECT_EQ(viewOf<QLabel>(*window, "recorderLbl")->text(), QStringLiteral("STOP"));
     QWidget* hit = window->childAt(stopAt);
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit == recorder || recorder->isAncestorOf(hit));
     QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window, stopAt));
-    EXPECT_FALSE(inspect(*window).recordEnabled());
+    EXPECT_FALSE(window->findChild<RecordingControl*>()->recordEnabled());
     EXPECT_TRUE(TestEnvironment::waitFor([] { return !GlobalVariables::screenRecordingSession()->isRunning(); },
                                          20000));
 }

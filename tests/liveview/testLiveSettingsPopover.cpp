@@ -16,7 +16,7 @@ namespace {
 QList<int> toolbarTags(CameraFullScreenVC& window)
 {
     QList<int> tags;
-    for (const auto& cell : inspect(window).toolbarArray())
+    for (const auto& cell : toolbarCells(window))
         tags << cell->itemImage->tag();
     return tags;
 }
@@ -34,7 +34,7 @@ TEST_F(LiveWindowTest, DisplayChoicesRebuildThisWindowOnApplyAndLastIntoTheNextW
     ASSERT_TRUE(toolbarTags(*window).contains(ToolbarItemList::snipping));
     EXPECT_FALSE(classTimerShown(*window));
 
-    window->openSettingPopover(inspect(*window).profileBtn());
+    window->openSettingPopover(viewOf<QPushButton>(*window, "profileBtn"));
     auto* tool = window->findChild<CameraSettingsTool*>();
     ASSERT_TRUE(tool);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return tool->popover() && tool->popover()->isVisible(); }));
@@ -64,7 +64,7 @@ TEST_F(LiveWindowTest, DisplayChoicesRebuildThisWindowOnApplyAndLastIntoTheNextW
 TEST_F(LiveWindowTest, ClosingTheWindowWithThePopoverOpenTakesThePopoverAlong)
 {
     open(offlineWiFiCamera());
-    window->openSettingPopover(inspect(*window).profileBtn());
+    window->openSettingPopover(viewOf<QPushButton>(*window, "profileBtn"));
     auto* tool = window->findChild<CameraSettingsTool*>();
     ASSERT_TRUE(tool);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return tool->popover() && tool->popover()->isVisible(); }));

@@ -69,20 +69,20 @@ TEST_F(LiveWindowTest, BatteryLevelsChooseTheIndicatorAndOnlyTheLastLevelFlashes
     open(offlineWiFiCamera());
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {4}));
     EXPECT_EQ(window->batteryLevel(), 4);
-    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QStringLiteral("Battery-Red"));
-    EXPECT_TRUE(window->isBlinking(inspect(*window).batteryBtn()));
+    EXPECT_EQ(viewOf<QPushButton>(*window, "batteryBtn")->property("imageName").toString(), QStringLiteral("Battery-Red"));
+    EXPECT_TRUE(window->isBlinking(viewOf<QPushButton>(*window, "batteryBtn")));
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {2}));
-    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QStringLiteral("Battery-Orange"));
-    EXPECT_FALSE(window->isBlinking(inspect(*window).batteryBtn()));
+    EXPECT_EQ(viewOf<QPushButton>(*window, "batteryBtn")->property("imageName").toString(), QStringLiteral("Battery-Orange"));
+    EXPECT_FALSE(window->isBlinking(viewOf<QPushButton>(*window, "batteryBtn")));
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {7}));
-    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QString());
+    EXPECT_EQ(viewOf<QPushButton>(*window, "batteryBtn")->property("imageName").toString(), QString());
     // Another reply with data re-applies the stored level; one without data does not.
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {1}));
-    inspect(*window).batteryBtn()->setProperty("imageName", QString());
+    viewOf<QPushButton>(*window, "batteryBtn")->setProperty("imageName", QString());
     window->updateCameraSettingsWithCommandInfo(reply(0x80000418, {}));
-    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QString());
+    EXPECT_EQ(viewOf<QPushButton>(*window, "batteryBtn")->property("imageName").toString(), QString());
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x80000400, {40}));
-    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QStringLiteral("Battery-Green"));
+    EXPECT_EQ(viewOf<QPushButton>(*window, "batteryBtn")->property("imageName").toString(), QStringLiteral("Battery-Green"));
 }
 
 TEST_F(LiveWindowTest, EveryBatteryLevelShowsInItsOwnColour)
@@ -94,7 +94,7 @@ TEST_F(LiveWindowTest, EveryBatteryLevelShowsInItsOwnColour)
     };
     for (const Level& l : {Level{1, 100, 160}, Level{2, 25, 45}, Level{3, 0, 10}}) {
         window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {l.level}));
-        const QImage icon = inspect(*window).batteryBtn()->icon().pixmap(QSize(48, 24)).toImage();
+        const QImage icon = viewOf<QPushButton>(*window, "batteryBtn")->icon().pixmap(QSize(48, 24)).toImage();
         ASSERT_FALSE(icon.isNull()) << l.level;
         // The charge starts at the left end of the battery.
         const QColor fill = icon.pixelColor(icon.width() / 6, icon.height() / 2);
@@ -109,8 +109,8 @@ TEST_F(LiveWindowTest, TheLastBatteryLevelFadesOutAndBackInPointThreeSecondsEach
 {
     open(offlineWiFiCamera());
     window->updateCameraSettingsWithCommandInfo(wordsReply(0x8000040E, {4}));
-    ASSERT_NE(inspect(*window).batteryBtn()->graphicsEffect(), nullptr);
-    auto* cycle = inspect(*window).batteryBtn()->graphicsEffect()->findChild<QAbstractAnimation*>(QStringLiteral("opacity"));
+    ASSERT_NE(viewOf<QPushButton>(*window, "batteryBtn")->graphicsEffect(), nullptr);
+    auto* cycle = viewOf<QPushButton>(*window, "batteryBtn")->graphicsEffect()->findChild<QAbstractAnimation*>(QStringLiteral("opacity"));
     ASSERT_NE(cycle, nullptr);
     EXPECT_EQ(cycle->duration(), 2 * Timing::ms(0.3));
     EXPECT_EQ(cycle->loopCount(), 20000);
@@ -136,15 +136,15 @@ TEST_F(LiveWindowTest, KeepAliveFreezeBitFreezesAndCaptureButtonTakesOneStillUnt
 {
     open(offlineWiFiCamera());
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x20, 0)));
-    EXPECT_TRUE(inspect(*window).freezeEnabled());
+    EXPECT_TRUE(window->isFrozen());
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
-    EXPECT_FALSE(inspect(*window).profileBtn()->isEnabled());
+    EXPECT_FALSE(viewOf<QPushButton>(*window, "profileBtn")->isEnabled());
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x20, 0)));
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x00, 0)));
-    EXPECT_FALSE(inspect(*window).freezeEnabled());
+    EXPECT_FALSE(window->isFrozen());
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("Freeze"));
-    EXPECT_TRUE(inspect(*window).profileBtn()->isEnabled());
+    EXPECT_TRUE(viewOf<QPushButton>(*window, "profileBtn")->isEnabled());
 
     // The capture button takes one still; a second press while it is under way is ignored, and the flag clears
     // once the still has been written so the button works again.
@@ -158,7 +158,7 @@ TEST_F(LiveWindowTest, KeepAliveFreezeBitFreezesAndCaptureButtonTakesOneStillUnt
     EXPECT_TRUE(inspect(*window).isScreenCaptured());
     // A block too short to hold the button's byte is ignored.
     window->updateCameraSettingsWithCommandInfo(announcing(reply(0x80000411, statusBlock(0x20, 0x02, 40)), "27"));
-    EXPECT_FALSE(inspect(*window).freezeEnabled());
+    EXPECT_FALSE(window->isFrozen());
 }
 
 TEST_F(LiveWindowTest, EachCameraKeepsItsOwnFreezeAndTheWindowShowsTheMainOnes)
@@ -166,9 +166,9 @@ TEST_F(LiveWindowTest, EachCameraKeepsItsOwnFreezeAndTheWindowShowsTheMainOnes)
     auto first = offlineWiFiCamera();
     open(first);
     auto second = offlineWiFiCamera(QStringLiteral("B0B1C2D3E4F5"));
-    auto* secondTile = new SplitView(inspect(*window).videoView());
+    auto* secondTile = new SplitView(viewOf<QWidget>(*window, "videoView"));
     secondTile->attachCamera(second.get());
-    inspect(*window).selectedFilesFromCameraSplitViewList().append(secondTile);
+    window->splitTiles().selectedFilesFromCameraSplitViewList().append(secondTile);
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("127.0.0.1"));
     auto* firstLink = dynamic_cast<CamSocketConnection*>(first->socketConnection());
     auto* secondLink = dynamic_cast<CamSocketConnection*>(second->socketConnection());
@@ -176,21 +176,21 @@ TEST_F(LiveWindowTest, EachCameraKeepsItsOwnFreezeAndTheWindowShowsTheMainOnes)
 
     // The main camera frozen by its own button; the other one's keep-alive keeps saying it is live.
     firstLink->camSocketConnectionDelegate->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x20, 0)));
-    ASSERT_TRUE(inspect(*window).freezeEnabled());
-    inspect(*window).filesSelectionView()->show();
+    ASSERT_TRUE(window->isFrozen());
+    viewOf<QWidget>(*window, "filesSelectionView")->show();
     for (int beat = 0; beat < 3; ++beat) {
         secondLink->camSocketConnectionDelegate->updateCameraSettingsWithCommandInfo(
             reply(0x80000411, statusBlock(0x00, 0)));
-        EXPECT_TRUE(inspect(*window).freezeEnabled()) << beat;
+        EXPECT_TRUE(window->isFrozen()) << beat;
         EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
     }
-    EXPECT_FALSE(inspect(*window).filesSelectionView()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "filesSelectionView")->isHidden());
 
     // The second camera becomes the main one: the window shows its freeze.
-    inspect(*window).selectedFilesFromCameraSplitViewList().removeFirst();
+    window->splitTiles().selectedFilesFromCameraSplitViewList().removeFirst();
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(secondLink->camSocketConnectionDelegate.get(), static_cast<CamSocketConnectionDelegate*>(window.data()));
-    EXPECT_FALSE(inspect(*window).freezeEnabled());
+    EXPECT_FALSE(window->isFrozen());
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("Freeze"));
 }
 
@@ -315,14 +315,14 @@ TEST_F(LiveWindowTest, USBWaitAfterTheSettingsGivesUpAfterTenSeconds)
 TEST_F(LiveWindowTest, AnnotationButtonsWithoutAnOverlaySwapImagesOnly)
 {
     open();
-    window->annotateBtnsAction(QStringLiteral("AnnotatePen"), inspect(*window).highlighterView());
-    EXPECT_EQ(inspect(*window).highlighterImgView()->imageName(), QStringLiteral("HighlighterSelected"));
-    EXPECT_EQ(inspect(*window).penImgView()->imageName(), QStringLiteral("Pen"));
+    window->annotateBtnsAction(QStringLiteral("AnnotatePen"), viewOf<QWidget>(*window, "highlighterView"));
+    EXPECT_EQ(viewOf<ToolBarImageView>(*window, "highlighterImgView")->imageName(), QStringLiteral("HighlighterSelected"));
+    EXPECT_EQ(viewOf<ToolBarImageView>(*window, "penImgView")->imageName(), QStringLiteral("Pen"));
     window->annotateBtnsAction(QStringLiteral("AnnotateEraser"));
-    EXPECT_EQ(inspect(*window).eraserImgView()->imageName(), QStringLiteral("EraserSelected"));
-    EXPECT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).eraserImgView()->imageName() == QLatin1String("Eraser"); }));
+    EXPECT_EQ(viewOf<ToolBarImageView>(*window, "eraserImgView")->imageName(), QStringLiteral("EraserSelected"));
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return viewOf<ToolBarImageView>(*window, "eraserImgView")->imageName() == QLatin1String("Eraser"); }));
     alerts.script({1}); // Cancel
     window->annotateBtnsAction(QStringLiteral("AnnotateClear"));
-    EXPECT_EQ(inspect(*window).penImgView()->imageName(), QStringLiteral("Pen"));
-    EXPECT_EQ(inspect(*window).highlighterImgView()->imageName(), QStringLiteral("Highlighter"));
+    EXPECT_EQ(viewOf<ToolBarImageView>(*window, "penImgView")->imageName(), QStringLiteral("Pen"));
+    EXPECT_EQ(viewOf<ToolBarImageView>(*window, "highlighterImgView")->imageName(), QStringLiteral("Highlighter"));
 }

@@ -89,13 +89,13 @@ TEST_F(LiveToolHostTest, ToolbarSlotAndPanelPlace)
 {
     openUSB(0x1008);
     host().selectToolbarItem(ToolbarItemList::screenshot);
-    EXPECT_EQ(inspect(*window).selectedItem(), int(ToolbarItemList::screenshot));
+    EXPECT_EQ(window->selectedToolbarItem(), int(ToolbarItemList::screenshot));
     host().setToolbarItem(ToolbarItemList::screenshot, false);
     EXPECT_EQ(imageOf(ToolbarItemList::screenshot), QStringLiteral("toolbar_screenshot"));
     host().setToolbarItem(ToolbarItemList::screenshot, true);
     EXPECT_EQ(imageOf(ToolbarItemList::screenshot), QStringLiteral("toolbar_screenshot_highlighted"));
     host().selectToolbarItem(-1);
-    EXPECT_EQ(inspect(*window).selectedItem(), -1);
+    EXPECT_EQ(window->selectedToolbarItem(), -1);
 
     // A panel sits centred over its cell, above the toolbar, and stays there as the window changes size.
     auto* panel = new QWidget(host().panelParent());
@@ -108,7 +108,7 @@ TEST_F(LiveToolHostTest, ToolbarSlotAndPanelPlace)
         return panel->geometry().center().x() - cellCentre;
     };
     EXPECT_LE(std::abs(centredOverCell()), 1);
-    EXPECT_LT(panel->geometry().bottom(), inspect(*window).toolbar()->mapTo(window, QPoint(0, 0)).y());
+    EXPECT_LT(panel->geometry().bottom(), viewOf<QWidget>(*window, "toolbar")->mapTo(window, QPoint(0, 0)).y());
     window->resize(900, 700);
     QCoreApplication::processEvents();
     EXPECT_LE(std::abs(centredOverCell()), 1);
@@ -200,13 +200,13 @@ TEST_F(LiveToolHostTest, AUSBReloadKeepsTheOtherCameraTiles)
 {
     openUSB(0x1008);
     SplitView* oldMain = window->mainTile();
-    auto* second = new SplitView(inspect(*window).videoView());
-    inspect(*window).selectedFilesFromCameraSplitViewList().append(second);
+    auto* second = new SplitView(viewOf<QWidget>(*window, "videoView"));
+    window->splitTiles().selectedFilesFromCameraSplitViewList().append(second);
     window->reloadUSBPlayer();
-    ASSERT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 2);
+    ASSERT_EQ(window->splitTiles().selectedFilesFromCameraSplitViewList().size(), 2);
     EXPECT_NE(window->mainTile(), oldMain);
     EXPECT_NE(window->mainTile(), nullptr);
-    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().last().data(), second);
+    EXPECT_EQ(window->splitTiles().selectedFilesFromCameraSplitViewList().last().data(), second);
 }
 
 TEST_F(LiveToolHostTest, UnpluggingTheOnlyCameraTellsTheToolsTheWindowCloses)

@@ -15,7 +15,7 @@ namespace {
 QList<int> tagsOf(CameraFullScreenVC* w)
 {
     QList<int> tags;
-    for (const auto& c : inspect(*w).toolbarArray())
+    for (const auto& c : toolbarCells(*w))
         tags << c->itemImage->tag();
     return tags;
 }
@@ -23,7 +23,7 @@ QList<int> tagsOf(CameraFullScreenVC* w)
 QList<int> viewTagsOf(CameraFullScreenVC* w)
 {
     QList<int> tags;
-    for (const auto& c : inspect(*w).toolbarArray())
+    for (const auto& c : toolbarCells(*w))
         tags << c->viewTag;
     return tags;
 }
@@ -33,11 +33,10 @@ QList<int> viewTagsOf(CameraFullScreenVC* w)
 TEST_F(LiveWindowTest, FreshWindowStartsAtRest)
 {
     open();
-    EXPECT_EQ(inspect(*window).selectedItem(), -1);
-    EXPECT_TRUE(inspect(*window).selectedFilesFromCameraSplitViewList().isEmpty());
-    EXPECT_TRUE(inspect(*window).isSplitscreenNotEnabled());
-    EXPECT_FALSE(inspect(*window).toolbarSelected());
-    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_EQ(window->selectedToolbarItem(), -1);
+    EXPECT_TRUE(window->splitTiles().selectedFilesFromCameraSplitViewList().isEmpty());
+    EXPECT_TRUE(window->splitTiles().isSplitscreenNotEnabled());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     EXPECT_TRUE(window->panView()->isHidden());
     EXPECT_TRUE(window->zoomView()->isHidden());
     EXPECT_EQ(inspect(*window).visionType(), QStringLiteral("Resolution"));
@@ -48,31 +47,31 @@ TEST_F(LiveWindowTest, FiveShownItemsGiveFiveCellsWithListPositionsAsTags)
 {
     setSaved(savedShowing({0, 1, 2, 6, 8}));
     open();
-    EXPECT_EQ(inspect(*window).toolbar()->width(), 350);
+    EXPECT_EQ(viewOf<QWidget>(*window, "toolbar")->width(), 350);
     EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2, 6, 8}));
     EXPECT_EQ(viewTagsOf(window), (QList<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(inspect(*window).saveTotalOfItems(), 9);
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(inspect(*window).toolbarArray().at(k)->geometry().x(), k * kCellWidth);
+        EXPECT_EQ(toolbarCells(*window).at(k)->geometry().x(), k * kCellWidth);
 }
 
 TEST_F(LiveWindowTest, EmptyOrShortSavedListDoesNotCrashAndCountsMissingPositionsAsNotShown)
 {
     setSaved({});
     open();
-    EXPECT_TRUE(inspect(*window).toolbarArray().isEmpty());
-    EXPECT_EQ(inspect(*window).toolbar()->width(), 0);
-    inspect(*window).annotateClickView()->show();
+    EXPECT_TRUE(toolbarCells(*window).isEmpty());
+    EXPECT_EQ(viewOf<QWidget>(*window, "toolbar")->width(), 0);
+    viewOf<QWidget>(*window, "annotateClickView")->show();
     window->autoFocusClickView()->show();
     setSaved(savedDefaults().mid(0, 3)); // AI, freeze, annotate
     window->updateToolbar();
     EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2}));
-    EXPECT_FALSE(inspect(*window).annotateClickView()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "annotateClickView")->isHidden());
     EXPECT_TRUE(window->autoFocusClickView()->isHidden()); // position 6 is missing: not shown
     // Entries that are not dictionaries or lack a Boolean "Value" get no cell.
     setSaved({QStringLiteral("junk"), QVariantMap{{QStringLiteral("Value"), QStringLiteral("yes")}}});
     window->updateToolbar();
-    EXPECT_TRUE(inspect(*window).toolbarArray().isEmpty());
+    EXPECT_TRUE(toolbarCells(*window).isEmpty());
     window->setToolbarItem(3, true); // no cell for the tag: nothing
 }
 
@@ -115,7 +114,7 @@ TEST_F(LiveWindowTest, HighlightSequenceCombinesFreezeWithAIAndAnnotation)
     EXPECT_FALSE(highlighted(annotate));
     window->resetToolbarSelection();
     EXPECT_FALSE(highlighted(rotate));
-    EXPECT_EQ(inspect(*window).selectedItem(), -1);
+    EXPECT_EQ(window->selectedToolbarItem(), -1);
     // With no tool current, a reset changes no image.
     const QString before = imageOf(freeze);
     window->resetToolbarSelection();
@@ -125,8 +124,8 @@ TEST_F(LiveWindowTest, HighlightSequenceCombinesFreezeWithAIAndAnnotation)
 TEST_F(LiveWindowTest, RebuildRestoresHighlightsFromOpenPanelsAndFreeze)
 {
     open();
-    inspect(*window).annotateClickView()->show();
-    inspect(*window).freezeEnabled() = true;
+    viewOf<QWidget>(*window, "annotateClickView")->show();
+    window->updateFreezeState(true);
     window->updateToolbar();
     EXPECT_EQ(imageOf(annotate), QStringLiteral("toolbar_annotate_highlighted"));
     EXPECT_EQ(imageOf(freeze), QStringLiteral("FreezeSelected"));
@@ -138,12 +137,9 @@ TEST_F(LiveWindowTest, CoverHidesOnlyShownItemsAndUncoverRestoresThem)
     setSaved(savedShowing({0, 1, 2, 8})); // "Splitscreen" hidden by the user
     open();
     window->loadToolbarItems();
-    EXPECT_TRUE(inspect(*window).rotateCovered());
-    EXPECT_FALSE(inspect(*window).divideCovered());
     EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2}));
     EXPECT_FALSE(isShown(Preferences::shared().arrayForKey(QLatin1String(PreferenceKeys::kToolbarItems)), rotate));
     window->reloadToolbarItems();
-    EXPECT_FALSE(inspect(*window).rotateCovered());
     EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2, 8}));
     EXPECT_FALSE(isShown(Preferences::shared().arrayForKey(QLatin1String(PreferenceKeys::kToolbarItems)), splitscreen));
 }
@@ -171,32 +167,32 @@ TEST_F(LiveWindowTest, WhileFrozenRotateAndFocusChangeNothingButDisableThePanBut
 {
     auto camera = offlineWiFiCamera();
     open(camera);
-    inspect(*window).freezeEnabled() = true;
+    window->updateFreezeState(true);
     window->toolbarItemAction(cell(rotate));
     window->toolbarItemAction(cell(focus));
     EXPECT_EQ(window->mainTile()->rotate, 0);
     EXPECT_TRUE(window->autoFocusClickView()->isHidden());
-    EXPECT_FALSE(inspect(*window).panBtn()->isEnabled());
+    EXPECT_FALSE(viewOf<QPushButton>(*window, "panBtn")->isEnabled());
 }
 
 TEST_F(LiveWindowTest, ThePanButtonStaysThroughFreezeRotateAndFocus)
 {
     open(offlineWiFiCamera());
-    ASSERT_FALSE(inspect(*window).panBtnView()->isHidden());
+    ASSERT_FALSE(viewOf<QWidget>(*window, "panBtnView")->isHidden());
     for (int tag : {rotate, focus, focus, freeze, freeze}) {
         window->toolbarItemAction(cell(tag));
-        EXPECT_FALSE(inspect(*window).panBtnView()->isHidden()) << tag;
+        EXPECT_FALSE(viewOf<QWidget>(*window, "panBtnView")->isHidden()) << tag;
     }
-    EXPECT_TRUE(inspect(*window).panBtn()->isEnabled());
+    EXPECT_TRUE(viewOf<QPushButton>(*window, "panBtn")->isEnabled());
 }
 
 TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreNotThereYet)
 {
     open();
     window->toolbarItemAction(nullptr);
-    EXPECT_EQ(inspect(*window).selectedItem(), aiFunction);
+    EXPECT_EQ(window->selectedToolbarItem(), aiFunction);
     // The AI function opens its mode menu.
-    EXPECT_FALSE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
     EXPECT_TRUE(inspect(*window).visionEnabled());
     // The Screenshot item writes a still.
     const QDir captures(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture"));
@@ -205,8 +201,8 @@ TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreN
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return captures.entryList(QDir::Files).size() == before + 1; }));
     EXPECT_FALSE(unavailableTools.contains(QStringLiteral("Screenshot")));
     window->toolbarItemAction(cell(record));
-    EXPECT_FALSE(inspect(*window).recordClickView()->isHidden());
-    EXPECT_EQ(inspect(*window).recorderLbl()->text(), QStringLiteral("RECORD"));
+    EXPECT_FALSE(viewOf<QWidget>(*window, "recordClickView")->isHidden());
+    EXPECT_EQ(viewOf<QLabel>(*window, "recorderLbl")->text(), QStringLiteral("RECORD"));
 }
 
 TEST_F(LiveWindowTest, ToolPanelsAreCentredOnTheirCells)
@@ -215,7 +211,7 @@ TEST_F(LiveWindowTest, ToolPanelsAreCentredOnTheirCells)
     window->toolbarItemAction(cell(record));
     ToolBarView* recordCell = cell(record);
     const int cellCentre = recordCell->mapTo(window, QPoint(recordCell->width() / 2, 0)).x();
-    const int panelCentre = inspect(*window).recordClickView()->geometry().center().x();
+    const int panelCentre = viewOf<QWidget>(*window, "recordClickView")->geometry().center().x();
     EXPECT_LE(std::abs(cellCentre - panelCentre), 1);
 }
 
@@ -230,7 +226,7 @@ TEST_F(LiveWindowTest, SnippingKeepsTheToolbarUsableAndEscapeEndsOnlySnipping)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     auto snipping = [this] {
-        QWidget* veil = inspect(*window).screenshotImgView();
+        QWidget* veil = viewOf<QWidget>(*window, "screenshotImgView");
         return veil && veil->isVisible() && veil->isEnabled();
     };
     auto underSnippingItem = [this] {
@@ -251,7 +247,7 @@ TEST_F(LiveWindowTest, SnippingKeepsTheToolbarUsableAndEscapeEndsOnlySnipping)
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(snipping());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(inspect(*window).snippingClickView()->isVisible());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "snippingClickView")->isVisible());
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
 }
@@ -264,8 +260,8 @@ TEST_F(LiveWindowTest, ControlsComeBackAfterStillsInQuickSuccession)
     QTest::qWait(Timing::ms(0.05));
     window->takeScreenshot();
     auto controlsShown = [this] {
-        return inspect(*window).closeBtn()->isVisible() && inspect(*window).toolbar()->isVisible()
-            && inspect(*window).expandBtnView()->isVisible() && inspect(*window).panBtnView()->isVisible();
+        return viewOf<QPushButton>(*window, "closeBtn")->isVisible() && viewOf<QWidget>(*window, "toolbar")->isVisible()
+            && viewOf<QWidget>(*window, "expandBtnView")->isVisible() && viewOf<QWidget>(*window, "panBtnView")->isVisible();
     };
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !controlsShown(); }, 200));
     EXPECT_TRUE(TestEnvironment::waitFor(controlsShown));
@@ -275,15 +271,15 @@ TEST_F(LiveWindowTest, ControlsComeBackAfterStillsInQuickSuccession)
 TEST_F(LiveWindowTest, ThePanButtonAndTheToolbarStayInPlaceThroughEveryTool)
 {
     open(offlineWiFiCamera());
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).panBtnView()->isVisible(); }));
-    QWidget* toolbar = inspect(*window).toolbar();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return viewOf<QWidget>(*window, "panBtnView")->isVisible(); }));
+    QWidget* toolbar = viewOf<QWidget>(*window, "toolbar");
     const int x = toolbar->mapTo(window, QPoint(0, 0)).x();
     for (int tag : {screenshot, annotate, annotate, snipping, snipping, record, record, aiFunction, aiFunction}) {
         window->toolbarItemAction(cell(tag));
         // A still hides the controls for the grab; they are back once it is written.
         EXPECT_TRUE(TestEnvironment::waitFor([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            return inspect(*window).panBtnView()->isVisible() && toolbar->isVisible()
+            return viewOf<QWidget>(*window, "panBtnView")->isVisible() && toolbar->isVisible()
                 && toolbar->mapTo(window, QPoint(0, 0)).x() == x;
         })) << tag << " toolbar at " << toolbar->mapTo(window, QPoint(0, 0)).x() << " not " << x;
     }

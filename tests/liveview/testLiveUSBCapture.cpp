@@ -103,7 +103,7 @@ TEST_F(LiveUSBCapture, ScreenshotAndSnippingMakeTheWindowTheUSBCameraViewsDelega
 {
     for (int tag : {int(ToolbarItemList::screenshot), int(ToolbarItemList::snipping)}) {
         open(camera(QStringLiteral("usb-view")));
-        auto* view = qobject_cast<USBCameraView*>(inspect(*window).cameraView());
+        auto* view = qobject_cast<USBCameraView*>(viewOf<QWidget>(*window, "cameraView"));
         ASSERT_TRUE(view);
         EXPECT_EQ(view->delegate, nullptr);
         window->toolbarItemAction(window->toolbarCell(tag));

@@ -28,7 +28,7 @@ TEST_F(LiveWindowTest, HomeWindowOpensTheLiveWindowAndIsToldWhenItCloses)
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return live->mainTile() != nullptr; }));
     EXPECT_EQ(live->mainTile()->wifiCamera(), camera.get());
 
-    QTest::mouseClick(inspect(*live).closeBtn(), Qt::LeftButton);
+    QTest::mouseClick(viewOf<QPushButton>(*live, "closeBtn"), Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return live.isNull(); }));
     EXPECT_FALSE(isCameraFullScreenOpen());
     EXPECT_FALSE(GlobalVariables::selectedCamera());

@@ -20,7 +20,7 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     screenshot(window, QStringLiteral("1-live"));
 
     // Zoom and pan from the pads, the pan following the turned picture.
-    click(inspect(*window).panBtn());
+    click(viewOf<QPushButton>(*window, "panBtn"));
     ASSERT_FALSE(window->zoomView()->isHidden());
     click(window->plusView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().zoomLevel == 1; }));
@@ -47,8 +47,8 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
         return size.height() > size.width();
     }));
     screenshot(window, QStringLiteral("3-rotated"));
-    click(inspect(*window).panBtn());
-    click(inspect(*window).panBtn());
+    click(viewOf<QPushButton>(*window, "panBtn"));
+    click(viewOf<QPushButton>(*window, "panBtn"));
     click(window->leftView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().pans.size() == 2; }));
     EXPECT_EQ(sim.state().pans.last(), 0); // up
@@ -56,8 +56,8 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     // Freeze from the toolbar: the camera holds its picture.
     click(window->toolbarCell(ToolbarItemList::freeze));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return sim.state().frozen; }));
-    EXPECT_TRUE(inspect(*window).freezeEnabled());
-    EXPECT_FALSE(inspect(*window).profileBtn()->isEnabled());
+    EXPECT_TRUE(window->isFrozen());
+    EXPECT_FALSE(viewOf<QPushButton>(*window, "profileBtn")->isEnabled());
     click(window->toolbarCell(ToolbarItemList::freeze));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return !sim.state().frozen; }));
 
@@ -65,20 +65,20 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     sim.state().battery = 4;
     connection.batteryTimerSelectorWithTimer();
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->batteryLevel() == 4; }));
-    EXPECT_TRUE(window->isBlinking(inspect(*window).batteryBtn()));
+    EXPECT_TRUE(window->isBlinking(viewOf<QPushButton>(*window, "batteryBtn")));
     sim.state().battery = 1;
     connection.batteryTimerSelectorWithTimer();
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->batteryLevel() == 1; }));
-    EXPECT_EQ(inspect(*window).batteryBtn()->property("imageName").toString(), QStringLiteral("Battery-Green"));
-    EXPECT_FALSE(window->isBlinking(inspect(*window).batteryBtn()));
+    EXPECT_EQ(viewOf<QPushButton>(*window, "batteryBtn")->property("imageName").toString(), QStringLiteral("Battery-Green"));
+    EXPECT_FALSE(window->isBlinking(viewOf<QPushButton>(*window, "batteryBtn")));
 
     // The camera's own freeze button: its keep-alive status block carries the freeze bit.
     sim.state().frozen = true;
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).freezeEnabled(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->isFrozen(); }));
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
     screenshot(window, QStringLiteral("4-frozen-by-camera"));
     sim.state().frozen = false;
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).freezeEnabled(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->isFrozen(); }));
 
     // The camera and its stream go away: the camera object starts its reconnect cycle; when they come back the
     // picture returns in the same window.
@@ -97,7 +97,7 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     screenshot(window, QStringLiteral("5-reconnected"));
 
     // Closing hands the home window back its grid.
-    click(inspect(*window).closeBtn());
+    click(viewOf<QPushButton>(*window, "closeBtn"));
     EXPECT_TRUE(TestEnvironment::waitFor([this] { return home.calls.size() == 2; }));
     EXPECT_EQ(home.calls, (QStringList{QStringLiteral("dismissCameraFullScreenViewAndUploadCapturedContents"),
                                        QStringLiteral("buttonClickedFromCameraView")}));
@@ -125,7 +125,7 @@ TEST_F(LiveWindowLive, ALostCommandConnectionComesBackWhileThePictureKeepsPlayin
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return !alerts.shown.isEmpty(); }));
     EXPECT_EQ(alerts.shown.last().panel.messageText, QStringLiteral("Camera controls unavailable"));
     alerts.answer(0);
-    EXPECT_FALSE(inspect(*window).freezeEnabled());
+    EXPECT_FALSE(window->isFrozen());
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("Freeze"));
     quint64 before = framesShown();
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return framesShown() >= before + 5; }, 10000));
@@ -184,9 +184,9 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     // The file appears when the writer opens it; its bytes follow.
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readStill(still).isNull(); }));
     QImage image = readStill(still);
-    EXPECT_EQ(image.size(), inspect(*window).videoView()->size());
-    EXPECT_FALSE(inspect(*window).closeBtn()->isHidden());
-    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_EQ(image.size(), viewOf<QWidget>(*window, "videoView")->size());
+    EXPECT_FALSE(viewOf<QPushButton>(*window, "closeBtn")->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     screenshot(window, QStringLiteral("6-still-saved"));
 
     // Again within the same second: refused, the first file untouched.
@@ -204,18 +204,18 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     // A snip of a 300 x 200 region.
     waitForNextSecond();
     click(window->toolbarCell(ToolbarItemList::snipping));
-    ASSERT_TRUE(inspect(*window).screenshotImgView()->isVisible());
-    inspect(*window).screenshotImgView()->setProperty("selectedRect", QRectF(100, 80, 300, 200));
-    inspect(*window).screenshotImgView()->repaint();
+    ASSERT_TRUE(viewOf<QWidget>(*window, "screenshotImgView")->isVisible());
+    viewOf<QWidget>(*window, "screenshotImgView")->setProperty("selectedRect", QRectF(100, 80, 300, 200));
+    viewOf<QWidget>(*window, "screenshotImgView")->repaint();
     screenshot(window, QStringLiteral("7-snipping"));
-    auto* confirm = inspect(*window).snippingClickView()->findChild<QPushButton*>(QStringLiteral("snippingClickBtn"));
+    auto* confirm = viewOf<QWidget>(*window, "snippingClickView")->findChild<QPushButton*>(QStringLiteral("snippingClickBtn"));
     ASSERT_NE(confirm, nullptr);
     click(confirm);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 3; }, 5000));
     QStringList byTime = captures.entryList(QDir::Files, QDir::Time);
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readStill(captures.filePath(byTime.first())).isNull(); }));
     EXPECT_EQ(readStill(captures.filePath(byTime.first())).size(), QSize(284, 184));
-    EXPECT_TRUE(inspect(*window).screenshotImgView()->isVisible());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "screenshotImgView")->isVisible());
 
     // The library lists the three.
     const auto listing = Utilize::shared().listLocalMediaFiles(captures.path(), GlobalObjects::shared().imageFormates,

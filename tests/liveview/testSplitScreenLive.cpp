@@ -187,7 +187,7 @@ protected:
 
     SplitView* cameraTileFor(const QString& address) const
     {
-        for (const auto& tile : inspect(*window).selectedFilesFromCameraSplitViewList())
+        for (const auto& tile : window->splitTiles().selectedFilesFromCameraSplitViewList())
             if (tile && tile->wifiCamera() && tile->wifiCamera()->ipAddress == address)
                 return tile;
         return nullptr;
@@ -203,9 +203,9 @@ protected:
     QList<QRect> frames() const
     {
         QList<QRect> result;
-        for (const auto& tile : inspect(*window).selectedFilesFromCameraSplitViewList())
+        for (const auto& tile : window->splitTiles().selectedFilesFromCameraSplitViewList())
             result.append(tile->geometry());
-        for (const auto& tile : inspect(*window).selectedFilesFromVideoSplitViewList())
+        for (const auto& tile : window->splitTiles().selectedFilesFromVideoSplitViewList())
             result.append(tile->geometry());
         return result;
     }
@@ -254,12 +254,12 @@ TEST_F(SplitScreenLive, TwoCamerasAndAnImageLiveSideBySideThenClosedLimitedAndRe
     screenshot(window, QStringLiteral("0-lists"));
     click(fileCell(0)->btnClick);
     ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 3);
-    EXPECT_EQ(frames(), SplitScreenDisplay::frames(3, inspect(*window).videoView()->rect(), true));
+    EXPECT_EQ(frames(), SplitScreenDisplay::frames(3, viewOf<QWidget>(*window, "videoView")->rect(), true));
     SplitView* desk = cameraTileFor(cameras[0].address);
     SplitView* lab = cameraTileFor(cameras[1].address);
     EXPECT_TRUE(isLive(desk));
     EXPECT_TRUE(isLive(lab));
-    EXPECT_FALSE(inspect(*window).selectedFilesFromVideoSplitViewList().first()->inputImage().isNull());
+    EXPECT_FALSE(window->splitTiles().selectedFilesFromVideoSplitViewList().first()->inputImage().isNull());
     window->toggleFilesSelectionView();
     split->splitscreenPositionBtnAction();  // side by side
     screenshot(window, QStringLiteral("1-three-tiles-live"));
@@ -267,7 +267,7 @@ TEST_F(SplitScreenLive, TwoCamerasAndAnImageLiveSideBySideThenClosedLimitedAndRe
     // Closing the Lab tile re-lays the other two.
     lab->closeSplitViewItemIBAction();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return SplitScreenState::countOfSelectedFiles() == 2; }));
-    EXPECT_EQ(frames(), SplitScreenDisplay::frames(2, inspect(*window).videoView()->rect(), inspect(*window).isHorizontalDisplay()));
+    EXPECT_EQ(frames(), SplitScreenDisplay::frames(2, viewOf<QWidget>(*window, "videoView")->rect(), window->splitTiles().isHorizontalDisplay()));
     EXPECT_TRUE(isLive(desk));
     screenshot(window, QStringLiteral("2-closed-one"));
 
@@ -288,7 +288,7 @@ TEST_F(SplitScreenLive, TwoCamerasAndAnImageLiveSideBySideThenClosedLimitedAndRe
     window->toggleFilesSelectionView();
     desk = cameraTileFor(cameras[0].address);
     ASSERT_NE(desk, nullptr);
-    const int deskIndex = int(inspect(*window).selectedFilesFromCameraSplitViewList().indexOf(desk));
+    const int deskIndex = int(window->splitTiles().selectedFilesFromCameraSplitViewList().indexOf(desk));
     click(desk->openCameraListButton);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() != nullptr; }));
     picker = split->cameraList();
@@ -300,7 +300,7 @@ TEST_F(SplitScreenLive, TwoCamerasAndAnImageLiveSideBySideThenClosedLimitedAndRe
     click(picker->doneBtn);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return cameraTileFor(cameras[2].address) != nullptr; }));
     SplitView* stage = cameraTileFor(cameras[2].address);
-    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().indexOf(stage), deskIndex);
+    EXPECT_EQ(window->splitTiles().selectedFilesFromCameraSplitViewList().indexOf(stage), deskIndex);
     EXPECT_EQ(cameraTileFor(cameras[0].address), nullptr);
     EXPECT_TRUE(isLive(stage));
     EXPECT_TRUE(isLive(cameraTileFor(cameras[1].address)));

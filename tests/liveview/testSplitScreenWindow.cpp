@@ -1,5 +1,6 @@
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "fakes/CameraFullScreenVCInspector.h"
+#include "liveview/FilesSelectionPanel.h"
 #include "liveview/CameraFullScreenVC.h"
 #include "liveview/CameraListTableCellView.h"
 #include "liveview/CameraListVC.h"
@@ -66,8 +67,8 @@ protected:
         window = std::make_unique<CameraFullScreenVC>();
         window->resize(1200, 800);
         window->show();
-        ASSERT_TRUE(TestEnvironment::waitFor([&] { return inspect(*window).videoView()->width() > 400; }, 3000))
-            << inspect(*window).videoView()->width();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return viewOf<QWidget>(*window, "videoView")->width() > 400; }, 3000))
+            << viewOf<QWidget>(*window, "videoView")->width();
         split = dynamic_cast<CameraFullScreenSplitScreen*>(window->splitScreen());
         ASSERT_NE(split, nullptr);
         ASSERT_TRUE(folder.isValid());
@@ -110,9 +111,9 @@ protected:
     QList<QRect> tileFrames() const
     {
         QList<QRect> frames;
-        for (const auto& tile : inspect(*window).selectedFilesFromCameraSplitViewList())
+        for (const auto& tile : window->splitTiles().selectedFilesFromCameraSplitViewList())
             frames.append(tile->geometry());
-        for (const auto& tile : inspect(*window).selectedFilesFromVideoSplitViewList())
+        for (const auto& tile : window->splitTiles().selectedFilesFromVideoSplitViewList())
             frames.append(tile->geometry());
         return frames;
     }
@@ -129,11 +130,11 @@ TEST_F(SplitScreenWindow, FilesOfTheSameNameFromTwoFoldersAreBothKept)
     const QUrl first = image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red);
     const QUrl second = image(QStringLiteral("two"), QStringLiteral("page.png"), Qt::blue);
     pickFiles({first, second, first});
-    EXPECT_EQ(inspect(*window).splitScreenListDataSource(), (QVariantList{first, second}));
+    EXPECT_EQ(window->splitTiles().splitScreenListDataSource(), (QVariantList{first, second}));
     ASSERT_EQ(split->splitscreenCollectionView->numberOfItems(), 2);
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !fileCell(0)->iconImageView->pixmap().isNull(); }, 3000));
     pickFiles({second});  // picked again: no new entry
-    EXPECT_EQ(inspect(*window).splitScreenListDataSource().size(), 2);
+    EXPECT_EQ(window->splitTiles().splitScreenListDataSource().size(), 2);
 }
 
 TEST_F(SplitScreenWindow, FilesTickedInThePickerJoinTheList)
@@ -159,8 +160,8 @@ TEST_F(SplitScreenWindow, FilesTickedInThePickerJoinTheList)
     picker->filesFolderCollectionView()->item(IndexPath{0, at})->cellSelectionBtnAction();
     picker->doneBtn()->click();
     ASSERT_TRUE(TestEnvironment::waitFor([guard] { return guard.isNull(); }));
-    ASSERT_EQ(inspect(*window).splitScreenListDataSource(), QVariantList{page});
-    EXPECT_FALSE(inspect(*window).splitScreenListDataSource().contains(QVariant(other)));
+    ASSERT_EQ(window->splitTiles().splitScreenListDataSource(), QVariantList{page});
+    EXPECT_FALSE(window->splitTiles().splitScreenListDataSource().contains(QVariant(other)));
     EXPECT_EQ(split->splitscreenCollectionView->numberOfItems(), 1);
     EXPECT_EQ(fileCell(0)->titleLbl->text(), QStringLiteral("page.png"));
 
@@ -178,21 +179,21 @@ TEST_F(SplitScreenWindow, CheckedFilesBecomeTilesAndClosingOneLaysOutTheRest)
     split->selectedItem(0, 0, true);
     split->selectedItem(1, 0, true);
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
-    const QRect area = inspect(*window).videoView()->rect();
+    const QRect area = viewOf<QWidget>(*window, "videoView")->rect();
     EXPECT_EQ(tileFrames(), (QList<QRect>{QRect(0, 0, area.width(), area.height() / 2),
                                           QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2)}));
 
     split->closeSplitViewFile(first);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return SplitScreenState::countOfSelectedFiles() == 1; }, 2000));
-    ASSERT_EQ(inspect(*window).selectedFilesFromVideoSplitViewList().size(), 1);
-    EXPECT_EQ(inspect(*window).selectedFilesFromVideoSplitViewList().first()->uniqueID, second.toString());
-    EXPECT_EQ(tileFrames(), QList<QRect>{inspect(*window).videoView()->rect()});
-    EXPECT_EQ(inspect(*window).selectedFilesFromCollectionViewList(), QVariantList{second});
+    ASSERT_EQ(window->splitTiles().selectedFilesFromVideoSplitViewList().size(), 1);
+    EXPECT_EQ(window->splitTiles().selectedFilesFromVideoSplitViewList().first()->uniqueID, second.toString());
+    EXPECT_EQ(tileFrames(), QList<QRect>{viewOf<QWidget>(*window, "videoView")->rect()});
+    EXPECT_EQ(window->splitTiles().selectedFilesFromCollectionViewList(), QVariantList{second});
 
     // The last one closed: the empty-state hint and the panel come back.
     split->closeSplitViewFile(second);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return SplitScreenState::countOfSelectedFiles() == 0; }, 2000));
-    EXPECT_FALSE(inspect(*window).filesSelectionView()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "filesSelectionView")->isHidden());
 }
 
 TEST_F(SplitScreenWindow, TwoCamerasAndAFileShareTheVideoViewAndAFifthPickIsRefused)
@@ -209,13 +210,13 @@ TEST_F(SplitScreenWindow, TwoCamerasAndAFileShareTheVideoViewAndAFifthPickIsRefu
     pickFiles({page, slide, extra});
     split->selectedItem(0, 0, true);
     ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 3);
-    const QRect area = inspect(*window).videoView()->rect();
+    const QRect area = viewOf<QWidget>(*window, "videoView")->rect();
     const int midX = area.width() / 2;
     const int midY = area.height() / 2;
     EXPECT_EQ(tileFrames(), (QList<QRect>{QRect(0, 0, area.width(), midY), QRect(0, midY, midX, area.height() - midY),
                                           QRect(midX, midY, area.width() - midX, area.height() - midY)}));
     // Every camera tile shows its own live picture.
-    for (const auto& tile : inspect(*window).selectedFilesFromCameraSplitViewList())
+    for (const auto& tile : window->splitTiles().selectedFilesFromCameraSplitViewList())
         EXPECT_TRUE(TestEnvironment::waitFor([&] { return tile->statistics().received > 3; }, 5000));
 
     // The camera list shows both cameras checked, 210 wide.
@@ -237,13 +238,13 @@ TEST_F(SplitScreenWindow, RemovingTheFirstCameraMakesTheOtherTheMainCamera)
     GlobalVariables::selectedDevicesList() = {SplitCamera::entry(camera(0)), SplitCamera::entry(camera(1))};
     split->selectedCameraItem(0, 0, true);
     split->selectedCameraItem(1, 0, true);
-    SplitView* first = inspect(*window).selectedFilesFromCameraSplitViewList().first();
+    SplitView* first = window->splitTiles().selectedFilesFromCameraSplitViewList().first();
     first->closeSplitViewItemIBAction();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return inspect(*window).selectedFilesFromCameraSplitViewList().size() == 1; }, 2000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return window->splitTiles().selectedFilesFromCameraSplitViewList().size() == 1; }, 2000));
     EXPECT_EQ(SplitCamera::displayName(GlobalVariables::selectedCamera().get()), QStringLiteral("Cam B"));
     EXPECT_EQ(GlobalVariables::secondSelectedDevice(), nullptr);
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 1);
-    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().first()->geometry(), inspect(*window).videoView()->rect());
+    EXPECT_EQ(window->splitTiles().selectedFilesFromCameraSplitViewList().first()->geometry(), viewOf<QWidget>(*window, "videoView")->rect());
 }
 
 TEST_F(SplitScreenWindow, TheTilesCameraListButtonReplacesItsCameraThroughThePicker)
@@ -253,27 +254,27 @@ TEST_F(SplitScreenWindow, TheTilesCameraListButtonReplacesItsCameraThroughThePic
     pickFiles({image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red)});
     split->selectedItem(0, 0, true);
     ASSERT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
-    SplitView* tileA = inspect(*window).selectedFilesFromCameraSplitViewList().first();
+    SplitView* tileA = window->splitTiles().selectedFilesFromCameraSplitViewList().first();
     tileA->openCameraListVC();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() != nullptr; }, 2000));
     CameraListVC* picker = split->cameraList();
     EXPECT_TRUE(picker->isReplaceMode());
     EXPECT_TRUE(picker->doneBtn->isEnabled());
-    EXPECT_FALSE(inspect(*window).doneBtn()->isEnabled());
+    EXPECT_FALSE(window->filesSelectionPanel()->doneButton()->isEnabled());
     // The WebCam tab lists A, B, C in the system's order.
     picker->selectFilter(picker->advanceBtn);
     picker->tableView(picker->cameraListTableview, 2);
     QTest::mouseClick(picker->doneBtn, Qt::LeftButton);
 
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() == nullptr; }, 2000));
-    ASSERT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 1);
-    SplitView* replaced = inspect(*window).selectedFilesFromCameraSplitViewList().first();
+    ASSERT_EQ(window->splitTiles().selectedFilesFromCameraSplitViewList().size(), 1);
+    SplitView* replaced = window->splitTiles().selectedFilesFromCameraSplitViewList().first();
     EXPECT_EQ(replaced->uniqueID, QStringLiteral("cam-c"));
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return replaced->statistics().received > 3; }, 5000));
     EXPECT_EQ(SplitCamera::displayName(GlobalVariables::selectedCamera().get()), QStringLiteral("Cam C"));
     EXPECT_FALSE(GlobalVariables::deviceToReplace().isValid());
-    EXPECT_TRUE(inspect(*window).doneBtn()->isEnabled());
+    EXPECT_TRUE(window->filesSelectionPanel()->doneButton()->isEnabled());
 }
 
 TEST_F(SplitScreenWindow, AReplacementPickedAfterTheWindowWasHiddenAndShownStillReplaces)
@@ -282,7 +283,7 @@ TEST_F(SplitScreenWindow, AReplacementPickedAfterTheWindowWasHiddenAndShownStill
     split->selectedCameraItem(0, 0, true);
     pickFiles({image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red)});
     split->selectedItem(0, 0, true);
-    inspect(*window).selectedFilesFromCameraSplitViewList().first()->openCameraListVC();
+    window->splitTiles().selectedFilesFromCameraSplitViewList().first()->openCameraListVC();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() != nullptr; }, 2000));
     CameraListVC* picker = split->cameraList();
     window->hide();
@@ -294,8 +295,8 @@ TEST_F(SplitScreenWindow, AReplacementPickedAfterTheWindowWasHiddenAndShownStill
     picker->tableView(picker->cameraListTableview, 2);
     QTest::mouseClick(picker->doneBtn, Qt::LeftButton);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->cameraList() == nullptr; }, 2000));
-    ASSERT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 1);
-    EXPECT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().first()->uniqueID, QStringLiteral("cam-c"));
+    ASSERT_EQ(window->splitTiles().selectedFilesFromCameraSplitViewList().size(), 1);
+    EXPECT_EQ(window->splitTiles().selectedFilesFromCameraSplitViewList().first()->uniqueID, QStringLiteral("cam-c"));
 }
 
 TEST_F(SplitScreenWindow, FullScreenOfOneTileHidesTheOthersUntilItShrinks)
@@ -306,17 +307,17 @@ TEST_F(SplitScreenWindow, FullScreenOfOneTileHidesTheOthersUntilItShrinks)
     pickFiles({a, b, c});
     for (int i = 0; i < 3; ++i)
         split->selectedItem(i, 0, true);
-    EXPECT_EQ(tileFrames(), SplitScreenDisplay::frames(3, inspect(*window).videoView()->rect(), true));
-    SplitView* second = inspect(*window).selectedFilesFromVideoSplitViewList()[1];
+    EXPECT_EQ(tileFrames(), SplitScreenDisplay::frames(3, viewOf<QWidget>(*window, "videoView")->rect(), true));
+    SplitView* second = window->splitTiles().selectedFilesFromVideoSplitViewList()[1];
     second->toFullScreenIBAction();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return second->geometry() == inspect(*window).videoView()->rect(); }, 2000));
-    EXPECT_TRUE(inspect(*window).selectedFilesFromVideoSplitViewList()[0]->isHidden());
-    EXPECT_TRUE(inspect(*window).selectedFilesFromVideoSplitViewList()[2]->isHidden());
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return second->geometry() == viewOf<QWidget>(*window, "videoView")->rect(); }, 2000));
+    EXPECT_TRUE(window->splitTiles().selectedFilesFromVideoSplitViewList()[0]->isHidden());
+    EXPECT_TRUE(window->splitTiles().selectedFilesFromVideoSplitViewList()[2]->isHidden());
     second->toFullScreenIBAction();
     // The same layout as before, in the video view as it is now.
     ASSERT_TRUE(TestEnvironment::waitFor(
-        [&] { return tileFrames() == SplitScreenDisplay::frames(3, inspect(*window).videoView()->rect(), true); }, 2000));
-    EXPECT_FALSE(inspect(*window).selectedFilesFromVideoSplitViewList()[0]->isHidden());
+        [&] { return tileFrames() == SplitScreenDisplay::frames(3, viewOf<QWidget>(*window, "videoView")->rect(), true); }, 2000));
+    EXPECT_FALSE(window->splitTiles().selectedFilesFromVideoSplitViewList()[0]->isHidden());
 }
 
 TEST_F(SplitScreenWindow, ThePositionButtonSwitchesTwoTilesBetweenStackedAndSideBySide)
@@ -331,7 +332,7 @@ TEST_F(SplitScreenWindow, ThePositionButtonSwitchesTwoTilesBetweenStackedAndSide
     split->selectedItem(1, 0, true);
     const QList<QRect> stacked = tileFrames();
     split->splitscreenPositionBtnAction();
-    EXPECT_FALSE(inspect(*window).isHorizontalDisplay());
+    EXPECT_FALSE(window->splitTiles().isHorizontalDisplay());
     EXPECT_LT(tileFrames()[0].x(), tileFrames()[1].x());
     split->splitscreenPositionBtnAction();
     EXPECT_EQ(tileFrames(), stacked);
@@ -345,7 +346,7 @@ TEST_F(SplitScreenWindow, APasscodePromptIsTheTilesOwnAndGoesWithItsCamera)
     wifi->name = QStringLiteral("QorxView Desk");
     GlobalVariables::selectedDevicesList() = {SplitCamera::entry(wifi), SplitCamera::entry(camera(0))};
     split->selectedCameraItem(0, 0, true);
-    SplitView* tile = inspect(*window).selectedFilesFromCameraSplitViewList().first();
+    SplitView* tile = window->splitTiles().selectedFilesFromCameraSplitViewList().first();
     ASSERT_NE(tile->wifiCamera(), nullptr);
     auto shownPrompts = [&] {
         int n = 0;
@@ -361,10 +362,10 @@ TEST_F(SplitScreenWindow, APasscodePromptIsTheTilesOwnAndGoesWithItsCamera)
     EXPECT_LE(std::abs(prompt->geometry().center().x() - window->rect().center().x()), 1);
     EXPECT_LE(std::abs(prompt->geometry().center().y() - window->rect().center().y()), 1);
     // The label lies over every control of the window, under the prompt.
-    EXPECT_FALSE(inspect(*window).disableControlLabel()->isHidden());
-    EXPECT_EQ(inspect(*window).disableControlLabel()->geometry(), window->rect());
-    const QPoint onExpand = inspect(*window).expandBtn()->mapTo(window.get(), inspect(*window).expandBtn()->rect().center());
-    EXPECT_EQ(window->childAt(onExpand), inspect(*window).disableControlLabel());
+    EXPECT_FALSE(viewOf<QLabel>(*window, "disableControlLabel")->isHidden());
+    EXPECT_EQ(viewOf<QLabel>(*window, "disableControlLabel")->geometry(), window->rect());
+    const QPoint onExpand = viewOf<QPushButton>(*window, "expandBtn")->mapTo(window.get(), viewOf<QPushButton>(*window, "expandBtn")->rect().center());
+    EXPECT_EQ(window->childAt(onExpand), viewOf<QLabel>(*window, "disableControlLabel"));
     EXPECT_TRUE(prompt->isAncestorOf(window->childAt(prompt->geometry().center())));
 
     // A second refusal before the first is answered: still one prompt.
@@ -378,7 +379,7 @@ TEST_F(SplitScreenWindow, APasscodePromptIsTheTilesOwnAndGoesWithItsCamera)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(split->passcodeView(), nullptr);
     EXPECT_EQ(shownPrompts(), 0);
-    EXPECT_TRUE(inspect(*window).disableControlLabel()->isHidden());
+    EXPECT_TRUE(viewOf<QLabel>(*window, "disableControlLabel")->isHidden());
     if (prompt) {
         prompt->passcodeTextFiled->setText(QStringLiteral("1234"));
         prompt->doneButtonIBAction();
@@ -386,14 +387,14 @@ TEST_F(SplitScreenWindow, APasscodePromptIsTheTilesOwnAndGoesWithItsCamera)
     }
 
     // Back to the Wi-Fi camera, asked again, then removed: the prompt goes with it.
-    split->replaceSplitCamera(inspect(*window).selectedFilesFromCameraSplitViewList().first(), SplitCamera::entry(wifi));
-    SplitView* again = inspect(*window).selectedFilesFromCameraSplitViewList().first();
+    split->replaceSplitCamera(window->splitTiles().selectedFilesFromCameraSplitViewList().first(), SplitCamera::entry(wifi));
+    SplitView* again = window->splitTiles().selectedFilesFromCameraSplitViewList().first();
     split->passcodeCheckFailed(again->wifiCamera());
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->passcodeView() != nullptr; }, 2000));
     prompt = split->passcodeView();
     split->removeSplitCamera(wifi.get());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(inspect(*window).disableControlLabel()->isHidden());
+    EXPECT_TRUE(viewOf<QLabel>(*window, "disableControlLabel")->isHidden());
     EXPECT_EQ(split->passcodeView(), nullptr);
     EXPECT_EQ(shownPrompts(), 0);
     EXPECT_TRUE(prompt.isNull());
@@ -406,34 +407,34 @@ TEST_F(SplitScreenWindow, CancelOnAPromptClosesOnlyThatPrompt)
     wifi->macAddress = QStringLiteral("A0B1C2D3E4F6");
     GlobalVariables::selectedDevicesList() = {SplitCamera::entry(wifi)};
     split->selectedCameraItem(0, 0, true);
-    SplitView* tile = inspect(*window).selectedFilesFromCameraSplitViewList().first();
+    SplitView* tile = window->splitTiles().selectedFilesFromCameraSplitViewList().first();
     split->passcodeCheckFailed(tile->wifiCamera());
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return split->passcodeView() != nullptr; }, 2000));
     QPointer<PasscodeView> prompt = split->passcodeView();
     QTest::mouseClick(prompt->cancelButtonIBoutlet, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(prompt.isNull());
-    EXPECT_TRUE(inspect(*window).disableControlLabel()->isHidden());
-    EXPECT_EQ(window->childAt(inspect(*window).expandBtn()->mapTo(window.get(), inspect(*window).expandBtn()->rect().center())),
-              inspect(*window).expandBtn());
+    EXPECT_TRUE(viewOf<QLabel>(*window, "disableControlLabel")->isHidden());
+    EXPECT_EQ(window->childAt(viewOf<QPushButton>(*window, "expandBtn")->mapTo(window.get(), viewOf<QPushButton>(*window, "expandBtn")->rect().center())),
+              viewOf<QPushButton>(*window, "expandBtn"));
 }
 
 TEST_F(SplitScreenWindow, DoneRevealsTheLaidOutTilesAndLeavesTheToolbarShown)
 {
     pickFiles({image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red),
                image(QStringLiteral("two"), QStringLiteral("b.png"), Qt::blue)});
-    if (inspect(*window).filesSelectionView()->isHidden())
+    if (viewOf<QWidget>(*window, "filesSelectionView")->isHidden())
         split->toggleFilesSelectionView();
-    if (inspect(*window).toolbar()->isHidden())
+    if (viewOf<QWidget>(*window, "toolbar")->isHidden())
         window->expandBtnAction();
-    ASSERT_FALSE(inspect(*window).toolbar()->isHidden());
+    ASSERT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     split->selectedItem(0, 0, true);
     split->selectedItem(1, 0, true);
     // Checking lays the tiles out behind the picker, which stays for more picks.
-    EXPECT_FALSE(inspect(*window).filesSelectionView()->isHidden());
-    QTest::mouseClick(inspect(*window).doneBtn(), Qt::LeftButton);
-    EXPECT_TRUE(inspect(*window).filesSelectionView()->isHidden());
-    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "filesSelectionView")->isHidden());
+    QTest::mouseClick(window->filesSelectionPanel()->doneButton(), Qt::LeftButton);
+    EXPECT_TRUE(viewOf<QWidget>(*window, "filesSelectionView")->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     EXPECT_EQ(SplitScreenState::countOfSelectedFiles(), 2);
 }
 
@@ -454,18 +455,18 @@ TEST_F(SplitScreenWindow, TheCameraListOffersEveryKnownCameraNotOnlyTheChosenOne
 
     split->selectedCameraItem(1, 0, true);
     EXPECT_EQ(GlobalVariables::selectedDevicesList().size(), 2);
-    ASSERT_EQ(inspect(*window).selectedFilesFromCameraSplitViewList().size(), 2);
-    EXPECT_NE(inspect(*window).selectedFilesFromCameraSplitViewList().last()->wifiCamera(), nullptr);
-    EXPECT_EQ(inspect(*window).addCameraCountLabel()->text(), QStringLiteral("2"));
+    ASSERT_EQ(window->splitTiles().selectedFilesFromCameraSplitViewList().size(), 2);
+    EXPECT_NE(window->splitTiles().selectedFilesFromCameraSplitViewList().last()->wifiCamera(), nullptr);
+    EXPECT_EQ(viewOf<QLabel>(*window, "addCameraCountLabel")->text(), QStringLiteral("2"));
     GlobalVariables::arrDevices().clear();
 }
 
 TEST_F(SplitScreenWindow, TheSplitPositionPreviewIsDimmedUntilDone)
 {
     window->updateSplitPositionViews();
-    EXPECT_DOUBLE_EQ(ViewAlpha::of(inspect(*window).splitscreenPositionView()), 0.5);
+    EXPECT_DOUBLE_EQ(ViewAlpha::of(window->filesSelectionPanel()->positionView()), 0.5);
     split->doneBtnAction();
-    EXPECT_DOUBLE_EQ(ViewAlpha::of(inspect(*window).splitscreenPositionView()), 1.0);
+    EXPECT_DOUBLE_EQ(ViewAlpha::of(window->filesSelectionPanel()->positionView()), 1.0);
 }
 
 TEST_F(SplitScreenWindow, CancelHidesThePanelWhileTilesShowAndOtherwiseAsksToLeave)
@@ -474,10 +475,10 @@ TEST_F(SplitScreenWindow, CancelHidesThePanelWhileTilesShowAndOtherwiseAsksToLea
     AlertDisplay::setShared(&alerts);
     pickFiles({image(QStringLiteral("one"), QStringLiteral("a.png"), Qt::red)});
     split->selectedItem(0, 0, true);
-    if (inspect(*window).filesSelectionView()->isHidden())
+    if (viewOf<QWidget>(*window, "filesSelectionView")->isHidden())
         split->toggleFilesSelectionView();
     split->cancelBtnAction();
-    EXPECT_TRUE(inspect(*window).filesSelectionView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "filesSelectionView")->isHidden());
     EXPECT_TRUE(alerts.shown.isEmpty());
 
     split->selectedItem(0, 0, false);
@@ -498,13 +499,13 @@ TEST_F(SplitScreenWindow, ThePickerClosedWithoutDoneGivesTheControlsBackAndChang
     GlobalVariables::selectedDevicesList() = {SplitCamera::entry(camera(0))};
     split->presentCameraList();
     ASSERT_NE(split->cameraList(), nullptr);
-    EXPECT_FALSE(inspect(*window).doneBtn()->isEnabled());
+    EXPECT_FALSE(window->filesSelectionPanel()->doneButton()->isEnabled());
     split->cameraList()->tableView(split->cameraList()->cameraListTableview, 1);
     QWidget* backdrop = split->cameraList()->parentWidget();
     QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(split->cameraList(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(inspect(*window).doneBtn()->isEnabled());
+    EXPECT_TRUE(window->filesSelectionPanel()->doneButton()->isEnabled());
     EXPECT_EQ(GlobalVariables::selectedDevicesList().size(), 1);
 }
 
@@ -560,9 +561,9 @@ TEST_F(SplitScreenWindow, TheCollapseButtonTakesAClickAtItsPlaceAfterDone)
     window->show();
     QApplication::processEvents();
     // What the pointer hits at the button's centre is the button itself, not a view lying over it.
-    const QPoint centre = inspect(*window).expandBtn()->mapTo(window.get(), inspect(*window).expandBtn()->rect().center());
-    EXPECT_EQ(window->childAt(centre), inspect(*window).expandBtn());
-    const bool hidden = inspect(*window).toolbar()->isHidden();
-    QTest::mouseClick(inspect(*window).expandBtn(), Qt::LeftButton);
-    EXPECT_NE(inspect(*window).toolbar()->isHidden(), hidden);
+    const QPoint centre = viewOf<QPushButton>(*window, "expandBtn")->mapTo(window.get(), viewOf<QPushButton>(*window, "expandBtn")->rect().center());
+    EXPECT_EQ(window->childAt(centre), viewOf<QPushButton>(*window, "expandBtn"));
+    const bool hidden = viewOf<QWidget>(*window, "toolbar")->isHidden();
+    QTest::mouseClick(viewOf<QPushButton>(*window, "expandBtn"), Qt::LeftButton);
+    EXPECT_NE(viewOf<QWidget>(*window, "toolbar")->isHidden(), hidden);
 }

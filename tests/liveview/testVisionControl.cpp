@@ -164,7 +164,7 @@ protected:
     SplitView* tile() const { return window->mainTile(); }
     void clickAI() { window->toolbarItemAction(cell(ToolbarItemList::aiFunction)); }
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-    bool sheetShown() const { return !inspect(*window).visionSheetView()->isHidden(); }
+    bool sheetShown() const { return !viewOf<QWidget>(*window, "visionSheetView")->isHidden(); }
     bool toolbarHas(int tag) const { return cell(tag) != nullptr; }
     QString lastAlertText() const { return alerts.shown.isEmpty() ? QString() : alerts.shown.last().panel.informativeText; }
 
@@ -172,7 +172,7 @@ protected:
     void choose(bool resolution)
     {
         clickAI();
-        ASSERT_FALSE(inspect(*window).visionClickView()->isHidden());
+        ASSERT_FALSE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
         click(resolution ? static_cast<QWidget*>(vision()->resolutionView())
                          : static_cast<QWidget*>(vision()->correctionView()));
     }
@@ -183,7 +183,7 @@ protected:
         choose(true);
         click(vision()->selectRectDoneBtn());
         ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->resolution; }));
-        ASSERT_TRUE(TestEnvironment::waitFor([this] { return progressPosts.size() == 2 && !tile()->viewInHold && inspect(*window).profileBtn()->isEnabled(); }));
+        ASSERT_TRUE(TestEnvironment::waitFor([this] { return progressPosts.size() == 2 && !tile()->viewInHold && viewOf<QPushButton>(*window, "profileBtn")->isEnabled(); }));
     }
 
     std::vector<int> choiceXs() const
@@ -211,13 +211,13 @@ TEST_F(VisionControlTest, SuperResolutionStartsOnlyAfterDoneOnTheMarkedAreaAndEx
     EXPECT_TRUE(sheetShown());
     EXPECT_EQ(vision()->sheetImageName(), QStringLiteral("super_resolution2"));
     EXPECT_EQ(choiceXs(), (std::vector<int>{-1, -1, 8, 44}));
-    EXPECT_FALSE(inspect(*window).visionScopeView()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "visionScopeView")->isHidden());
     EXPECT_EQ(vision()->visionScopeLbl()->text(), QStringLiteral("Confirm super resolution area."));
-    EXPECT_TRUE(inspect(*window).toolbar()->isHidden());
-    EXPECT_TRUE(inspect(*window).expandBtnView()->isHidden());
-    EXPECT_FALSE(inspect(*window).closeBtn()->isEnabled());
-    EXPECT_FALSE(inspect(*window).profileBtn()->isEnabled());
-    EXPECT_TRUE(inspect(*window).panBtnView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "toolbar")->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "expandBtnView")->isHidden());
+    EXPECT_FALSE(viewOf<QPushButton>(*window, "closeBtn")->isEnabled());
+    EXPECT_FALSE(viewOf<QPushButton>(*window, "profileBtn")->isEnabled());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "panBtnView")->isHidden());
     EXPECT_FALSE(toolbarHas(ToolbarItemList::rotate));
     EXPECT_FALSE(toolbarHas(ToolbarItemList::splitscreen));
     EXPECT_EQ(vision()->resolutionView()->imageName(), QStringLiteral("super_resolution_dw"));
@@ -228,16 +228,16 @@ TEST_F(VisionControlTest, SuperResolutionStartsOnlyAfterDoneOnTheMarkedAreaAndEx
     // Exit: back to no mode, nothing started.
     click(vision()->selectRectExitBtn());
     EXPECT_FALSE(sheetShown());
-    EXPECT_TRUE(inspect(*window).visionScopeView()->isHidden());
-    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
-    EXPECT_TRUE(inspect(*window).closeBtn()->isEnabled());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "visionScopeView")->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
+    EXPECT_TRUE(viewOf<QPushButton>(*window, "closeBtn")->isEnabled());
     EXPECT_TRUE(toolbarHas(ToolbarItemList::rotate));
     EXPECT_TRUE(toolbarHas(ToolbarItemList::splitscreen));
     EXPECT_EQ(engine.count(QStringLiteral("initResolution")), 0);
 
     // Done: the tile takes the marker's rectangle in the selection view and that view's frame.
     choose(true);
-    auto* selection = qobject_cast<SnippingImageView*>(inspect(*window).screenshotImgView());
+    auto* selection = qobject_cast<SnippingImageView*>(viewOf<QWidget>(*window, "screenshotImgView"));
     ASSERT_TRUE(selection);
     const QRectF marker = selection->selectedRect();
     const QRectF frame = selection->geometry();
@@ -260,15 +260,15 @@ TEST_F(VisionControlTest, SuperResolutionStartsOnlyAfterDoneOnTheMarkedAreaAndEx
     // The marker starts at 640 × 480 picture pixels.
     EXPECT_NEAR(engine.lastFrameSize().width(), 640, 4);
     EXPECT_NEAR(engine.lastFrameSize().height(), 480, 4);
-    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
-    EXPECT_TRUE(inspect(*window).closeBtn()->isEnabled());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
+    EXPECT_TRUE(viewOf<QPushButton>(*window, "closeBtn")->isEnabled());
 }
 
 TEST_F(VisionControlTest, CurveFlattenStartsAtOnceAndItsLockSurvivesLeavingUntilAnAreaIsConfirmed)
 {
     openWithFrames();
     choose(false);
-    EXPECT_TRUE(inspect(*window).visionScopeView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "visionScopeView")->isHidden());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
     EXPECT_EQ(engine.count(QStringLiteral("initCorrection")), 1);
     EXPECT_TRUE(progressPosts.isEmpty());
@@ -316,7 +316,7 @@ TEST_F(VisionControlTest, CurveFlattenStartsAtOnceAndItsLockSurvivesLeavingUntil
     click(vision()->chooseCropView());
     EXPECT_TRUE(tile()->viewInHold);
     EXPECT_TRUE(tile()->areaSelect);
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).visionScopeView()->isHidden(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !viewOf<QWidget>(*window, "visionScopeView")->isHidden(); }));
     click(vision()->selectRectDoneBtn());
     EXPECT_TRUE(tile()->viewUnLock);
     EXPECT_EQ(vision()->chooseLockView()->imageName(), QStringLiteral("unlock"));
@@ -332,8 +332,8 @@ TEST_F(VisionControlTest, ExitFromAReselectionKeepsTheEngineOnTheOldAreaAndTheWa
     click(vision()->chooseCropView());
     EXPECT_TRUE(tile()->selectRect.isNull());
     EXPECT_EQ(choiceXs(), (std::vector<int>{-1, -1, 8, 44}));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).visionScopeView()->isHidden(); }));
-    EXPECT_TRUE(inspect(*window).toolbar()->isHidden());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !viewOf<QWidget>(*window, "visionScopeView")->isHidden(); }));
+    EXPECT_TRUE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     click(vision()->selectRectExitBtn());
     EXPECT_EQ(tile()->selectRect, area);
     EXPECT_FALSE(tile()->viewInHold);
@@ -341,7 +341,7 @@ TEST_F(VisionControlTest, ExitFromAReselectionKeepsTheEngineOnTheOldAreaAndTheWa
     EXPECT_TRUE(tile()->resolution);
     EXPECT_EQ(engine.count(QStringLiteral("initResolution")), 1);
     EXPECT_EQ(choiceXs(), (std::vector<int>{-1, 8, 44, 80}));
-    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     // No more answers: the watchdog counts again and asks for a restart once.
     engine.setAnswering(false);
     tile()->clearVisionResult();
@@ -363,7 +363,7 @@ TEST_F(VisionControlTest, ChoosingTheOtherModeAsksAndSwitchesThroughOff)
     // The running mode again only closes the menu.
     clickAI();
     click(vision()->resolutionView());
-    EXPECT_TRUE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
     EXPECT_TRUE(alerts.shown.isEmpty());
     // Cancel keeps the mode.
     clickAI();
@@ -379,9 +379,9 @@ TEST_F(VisionControlTest, ChoosingTheOtherModeAsksAndSwitchesThroughOff)
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
     alerts.answer(0);
     EXPECT_FALSE(tile()->resolution);
-    EXPECT_TRUE(inspect(*window).toolbar()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
-    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     EXPECT_EQ(inspect(*window).visionType(), QStringLiteral("Correction"));
     // Done of the area stops before it starts (nothing to stop the first time).
     EXPECT_EQ(engine.calls().mid(0, 4),
@@ -393,7 +393,7 @@ TEST_F(VisionControlTest, SettingsWhileAModeRunsAsksFirst)
     openWithFrames();
     choose(false);
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
-    click(inspect(*window).profileBtn());
+    click(viewOf<QPushButton>(*window, "profileBtn"));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
     alerts.answer(1);
     EXPECT_TRUE(sheetShown());
@@ -405,7 +405,7 @@ TEST_F(VisionControlTest, SettingsWhileAModeRunsAsksFirst)
         return false;
     };
     EXPECT_FALSE(settingsOpened());
-    click(inspect(*window).profileBtn());
+    click(viewOf<QPushButton>(*window, "profileBtn"));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
     alerts.answer(0);
     EXPECT_FALSE(sheetShown());
@@ -440,9 +440,9 @@ TEST_F(VisionControlTest, MissingSuperResolutionModelsAreToldBeforeTheAreaIsChos
         });
     }, 1000));
     EXPECT_FALSE(sheetShown());
-    EXPECT_TRUE(inspect(*window).visionScopeView()->isHidden());
-    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
-    EXPECT_TRUE(inspect(*window).closeBtn()->isEnabled());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "visionScopeView")->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
+    EXPECT_TRUE(viewOf<QPushButton>(*window, "closeBtn")->isEnabled());
     EXPECT_TRUE(toolbarHas(ToolbarItemList::rotate));
     EXPECT_EQ(engine.count(QStringLiteral("initResolution")), 0);
 }
@@ -493,13 +493,13 @@ TEST_F(VisionControlTest, HelpShowsThePanelOfTheModeAndClosingItShowsTheSheet)
     runSuperResolution();
     click(vision()->chooseInfoView());
     screenshot(window, QStringLiteral("vision-help"));
-    EXPECT_FALSE(inspect(*window).resolutionInfoView()->isHidden());
-    EXPECT_TRUE(inspect(*window).correctionInfoView()->isHidden());
-    auto* closeHelp = inspect(*window).resolutionInfoView()->findChild<QPushButton*>(QStringLiteral("visionHelpClose"));
+    EXPECT_FALSE(viewOf<QWidget>(*window, "resolutionInfoView")->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "correctionInfoView")->isHidden());
+    auto* closeHelp = viewOf<QWidget>(*window, "resolutionInfoView")->findChild<QPushButton*>(QStringLiteral("visionHelpClose"));
     ASSERT_TRUE(closeHelp);
     EXPECT_TRUE(closeHelp->isEnabled()) << closeHelp->geometry().width() << " " << closeHelp->isVisible();
     click(closeHelp);
-    EXPECT_TRUE(inspect(*window).resolutionInfoView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "resolutionInfoView")->isHidden());
     EXPECT_TRUE(sheetShown());
 }
 
@@ -516,22 +516,22 @@ TEST_F(VisionControlTest, TheAIItemGivesTheToolbarUpOnlyWithNoModeRunningAndHove
 {
     openWithFrames();
     clickAI();
-    EXPECT_FALSE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
     EXPECT_TRUE(inspect(*window).visionEnabled());
     // A second click with no mode running closes the menu and gives the item up.
     clickAI();
-    EXPECT_TRUE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
     EXPECT_FALSE(inspect(*window).visionEnabled());
-    EXPECT_EQ(inspect(*window).selectedItem(), -1);
-    EXPECT_FALSE(inspect(*window).panBtnView()->isHidden());
+    EXPECT_EQ(window->selectedToolbarItem(), -1);
+    EXPECT_FALSE(viewOf<QWidget>(*window, "panBtnView")->isHidden());
 
     // With a mode running each click only shows or hides the menu.
     runSuperResolution();
     clickAI();
-    EXPECT_FALSE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
     EXPECT_EQ(vision()->resolutionView()->imageName(), QStringLiteral("super_resolution_dw"));
     clickAI();
-    EXPECT_TRUE(inspect(*window).visionClickView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
     EXPECT_TRUE(inspect(*window).visionEnabled());
     EXPECT_TRUE(sheetShown());
     EXPECT_TRUE(tile()->resolution);
@@ -555,8 +555,8 @@ TEST_F(VisionControlTest, TheAIItemGivesTheToolbarUpOnlyWithNoModeRunningAndHove
 TEST_F(VisionControlTest, OnlyTheFirstTileOfSeveralRunsTheMode)
 {
     openWithFrames();
-    auto* second = new SplitView(inspect(*window).videoView());
-    inspect(*window).selectedFilesFromCameraSplitViewList().append(second);
+    auto* second = new SplitView(viewOf<QWidget>(*window, "videoView"));
+    window->splitTiles().selectedFilesFromCameraSplitViewList().append(second);
     choose(false);
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
     click(vision()->chooseLockView());
@@ -595,9 +595,9 @@ TEST_F(VisionControlTest, DoneOfAReselectionRestartsSuperResolutionOnTheNewAreaW
     runSuperResolution();
     const QRectF first = tile()->selectRect;
     click(vision()->chooseCropView());
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).visionScopeView()->isHidden(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !viewOf<QWidget>(*window, "visionScopeView")->isHidden(); }));
     // A smaller area, dragged by its corner handle.
-    auto* selection = qobject_cast<SnippingImageView*>(inspect(*window).screenshotImgView());
+    auto* selection = qobject_cast<SnippingImageView*>(viewOf<QWidget>(*window, "screenshotImgView"));
     ASSERT_TRUE(selection);
     const QRectF marker = selection->selectedRect();
     QTest::mousePress(selection, Qt::LeftButton, {}, marker.bottomRight().toPoint() - QPoint(1, 1));
@@ -623,8 +623,8 @@ TEST_F(VisionControlTest, DoneOfAReselectionRestartsSuperResolutionOnTheNewAreaW
     EXPECT_NEAR(engine.lastFrameSize().width(), smaller.width() * pixelsPerPoint, 4);
     EXPECT_NEAR(engine.lastFrameSize().height(), smaller.height() * pixelsPerPoint, 4);
     EXPECT_NEAR(marker.width() * pixelsPerPoint, 640, 4);
-    EXPECT_TRUE(inspect(*window).visionScopeView()->isHidden());
-    EXPECT_FALSE(inspect(*window).toolbar()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "visionScopeView")->isHidden());
+    EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
 }
 
 // The selection view lies over the picture as the tile draws it, whatever the window's shape, and its first marker
@@ -635,7 +635,7 @@ TEST_P(VisionSelectionLayout, TheMarkerCoversTheCentral640By480PixelsOfThePictur
 {
     openWithFrames(GetParam());
     choose(true);
-    auto* selection = qobject_cast<SnippingImageView*>(inspect(*window).screenshotImgView());
+    auto* selection = qobject_cast<SnippingImageView*>(viewOf<QWidget>(*window, "screenshotImgView"));
     ASSERT_TRUE(selection);
     const QRectF canvas(tile()->videoImageView->mapTo(window, QPoint(0, 0)), tile()->videoImageView->size());
     const QRectF view = selection->geometry();

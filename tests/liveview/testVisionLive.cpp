@@ -152,12 +152,12 @@ protected:
     {
         window->toolbarItemAction(window->toolbarCell(ToolbarItemList::aiFunction));
         click(vision()->resolutionView());
-        ASSERT_FALSE(inspect(*window).visionScopeView()->isHidden());
+        ASSERT_FALSE(viewOf<QWidget>(*window, "visionScopeView")->isHidden());
         screenshot(window, QStringLiteral("vision-1-area"));
         click(vision()->selectRectDoneBtn());
         ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->resolution; }, 10000));
         // The progress popup covers the window while the engine loads.
-        ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->viewInHold && !inspect(*window).visionProgress(); }));
+        ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->viewInHold && !window->findChild<CircularProgressController*>(); }));
     }
 
     // The tile shows the engine's picture: four times the selected area (which is cut at fractions of a pixel).
@@ -177,7 +177,7 @@ TEST_F(VisionLive, AStillPageIsUpscaledByTheNetworkExitGivesTheLivePictureBackAn
     connectAndOpen();
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return framesShown() >= 5; }, 10000));
     startSuperResolution();
-    auto* selection = qobject_cast<SnippingImageView*>(inspect(*window).screenshotImgView());
+    auto* selection = qobject_cast<SnippingImageView*>(viewOf<QWidget>(*window, "screenshotImgView"));
     ASSERT_TRUE(selection);
 
     // The tile shows the engine's pictures: four times the selected area, made by the network.
@@ -193,7 +193,7 @@ TEST_F(VisionLive, AStillPageIsUpscaledByTheNetworkExitGivesTheLivePictureBackAn
     // Exit: the tile shows the whole live picture again.
     alerts.script({0});
     click(vision()->chooseHaltView());
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return inspect(*window).visionSheetView()->isHidden(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return viewOf<QWidget>(*window, "visionSheetView")->isHidden(); }));
     EXPECT_FALSE(tile()->resolution);
     EXPECT_TRUE(tile()->selectRect.isNull());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->chosenPicture().size() == QSizeF(1280, 720); }));
@@ -211,7 +211,7 @@ TEST_F(VisionLive, AStillPageIsUpscaledByTheNetworkExitGivesTheLivePictureBackAn
     EXPECT_EQ(alerts.shown.last().panel.informativeText,
               QStringLiteral("An error has occurred, please restart AI function."));
     alerts.answer(0);
-    EXPECT_TRUE(inspect(*window).visionSheetView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "visionSheetView")->isHidden());
     EXPECT_FALSE(tile()->resolution);
 }
 
@@ -241,6 +241,6 @@ TEST_F(VisionLive, CurveFlattenWithoutTheEdgeNetworkSaysSoAtOnce)
     click(vision()->correctionView());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return !alerts.shown.isEmpty(); }, 2000));
     EXPECT_TRUE(alerts.shown.last().panel.informativeText.contains(QStringLiteral("edge network")));
-    EXPECT_TRUE(inspect(*window).visionSheetView()->isHidden());
+    EXPECT_TRUE(viewOf<QWidget>(*window, "visionSheetView")->isHidden());
     EXPECT_FALSE(tile()->correction);
 }
