@@ -1,5 +1,7 @@
 #include "RecordingControl.h"
 
+#include "livehost/ToolbarTag.h"
+
 #include "CaptureIcon.h"
 #include "CaptureToast.h"
 #include "CaptureUpload.h"
@@ -45,6 +47,7 @@ RecordingControl::RecordingControl(LiveToolHost& host, CaptureUpload& upload,
                                    MediaCaptureAuthorization& authorization, RecordingFinisher& finisher,
                                    Timestamp timestamp, QObject* parent)
     : QObject(parent)
+    , LiveTool(host)
     , m_host(host)
     , m_upload(upload)
     , m_inputs(std::move(inputs))
@@ -54,7 +57,6 @@ RecordingControl::RecordingControl(LiveToolHost& host, CaptureUpload& upload,
 {
     m_recordTimer.setInterval(Timing::ms(1.0));
     connect(&m_recordTimer, &QTimer::timeout, this, &RecordingControl::timerTick);
-    connect(&m_host.events(), &LiveToolEvents::closing, this, &RecordingControl::windowClosing);
     buildViews();
 }
 
@@ -130,6 +132,19 @@ bool RecordingControl::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+QList<int> RecordingControl::putsAway() const
+{
+    using namespace ToolbarTag;
+    return {aiFunction, annotate, snipping, focus, splitscreen};
+}
+
+void RecordingControl::putAway()
+{
+    m_recordClickView->hide();
+    if (m_recordEnabled)
+        m_recordTimerView->show();
 }
 
 bool RecordingControl::isPanelOpen() const { return m_recordClickView && !m_recordClickView->isHidden(); }

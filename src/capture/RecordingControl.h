@@ -2,6 +2,9 @@
 
 #include "ScreenRecorderDelegate.h"
 
+#include "livehost/LiveTool.h"
+#include "livehost/ToolbarTag.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -26,11 +29,11 @@ class ScreenRecorder;
 // the toolbar's Record item; the clock shows while a recording runs. A recording the panel lets go of before its
 // file is done (the next one starts, the window goes) is finished by the application's RecordingFinisher, which
 // makes its reports. Main thread only.
-class RecordingControl : public QObject, public ScreenRecorderDelegate {
+class RecordingControl : public QObject, public ScreenRecorderDelegate, public LiveTool {
     Q_OBJECT
 public:
     using Timestamp = std::function<QString()>;
-    static constexpr int kRecordTag = 4;
+    static constexpr int kRecordTag = ToolbarTag::record;
 
     RecordingControl(LiveToolHost& host, CaptureUpload& upload, std::shared_ptr<const RecordingInputs> inputs,
                      MediaCaptureAuthorization& authorization, RecordingFinisher& finisher, Timestamp timestamp = {},
@@ -65,6 +68,14 @@ public:
     // The clock as hours, minutes and seconds; tests set it to check the turn of the hour.
     void setClock(int hours, int minutes, int seconds);
 
+    // As a tool of the live window: the Record item, its panel; choosing it closes the vision, annotation,
+    // snipping, focus and split-screen panels; put away, the panel closes and a running clock stays.
+    int toolbarTag() const override { return kRecordTag; }
+    QWidget* panel() const override { return m_recordClickView; }
+    QList<int> putsAway() const override;
+    void putAway() override;
+    void windowClosing() override;
+
     QWidget* recordClickView() const { return m_recordClickView; }
     QWidget* recordTimerView() const { return m_recordTimerView; }
     QLabel* recordTimerText() const { return m_recordTimerText; }
@@ -86,7 +97,6 @@ private:
     void makeRecorder(const QUrl& destination);
     void setRecordEnabled(bool enabled);
     void showClock();
-    void windowClosing();
     // "Recording Finished", and where the file goes.
     void showFinished();
     // Hands the recorder, running or finishing, to the finisher, whose notes appear over toastsOver.

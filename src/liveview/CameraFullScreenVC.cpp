@@ -4,6 +4,7 @@
 
 #include "CaptureDeviceWatch.h"
 #include "FilesSelectionPanel.h"
+#include "WindowTool.h"
 #include "tools/CameraStatusReader.h"
 #include "tools/FocusControl.h"
 #include "tools/PanZoomPads.h"
@@ -14,6 +15,7 @@
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/WiFiCamera.h"
+#include "capture/RecordingControl.h"
 #include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
@@ -137,7 +139,6 @@ void CameraFullScreenVC::viewDidLoad()
 
     visionSheetView->hide();
     visionSheetImgView->hide();
-    setClassTimerView->hide();
     resolutionInfoView->hide();
     correctionInfoView->hide();
     videoView->hide();
@@ -215,8 +216,8 @@ void CameraFullScreenVC::viewWillAppear()
     screenshotImgView->setGeometry(width() / 2 - 100, height() / 2 - 100, 200, 200);
     showVisionScope(false);
     setVisionSheetHidden(true);
-    for (QWidget* v : {annotateClickView, recordClickView, snippingClickView, autoFocusClickView(), zoomView(),
-                       panView(), recordTimerView})
+    for (QWidget* v : {annotateClickView, m_recording->recordClickView(), snippingClickView, autoFocusClickView(),
+                       zoomView(), panView(), m_recording->recordTimerView()})
         v->hide();
     filesSelectionView->doneButton()->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("SplitDone"), Qt::white, 24)));
     m_tiles.selectedFilesFromCollectionViewList().clear();

@@ -3,6 +3,7 @@
 #include "CameraFullScreenVCDelegate.h"
 #include "LiveSplitScreen.h"
 #include "SplitScreenTiles.h"
+#include "VisionState.h"
 #include "ToolBarView.h"
 
 #include "camera/usb/USBDevicePlayerDelegate.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CamSocketConnection;
 class CamUtils;
@@ -38,16 +40,20 @@ class CircularProgressController;
 class DisableScrollView;
 class DisableSlider;
 class FilesSelectionPanel;
+class LiveTool;
 class LoaderView;
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class RecordingControl;
 class SplitView;
 class USBDeviceControl;
 class USBDevicePlayer;
+class VisionControl;
 class WiFiCamera;
+class WindowTool;
 struct Notification;
 
 // The live view window: shows the chosen camera (and up to three further cameras or files) in display tiles,
@@ -202,6 +208,8 @@ public:
     void setBatteryButtonShown(bool shown);
     // The drawing over the picture is emptied and put away.
     void eraseDrawing();
+    // Document vision as the window and its vision control see it.
+    const VisionState& visionState() const { return m_vision; }
     // The split screen's tiles and files.
     SplitScreenTiles& splitTiles() { return m_tiles; }
     const SplitScreenTiles& splitTiles() const { return m_tiles; }
@@ -212,6 +220,10 @@ public:
     CaptureTool& captureTool();
     // The still writer's outcome: the camera button's screenshot may be taken again either way.
     void screenshotSaved(bool saved);
+    // The camera's capture button asked for a still that is not written yet.
+    bool isTakingButtonStill() const { return isScreenshotEnabled; }
+    // A still or snip was saved while the window was open: the home window uploads what was captured.
+    bool hasCapturedContents() const { return isScreenCaptured; }
     void snippingAction();
     void resetVisionSelection(bool flag);
     void resetImageAction();
@@ -278,7 +290,6 @@ private:
     RecordingFinisher* m_recordings;
     // The tests read and set the window's state through their inspector.
     friend class CameraFullScreenVCInspector;
-    friend class CameraFullScreenVisionWindow;
 
     // ---- Stored state ----
     QList<QPointer<ToolBarView>> toolbarArray;
@@ -289,11 +300,8 @@ private:
     bool toolbarSelected = false;
     bool rotateCovered = false;
     bool divideCovered = false;
-    bool settingsSegue = false;
-    bool visionEnabled = false;
-    QString visionType = QStringLiteral("Resolution");
+    VisionState m_vision;
     std::optional<QRectF> selectRect;
-    bool isResetSnipping = true;
     bool freezeEnabled = false;
     bool preFreezeEnabled = false;
     bool isScreenshotEnabled = false;
@@ -302,11 +310,9 @@ private:
     static const QColor majorColor;
     static const QColor minorColor;
     bool recordEnabled = false;
-    bool recordButtonsEnabled = false;
     SplitScreenTiles m_tiles;
     QPointer<QTimer> usbDismissFromSettingsViewTime;
     QPointer<CircularProgressController> visionProgress;
-    QPointer<QWidget> settingPopover;
 
     // ---- Outlets: frame and picture ----
     QWidget* toolbar = nullptr;
@@ -339,12 +345,6 @@ private:
     ToolBarImageView* penImgView = nullptr;
     QWidget* highlighterView = nullptr;
     ToolBarImageView* highlighterImgView = nullptr;
-    // Recording.
-    QWidget* recordClickView = nullptr;
-    QWidget* recordTimerView = nullptr;
-    QLabel* recordTimerText = nullptr;
-    ToolBarImageView* microphoneImgView = nullptr;
-    QLabel* recorderLbl = nullptr;
     // Snipping and stills.
     QWidget* snippingClickView = nullptr;
     QWidget* screenshotImgView = nullptr;
@@ -354,9 +354,6 @@ private:
     QWidget* panBtnView = nullptr;
     QPushButton* panBtn = nullptr;
     ToolBarImageView* panImgView = nullptr;
-    // Class timer.
-    QLabel* classTimerText = nullptr;
-    QWidget* setClassTimerView = nullptr;
 
 
     void buildViews();
@@ -377,7 +374,13 @@ private:
     void putAwayVisionTools();
     void makeTools();
     // The recording control and the class timer, made with the window: their views stand in for the window's.
-    void makeRecordingTools();
+    RecordingControl& makeRecordingTools();
+    // The vision control, a child of the window made on first use; its area selection is snipping's selection view.
+    VisionControl& visionControl();
+    // A tool whose views the window still carries, or a toolbar action without a panel.
+    void addWindowTool(int tag, QList<int> putsAway, std::function<void()> putAway = {});
+    // Choosing the item of tag puts away the tools its own tool names, and every tool without an item.
+    void putAwayFor(int tag);
     void adoptUSBCameraView();
     // What the camera's keep-alive status block reports: its capture button and its freeze.
     void cameraStatusRead(bool frozen, bool captureButton);
@@ -422,4 +425,9 @@ private:
     std::unique_ptr<PanZoomPads> m_pads;
     std::unique_ptr<FocusControl> m_focus;
     std::unique_ptr<CameraStatusReader> m_statusReader;
+    // The record panel and clock, made with the window.
+    RecordingControl* m_recording = nullptr;
+    std::vector<std::unique_ptr<WindowTool>> m_windowTools;
+    // Every tool the window hosts, in the order they are put away.
+    QList<LiveTool*> m_tools;
 };

@@ -3,6 +3,10 @@
 
 #include "FilesSelectionPanel.h"
 
+#include "camerasettings/CameraSettingsTool.h"
+#include "capture/RecordingControl.h"
+#include "livehost/LiveTool.h"
+
 #include "display/CaptureDeviceEntry.h"
 
 
@@ -89,6 +93,8 @@ void CameraFullScreenVC::closeVideo()
         if (!m_closingAnnounced) {
             m_closingAnnounced = true;
             emit m_toolEvents.closing();
+            for (LiveTool* tool : std::as_const(m_tools))
+                tool->windowClosing();
         }
     });
     runClose("dismiss", [this] {
@@ -258,8 +264,10 @@ void CameraFullScreenVC::dismissPopover()
 {
     QPointer<CameraFullScreenVC> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->settingPopover)
-            self->settingPopover->hide();
+        if (!self)
+            return;
+        if (auto* settings = self->findChild<CameraSettingsTool*>(QString(), Qt::FindDirectChildrenOnly))
+            settings->close();
     });
 }
 
@@ -268,7 +276,7 @@ void CameraFullScreenVC::hideVisionTools()
     showVisionScope(false);
     if (!panBtnView->isHidden()) {
         setVisionSheetHidden(true);
-        isResetSnipping = true;
+        m_vision.isResetSnipping = true;
     }
 }
 
@@ -284,15 +292,12 @@ void CameraFullScreenVC::hideAnnotationTools()
 
 void CameraFullScreenVC::hideRecordTools()
 {
-    recordButtonsEnabled = false;
-    recordClickView->hide();
-    if (recordEnabled)
-        recordTimerView->show();
+    m_recording->putAway();
 }
 
 void CameraFullScreenVC::hideSnippingTools()
 {
-    if (!isResetSnipping)
+    if (!m_vision.isResetSnipping)
         return;
     screenshotImgView->setEnabled(false);
     screenshotImgView->hide();

@@ -188,7 +188,7 @@ void CameraFullScreenVC::togglePanZoomImage(QWidget* pad)
 void CameraFullScreenVC::profileBtnAction()
 {
     if (!visionSheetView->isHidden()) {
-        settingsSegue = true;
+        m_vision.settingsSegue = true;
         confirmLeavingVisionMode();
         return;
     }

@@ -80,37 +80,33 @@ CameraSettingsTool& cameraSettingsTool(CameraFullScreenVC& window)
     return *tool;
 }
 
-// The vision control, a child of the window made on first use; its area selection is snipping's selection view.
-VisionControl& visionControl(CameraFullScreenVC& window)
-{
-    if (auto* control = window.findChild<VisionControl*>(QString(), Qt::FindDirectChildrenOnly))
-        return *control;
-    window.captureTool();
-    return *new VisionControl(window, std::make_unique<CameraFullScreenVisionWindow>(window), &window);
-}
 }
 
-void CameraFullScreenVC::makeRecordingTools()
+VisionControl& CameraFullScreenVC::visionControl()
+{
+    if (auto* control = findChild<VisionControl*>(QString(), Qt::FindDirectChildrenOnly))
+        return *control;
+    captureTool();
+    CameraFullScreenVisionWindow::Views views{visionClickView, visionScopeView, visionSheetView, visionSheetImgView,
+                                              resolutionInfoView, correctionInfoView,
+                                              qobject_cast<SnippingImageView*>(screenshotImgView), toolbar,
+                                              expandBtnView, panBtnView, profileBtn, closeBtn};
+    return *new VisionControl(*this, std::make_unique<CameraFullScreenVisionWindow>(*this, m_vision, views), this);
+}
+
+RecordingControl& CameraFullScreenVC::makeRecordingTools()
 {
     auto* upload = new CaptureUpload(*this, this);
     // Recording the screen asks nothing of the camera nodes: the desktop answers when the screen is opened.
     static ScreenRecordingAccess screenAccess;
     auto* recording = new RecordingControl(*this, *upload, desktopRecordingInputs(), screenAccess, *m_recordings, {},
                                            this);
-    delete recordClickView;
-    delete recordTimerView;
-    microphoneImgView = nullptr;
-    recordClickView = recording->recordClickView();
-    recordTimerView = recording->recordTimerView();
-    recordTimerText = recording->recordTimerText();
-    recorderLbl = recording->recorderLbl();
+    m_recording = recording;
     connect(recording, &RecordingControl::recordEnabledChanged, this, [this](bool enabled) { recordEnabled = enabled; });
 
     auto* timer = new ClassTimer(*this, std::make_shared<PurrSound>(), this);
-    delete classTimerText;
-    delete setClassTimerView;
-    classTimerText = timer->classTimerText();
-    setClassTimerView = timer->setClassTimerView();
+    timer->setClassTimerView()->hide();
+    return *recording;
 }
 
 void CameraFullScreenVC::captureWindowScreenshot()
@@ -127,7 +123,7 @@ void CameraFullScreenVC::screenshotSaved(bool saved)
 
 void CameraFullScreenVC::snippingAction()
 {
-    visionEnabled = false;
+    m_vision.visionEnabled = false;
     captureTool().snipping().snippingAction();
     if (captureTool().snipping().isSnipping())
         keepControlsOverSelection();
@@ -146,7 +142,7 @@ void CameraFullScreenVC::keepControlsOverSelection()
 
 void CameraFullScreenVC::resetVisionSelection(bool flag)
 {
-    visionControl(*this).resetVisionSelection(flag);
+    visionControl().resetVisionSelection(flag);
 }
 
 void CameraFullScreenVC::resetImageAction()
@@ -162,22 +158,22 @@ void CameraFullScreenVC::resetImageAction()
 
 void CameraFullScreenVC::updateVisionButtonImages(const QString& selected)
 {
-    visionControl(*this).updateVisionButtonImages(selected);
+    visionControl().updateVisionButtonImages(selected);
 }
 
 void CameraFullScreenVC::setVisionEnabled(bool enabled)
 {
-    visionControl(*this).setVisionEnabled(enabled);
+    visionControl().setVisionEnabled(enabled);
 }
 
 void CameraFullScreenVC::confirmLeavingVisionMode()
 {
-    visionControl(*this).confirmLeavingVisionMode();
+    visionControl().confirmLeavingVisionMode();
 }
 
 void CameraFullScreenVC::showAIErrorAlert()
 {
-    visionControl(*this).showAIErrorAlert();
+    visionControl().showAIErrorAlert();
 }
 
 void CameraFullScreenVC::openSettingPopover(QWidget* sender)
@@ -208,5 +204,4 @@ void CameraFullScreenVC::recorderAction()
 void CameraFullScreenVC::toggleRecordPanel()
 {
     recordingControl(*this).toolbarRecordAction();
-    recordButtonsEnabled = recordingControl(*this).isPanelOpen();
 }

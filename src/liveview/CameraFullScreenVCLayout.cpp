@@ -2,12 +2,12 @@
 #include "CameraFullScreenVC.h"
 
 #include "FilesSelectionPanel.h"
-
 #include "ToolbarItemList.h"
 #include "ViewAlpha.h"
 #include "tools/PanZoomPads.h"
 
 #include "camera/usb/USBDevicePlayer.h"
+#include "capture/RecordingControl.h"
 #include "core/GlobalVariables.h"
 #include "display/SplitScreenState.h"
 #include "display/SplitView.h"
@@ -34,7 +34,7 @@ void CameraFullScreenVC::showVisionScope(bool show)
         screenshotImgView->setGeometry(rect());
     }
     resetSelectRect();
-    if (!visionEnabled)
+    if (!m_vision.visionEnabled)
         return;
     screenshotImgView->setEnabled(show);
     screenshotImgView->setHidden(!show);
@@ -59,12 +59,12 @@ void CameraFullScreenVC::resetSelectRect()
         return;
     const QSizeF ratios = tile->imageToViewScale();
     const double scale = std::min(ratios.width(), ratios.height());
-    const QSizeF region = visionEnabled ? QSizeF(640 * scale, 480 * scale) : QSizeF(200, 200);
-    const QRectF reference = visionEnabled ? QRectF(screenshotImgView->geometry()) : QRectF(rect());
+    const QSizeF region = m_vision.visionEnabled ? QSizeF(640 * scale, 480 * scale) : QSizeF(200, 200);
+    const QRectF reference = m_vision.visionEnabled ? QRectF(screenshotImgView->geometry()) : QRectF(rect());
     selectRect = QRectF(QPointF((reference.width() - region.width()) / 2, (reference.height() - region.height()) / 2),
                         region);
-    screenshotImgView->setProperty("visionOpen", visionEnabled);
-    screenshotImgView->setProperty("visionType", visionType);
+    screenshotImgView->setProperty("visionOpen", m_vision.visionEnabled);
+    screenshotImgView->setProperty("visionType", m_vision.visionType);
     screenshotImgView->setProperty("regionSize", region);
     screenshotImgView->setProperty("aspectRate", scale);
     screenshotImgView->setProperty("selectedRect", *selectRect);
@@ -80,7 +80,7 @@ void CameraFullScreenVC::resetVisionState()
     if (SplitView* tile = mainTile()) {
         tile->viewInHold = false;
         tile->areaSelect = false;
-        isResetSnipping = true;
+        m_vision.isResetSnipping = true;
     }
 }
 
@@ -104,7 +104,7 @@ void CameraFullScreenVC::putAwayVisionTools()
     showVisionScope(false);
     if (!panBtnView->isHidden()) {
         setVisionSheetHidden(true);
-        isResetSnipping = true;
+        m_vision.isResetSnipping = true;
     }
 }
 
@@ -131,7 +131,7 @@ void CameraFullScreenVC::expandBtnAction()
         hideAnnotationTools();
         // While a recording runs its panel stays, STOP where the teacher last saw it, and so does the clock.
         if (recordEnabled)
-            recordTimerView->show();
+            m_recording->recordTimerView()->show();
         else
             hideRecordTools();
         refreshZoomPad();

@@ -5,6 +5,7 @@
 #include "ToolbarItemList.h"
 
 #include "camera/live/LiveCamera.h"
+#include "capture/RecordingControl.h"
 #include "capture/USBCameraView.h"
 #include "core/GlobalVariables.h"
 #include "core/PreferenceKeys.h"
@@ -114,7 +115,7 @@ void CameraFullScreenVC::restoreToolbarHighlights()
     const Row rows[] = {
         {aiFunction, visionSheetView, visionClickView},
         {annotate, annotateClickView, annotateClickView},
-        {record, recordClickView, recordClickView},
+        {record, m_recording->recordClickView(), m_recording->recordClickView()},
         {snipping, snippingClickView, snippingClickView},
         {focus, autoFocusClickView(), autoFocusClickView()},
     };
@@ -228,16 +229,6 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
     auto* cell = qobject_cast<ToolBarView*>(sender);
     const int t = cell && cell->itemImage ? cell->itemImage->tag() : 0;
 
-    auto V = [this] { hideVisionTools(); };
-    auto A = [this] { hideAnnotationTools(); };
-    auto R = [this] { hideRecordTools(); };
-    auto S = [this] { hideSnippingTools(); };
-    auto ZP = [this] {
-        refreshZoomPad();
-        refreshPanPad();
-    };
-    auto D = [] { GlobalVariables::isAnnotating() = false; };
-    auto H = [this] { hideViewAnimated(filesSelectionView); };
     auto Reset = [this] { resetImageAction(); };
 
     if (t != freeze && !(t == focus && freezeEnabled))
@@ -245,10 +236,9 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
     switch (t) {
     case aiFunction:
         selectToolbarItem(aiFunction);
-        resetVisionSelection(visionSheetView->isHidden() && visionEnabled);
-        A(), R(), S(), ZP();
-        visionScopeView->setHidden(isResetSnipping);
-        D(), H();
+        resetVisionSelection(visionSheetView->isHidden() && m_vision.visionEnabled);
+        putAwayFor(aiFunction);
+        visionScopeView->setHidden(m_vision.isResetSnipping);
         break;
     case freeze:
         if (refusesFreezeWithoutControls())
@@ -256,13 +246,12 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         Reset();
         selectToolbarItem(freeze);
         setFreeze(freezeEnabled);
-        // The annotation panel stays open: a frozen picture can be annotated.
-        R(), S(), ZP(), H();
+        putAwayFor(freeze);
         break;
     case annotate:
         Reset();
         selectToolbarItem(annotate);
-        V(), R(), S(), ZP(), H();
+        putAwayFor(annotate);
         if (annotateClickView->isHidden()) {
             if (drawingView)
                 drawingView->show();
@@ -286,13 +275,13 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         Reset();
         adoptUSBCameraView();
         selectToolbarItem(screenshot);
-        V(), A(), R(), S(), ZP(), D(), H();
+        putAwayFor(screenshot);
         takeScreenshot();
         break;
     case record:
         Reset();
         selectToolbarItem(record);
-        V(), A(), S(), ZP(), D(), H();
+        putAwayFor(record);
         toggleRecordPanel();
         break;
     case snipping:
@@ -301,7 +290,7 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
             showVisionScope(false);
         selectToolbarItem(snipping);
         snippingAction();
-        V(), A(), R(), ZP(), D();
+        putAwayFor(snipping);
         break;
     case focus:
         Reset();
@@ -316,12 +305,12 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         } else {
             closeFocusPanel();
         }
-        V(), A(), R(), S(), ZP(), D();
+        putAwayFor(focus);
         break;
     case splitscreen:
         selectToolbarItem(splitscreen);
         toggleFilesSelectionView();
-        V(), A(), R(), S(), ZP(), D();
+        putAwayFor(splitscreen);
         break;
     case rotate:
         Reset();
@@ -329,7 +318,7 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
             selectToolbarItem(rotate);
             rotateMainTile();
         }
-        V(), A(), R(), S(), ZP(), D();
+        putAwayFor(rotate);
         break;
     default:
         break;

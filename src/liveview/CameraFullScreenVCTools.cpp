@@ -2,17 +2,45 @@
 // camera status reader, and the views and state of theirs the window shows.
 #include "CameraFullScreenVC.h"
 
-#include "core/GlobalVariables.h"
+#include "FilesSelectionPanel.h"
+#include "ToolbarItemList.h"
+#include "WindowTool.h"
 #include "tools/CameraStatusReader.h"
 #include "tools/FocusControl.h"
 #include "tools/PanZoomPads.h"
+
+#include "capture/RecordingControl.h"
+#include "core/GlobalVariables.h"
+
+#include <algorithm>
 
 void CameraFullScreenVC::makeTools()
 {
     m_pads = std::make_unique<PanZoomPads>(*this);
     m_focus = std::make_unique<FocusControl>(*this, GlobalVariables::isActionGuardSet());
     m_statusReader = std::make_unique<CameraStatusReader>(*this);
-    makeRecordingTools();
+    RecordingControl& recording = makeRecordingTools();
+
+    using namespace ToolbarItemList;
+    addWindowTool(aiFunction, {annotate, record, snipping, focus, splitscreen}, [this] { hideVisionTools(); });
+    addWindowTool(annotate, {aiFunction, record, snipping, focus, splitscreen}, [this] {
+        hideAnnotationTools();
+        GlobalVariables::isAnnotating() = false;
+    });
+    m_tools << &recording;
+    addWindowTool(snipping, {aiFunction, annotate, record, focus}, [this] { hideSnippingTools(); });
+    // The pan and zoom pads close whatever item is chosen.
+    addWindowTool(ToolbarTag::kNoToolbarItem, {}, [this] {
+        refreshZoomPad();
+        refreshPanPad();
+    });
+    addWindowTool(splitscreen, {aiFunction, annotate, record, snipping, focus},
+                  [this] { hideViewAnimated(filesSelectionView); });
+    m_tools << m_focus.get();
+    // Freeze leaves the annotation, vision and focus panels open: a frozen picture can be annotated.
+    addWindowTool(freeze, {record, snipping, splitscreen});
+    addWindowTool(screenshot, {aiFunction, annotate, record, snipping, focus, splitscreen});
+    addWindowTool(rotate, {aiFunction, annotate, record, snipping, focus});
     connect(m_focus.get(), &FocusControl::focusedByPress, this, [this] { markFocusSelected(); });
     connect(m_statusReader.get(), &CameraStatusReader::batteryLevelRead, this, [this] { updateBatteryImage(); });
     connect(m_statusReader.get(), &CameraStatusReader::focusRangeRead, this, [this](int maximum) {
@@ -45,3 +73,21 @@ QCheckBox* CameraFullScreenVC::autoFocusSwitch() const { return m_focus->autoFoc
 DisableSlider* CameraFullScreenVC::manualFocusSlider() const { return m_focus->manualFocusSlider(); }
 int CameraFullScreenVC::newFocusSliderValue() const { return m_focus->newFocusSliderValue(); }
 int CameraFullScreenVC::batteryLevel() const { return m_statusReader->batteryLevel(); }
+
+void CameraFullScreenVC::addWindowTool(int tag, QList<int> putsAway, std::function<void()> putAway)
+{
+    m_windowTools.push_back(std::make_unique<WindowTool>(*this, tag, std::move(putsAway), std::move(putAway)));
+    m_tools << m_windowTools.back().get();
+}
+
+void CameraFullScreenVC::putAwayFor(int tag)
+{
+    const auto chosen = std::find_if(m_tools.cbegin(), m_tools.cend(),
+                                     [tag](const LiveTool* tool) { return tool->toolbarTag() == tag; });
+    if (chosen == m_tools.cend())
+        return;
+    const QList<int> away = (*chosen)->putsAway();
+    for (LiveTool* tool : std::as_const(m_tools))
+        if (tool->toolbarTag() == ToolbarTag::kNoToolbarItem || away.contains(tool->toolbarTag()))
+            tool->putAway();
+}

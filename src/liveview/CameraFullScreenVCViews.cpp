@@ -6,6 +6,7 @@
 #include "ToolbarItemList.h"
 #include "tools/PanZoomPads.h"
 
+#include "capture/RecordingControl.h"
 #include "capture/USBCameraView.h"
 #include "widgets/DisableScrollView.h"
 #include "widgets/IconTable.h"
@@ -180,28 +181,6 @@ void CameraFullScreenVC::buildViews()
             "highlighterImgView", QStringLiteral("Highlighter"));
     }
 
-    recordClickView = panel(this, "recordClickView");
-    {
-        auto* row = new QHBoxLayout(recordClickView);
-        row->setContentsMargins(10, 4, 10, 4);
-        microphoneImgView = image(recordClickView, "microphoneImgView", QStringLiteral("Microphone"));
-        recorderLbl = new QLabel(tr("RECORD"), recordClickView);
-        recorderLbl->setObjectName(QStringLiteral("recorderLbl"));
-        auto* recorder = new PillButton(recordClickView, "recorderView", QStringLiteral("Record"),
-                                        [this] { recorderAction(); });
-        auto* l = new QHBoxLayout(recorder);
-        l->addWidget(recorderLbl);
-        row->addWidget(microphoneImgView);
-        row->addWidget(recorder);
-    }
-    recordTimerView = panel(this, "recordTimerView");
-    {
-        auto* l = new QHBoxLayout(recordTimerView);
-        recordTimerText = new QLabel(QStringLiteral("00:00:00"), recordTimerView);
-        recordTimerText->setObjectName(QStringLiteral("recordTimerText"));
-        l->addWidget(recordTimerText);
-    }
-
     snippingClickView = panel(this, "snippingClickView");
     screenshotImgView = panel(this, "screenshotImgView");
 
@@ -209,14 +188,10 @@ void CameraFullScreenVC::buildViews()
     connect(filesSelectionView, &FilesSelectionPanel::doneClicked, this, [this] { doneBtnAction(); });
     filesSelectionView->hide();
 
-    classTimerText = new QLabel(this);
-    classTimerText->setObjectName(QStringLiteral("classTimerText"));
-    classTimerText->hide();
-    setClassTimerView = panel(this, "setClassTimerView");
 
     for (QWidget* floating : {visionClickView, visionScopeView, visionSheetView, static_cast<QWidget*>(visionSheetImgView),
-                              resolutionInfoView, correctionInfoView, annotateClickView, recordClickView,
-                              recordTimerView, snippingClickView, static_cast<QWidget*>(filesSelectionView), setClassTimerView})
+                              resolutionInfoView, correctionInfoView, annotateClickView, snippingClickView,
+                              static_cast<QWidget*>(filesSelectionView)})
         floating->adjustSize();
     screenshotImgView->setGeometry(rect());
 
@@ -261,13 +236,16 @@ void CameraFullScreenVC::layoutFloatingPanels()
 {
     positionPanel(visionClickView, ToolbarItemList::aiFunction);
     positionPanel(annotateClickView, ToolbarItemList::annotate);
-    positionPanel(recordClickView, ToolbarItemList::record);
     positionPanel(snippingClickView, ToolbarItemList::snipping);
     m_hostedPanels.removeIf([](const auto& placed) { return placed.first.isNull(); });
     for (const auto& [panel, tag] : std::as_const(m_hostedPanels))
         positionPanel(panel, tag);
-    recordTimerView->adjustSize();
-    recordTimerView->move(width() - recordTimerView->width() - 20, 50);
+    if (m_recording) {
+        positionPanel(m_recording->recordClickView(), ToolbarItemList::record);
+        QWidget* clock = m_recording->recordTimerView();
+        clock->adjustSize();
+        clock->move(width() - clock->width() - 20, 50);
+    }
     // The pads sit above the pan button.
     if (m_pads)
         m_pads->placeAbove(panBtnView->mapTo(this, QPoint(panBtnView->width(), 0)));

@@ -9,77 +9,77 @@
 
 QString CameraFullScreenVisionWindow::visionType() const
 {
-    return m_window.visionType;
+    return m_state.visionType;
 }
 
 void CameraFullScreenVisionWindow::setVisionType(const QString& type)
 {
-    m_window.visionType = type;
+    m_state.visionType = type;
 }
 
 bool CameraFullScreenVisionWindow::visionEnabled() const
 {
-    return m_window.visionEnabled;
+    return m_state.visionEnabled;
 }
 
 void CameraFullScreenVisionWindow::setVisionEnabled(bool enabled)
 {
-    m_window.visionEnabled = enabled;
+    m_state.visionEnabled = enabled;
 }
 
 bool CameraFullScreenVisionWindow::isResetSnipping() const
 {
-    return m_window.isResetSnipping;
+    return m_state.isResetSnipping;
 }
 
 void CameraFullScreenVisionWindow::setResetSnipping(bool reset)
 {
-    m_window.isResetSnipping = reset;
+    m_state.isResetSnipping = reset;
 }
 
 bool CameraFullScreenVisionWindow::settingsSegue() const
 {
-    return m_window.settingsSegue;
+    return m_state.settingsSegue;
 }
 
 void CameraFullScreenVisionWindow::setSettingsSegue(bool segue)
 {
-    m_window.settingsSegue = segue;
+    m_state.settingsSegue = segue;
 }
 
 QWidget* CameraFullScreenVisionWindow::visionClickView()
 {
-    return m_window.visionClickView;
+    return m_views.visionClickView;
 }
 
 QWidget* CameraFullScreenVisionWindow::visionScopeView()
 {
-    return m_window.visionScopeView;
+    return m_views.visionScopeView;
 }
 
 QWidget* CameraFullScreenVisionWindow::visionSheetView()
 {
-    return m_window.visionSheetView;
+    return m_views.visionSheetView;
 }
 
 QLabel* CameraFullScreenVisionWindow::visionSheetImgView()
 {
-    return m_window.visionSheetImgView;
+    return m_views.visionSheetImgView;
 }
 
 QWidget* CameraFullScreenVisionWindow::resolutionInfoView()
 {
-    return m_window.resolutionInfoView;
+    return m_views.resolutionInfoView;
 }
 
 QWidget* CameraFullScreenVisionWindow::correctionInfoView()
 {
-    return m_window.correctionInfoView;
+    return m_views.correctionInfoView;
 }
 
 SnippingImageView* CameraFullScreenVisionWindow::selectionView()
 {
-    return qobject_cast<SnippingImageView*>(m_window.screenshotImgView);
+    return m_views.selectionView;
 }
 
 void CameraFullScreenVisionWindow::dispatchAIFunctionItem()
@@ -118,20 +118,20 @@ void CameraFullScreenVisionWindow::setToolbarItemsCovered(bool covered)
 
 void CameraFullScreenVisionWindow::setPanButtonHidden(bool hidden)
 {
-    m_window.panBtnView->setHidden(hidden);
+    m_views.panBtnView->setHidden(hidden);
 }
 
 void CameraFullScreenVisionWindow::setToolbarHidden(bool hidden)
 {
-    m_window.toolbar->setHidden(hidden);
+    m_views.toolbar->setHidden(hidden);
 }
 
 void CameraFullScreenVisionWindow::setSelectionControlsLocked(bool locked)
 {
-    m_window.profileBtn->setEnabled(!locked);
-    m_window.closeBtn->setEnabled(!locked);
+    m_views.profileBtn->setEnabled(!locked);
+    m_views.closeBtn->setEnabled(!locked);
     // Their room stays while they are away, so the picture under the selection keeps its size and place.
-    for (QWidget* control : {m_window.toolbar, m_window.expandBtnView}) {
+    for (QWidget* control : {m_views.toolbar, m_views.expandBtnView}) {
         QSizePolicy policy = control->sizePolicy();
         policy.setRetainSizeWhenHidden(locked);
         control->setSizePolicy(policy);
@@ -141,11 +141,10 @@ void CameraFullScreenVisionWindow::setSelectionControlsLocked(bool locked)
 
 void CameraFullScreenVisionWindow::openSettingPopover()
 {
-    m_window.openSettingPopover(m_window.profileBtn);
+    m_window.openSettingPopover(m_views.profileBtn);
 }
 
 void CameraFullScreenVisionWindow::clearAllAnnotations()
 {
-    if (m_window.drawingView)
-        m_window.drawingView->clearLines();
+    m_window.popoverAnnotateClear(true);
 }

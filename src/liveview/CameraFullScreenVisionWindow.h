@@ -2,13 +2,36 @@
 
 #include "visioncontrol/VisionWindow.h"
 
-class CameraFullScreenVC;
+#include "VisionState.h"
 
-// The live window as the vision control sees it: its vision fields, the places of the vision views and the
-// operations on its own controls.
+class CameraFullScreenVC;
+class QPushButton;
+
+// The live window as the vision control sees it: the vision state they share, the vision views and the window's
+// controls the vision sheet hides or locks, and the window's operations.
 class CameraFullScreenVisionWindow : public VisionWindow {
 public:
-    explicit CameraFullScreenVisionWindow(CameraFullScreenVC& window) : m_window(window) {}
+    struct Views {
+        QWidget* visionClickView;
+        QWidget* visionScopeView;
+        QWidget* visionSheetView;
+        QLabel* visionSheetImgView;
+        QWidget* resolutionInfoView;
+        QWidget* correctionInfoView;
+        SnippingImageView* selectionView;
+        QWidget* toolbar;
+        QWidget* expandBtnView;
+        QWidget* panBtnView;
+        QPushButton* profileBtn;
+        QPushButton* closeBtn;
+    };
+
+    CameraFullScreenVisionWindow(CameraFullScreenVC& window, VisionState& state, const Views& views)
+        : m_window(window)
+        , m_state(state)
+        , m_views(views)
+    {
+    }
 
     QString visionType() const override;
     void setVisionType(const QString& type) override;
@@ -41,4 +64,6 @@ public:
 
 private:
     CameraFullScreenVC& m_window;
+    VisionState& m_state;
+    Views m_views;
 };

@@ -6,12 +6,14 @@
 
 #include <optional>
 
+#include "livehost/ToolbarTag.h"
+
 // The toolbar's item lists: arrays of item dictionaries ("Name", "Value", "toolbarImage",
 // "toolbarHighlightedImage") in which an entry's position is its tool tag.
 namespace ToolbarItemList {
 
-enum Tag { aiFunction = 0, freeze = 1, annotate = 2, screenshot = 3, record = 4, snipping = 5, focus = 6,
-           splitscreen = 7, rotate = 8 };
+using Tag = ToolbarTag::Tag;
+using enum ToolbarTag::Tag;
 
 inline constexpr int kCellWidth = 70;
 

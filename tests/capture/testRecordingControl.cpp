@@ -300,7 +300,7 @@ TEST_F(RecordingControlTest, ClosingTheWindowStopsTheRecordingAndStillUploadsThe
     QObject::connect(recorder, &ScreenRecorder::recordingStarted, [&] { started = true; });
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return started; }, 10000));
     QTest::qWait(1200);
-    emit host.toolEvents.closing();
+    control->windowClosing();
     // The window, and the control with it, goes at once; the file is finished and uploaded without them.
     control.reset();
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return finisher.isIdle(); }, 20000));

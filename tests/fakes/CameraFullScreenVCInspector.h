@@ -9,16 +9,8 @@
 class CameraFullScreenVCInspector {
 public:
     explicit CameraFullScreenVCInspector(CameraFullScreenVC& window) : w(window) {}
-    auto& saveTotalOfItems() { return w.saveTotalOfItems; }
-    auto& visionEnabled() { return w.visionEnabled; }
-    auto& visionType() { return w.visionType; }
-    auto& isScreenshotEnabled() { return w.isScreenshotEnabled; }
-    auto& isScreenCaptured() { return w.isScreenCaptured; }
     auto& recordEnabled() { return w.recordEnabled; }
     auto& usbDismissFromSettingsViewTime() { return w.usbDismissFromSettingsViewTime; }
-    auto& settingPopover() { return w.settingPopover; }
-    auto& isResetSnipping() { return w.isResetSnipping; }
-    auto& settingsSegue() { return w.settingsSegue; }
 
 private:
     CameraFullScreenVC& w;

@@ -3,6 +3,7 @@
 #include "LiveWindowFixture.h"
 #include "fakes/CameraFullScreenVCInspector.h"
 
+#include "camerasettings/CameraSettingsTool.h"
 #include "capture/AnnotationSettings.h"
 #include "capture/AnnotationTool.h"
 #include "capture/DrawingView.h"
@@ -14,6 +15,8 @@
 #include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 class LiveAnnotation : public LiveWindowTest {
@@ -158,14 +161,15 @@ TEST_F(LiveAnnotation, PanelButtonsOpenTheCrosswiseToolsPopoverAndItsChoicesReac
 
 TEST_F(LiveAnnotation, ClosingAnAnnotationPopoverClosesTheSettingsPopover)
 {
-    QWidget settings(window);
-    settings.show();
-    inspect(*window).settingPopover() = &settings;
+    window->openSettingPopover(viewOf<QPushButton>(*window, "profileBtn"));
+    auto* tool = window->findChild<CameraSettingsTool*>();
+    ASSERT_TRUE(tool && tool->popover());
+    QPointer<QFrame> settings = tool->popover();
     window->annotateBtnsAction(QStringLiteral("AnnotateHighlighter"), viewOf<QWidget>(*window, "penView"));
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return pencil() && pencil()->isVisible(); }));
-    EXPECT_TRUE(settings.isVisible());
+    EXPECT_TRUE(settings && settings->isVisible());
     pencil()->hide();
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return settings.isHidden(); }));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !settings || settings->isHidden(); }));
 }
 
 // The popover closes at the first press on the picture, and that press already draws: the stroke is not lost.

@@ -151,11 +151,11 @@ TEST_F(LiveWindowTest, KeepAliveFreezeBitFreezesAndCaptureButtonTakesOneStillUnt
     const QDir captures(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture"));
     const qsizetype before = captures.entryList(QDir::Files).size();
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0, 0x02)));
-    EXPECT_TRUE(inspect(*window).isScreenshotEnabled());
+    EXPECT_TRUE(window->isTakingButtonStill());
     window->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0, 0x02)));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).isScreenshotEnabled(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !window->isTakingButtonStill(); }));
     EXPECT_EQ(captures.entryList(QDir::Files).size(), before + 1);
-    EXPECT_TRUE(inspect(*window).isScreenCaptured());
+    EXPECT_TRUE(window->hasCapturedContents());
     // A block too short to hold the button's byte is ignored.
     window->updateCameraSettingsWithCommandInfo(announcing(reply(0x80000411, statusBlock(0x20, 0x02, 40)), "27"));
     EXPECT_FALSE(window->isFrozen());

@@ -39,8 +39,8 @@ TEST_F(LiveWindowTest, FreshWindowStartsAtRest)
     EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     EXPECT_TRUE(window->panView()->isHidden());
     EXPECT_TRUE(window->zoomView()->isHidden());
-    EXPECT_EQ(inspect(*window).visionType(), QStringLiteral("Resolution"));
-    EXPECT_FALSE(inspect(*window).visionEnabled());
+    EXPECT_EQ(window->visionState().visionType, QStringLiteral("Resolution"));
+    EXPECT_FALSE(window->visionState().visionEnabled);
 }
 
 TEST_F(LiveWindowTest, FiveShownItemsGiveFiveCellsWithListPositionsAsTags)
@@ -50,7 +50,9 @@ TEST_F(LiveWindowTest, FiveShownItemsGiveFiveCellsWithListPositionsAsTags)
     EXPECT_EQ(viewOf<QWidget>(*window, "toolbar")->width(), 350);
     EXPECT_EQ(tagsOf(window), (QList<int>{0, 1, 2, 6, 8}));
     EXPECT_EQ(viewTagsOf(window), (QList<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(inspect(*window).saveTotalOfItems(), 9);
+    // Every item of the list counts, shown or not: the last one can be chosen and lights up.
+    window->selectToolbarItem(rotate);
+    EXPECT_EQ(imageOf(rotate), text(savedDefaults().at(rotate), QStringLiteral("toolbarHighlightedImage")));
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(toolbarCells(*window).at(k)->geometry().x(), k * kCellWidth);
 }
@@ -193,7 +195,7 @@ TEST_F(LiveWindowTest, AnyOtherSenderActsAsTheAIFunctionAndLaterToolsSayTheyAreN
     EXPECT_EQ(window->selectedToolbarItem(), aiFunction);
     // The AI function opens its mode menu.
     EXPECT_FALSE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
-    EXPECT_TRUE(inspect(*window).visionEnabled());
+    EXPECT_TRUE(window->visionState().visionEnabled);
     // The Screenshot item writes a still.
     const QDir captures(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture"));
     const qsizetype before = captures.entryList(QDir::Files).size();

@@ -199,7 +199,7 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
     sim.state().captureButtonPresses = 1;
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return files().size() == before + 2; }, 5000));
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !readStill(captures.filePath(files().last())).isNull(); }));
-    EXPECT_TRUE(TestEnvironment::waitFor([this] { return !inspect(*window).isScreenshotEnabled(); }));
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return !window->isTakingButtonStill(); }));
 
     // A snip of a 300 x 200 region.
     waitForNextSecond();
@@ -225,7 +225,7 @@ TEST_F(LiveWindowLive, StillsFromTheToolbarTheCameraButtonAndASnipLandInTheLibra
         listed << item.toUrl().fileName();
     for (const QString& name : files())
         EXPECT_TRUE(listed.contains(name)) << qPrintable(name);
-    EXPECT_TRUE(inspect(*window).isScreenCaptured());
+    EXPECT_TRUE(window->hasCapturedContents());
 
     // The stills themselves, for a look.
     if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOT_DIR"); !dir.isEmpty())

@@ -382,7 +382,7 @@ TEST_F(VisionControlTest, ChoosingTheOtherModeAsksAndSwitchesThroughOff)
     EXPECT_TRUE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->correction; }));
     EXPECT_FALSE(viewOf<QWidget>(*window, "toolbar")->isHidden());
-    EXPECT_EQ(inspect(*window).visionType(), QStringLiteral("Correction"));
+    EXPECT_EQ(window->visionState().visionType, QStringLiteral("Correction"));
     // Done of the area stops before it starts (nothing to stop the first time).
     EXPECT_EQ(engine.calls().mid(0, 4),
               (QStringList{"freeResolution", "initResolution", "freeResolution", "initCorrection"}));
@@ -397,7 +397,7 @@ TEST_F(VisionControlTest, SettingsWhileAModeRunsAsksFirst)
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return alerts.pendingCount() == 1; }));
     alerts.answer(1);
     EXPECT_TRUE(sheetShown());
-    EXPECT_FALSE(inspect(*window).settingsSegue());
+    EXPECT_FALSE(window->visionState().settingsSegue);
     const auto settingsOpened = [this] {
         for (QObject* child : window->children())
             if (child->inherits("CameraSettingsTool"))
@@ -423,7 +423,7 @@ TEST_F(VisionControlTest, AnEngineThatCannotStartIsToldAtOnceAndLeavesTheMode)
     EXPECT_TRUE(lastAlertText().contains(QStringLiteral("hed_pretrained_bsds.caffemodel")));
     EXPECT_FALSE(sheetShown());
     EXPECT_FALSE(tile()->correction);
-    EXPECT_TRUE(inspect(*window).isResetSnipping());
+    EXPECT_TRUE(window->visionState().isResetSnipping);
     EXPECT_TRUE(toolbarHas(ToolbarItemList::rotate));
 }
 
@@ -517,11 +517,11 @@ TEST_F(VisionControlTest, TheAIItemGivesTheToolbarUpOnlyWithNoModeRunningAndHove
     openWithFrames();
     clickAI();
     EXPECT_FALSE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
-    EXPECT_TRUE(inspect(*window).visionEnabled());
+    EXPECT_TRUE(window->visionState().visionEnabled);
     // A second click with no mode running closes the menu and gives the item up.
     clickAI();
     EXPECT_TRUE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
-    EXPECT_FALSE(inspect(*window).visionEnabled());
+    EXPECT_FALSE(window->visionState().visionEnabled);
     EXPECT_EQ(window->selectedToolbarItem(), -1);
     EXPECT_FALSE(viewOf<QWidget>(*window, "panBtnView")->isHidden());
 
@@ -532,7 +532,7 @@ TEST_F(VisionControlTest, TheAIItemGivesTheToolbarUpOnlyWithNoModeRunningAndHove
     EXPECT_EQ(vision()->resolutionView()->imageName(), QStringLiteral("super_resolution_dw"));
     clickAI();
     EXPECT_TRUE(viewOf<QWidget>(*window, "visionClickView")->isHidden());
-    EXPECT_TRUE(inspect(*window).visionEnabled());
+    EXPECT_TRUE(window->visionState().visionEnabled);
     EXPECT_TRUE(sheetShown());
     EXPECT_TRUE(tile()->resolution);
     EXPECT_EQ(engine.count(QStringLiteral("freeResolution")), 1);

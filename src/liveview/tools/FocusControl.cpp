@@ -21,6 +21,7 @@ const QString kPressTimer = QStringLiteral("liveFocusPressTimer");
 
 FocusControl::FocusControl(LiveToolHost& host, bool& pressGuard, QObject* parent)
     : QObject(parent)
+    , LiveTool(host)
     , m_host(host)
     , m_pressGuard(pressGuard)
 {
@@ -216,4 +217,20 @@ bool FocusControl::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+int FocusControl::toolbarTag() const
+{
+    return ToolbarItemList::focus;
+}
+
+QList<int> FocusControl::putsAway() const
+{
+    using namespace ToolbarItemList;
+    return {aiFunction, annotate, record, snipping};
+}
+
+void FocusControl::putAway()
+{
+    m_autoFocusClickView->hide();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "livehost/LiveTool.h"
+
 #include <QObject>
 
 #include "camera/live/LiveCamera.h"
@@ -15,7 +17,7 @@ class QWidget;
 // panel applies, gives its manual range and position (at once or when it has been asked) and carries out every
 // focus step; a Wi-Fi camera reports its range and position in its replies, set through setRange() and
 // setPosition(). The panel goes when another toolbar item is chosen, the toolbar collapses or the freeze changes.
-class FocusControl : public QObject {
+class FocusControl : public QObject, public LiveTool {
     Q_OBJECT
 public:
     // pressGuard: the one-shot guard the long press shares with the window's other controls.
@@ -42,6 +44,13 @@ public:
     QLabel* autoFocusLbl() const { return m_autoFocusLbl; }
     QCheckBox* autoFocusSwitch() const { return m_autoFocusSwitch; }
     DisableSlider* manualFocusSlider() const { return m_manualFocusSlider; }
+
+    // As a tool of the live window: the Focus item and its panel; choosing it closes the vision, annotation,
+    // record and snipping panels.
+    int toolbarTag() const override;
+    QWidget* panel() const override { return m_autoFocusClickView; }
+    QList<int> putsAway() const override;
+    void putAway() override;
     int preFocusSliderValue() const { return m_preFocusSliderValue; }
     int newFocusSliderValue() const { return m_newFocusSliderValue; }
 

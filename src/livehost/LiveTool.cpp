@@ -1,0 +1,3 @@
+#include "LiveTool.h"
+
+LiveTool::~LiveTool() = default;
