@@ -14,7 +14,7 @@
 //
 // Every wait sleeps (the event loop, the feeders), so the CPU figures are the work alone.
 #include "BenchSupport.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "camera/wifi/RTSPPlayer.h"
 #include "core/Paths.h"

@@ -288,8 +288,6 @@ protected:
 
 private:
     RecordingFinisher* m_recordings;
-    // The tests read and set the window's state through their inspector.
-    friend class CameraFullScreenVCInspector;
 
     // ---- Stored state ----
     QList<QPointer<ToolBarView>> toolbarArray;

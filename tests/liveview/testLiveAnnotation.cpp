@@ -1,7 +1,7 @@
 // The live window with its real drawing view: strokes drawn with the mouse over the picture, the panel's undo and
 // clear, the mirror change, window resizes and the pen and highlighter popovers.
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "camerasettings/CameraSettingsTool.h"
 #include "capture/AnnotationSettings.h"

@@ -1,7 +1,8 @@
 // Zoom, pan, freeze and rotation of the main camera by family, the pan table under each rotation, pinch zoom,
 // the pads and the collapsing toolbars.
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
+#include "capture/RecordingControl.h"
 
 #include "camera/usb/LiveCameraFamily.h"
 #include "liveview/tools/PanMapping.h"
@@ -157,7 +158,8 @@ TEST_F(LiveWindowTest, PadsOpenAndCloseWithThePanButtonAndCollapsingClosesThem)
     EXPECT_TRUE(window->panZoomSelected());
     EXPECT_FALSE(window->panView()->isHidden());
     EXPECT_EQ(viewOf<ToolBarImageView>(*window, "panImgView")->imageName(), QStringLiteral("QxZoomSelected"));
-    inspect(*window).recordEnabled() = true;
+    // A recording is running, as the record panel tells the window.
+    emit window->findChild<RecordingControl*>()->recordEnabledChanged(true);
     window->expandBtnAction(); // collapse
     EXPECT_TRUE(viewOf<QWidget>(*window, "toolbar")->isHidden());
     EXPECT_FALSE(window->panZoomSelected());

@@ -1,7 +1,7 @@
 // The close sequence's order and its one call to the home window, unplugged cameras with a scripted device
 // watcher, the camera list, mirror, progress and popover notifications, and the annotation host.
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "store/GlobalObjects.h"
 #include "widgets/CircularProgressController.h"

@@ -1,5 +1,5 @@
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "capture/MovieProbe.h"
 #include "capture/OwnDisplayServer.h"

@@ -1,7 +1,7 @@
 // The settings popover of the live window: its Display page's choices reach this window's toolbar and class timer
 // when the popover closes, and every later window.
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "camerasettings/CameraSettingsTool.h"
 #include "camerasettings/DisplayVC.h"

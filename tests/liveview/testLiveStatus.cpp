@@ -1,7 +1,8 @@
 // The camera's replies turned into window state (battery, focus range and position, the keep-alive status block),
 // bounds checks on every length the camera announces, and focus control per model family.
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
+#include "widgets/LoaderView.h"
 
 #include "liveview/tools/LiveReplyReader.h"
 #include "camera/wifi/CamUtils.h"
@@ -300,11 +301,20 @@ TEST_F(LiveWindowTest, USBWaitAfterTheSettingsGivesUpAfterTenSeconds)
 {
     auto camera = std::make_shared<FakeUSBCamera>(0x1004, QStringLiteral("usb-wait"));
     open(camera);
+    // The wait shows "Connecting" and takes it away when it gives up.
+    struct RecordingLoader : LoaderView {
+        QStringList calls;
+        void showLoader(QWidget*, const QString& title) override { calls << QStringLiteral("show ") + title; }
+        void hideLoader() override { calls << QStringLiteral("hide"); }
+        void hideLoaderAfterDelay() override { calls << QStringLiteral("hide"); }
+    } loader;
+    LoaderView::setShared(&loader);
     SplitView* before = window->mainTile();
     window->dismissFromSettingsView();
-    ASSERT_TRUE(TestEnvironment::waitFor([this] {
-        return inspect(*window).usbDismissFromSettingsViewTime() && !inspect(*window).usbDismissFromSettingsViewTime()->isActive();
-    }));
+    const bool gaveUp = TestEnvironment::waitFor([&] { return loader.calls.size() == 2; });
+    LoaderView::setShared(nullptr);
+    ASSERT_TRUE(gaveUp);
+    EXPECT_EQ(loader.calls, (QStringList{QStringLiteral("show Connecting"), QStringLiteral("hide")}));
     EXPECT_EQ(window->mainTile(), before);
     // When the camera comes back the picture is rebuilt.
     GlobalVariables::isUSBDeviceAdded() = true;

@@ -2,7 +2,7 @@
 // replies, closing) and what it offers them (the selected camera and tile, the picture, the toolbar slot, the panel
 // place), with the real window.
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "camera/live/LiveCamera.h"
 #include "camerasettings/CameraSettingVC.h"

@@ -1,6 +1,6 @@
 // The toolbar's rules on an offscreen live window: widths, tags, list choice, highlight sequence, cover and uncover.
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // A USB camera's capture button, from the status block the camera answers on its control channel to one still in
 // the library's capture folder; and the USB camera view's delegate.
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "camera/usb/UVCTransport.h"
 #include "capture/USBCameraView.h"

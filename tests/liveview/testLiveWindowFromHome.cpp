@@ -1,7 +1,7 @@
 // The home window opens the live window through the segue "CameraFullScreen" and gets its camera grid back when
 // the live window closes: the hand-backs reach the home window by name.
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "app/HomeVC.h"
 #include "widgets/Coordinator.h"

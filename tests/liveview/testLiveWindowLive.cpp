@@ -2,7 +2,7 @@
 // commands in the camera's log, battery and the keep-alive freeze bit, the reconnect cycle and the close back to
 // the home window. With VELMO_SCREENSHOT_DIR set, the window is saved there at each stage.
 #include "LiveWindowLiveFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "sim/SimPacket.h"
 #include "store/GlobalObjects.h"

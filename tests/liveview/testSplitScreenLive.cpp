@@ -4,7 +4,7 @@
 // VELMO_SCREENSHOT_DIR set, the window is saved there at each stage (run under xvfb-run with QT_QPA_PLATFORM=xcb
 // to see the tiles as drawn on a display).
 #include "LiveWindowFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "camera/wifi/CameraConnectionKeys.h"
 #include "camera/wifi/CameraInstallKeys.h"

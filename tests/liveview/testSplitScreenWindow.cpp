@@ -1,5 +1,5 @@
 #include "liveview/CameraFullScreenSplitScreen.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 #include "liveview/FilesSelectionPanel.h"
 #include "liveview/CameraFullScreenVC.h"
 #include "liveview/CameraListTableCellView.h"

@@ -2,7 +2,7 @@
 // its lock, the watchdog, switching and leaving, against a scripted engine that answers each frame four times
 // larger (or not at all).
 #include "LiveWindowLiveFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "capture/SnippingImageView.h"
 #include "core/MainThread.h"

@@ -3,7 +3,7 @@
 // by plain resizing; exit gives the live picture back, and an engine that stops answering raises the watchdog's
 // alert. With VELMO_SCREENSHOT_DIR set, the window is saved there at each stage.
 #include "LiveWindowLiveFixture.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "fakes/LiveWindowViews.h"
 
 #include "capture/SnippingImageView.h"
 #include "display/VisionEngine.h"
