@@ -80,10 +80,15 @@ CameraSettingsTool& cameraSettingsTool(CameraFullScreenVC& window)
     return *tool;
 }
 
+VisionControl* madeVisionControl(CameraFullScreenVC& window)
+{
+    return window.findChild<VisionControl*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 // The vision control, a child of the window made on first use; its area selection is snipping's selection view.
 VisionControl& visionControl(CameraFullScreenVC& window)
 {
-    if (auto* control = window.findChild<VisionControl*>(QString(), Qt::FindDirectChildrenOnly))
+    if (VisionControl* control = madeVisionControl(window))
         return *control;
     window.captureTool();
     return *new VisionControl(window, std::make_unique<CameraFullScreenVisionWindow>(window), &window);
@@ -160,13 +165,18 @@ void CameraFullScreenVC::resetImageAction()
     showVisionScope(false);
 }
 
+// A vision control never made has no buttons to update and nothing to turn off: making it (its views and the
+// capture tool) only for that held the main thread for a frame as the window closed.
 void CameraFullScreenVC::updateVisionButtonImages(const QString& selected)
 {
-    visionControl(*this).updateVisionButtonImages(selected);
+    if (VisionControl* control = madeVisionControl(*this))
+        control->updateVisionButtonImages(selected);
 }
 
 void CameraFullScreenVC::setVisionEnabled(bool enabled)
 {
+    if (!enabled && !madeVisionControl(*this))
+        return;
     visionControl(*this).setVisionEnabled(enabled);
 }
 
