@@ -29,6 +29,7 @@
 #include "peers/RtspTestServer.h"
 #include "platform/SecretStore.h"
 #include "sim/CameraSimulator.h"
+#include "store/CoreDataManager.h"
 #include "store/GlobalObjects.h"
 #include "support/TestEnvironment.h"
 #include "support/UiStallProbe.h"
@@ -209,6 +210,11 @@ CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
     UPnPDiscovery::resetShared();
     UPnPDiscovery::shared().setGatewayAddressSource([] { return QStringList{}; });
     CamerasVC::setWatcherFactory({});
+
+    // The library's store exists, as after any earlier launch; the road opens it on its first use.
+    if (!CoreDataManager::shared().isLoaded())
+        return fail("the library's store is made");
+    CoreDataManager::resetShared();
 
     // Building the home window is the start-up's work, which the start-up benchmark measures; the road starts
     // once it is on show.
