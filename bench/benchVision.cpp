@@ -2,6 +2,7 @@
 // correction engine's geometry stage on 1080p frames.
 //   benchVision <models folder> <Set5 folder>
 
+#include "core/LargeBuffers.h"
 #include "vision/PageCorrection.h"
 #include "vision/SuperResolution.h"
 
@@ -122,6 +123,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: benchVision <models folder> <Set5 folder>\n";
         return 2;
     }
+    // The allocator as the application sets it at start, for the engine and the reference alike.
+    const bool buffersKept = LargeBuffers::keep();
     const std::string models = argv[1];
     std::vector<cv::Mat> set5;
     for (const auto& entry : std::filesystem::directory_iterator(argv[2]))
@@ -178,8 +181,8 @@ int main(int argc, char** argv)
     reference.readModel(model(models, 4));
     reference.setModel("espcn", 4);
     std::printf("x4 on 480x270 frames, network on every frame, best of %d rounds of %d frames; time is wall time, "
-                "CPU the process's, faults the pages faulted in\n",
-                kRounds, kFrames);
+                "CPU the process's, faults the pages faulted in; allocator as the application sets it: %s\n",
+                kRounds, kFrames, buffersKept ? "large buffers kept" : "SETTING REFUSED");
     std::printf("%-8s %10s %10s %10s %14s %14s %14s %11s %10s\n", "threads", "engine ms", "CPU ms", "faults",
                 "DnnSuperRes ms", "CPU ms", "faults", "time ratio", "CPU ratio");
     for (const int threads : {1, 8}) {

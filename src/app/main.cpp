@@ -8,6 +8,7 @@
 #include "app/StartupProfile.h"
 #include "app/WindowController.h"
 #include "capture/RecordingFinisher.h"
+#include "core/LargeBuffers.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
 #include "core/WorkerQueue.h"
@@ -34,6 +35,8 @@
 int main(int argc, char* argv[])
 {
     StartupProfile::mark("main");
+    // Before any thread allocates frames: frame-sized buffers stay in the process and are reused.
+    LargeBuffers::keep();
     QElapsedTimer sinceMain;
     sinceMain.start();
     QApplication app(argc, argv);
