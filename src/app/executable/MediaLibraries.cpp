@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -32,6 +33,7 @@ const std::vector<void*>& libraries()
             "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR),
             "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR),
             "libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR),
+            "libswresample.so." + std::to_string(LIBSWRESAMPLE_VERSION_MAJOR),
             "libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR),
         };
         std::vector<void*> opened;
