@@ -1,6 +1,8 @@
 // The longest time the main thread goes without turning its event loop along the camera road: discovery, a
 // camera whose passcode comes from the keychain, the live window, a restart of the camera and its stream, closing.
-// Run inside the test services (a session bus with an unlocked keychain): scripts/with-test-services.sh.
+// Each stage reports its own longest gap and, where a gap passed the goal, the main thread's stack as a watchdog
+// sampled it during that gap. Run inside the test services (a session bus with an unlocked keychain):
+// scripts/with-test-services.sh.
 #include <QApplication>
 
 #include <cstdio>
@@ -9,6 +11,10 @@
 #include "support/TestEnvironment.h"
 #include "support/UiStallProbe.h"
 
+namespace {
+constexpr double kGoalMs = 50;
+}
+
 int main(int argc, char** argv)
 {
     TestEnvironment::setUpProcess();
@@ -16,13 +22,15 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Velmo"));
 
     UiStallProbe probe;
+    probe.sampleStacks(int(kGoalMs * 0.6));
     const CameraRoad::Outcome outcome = CameraRoad::run(probe);
     if (!outcome.ok) {
         std::fprintf(stderr, "camera road failed: %s\n", qPrintable(outcome.failure));
         return 1;
     }
     std::printf("camera road: %d heartbeats of %d ms\n", probe.beats(), probe.intervalMs());
-    std::printf("longest UI-thread gap: %.1f ms during \"%s\" (target <= 50 ms)\n", probe.longestGapMs(),
-                qPrintable(probe.longestGapStage()));
+    std::printf("%s", qPrintable(probe.report(kGoalMs)));
+    std::printf("longest UI-thread gap: %.1f ms during \"%s\" (goal <= %.0f ms)\n", probe.longestGapMs(),
+                qPrintable(probe.longestGapStage()), kGoalMs);
     return 0;
 }

@@ -1,10 +1,11 @@
 // Time from starting the application to its main window's first paint, against a minimal Qt window started the same
-// way, best of seven runs each, with the application's per-step profile of one run. Both run on the same platform
-// plugin (xcb under xvfb-run when there is a display, offscreen otherwise) in a home folder of their own, after one
-// unmeasured first launch there (a teacher starts the application far more often than for the first time).
+// way, the two taking turns, best of seven runs each, with the application's per-step profile of one run. Both run
+// on the same platform plugin (xcb under xvfb-run when there is a display, offscreen otherwise) in a home folder of
+// their own, after one unmeasured first launch there (a teacher starts the application far more often than for the
+// first time).
 // Then one run that goes on until the modules loaded after the first paint (web views, vision engine) are in: how
 // long after the first paint, and the longest the main thread's event loop waited meanwhile.
-// Target: report the ratio; whatever can wait runs after the first paint.
+// Goal: a ratio of at most 2.5; whatever can wait runs after the first paint.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -59,6 +60,9 @@ Run startOnce(const QByteArray& program, const QTemporaryDir& home, const QByteA
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         variables.push_back("QT_QPA_PLATFORM=offscreen");
+    // The web engine refuses to start its sandbox as root (a container's user), which the modules run needs.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        variables.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
     std::vector<char*> envp;
     for (QByteArray& variable : variables)
         envp.push_back(variable.data());
@@ -95,21 +99,26 @@ Run startOnce(const QByteArray& program, const QTemporaryDir& home, const QByteA
     return run;
 }
 
-bool best(const QByteArray& program, Run& bestRun)
+// The two programs take turns, each keeping its best run, so a shared machine's changing load falls on both.
+bool bestOfBoth(const QByteArray& first, Run& bestFirst, const QByteArray& second, Run& bestSecond)
 {
-    QTemporaryDir home;
-    if (!startOnce(program, home).ok)
+    QTemporaryDir firstHome;
+    QTemporaryDir secondHome;
+    if (!startOnce(first, firstHome).ok || !startOnce(second, secondHome).ok)
         return false;
-    bool any = false;
+    bool anyFirst = false;
+    bool anySecond = false;
+    const auto keep = [](const Run& run, Run& best, bool& any) {
+        if (run.ok && (!any || run.toFirstPaintMs < best.toFirstPaintMs)) {
+            best = run;
+            any = true;
+        }
+    };
     for (int i = 0; i < kRuns; ++i) {
-        const Run run = startOnce(program, home);
-        if (!run.ok)
-            continue;
-        if (!any || run.toFirstPaintMs < bestRun.toFirstPaintMs)
-            bestRun = run;
-        any = true;
+        keep(startOnce(first, firstHome), bestFirst, anyFirst);
+        keep(startOnce(second, secondHome), bestSecond, anySecond);
     }
-    return any;
+    return anyFirst && anySecond;
 }
 }
 
@@ -118,7 +127,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Run application;
     Run minimal;
-    if (!best(QByteArray(VELMO_APP_PATH), application) || !best(QByteArray(MINIMAL_WINDOW_PATH), minimal)) {
+    if (!bestOfBoth(QByteArray(VELMO_APP_PATH), application, QByteArray(MINIMAL_WINDOW_PATH), minimal)) {
         std::fprintf(stderr, "a program did not reach its first paint\n%s\n", qPrintable(application.log));
         return 1;
     }
@@ -126,7 +135,7 @@ int main(int argc, char** argv)
                 qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     std::printf("application:    %7.1f ms\n", application.toFirstPaintMs);
     std::printf("minimal window: %7.1f ms\n", minimal.toFirstPaintMs);
-    std::printf("ratio: %.2f, extra %.1f ms\n", application.toFirstPaintMs / minimal.toFirstPaintMs,
+    std::printf("ratio: %.2f (goal <= 2.5), extra %.1f ms\n", application.toFirstPaintMs / minimal.toFirstPaintMs,
                 application.toFirstPaintMs - minimal.toFirstPaintMs);
     {
         QTemporaryDir home;

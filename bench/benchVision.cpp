@@ -2,6 +2,7 @@
 // correction engine's geometry stage on 1080p frames.
 //   benchVision <models folder> <Set5 folder>
 
+#include "core/LargeBuffers.h"
 #include "vision/PageCorrection.h"
 #include "vision/SuperResolution.h"
 
@@ -14,10 +15,13 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -51,12 +55,14 @@ void waitForResults(std::size_t count)
     results.arrived.wait(lock, [&] { return results.count >= count; });
 }
 
-// Y as super-resolution papers measure it: ITU-R BT.601 studio range (16-235), in floating point.
+// Y as super-resolution papers measure it: ITU-R BT.601 studio range (16-235), in floating point and never
+// rounded to 8 bits, which would cost the figures a few hundredths of a dB.
 cv::Mat studioY(const cv::Mat& bgr)
 {
+    cv::Mat pixels;
+    bgr.convertTo(pixels, CV_64FC3);
     cv::Mat y;
-    cv::transform(bgr, y, cv::Matx13f(24.966f / 255.0f, 128.553f / 255.0f, 65.481f / 255.0f));
-    y.convertTo(y, CV_64F);
+    cv::transform(pixels, y, cv::Matx13d(24.966 / 255.0, 128.553 / 255.0, 65.481 / 255.0));
     return y + 16.0;
 }
 
@@ -64,6 +70,44 @@ double yPsnr(const cv::Mat& a, const cv::Mat& b, int shave)
 {
     const cv::Rect inner(shave, shave, a.cols - 2 * shave, a.rows - 2 * shave);
     return cv::PSNR(studioY(a(inner)), studioY(b(inner)), 255);
+}
+
+// Per frame: wall time, the process's CPU time and the pages it faulted in (memory given back to the system
+// and taken again shows up there).
+struct Cost {
+    double wallMs = 1e300;
+    double cpuMs = 1e300;
+    double faults = 1e300;
+    void keepBest(const Cost& other)
+    {
+        wallMs = std::min(wallMs, other.wallMs);
+        cpuMs = std::min(cpuMs, other.cpuMs);
+        faults = std::min(faults, other.faults);
+    }
+};
+
+template <typename Work>
+Cost measure(int frames, const Work& work)
+{
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+    };
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_minflt + usage.ru_majflt);
+    };
+    const double cpuStart = cpuMs();
+    const double faultsStart = faults();
+    const auto start = Clock::now();
+    work();
+    Cost cost;
+    cost.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+    cost.cpuMs = (cpuMs() - cpuStart) / frames;
+    cost.faults = (faults() - faultsStart) / frames;
+    return cost;
 }
 
 std::string model(const std::string& folder, int scale)
@@ -79,6 +123,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: benchVision <models folder> <Set5 folder>\n";
         return 2;
     }
+    // The allocator as the application sets it at start, for the engine and the reference alike.
+    const bool buffersKept = LargeBuffers::keep();
     const std::string models = argv[1];
     std::vector<cv::Mat> set5;
     for (const auto& entry : std::filesystem::directory_iterator(argv[2]))
@@ -118,42 +164,57 @@ int main(int argc, char** argv)
     }
     std::printf("agreement within 0.05 dB: %s\n\n", agree ? "yes" : "NO");
 
-    // Throughput with the network on every frame: alternate two sizes so each frame settles anew.
-    const int frames = 24;
+    // Speed: the engine (its queue, motion check, network and hand-over) against DnnSuperResImpl::upsample alone,
+    // x4 on 480x270 frames with the network on every frame (two sizes alternate, so each frame settles anew), at
+    // one and at eight OpenCV threads. Both run in this process, under the allocator settings the application
+    // makes at start. The machine may be shared: the two alternate, and each keeps its best round.
+    constexpr int kFrames = 24;
+    constexpr int kRounds = 5;
     std::vector<cv::Mat> inputs;
-    for (int i = 0; i < frames; ++i) {
-        cv::Mat frame = set5[std::size_t(i) % set5.size()];
-        cv::resize(frame, frame, cv::Size(480, 270 + (i % 2)), 0, 0, cv::INTER_AREA);
+    for (int i = 0; i < kFrames; ++i) {
+        cv::Mat frame(270 + (i % 2), 480, CV_8UC3);
+        cv::randu(frame, cv::Scalar::all(0), cv::Scalar::all(255));
+        cv::GaussianBlur(frame, frame, cv::Size(5, 5), 1.5);
         inputs.push_back(frame);
     }
     cv::dnn_superres::DnnSuperResImpl reference;
     reference.readModel(model(models, 4));
     reference.setModel("espcn", 4);
-    cv::Mat warm;
-    reference.upsample(inputs[0], warm);
-    // The machine may be shared: alternate the two, five rounds each, and keep each one's best.
-    double referenceFps = 0;
-    double engineFps = 0;
-    const int runsBefore = engine.networkRuns();
-    for (int round = 0; round < 5; ++round) {
-        const auto referenceStart = Clock::now();
-        for (const cv::Mat& frame : inputs) {
-            cv::Mat out;
-            reference.upsample(frame, out);
+    std::printf("x4 on 480x270 frames, network on every frame, best of %d rounds of %d frames; time is wall time, "
+                "CPU the process's, faults the pages faulted in; allocator as the application sets it: %s\n",
+                kRounds, kFrames, buffersKept ? "large buffers kept" : "SETTING REFUSED");
+    std::printf("%-8s %10s %10s %10s %14s %14s %14s %11s %10s\n", "threads", "engine ms", "CPU ms", "faults",
+                "DnnSuperRes ms", "CPU ms", "faults", "time ratio", "CPU ratio");
+    for (const int threads : {1, 8}) {
+        cv::setNumThreads(threads);
+        cv::Mat warm;
+        reference.upsample(inputs[0], warm);
+        Cost referenceCost;
+        Cost engineCost;
+        const int runsBefore = engine.networkRuns();
+        for (int round = 0; round < kRounds; ++round) {
+            referenceCost.keepBest(measure(kFrames, [&] {
+                for (const cv::Mat& frame : inputs) {
+                    cv::Mat out;
+                    reference.upsample(frame, out);
+                }
+            }));
+            engineCost.keepBest(measure(kFrames, [&] {
+                const std::size_t before = resultCount();
+                for (const cv::Mat& frame : inputs)
+                    engine.submit(frame.data, frame.rows, frame.cols, 4);
+                waitForResults(before + std::size_t(kFrames));
+            }));
         }
-        referenceFps = std::max(referenceFps,
-                                frames / std::chrono::duration<double>(Clock::now() - referenceStart).count());
-        const std::size_t before = resultCount();
-        const auto engineStart = Clock::now();
-        for (const cv::Mat& frame : inputs)
-            engine.submit(frame.data, frame.rows, frame.cols, 4);
-        waitForResults(before + std::size_t(frames));
-        engineFps = std::max(engineFps, frames / std::chrono::duration<double>(Clock::now() - engineStart).count());
+        std::printf("%-8d %10.1f %10.1f %10.0f %14.1f %14.1f %14.0f %11.3f %10.3f\n", threads, engineCost.wallMs,
+                    engineCost.cpuMs, engineCost.faults, referenceCost.wallMs, referenceCost.cpuMs, referenceCost.faults,
+                    engineCost.wallMs / referenceCost.wallMs, engineCost.cpuMs / referenceCost.cpuMs);
+        if (engine.networkRuns() - runsBefore != kRounds * kFrames)
+            std::printf("  the engine's network ran on %d of %d frames\n", engine.networkRuns() - runsBefore,
+                        kRounds * kFrames);
     }
-    std::printf("x4 on 480x270 frames, network on every frame (%d runs of %d frames)\n",
-                engine.networkRuns() - runsBefore, 5 * frames);
-    std::printf("engine %.2f fps, DnnSuperResImpl %.2f fps, ratio %.3f (target >= 0.95)\n\n", engineFps,
-                referenceFps, engineFps / referenceFps);
+    std::printf("goal: time ratio <= 1.0 at 1 and at 8 threads\n");
+    std::printf("\n");
 
     // The correction engine's geometry stage: crop, keystone and curve steps on a 1080p frame.
     cv::Mat frame(1080, 1920, CV_8UC3);

@@ -25,7 +25,8 @@ function(velmo_library target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
+  # main.cpp and an executable/ folder belong to the folder's executable, not to its library.
+  list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$|.*/executable/.*")
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX ".*\\.cpp$")
   velmo_include_folder(${folder} include_dir)

@@ -2,6 +2,8 @@
 
 #include "ui_HomeVC.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QEvent>
@@ -104,7 +106,7 @@ QWidget* HomeVC::tabContainer(int index) const
 QWidget* HomeVC::tabScreen(int index)
 {
     if (index > 0)
-        embedLaterTabScreens();
+        embedLaterTabScreens(index);
     QWidget* container = tabContainer(index);
     return container ? container->findChild<QWidget*>(QString::fromLatin1(kTabScreens[index]),
                                                       Qt::FindDirectChildrenOnly)
@@ -136,13 +138,10 @@ void HomeVC::embedTabScreen(int index)
 }
 
 // The hidden Library and Settings tabs take most of the window's construction; they wait for its first picture.
-void HomeVC::embedLaterTabScreens()
+void HomeVC::embedLaterTabScreens(int upTo)
 {
-    if (m_laterTabsEmbedded)
-        return;
-    m_laterTabsEmbedded = true;
-    embedTabScreen(1);
-    embedTabScreen(2);
+    while (m_laterTabsEmbedded < std::min(upTo, 2))
+        embedTabScreen(1 + m_laterTabsEmbedded++);
 }
 
 void HomeVC::viewDidLoad()
@@ -285,10 +284,14 @@ void HomeVC::showEvent(QShowEvent* event)
 void HomeVC::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    // The first picture is out once this event returns; the hidden tabs are made right after it.
+    // The first picture is out once this event returns; the hidden tabs are made right after it, each in an
+    // event of its own so the event loop turns between them.
     if (!m_laterTabsScheduled) {
         m_laterTabsScheduled = true;
-        QTimer::singleShot(0, this, [this] { embedLaterTabScreens(); });
+        QTimer::singleShot(0, this, [this] {
+            embedLaterTabScreens(1);
+            QTimer::singleShot(0, this, [this] { embedLaterTabScreens(2); });
+        });
     }
 }
 
@@ -417,7 +420,7 @@ void HomeVC::showSelectedTab()
     if (topTabbarIndex < 0 || topTabbarIndex > 2)
         return;
     if (topTabbarIndex > 0)
-        embedLaterTabScreens();
+        embedLaterTabScreens(topTabbarIndex);
     buttonClicked(m_ui->camerasUnderlineView, m_ui->camerasBtn, m_ui->libraryUnderlineView, m_ui->libraryBtn,
                   m_ui->settingsUnderlineView, m_ui->settingsBtn, QString::fromLatin1(titles[topTabbarIndex]),
                   m_ui->camerasContainerView, m_ui->libraryContainerView, m_ui->settingsContainerView,

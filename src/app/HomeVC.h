@@ -132,7 +132,8 @@ private:
     void viewWillDisappear();
     void registerObservers();
     void embedTabScreen(int index);
-    void embedLaterTabScreens();
+    // Makes the hidden tabs up to index (1 Library, 2 Settings) that are not made yet.
+    void embedLaterTabScreens(int upTo = 2);
     void startAutomaticUploadStatusTimer();
     void stopAutomaticUploadStatusTimer();
     void showNoInternetAlert();
@@ -159,6 +160,6 @@ private:
     void handBackOnce(const QString& identifier);
     bool m_observing = false;
     bool m_miniaturized = false;
-    bool m_laterTabsEmbedded = false;
+    int m_laterTabsEmbedded = 0;
     bool m_laterTabsScheduled = false;
 };

@@ -8,8 +8,10 @@
 #include "app/StartupProfile.h"
 #include "app/WindowController.h"
 #include "capture/RecordingFinisher.h"
+#include "core/LargeBuffers.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
+#include "core/WorkerQueue.h"
 #include "display/VisionEngine.h"
 #include "store/CoreDataManager.h"
 #include "widgets/Alert.h"
@@ -20,14 +22,21 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef VELMO_MEDIA_ON_DEMAND
+#include "executable/MediaLibraries.h"
+#endif
+
 int main(int argc, char* argv[])
 {
     StartupProfile::mark("main");
+    // Before any thread allocates frames: frame-sized buffers stay in the process and are reused.
+    LargeBuffers::keep();
     QElapsedTimer sinceMain;
     sinceMain.start();
     QApplication app(argc, argv);
@@ -72,8 +81,16 @@ int main(int argc, char* argv[])
     delegate.applicationDidFinishLaunching();
     StartupProfile::mark("launched");
     const auto loadModules = [&modules] {
-        if (!StartupProfile::quitsAtFirstPaint())
-            modules.load();
+        if (StartupProfile::quitsAtFirstPaint())
+            return;
+        modules.load();
+#ifdef VELMO_MEDIA_ON_DEMAND
+        static bool mediaLoading = false;
+        if (!mediaLoading) {
+            mediaLoading = true;
+            newWorkerQueue(QStringLiteral("MediaLibraryLoadQueue"), 1)->start(&MediaLibraries::load);
+        }
+#endif
     };
     StartupProfile::afterFirstPaint(delegate.windowController()->window(), loadModules);
     // Also when the window does not paint soon (started hidden or minimised).

@@ -1,6 +1,7 @@
 #include "SplitThumbnails.h"
 
 #include "core/MainThread.h"
+#include "core/PictureFormat.h"
 #include "core/Singleton.h"
 #include "core/WorkerQueue.h"
 
@@ -57,18 +58,22 @@ QImage fit(const QImage& image, int maxSide)
 
 } // namespace
 
-void loadImage(const QUrl& url, int maxSide, const QObject* context,
-               std::function<void(const QImage&, const QString&)> done)
+namespace {
+// Reads an image file on a LoadingQueue worker, finishes it there and hands it to done on the main thread.
+void readOffMain(const QUrl& url, int maxSide, const QObject* context, std::function<QImage(const QImage&)> finish,
+                 std::function<void(const QImage&, const QString&)> done)
 {
     QPointer<const QObject> guard(context);
-    (void)QtConcurrent::run(&loadingQueue(), [url, maxSide, guard, done = std::move(done)] {
+    (void)QtConcurrent::run(&loadingQueue(), [url, maxSide, guard, finish = std::move(finish), done = std::move(done)] {
         QImageReader reader(url.toLocalFile());
         reader.setAutoTransform(true);
         const QSize size = reader.size();
         if (size.isValid() && maxSide > 0 && (size.width() > maxSide || size.height() > maxSide))
             reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
+        QImage image = reader.read();
         const QString error = image.isNull() ? reader.errorString() : QString();
+        if (finish)
+            image = finish(image);
         // The guard is only copied here and read on the main thread, where the context is deleted: a worker that
         // dereferenced it could meet a context half destroyed.
         onMain([guard, done, image, error] {
@@ -76,6 +81,18 @@ void loadImage(const QUrl& url, int maxSide, const QObject* context,
                 done(image, error);
         });
     });
+}
+}
+
+void loadImage(const QUrl& url, int maxSide, const QObject* context,
+               std::function<void(const QImage&, const QString&)> done)
+{
+    readOffMain(url, maxSide, context, {}, std::move(done));
+}
+
+void loadPicture(const QUrl& url, const QObject* context, std::function<void(const QImage&, const QString&)> done)
+{
+    readOffMain(url, 0, context, &toTilePictureFormat, std::move(done));
 }
 
 void loadVideoFrame(const QUrl& url, int maxSide, const QObject* context, std::function<void(const QImage&)> done)

@@ -1,6 +1,7 @@
 #include "SplitView.h"
 
 #include "SplitScreenState.h"
+#include "SplitThumbnails.h"
 #include "SplitViewToolBarDelegate.h"
 #include "TileCloudSource.h"
 #include "TileSelectionBorder.h"
@@ -32,7 +33,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QMouseEvent>
@@ -388,10 +388,14 @@ void SplitView::setUpURL(const QUrl& item)
     if (imageExtensions.contains(extension)) {
         VLOG_DEBUG(QStringLiteral("Image URL: ") + item.toString());
         onMain(this, [this] { configureCanvas(); });
-        QImageReader reader(item.toLocalFile());
-        // Photos carry their orientation in their metadata; the picture is shown the way it was taken.
-        reader.setAutoTransform(true);
-        showStill(reader.read());
+        // A photo takes a tenth of a second or more to decode: a worker reads it, turned the way it was taken.
+        SplitThumbnails::loadPicture(item, this, [this, item](const QImage& image, const QString& error) {
+            if (url != item)
+                return;
+            if (image.isNull())
+                VLOG_ERROR(QStringLiteral("Cannot read the picture ") + item.toLocalFile() + QStringLiteral(": ") + error);
+            showStill(image);
+        });
     } else if (videoExtentions.contains(extension)) {
         VLOG_DEBUG(QStringLiteral("Movie URL: ") + item.toString());
         onMain(this, [this] { configureCanvas(); });

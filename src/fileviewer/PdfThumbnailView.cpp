@@ -7,6 +7,7 @@
 #include <QPdfPageNavigator>
 #include <QPdfPageRenderer>
 #include <QPdfView>
+#include <QTimer>
 
 namespace {
 
@@ -82,6 +83,8 @@ void PdfThumbnailView::rebuild()
         m_document->disconnect(this);
     m_document = m_pdfView ? m_pdfView->document() : nullptr;
     m_requests.clear();
+    m_pending.clear();
+    m_inFlight = 0;
     m_renderedCount = 0;
     clear();
     m_renderer->setDocument(m_document);
@@ -97,19 +100,40 @@ void PdfThumbnailView::rebuild()
     const qreal ratio = devicePixelRatioF();
     QPixmap blank(m_thumbnailSize);
     blank.fill(Qt::white);
+    // Every page's size before the first page is drawn: while a page renders, reading a size waits for it.
     for (int page = 0; page < m_document->pageCount(); ++page) {
         auto* item = new QListWidgetItem(QIcon(blank), QString::number(page + 1), this);
         item->setTextAlignment(Qt::AlignHCenter);
         item->setSizeHint(QSize(m_thumbnailSize.width() + 16, m_thumbnailSize.height() + 32));
-        m_requests.append(m_renderer->requestPage(page, fittedSize(m_document->pagePointSize(page), m_thumbnailSize, ratio)));
+        m_pending.append({page, fittedSize(m_document->pagePointSize(page), m_thumbnailSize, ratio)});
     }
+    // The viewer lays its pages out in the events already posted, reading every page's size: drawing begins
+    // after them, so that layout never waits behind a thumbnail.
+    QTimer::singleShot(0, this, [this, document = m_document] {
+        if (document == m_document)
+            requestMore();
+    });
     setFlow(QListView::TopToBottom);
     markPage(m_pdfView->pageNavigator()->currentPage());
 }
 
+void PdfThumbnailView::requestMore()
+{
+    constexpr int kPagesAtOnce = 1;
+    while (m_inFlight < kPagesAtOnce && !m_pending.isEmpty()) {
+        const auto [page, size] = m_pending.takeFirst();
+        m_requests.append(m_renderer->requestPage(page, size));
+        ++m_inFlight;
+    }
+}
+
 void PdfThumbnailView::pageRendered(int pageNumber, const QImage& image, quint64 requestId)
 {
-    if (!m_requests.contains(requestId) || pageNumber < 0 || pageNumber >= count())
+    if (!m_requests.removeOne(requestId))
+        return;
+    --m_inFlight;
+    requestMore();
+    if (pageNumber < 0 || pageNumber >= count())
         return;
     // A page thumbnail sits on white in the middle of its square, with a hairline edge.
     const qreal ratio = devicePixelRatioF();

@@ -39,6 +39,12 @@ private:
     QPointer<QPdfDocument> m_document;
     QPdfPageRenderer* m_renderer = nullptr;
     QSize m_thumbnailSize{100, 100};
+    void requestMore();
+
     QList<quint64> m_requests;
+    // Pages not yet asked of the renderer, with their thumbnail sizes; one is drawn at a time, so the viewer's
+    // own reads of the document and closing the view wait for that one only.
+    QList<QPair<int, QSize>> m_pending;
+    int m_inFlight = 0;
     int m_renderedCount = 0;
 };

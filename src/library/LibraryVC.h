@@ -305,6 +305,9 @@ private:
     void configureItem(LibraryItem* cell, const QVariant& entry, SectionHeader kind, const IndexPath& indexPath);
     // Answers from the listing queues that belong to an earlier load are dropped.
     quint64 m_loadGeneration = 0;
+    // The order the list just loaded already has (sorted on the loading worker, where reading ten thousand files'
+    // dates holds nobody up); 0 when none. Good for the sort that follows the load only.
+    int m_presortedTag = 0;
     ScreenObservers m_observers{this};
     bool m_appeared = false;
     int m_syncViewTrailing = 155;

@@ -2,6 +2,8 @@
 // the split into Folders and Files, and the final rebuild of the sections.
 #include "LibraryVC.h"
 
+#include "LibrarySort.h"
+
 #include "LibraryEntries.h"
 #include "LibraryItem.h"
 #include "LibraryQueues.h"
@@ -91,14 +93,18 @@ void LibraryVC::loadLocalDrive(std::function<void()> completion)
     folders.clear();
     recents.clear();
     const quint64 generation = ++m_loadGeneration;
+    m_presortedTag = 0;
     const std::optional<QUrl> root = GlobalObjects::shared().qorxFolderPath;
     const QStringList images = GlobalObjects::shared().imageFormates;
     const QStringList videos = GlobalObjects::shared().videoFormates;
+    const int tag = currentSortTag();
+    const QString drive = GlobalObjects::shared().userSelectedDrive;
     QPointer<LibraryVC> self(this);
-    LibraryQueues::pool(QStringLiteral("LocalDriveAccess")).start([self, generation, root, images, videos,
+    LibraryQueues::pool(QStringLiteral("LocalDriveAccess")).start([self, generation, root, images, videos, tag, drive,
                                                                      completion = std::move(completion)]() mutable {
         LibraryQueues::pool(QStringLiteral("FetchLocalDriveRootFilesFolders"))
-            .start([self, generation, root, images, videos, completion = std::move(completion)]() mutable {
+            .start([self, generation, root, images, videos, tag, drive,
+                    completion = std::move(completion)]() mutable {
                 QList<QUrl> listing;
                 if (root)
                     listing = DriveAccess::shared().fetchLocalFolderContents(*root);
@@ -106,16 +112,20 @@ void LibraryVC::loadLocalDrive(std::function<void()> completion)
                 entries.reserve(listing.size());
                 for (const QUrl& url : std::as_const(listing))
                     entries.append(url);
-                const QVariantList kept = LibraryEntries::filterFoldersAndMedia(entries, images, videos);
+                // In the order the list is shown in: the date order reads every file's date.
+                const QVariantList kept =
+                    LibrarySort::sorted(LibraryEntries::filterFoldersAndMedia(entries, images, videos), tag, drive);
                 QVariantList splitFiles;
                 QVariantList splitFolders;
                 splitLocalEntries(kept, &splitFiles, &splitFolders);
                 // The lists change on the main thread only, and only for the load that is still current.
-                onMain([self, generation, listing, kept, splitFiles, splitFolders, completion = std::move(completion)] {
+                onMain([self, generation, listing, kept, splitFiles, splitFolders, tag,
+                        completion = std::move(completion)] {
                     if (!self || self->m_loadGeneration != generation)
                         return;
                     DriveAccess::shared().filesList = listing;
                     self->libraries = kept;
+                    self->m_presortedTag = tag;
                     self->files = splitFiles;
                     self->folders = splitFolders;
                     if (completion)

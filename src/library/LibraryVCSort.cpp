@@ -77,6 +77,7 @@ void LibraryVC::sortLoadedDrive()
             sortFilesFolders(tag);
         }
     }
+    m_presortedTag = 0;
     headersItems();
 }
 
@@ -128,7 +129,8 @@ void LibraryVC::resortLibrary(int tag, bool rebuild)
         quickAccessDataSource.clear();
         return;
     }
-    libraries = LibrarySort::sorted(libraries, tag);
+    if (m_presortedTag != tag)
+        libraries = LibrarySort::sorted(libraries, tag);
     resortQuickAccess(tag);
     if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive)
         splitGoogleEntries(libraries, &files, &folders);

@@ -80,11 +80,15 @@ CameraSettingsTool& cameraSettingsTool(CameraFullScreenVC& window)
     return *tool;
 }
 
+VisionControl* madeVisionControl(CameraFullScreenVC& window)
+{
+    return window.findChild<VisionControl*>(QString(), Qt::FindDirectChildrenOnly);
+}
 }
 
 VisionControl& CameraFullScreenVC::visionControl()
 {
-    if (auto* control = findChild<VisionControl*>(QString(), Qt::FindDirectChildrenOnly))
+    if (VisionControl* control = madeVisionControl(*this))
         return *control;
     captureTool();
     CameraFullScreenVisionWindow::Views views{visionClickView, visionScopeView, visionSheetView, visionSheetImgView,
@@ -156,13 +160,18 @@ void CameraFullScreenVC::resetImageAction()
     showVisionScope(false);
 }
 
+// A vision control never made has no buttons to update and nothing to turn off: making it (its views and the
+// capture tool) only for that held the main thread for a frame as the window closed.
 void CameraFullScreenVC::updateVisionButtonImages(const QString& selected)
 {
-    visionControl().updateVisionButtonImages(selected);
+    if (VisionControl* control = madeVisionControl(*this))
+        control->updateVisionButtonImages(selected);
 }
 
 void CameraFullScreenVC::setVisionEnabled(bool enabled)
 {
+    if (!enabled && !madeVisionControl(*this))
+        return;
     visionControl().setVisionEnabled(enabled);
 }
 

@@ -142,7 +142,8 @@ int SuperResolution::checkMotion(const cv::Mat& frame)
 {
     if (!m_previous.empty() && m_previous.rows == frame.rows && m_previous.cols == frame.cols) {
         const double psnr = cv::PSNR(m_previous, frame, 255);
-        m_previous = frame.clone();
+        // Into the same buffer each frame while the size holds.
+        frame.copyTo(m_previous);
         if (psnr < 25.0) {
             m_moved = true;
             return moving;
@@ -155,7 +156,7 @@ int SuperResolution::checkMotion(const cv::Mat& frame)
         }
         return still;
     }
-    m_previous = frame.clone();
+    frame.copyTo(m_previous);
     return settled;
 }
 

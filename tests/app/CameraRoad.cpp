@@ -1,9 +1,14 @@
 #include "CameraRoad.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QMainWindow>
+#include <QMutexLocker>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 #include "app/HomeVC.h"
 #include "app/Screens.h"
@@ -16,14 +21,22 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
+#include "display/SplitScreenState.h"
 #include "display/SplitView.h"
+#include "fakes/CameraFullScreenVCInspector.h"
+#include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
 #include "peers/RtspTestServer.h"
 #include "platform/SecretStore.h"
 #include "sim/CameraSimulator.h"
+#include "store/CoreDataManager.h"
+#include "store/GlobalObjects.h"
 #include "support/TestEnvironment.h"
 #include "support/UiStallProbe.h"
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,7 +61,9 @@ CameraFullScreenVC* liveWindow()
     return nullptr;
 }
 
-// The camera and its stream, restartable on the same ports.
+// The camera and its stream, restartable on the same ports. They live on a thread of their own: answering the
+// camera's commands and restarting the stream server (a child process, waited for) are the test's work, never
+// the measured main thread's.
 struct SimulatedCamera {
     bool start()
     {
@@ -87,6 +102,12 @@ struct SimulatedCamera {
         if (stream)
             stream->stop();
     }
+    void release()
+    {
+        stop();
+        camera.reset();
+        stream.reset();
+    }
 
     std::unique_ptr<RtspTestServer> stream;
     std::unique_ptr<CameraSimulator> camera;
@@ -95,6 +116,63 @@ struct SimulatedCamera {
     quint16 httpPort = 0;
     quint16 ssdpPort = 0;
 };
+
+// The thread the simulated camera lives on. call() runs work there while the main event loop keeps turning.
+class PeerThread {
+public:
+    PeerThread()
+    {
+        m_thread.setObjectName(QStringLiteral("camera peer"));
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~PeerThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    // work's answer; false when it did not come within timeoutMs.
+    bool call(const std::function<bool()>& work, int timeoutMs = 30000)
+    {
+        struct Answer {
+            std::atomic<bool> done{false};
+            bool value = false;
+        };
+        auto answer = std::make_shared<Answer>();
+        QMetaObject::invokeMethod(&m_context, [answer, work] {
+            answer->value = work();
+            answer->done.store(true, std::memory_order_release);
+        });
+        return TestEnvironment::waitFor([&answer] { return answer->done.load(std::memory_order_acquire); }, timeoutMs)
+            && answer->value;
+    }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+};
+
+// Pictures the size a phone takes, for the file tiles.
+QList<QUrl> writePictures(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    QList<QUrl> pictures;
+    for (int i = 0; i < count; ++i) {
+        QImage picture(4032, 3024, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 90, 120, 230));
+        QPainter painter(&picture);
+        painter.setPen(QPen(Qt::black, 24));
+        for (int x = 0; x < picture.width(); x += 300)
+            painter.drawLine(x, 0, picture.width() - x, picture.height());
+        painter.end();
+        const QString path = QStringLiteral("%1/Page %2.jpg").arg(folder).arg(i + 1);
+        if (!picture.save(path, "JPEG", 90))
+            return {};
+        pictures.append(QUrl::fromLocalFile(path));
+    }
+    return pictures;
+}
 
 quint64 framesOf(CameraFullScreenVC* live)
 {
@@ -112,12 +190,16 @@ CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
     Timing::setScale(0.2);
     Preferences::shared().setValue(PreferenceKeys::kIsLicenseAgreement, true);
 
+    PeerThread peer;
     SimulatedCamera sim;
-    if (!sim.start())
+    if (!peer.call([&sim] { return sim.start(); }))
         return fail("the simulated camera and its stream start");
     // The passcode lives in the session's keychain; the connection reads it before it connects.
-    if (!SecretStore::shared().write(PasscodeStore::keyFor(sim.camera->state().macAddress), kPasscode.toUtf8()))
+    if (!SecretStore::shared().write(PasscodeStore::keyFor(QStringLiteral("C0B1C2D3E4A1")), kPasscode.toUtf8()))
         return fail("the passcode is stored in the keychain");
+    const QList<QUrl> pictures = writePictures(TestEnvironment::home() + QStringLiteral("/Pictures"), 3);
+    if (pictures.size() != 3)
+        return fail("the pictures for the file tiles are written");
 
     auto& settings = InstallSettings::shared();
     settings.set(QStringLiteral("camera/ssdpAddress"), kCamera.toString());
@@ -129,13 +211,20 @@ CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
     UPnPDiscovery::shared().setGatewayAddressSource([] { return QStringList{}; });
     CamerasVC::setWatcherFactory({});
 
-    probe.start();
-    probe.setStage(QStringLiteral("home window and discovery"));
+    // The library's store exists, as after any earlier launch; the road opens it on its first use.
+    if (!CoreDataManager::shared().isLoaded())
+        return fail("the library's store is made");
+    CoreDataManager::resetShared();
+
+    // Building the home window is the start-up's work, which the start-up benchmark measures; the road starts
+    // once it is on show.
     Screens::registerAll();
     auto main = std::make_unique<QMainWindow>();
     auto* home = new HomeVC(main.get());
     main->setCentralWidget(home);
     main->resize(1280, 800);
+    probe.start();
+    probe.setStage(QStringLiteral("home window on show, discovery"));
     main->show();
 
     auto* grid = qobject_cast<CamerasVC*>(home->tabScreen(0));
@@ -150,23 +239,70 @@ CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
     CameraFullScreenVC* live = nullptr;
     if (!TestEnvironment::waitFor([&] { return (live = liveWindow()) != nullptr; }, 15000))
         return fail("the live window opens");
-    probe.setStage(QStringLiteral("live picture"));
+    probe.setStage(QStringLiteral("stream open, live picture"));
     if (!TestEnvironment::waitFor([&] { return framesOf(live) >= 5; }, 20000))
         return fail("the camera's stream reaches the live window");
-    if (sim.camera->acceptedPasscodeChecks() < 1)
+    int accepted = 0;
+    if (!peer.call([&] {
+            accepted = sim.camera->acceptedPasscodeChecks();
+            return true;
+        })
+        || accepted < 1)
         return fail("the camera accepted the stored passcode");
 
+    // Three pictures join the camera as the split screen's pick list offers them: the picker hands them to the
+    // list, and each click on one makes its tile.
+    probe.setStage(QStringLiteral("four tiles: the camera and three pictures"));
+    auto* split = dynamic_cast<CameraFullScreenSplitScreen*>(live->splitScreen());
+    if (!split)
+        return fail("the live window has its split screen");
+    GlobalObjects::shared().defaultSelectedDrive = QStringLiteral("My Drive");
+    {
+        QMutexLocker lock(&GlobalObjects::shared().splitScreenFilesLock);
+        GlobalObjects::shared().splitScreenFilesDataSource.clear();
+        for (const QUrl& picture : pictures)
+            GlobalObjects::shared().splitScreenFilesDataSource.append(picture);
+    }
+    // Each step is a gesture of its own: the event loop turns between them, as between a teacher's clicks.
+    const auto gesture = [](const std::function<void()>& step) {
+        step();
+        QTest::qWait(150);
+    };
+    gesture([split] { split->toggleFilesSelectionView(); });
+    gesture([split] { split->dismissControler(true); });
+    for (int i = 0; i < int(pictures.size()); ++i)
+        gesture([split, i] { split->selectedItem(i, 0, true); });
+    const auto fileTilesDrawn = [&] {
+        const auto& tiles = inspect(*live).selectedFilesFromVideoSplitViewList();
+        return tiles.size() == pictures.size() && std::all_of(tiles.begin(), tiles.end(), [](const QPointer<SplitView>& tile) {
+                   return tile && tile->statistics().canvas.drawn > 0;
+               });
+    };
+    if (!TestEnvironment::waitFor([&] { return fileTilesDrawn() && SplitScreenState::countOfSelectedFiles() == 4; },
+                                  20000))
+        return fail("the three pictures are drawn in their tiles beside the camera");
+    gesture([split] { split->toggleFilesSelectionView(); });
+    const quint64 beforeStop = framesOf(live);
+    if (!TestEnvironment::waitFor([&] { return framesOf(live) >= beforeStop + 5; }, 20000))
+        return fail("the camera's picture goes on beside the pictures");
+
+    // The camera and its stream go away and come back on their own thread; the application notices and
+    // reconnects.
     probe.setStage(QStringLiteral("camera and stream restart"));
-    sim.stop();
+    if (!peer.call([&sim] {
+            sim.stop();
+            return true;
+        }))
+        return fail("the camera and its stream stop");
     QTest::qWait(Timing::ms(4.0));
     const quint64 before = framesOf(live);
-    if (!sim.start())
+    if (!peer.call([&sim] { return sim.start(); }))
         return fail("the camera and its stream start again");
     probe.setStage(QStringLiteral("reconnect"));
     if (!TestEnvironment::waitFor([&] { return framesOf(live) >= before + 5; }, 30000))
         return fail("the picture comes back after the restart");
 
-    probe.setStage(QStringLiteral("closing"));
+    probe.setStage(QStringLiteral("closing the live window"));
     QPointer<CameraFullScreenVC> closing(live);
     live->close();
     if (!TestEnvironment::waitFor([&] { return !closing || !closing->isVisible(); }, 10000))
@@ -176,7 +312,10 @@ CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
     probe.stop();
 
     main.reset();
-    sim.stop();
+    peer.call([&sim] {
+        sim.release();
+        return true;
+    });
     Timing::setScale(1.0);
     outcome.ok = true;
     return outcome;

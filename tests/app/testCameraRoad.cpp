@@ -13,5 +13,5 @@ TEST(CameraRoad, StoredPasscodeCameraPlaysReconnectsAndClosesBackToTheGrid)
     const CameraRoad::Outcome outcome = CameraRoad::run(probe);
     ASSERT_TRUE(outcome.ok) << outcome.failure.toStdString();
     EXPECT_GT(probe.beats(), 0);
-    std::printf("longest UI-thread gap: %.1f ms (%s)\n", probe.longestGapMs(), qPrintable(probe.longestGapStage()));
+    std::printf("%s", qPrintable(probe.report(50)));
 }

@@ -125,6 +125,12 @@ protected:
     }
 
     static void settle() { QTest::qWait(20); }
+    // Sets a file tile up and waits for its picture, which is read off the main thread.
+    static void showFile(SplitView& view, const QUrl& url)
+    {
+        view.setUpURL(url);
+        ASSERT_TRUE(TestEnvironment::waitFor([&view] { return !view.convertImage().isNull(); }));
+    }
 
     FakeAlertDisplay alerts;
     RecordingDelegate delegate;
@@ -135,13 +141,15 @@ protected:
     std::unique_ptr<WiFiCamera> camera;
 };
 
-TEST_F(SplitViewTest, AStillWithACapitalExtensionIsDrawnLetterboxedTheRightWayUp)
+TEST_F(SplitViewTest, AStillWithACapitalExtensionIsReadOffTheMainThreadAndDrawnLetterboxedTheRightWayUp)
 {
     tile.show();
     tile.setUpURL(imageFile(QStringLiteral("board.PNG")));
     EXPECT_EQ(tile.uniqueID, tile.url.toString());
     EXPECT_EQ(tile.itemNameLabel->text(), QStringLiteral("board.PNG"));
-    ASSERT_FALSE(tile.convertImage().isNull());
+    // A photo takes a while to decode: the tile names it at once and draws it when a worker has read it.
+    EXPECT_TRUE(tile.convertImage().isNull());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile.convertImage().isNull(); }));
     settle();
     const QImage shown = tile.videoImageView->grab().toImage();
     // 160 x 80 in 480 x 320: 480 x 240 with 40-pixel bars above and below.
@@ -186,7 +194,7 @@ TEST_F(SplitViewTest, ACameraPictureThatStopsIsMarkedAtTheNextWatchAndUnmarkedWh
 
 TEST_F(SplitViewTest, TurnToolsRotateAStillAtOnceAndTurningRightFromZeroGivesMinusOne)
 {
-    tile.setUpURL(imageFile(QStringLiteral("board.png")));
+    showFile(tile, imageFile(QStringLiteral("board.png")));
     tile.turnRightIBAction();
     EXPECT_EQ(tile.rotate, -1);
     const QImage right = tile.convertImage().render();
@@ -201,7 +209,7 @@ TEST_F(SplitViewTest, TurnToolsRotateAStillAtOnceAndTurningRightFromZeroGivesMin
 
 TEST_F(SplitViewTest, ZoomStepsStopAtFifteenAndLeavingTheZoomRecentresThePan)
 {
-    tile.setUpURL(imageFile(QStringLiteral("board.png")));
+    showFile(tile, imageFile(QStringLiteral("board.png")));
     tile.zoomInIBAction();
     tile.transX = 1;
     tile.zoomOutIBAction();
@@ -233,7 +241,7 @@ TEST_F(SplitViewTest, AWiFiTileLeavesZoomToTheCameraButTurnsItsPictureItself)
 
 TEST_F(SplitViewTest, ADoubleClickSelectsThenTogglesFullScreen)
 {
-    tile.setUpURL(imageFile(QStringLiteral("board.png")));
+    showFile(tile, imageFile(QStringLiteral("board.png")));
     // The window system delivers a double click as a press and release, then the double-click event.
     QTest::mouseClick(&tile, Qt::LeftButton);
     QTest::mouseDClick(&tile, Qt::LeftButton);
@@ -256,7 +264,7 @@ TEST_F(SplitViewTest, AloneCameraTileInformsTheWindowButStaysUnselectedWhileALon
     EXPECT_FALSE(tile.isSelected);
 
     SplitView image;
-    image.setUpURL(imageFile(QStringLiteral("board.png")));
+    showFile(image, imageFile(QStringLiteral("board.png")));
     image.clickOnceInSplitMode();
     EXPECT_TRUE(image.isSelected);
 }
@@ -296,7 +304,7 @@ TEST_F(SplitViewTest, SelectionShowsTheToolsThatSuitTheSourceAndDeselectionHides
     check(tile, {"camera", true, true, 10, 65, 280});
 
     SplitView still;
-    still.setUpURL(imageFile(QStringLiteral("board.png")));
+    showFile(still, imageFile(QStringLiteral("board.png")));
     check(still, {"image", false, true, 10, 10, 230});
 
     SplitView cloudVideo;
@@ -309,7 +317,7 @@ TEST_F(SplitViewTest, SelectionShowsTheToolsThatSuitTheSourceAndDeselectionHides
 TEST_F(SplitViewTest, TheSelectionBorderIsDrawnOnTheNextTurnOfTheEventLoop)
 {
     tile.show();
-    tile.setUpURL(imageFile(QStringLiteral("board.png")));
+    showFile(tile, imageFile(QStringLiteral("board.png")));
     tile.select();
     settle();
     const QImage shown = tile.grab().toImage();
@@ -327,7 +335,7 @@ TEST_F(SplitViewTest, CloseAndCameraListToolsNameTheTilesSource)
 
     SplitView still;
     still.setDelegate(&delegate);
-    still.setUpURL(imageFile(QStringLiteral("board.png")));
+    showFile(still, imageFile(QStringLiteral("board.png")));
     still.closeSplitViewItemIBAction();
     still.openCameraListVC();
 

@@ -3,7 +3,9 @@
 #include "LiveWindowFixture.h"
 #include "fakes/LiveWindowViews.h"
 
+#include "capture/CaptureTool.h"
 #include "store/GlobalObjects.h"
+#include "visioncontrol/VisionControl.h"
 #include "widgets/CircularProgressController.h"
 
 #include <QPushButton>
@@ -77,6 +79,17 @@ TEST_F(LiveClose, WindowManagersCloseTakesTheSameRoad)
     w->close();
     EXPECT_TRUE(w->isHidden());
     EXPECT_EQ(home.calls.count(QStringLiteral("dismissCameraFullScreenViewAndUploadCapturedContents")), 1);
+}
+
+TEST_F(LiveClose, ClosingMakesNoneOfTheToolsThatWereNeverOpened)
+{
+    open(offlineWiFiCamera());
+    QPointer<CameraFullScreenVC> w = window;
+    w->close();
+    ASSERT_TRUE(w);
+    // Making the vision tools only to turn them off held the main thread for a frame as the window closed.
+    EXPECT_EQ(w->findChild<VisionControl*>(), nullptr);
+    EXPECT_EQ(w->findChild<CaptureTool*>(), nullptr);
 }
 
 TEST_F(LiveClose, AppearanceWhileMiniaturisedChangesNothing)
