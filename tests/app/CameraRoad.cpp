@@ -23,7 +23,7 @@
 #include "core/Timing.h"
 #include "display/SplitScreenState.h"
 #include "display/SplitView.h"
-#include "fakes/CameraFullScreenVCInspector.h"
+#include "liveview/SplitScreenTiles.h"
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
 #include "peers/RtspTestServer.h"
@@ -273,7 +273,7 @@ CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
     for (int i = 0; i < int(pictures.size()); ++i)
         gesture([split, i] { split->selectedItem(i, 0, true); });
     const auto fileTilesDrawn = [&] {
-        const auto& tiles = inspect(*live).selectedFilesFromVideoSplitViewList();
+        const auto& tiles = live->splitTiles().selectedFilesFromVideoSplitViewList();
         return tiles.size() == pictures.size() && std::all_of(tiles.begin(), tiles.end(), [](const QPointer<SplitView>& tile) {
                    return tile && tile->statistics().canvas.drawn > 0;
                });
