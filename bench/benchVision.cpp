@@ -1,6 +1,9 @@
 // Super-resolution quality and speed of the vision engine against OpenCV's own DnnSuperResImpl, and the
 // correction engine's geometry stage on 1080p frames.
-//   benchVision <models folder> <Set5 folder>
+//   benchVision [Set5 folder] [models folder]
+// The quality comparison needs the Set5 benchmark images, which carry no licence and are not part of the
+// repository: without their folder it is left out and the bench says so. The models default to the ones the
+// application ships.
 
 #include "vision/PageCorrection.h"
 #include "vision/SuperResolution.h"
@@ -71,22 +74,30 @@ std::string model(const std::string& folder, int scale)
     return folder + "/ESPCN_x" + std::to_string(scale) + ".pb";
 }
 
+// A frame with edges and gradients for the throughput runs; the network's cost does not depend on the content.
+cv::Mat syntheticFrame(int width, int height, int seed)
+{
+    cv::Mat frame(height, width, CV_8UC3);
+    cv::RNG random(std::uint64_t(seed) + 1);
+    for (int y = 0; y < height; ++y)
+        frame.row(y).setTo(cv::Scalar(255.0 * y / height, 128, 255 - 255.0 * y / height));
+    for (int i = 0; i < 12; ++i)
+        cv::circle(frame, cv::Point(random.uniform(0, width), random.uniform(0, height)), random.uniform(8, height / 3),
+                   cv::Scalar(random.uniform(0, 255), random.uniform(0, 255), random.uniform(0, 255)), cv::FILLED);
+    return frame;
 }
 
-int main(int argc, char** argv)
+// Quality against the reference implementation on the Set5 images, bicubic-downscaled.
+void compareQuality(SuperResolution& engine, const std::string& models, const std::string& set5Folder)
 {
-    if (argc < 3) {
-        std::cerr << "usage: benchVision <models folder> <Set5 folder>\n";
-        return 2;
-    }
-    const std::string models = argv[1];
     std::vector<cv::Mat> set5;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[2]))
+    for (const auto& entry : std::filesystem::directory_iterator(set5Folder))
         if (entry.path().extension() == ".png")
             set5.push_back(cv::imread(entry.path().string(), cv::IMREAD_COLOR));
-    std::cout.setstate(std::ios::failbit); // the engine's diagnostics
-    SuperResolution engine(1, &collect, model(models, 2), model(models, 3), model(models, 4));
-
+    if (set5.empty()) {
+        std::printf("No PNG images in %s: the quality comparison is left out.\n\n", set5Folder.c_str());
+        return;
+    }
     std::printf("Super resolution, Y-PSNR (BT.601 studio range) on %zu Set5 images (bicubic-downscaled, border "
                 "shaved by the scale)\n",
                 set5.size());
@@ -117,15 +128,31 @@ int main(int argc, char** argv)
         std::printf("x%-5d %12.3f %16.3f %10.3f\n", scale, enginePsnr, referencePsnr, enginePsnr - referencePsnr);
     }
     std::printf("agreement within 0.05 dB: %s\n\n", agree ? "yes" : "NO");
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const std::string models = argc > 2 ? argv[2] : VELMO_MODEL_DIR;
+    if (!std::filesystem::exists(model(models, 4))) {
+        std::cerr << "No ESPCN models in " << models << "\nusage: benchVision [Set5 folder] [models folder]\n";
+        return 2;
+    }
+    std::cout.setstate(std::ios::failbit); // the engine's diagnostics
+    SuperResolution engine(1, &collect, model(models, 2), model(models, 3), model(models, 4));
+
+    if (argc > 1)
+        compareQuality(engine, models, argv[1]);
+    else
+        std::printf("No Set5 folder given: the quality comparison is left out. Set5 is not part of the repository "
+                    "(its images carry no licence); pass its folder as the first argument.\n\n");
 
     // Throughput with the network on every frame: alternate two sizes so each frame settles anew.
     const int frames = 24;
     std::vector<cv::Mat> inputs;
-    for (int i = 0; i < frames; ++i) {
-        cv::Mat frame = set5[std::size_t(i) % set5.size()];
-        cv::resize(frame, frame, cv::Size(480, 270 + (i % 2)), 0, 0, cv::INTER_AREA);
-        inputs.push_back(frame);
-    }
+    for (int i = 0; i < frames; ++i)
+        inputs.push_back(syntheticFrame(480, 270 + (i % 2), i));
     cv::dnn_superres::DnnSuperResImpl reference;
     reference.readModel(model(models, 4));
     reference.setModel("espcn", 4);

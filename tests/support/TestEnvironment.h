@@ -14,6 +14,4 @@ QString home();
 bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
 // The source tree, for fixtures.
 QString sourceDir();
-// ../shared next to the checkout: vision models and test images.
-QString sharedDir();
 }
