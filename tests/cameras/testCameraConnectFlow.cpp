@@ -26,6 +26,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "store/Utilize.h"
+#include "support/CaseName.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -473,7 +474,8 @@ TEST_P(AddCameraAddress, TellsWhatWentWrong)
 INSTANTIATE_TEST_SUITE_P(Addresses, AddCameraAddress, ::testing::Values(
     AddressCase{"1.2.3", false, "Please enter valid Camera IP address"},
     AddressCase{"127.0.0.9", false, "No camera answers at 127.0.0.9"},
-    AddressCase{"127.0.0.1", true, "A device answered at 127.0.0.1"}));
+    AddressCase{"127.0.0.1", true, "A device answered at 127.0.0.1"}),
+                         CaseName::by([](const AddressCase& c) { return c.address; }));
 
 // A device that takes the connection and then says nothing: the sheet keeps answering while it waits, the user can
 // type meanwhile, and the wait ends with a message and the Next button back.

@@ -8,6 +8,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "support/TestEnvironment.h"
+#include "support/CaseName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -395,6 +396,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, MicrophoneChoices,
                          ::testing::Values(MicrophoneChoice{"usb", {"builtin", "usb"}, "usb"},
                                            MicrophoneChoice{"gone", {"builtin", "usb"}, "builtin"},
                                            MicrophoneChoice{"", {"builtin"}, "builtin"},
-                                           MicrophoneChoice{"usb", {}, nullptr}));
+                                           MicrophoneChoice{"usb", {}, nullptr}),
+                         CaseName::by([](const MicrophoneChoice& c) {
+                             return QString::fromUtf8(c.preferred) + QStringLiteral(" of ") + c.attached.join(u' ');
+                         }));
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "peers/FrameStamp.h"
 #include "peers/RtspTestServer.h"
 #include "support/TestEnvironment.h"
+#include "support/CaseName.h"
 
 #include <algorithm>
 #include <atomic>
@@ -303,7 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSizeCase{{1920, 1080}, {1000, 300}, {532, 299}},      // taller: height rules
                       PictureSizeCase{{1920, 1080}, {3840, 2160}, {1920, 1080}},   // never above the stream
                       PictureSizeCase{{1920, 1080}, {1, 1}, {2, 1}},               // a tile collapsing to nothing
-                      PictureSizeCase{{3840, 2160}, {1080, 1920}, {1080, 608}}));  // a portrait tile, 4K stream
+                      PictureSizeCase{{3840, 2160}, {1080, 1920}, {1080, 608}}), // a portrait tile, 4K stream
+    CaseName::by([](const PictureSizeCase& c) {
+        const QString wish = c.wanted.isValid() ? QStringLiteral("%1x%2").arg(c.wanted.width()).arg(c.wanted.height())
+                                                : QStringLiteral("none");
+        return QStringLiteral("%1x%2 wish %3").arg(c.stream.width()).arg(c.stream.height()).arg(wish);
+    }));
 
 // Checks each picture of the size it asked for as it arrives, and keeps it, so every picture is converted into an
 // image of its own.

@@ -15,6 +15,7 @@
 #include "store/GlobalObjects.h"
 #include "widgets/Coordinator.h"
 #include "widgets/LoaderView.h"
+#include "support/CaseName.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"http://drive.google.com/", false}, UrlCase{"http://10.0.0.1/", false},
                       UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
                       UrlCase{"data:text/html,hi", false}, UrlCase{"ftp://127.0.0.1/", false}, UrlCase{"", false},
-                      UrlCase{"https:///nohost", false}));
+                      UrlCase{"https:///nohost", false}),
+    CaseName::Printed{});
 
 // The presenter's part: counts the close.
 class Presenter : public QWidget, public WebKitVCDelegate {
