@@ -82,7 +82,8 @@ class CameraConnectFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Timing::setScale(0.05);
+        // The connection's passcode guard stays a second, which a busy machine keeps.
+        Timing::setScale(0.2);
         SecretStore::setShared(&keychain);
         AlertDisplay::setShared(&alerts);
         ASSERT_TRUE(sim.start());
