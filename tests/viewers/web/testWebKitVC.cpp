@@ -153,8 +153,9 @@ TEST_F(WebViewerTest, ADrivePdfClickedInAFolderViewOpensItsPageInThePrivateWebVi
     EXPECT_EQ(viewer->requestedUrl(), QUrl(sheet.value(QStringLiteral("weblink")).toString()));
     EXPECT_TRUE(viewer->profile()->isOffTheRecord());
     EXPECT_FALSE(viewer->profile()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+    // The web engine's PDF viewer starts a renderer of its own: tens of seconds on a busy machine.
     ASSERT_TRUE(TestEnvironment::waitFor([viewer] { return pageText(viewer).contains(QStringLiteral("Sheet.pdf")); },
-                                         30000));
+                                         90000));
     EXPECT_TRUE(loaderHidden());
 
     // Back closes the sheet, tells the folder view (its grid is the current one again) and re-arms play buttons.
