@@ -192,7 +192,7 @@ protected:
     CameraItem* card(int i) const { return m_grid->cameraCV()->item(i); }
 
     // The unique device name of the Wi-Fi camera at position i of the grid's list; empty for another kind of entry
-    // or none. Between discovery cycles the list may hold its entries in another order for a moment.
+    // or none.
     static QString wifiUdnAt(int i)
     {
         const QVariantList& list = GlobalVariables::arrDevices();
@@ -200,14 +200,13 @@ protected:
         return camera && camera->udn ? *camera->udn : QString();
     }
 
-    // Waits until the list reads the Wi-Fi cameras from the greatest UDN down, then the USB camera when usb.
-    bool waitForSortedCards(bool usb)
+    // Whether the list reads the Wi-Fi cameras from the greatest UDN down, then the USB camera when usb. The list
+    // is kept in that order whenever it changes, so the cards on screen never swap places.
+    static bool sortedCards(bool usb)
     {
-        return waitFor([usb] {
-            const QVariantList& list = GlobalVariables::arrDevices();
-            return list.size() == (usb ? 3 : 2) && wifiUdnAt(0) == kStoredB && wifiUdnAt(1) == kStoredA
-                && (!usb || GridEntry::usbCamera(list[2]));
-        }, 10000);
+        const QVariantList& list = GlobalVariables::arrDevices();
+        return list.size() == (usb ? 3 : 2) && wifiUdnAt(0) == kStoredB && wifiUdnAt(1) == kStoredA
+            && (!usb || GridEntry::usbCamera(list[2]));
     }
 
     CameraSimulator m_simA;
@@ -233,7 +232,7 @@ TEST_F(CamerasTab, ListsTwoWiFiCamerasThenTheUSBCameraAndKeepsTheOrderWhenItIsUn
     EXPECT_TRUE(grid.zeroCamerasView()->isHidden());
 
     // Wi-Fi cameras from the greatest UDN down, then the USB camera.
-    ASSERT_TRUE(waitForSortedCards(true)) << wifiUdnAt(0).toStdString() << " " << wifiUdnAt(1).toStdString();
+    ASSERT_TRUE(sortedCards(true)) << wifiUdnAt(0).toStdString() << " " << wifiUdnAt(1).toStdString();
 
     const QStringList names{QStringLiteral("Lab <b>Camera</b>"), QStringLiteral("Desk Camera"),
                             QStringLiteral("QorxView Visualiser")};
@@ -264,14 +263,14 @@ TEST_F(CamerasTab, ListsTwoWiFiCamerasThenTheUSBCameraAndKeepsTheOrderWhenItIsUn
 
     grid.deviceRemoved(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
     ASSERT_TRUE(waitForCards(2));
-    EXPECT_TRUE(waitForSortedCards(false)) << wifiUdnAt(0).toStdString() << " " << wifiUdnAt(1).toStdString();
+    EXPECT_TRUE(sortedCards(false)) << wifiUdnAt(0).toStdString() << " " << wifiUdnAt(1).toStdString();
     EXPECT_TRUE(grid.uSBDideviUniqueIDList.isEmpty());
 
     // Plugged in again, it comes back behind the Wi-Fi cameras, once.
     grid.deviceAdded(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
     grid.deviceAdded(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
     ASSERT_TRUE(waitForCards(3));
-    EXPECT_TRUE(waitForSortedCards(true));
+    EXPECT_TRUE(sortedCards(true));
 
     // Leaving the tab empties the lists.
     grid.hide();
@@ -315,7 +314,7 @@ TEST_F(CamerasTab, FavouritesSurviveARestartAndShowOfflineWhenNotSeen)
 {
     showGrid();
     ASSERT_TRUE(waitForCards(3));
-    ASSERT_TRUE(waitForSortedCards(true));
+    ASSERT_TRUE(sortedCards(true));
     // The USB card refuses the favourite action.
     CameraItem* usbCard = card(2);
     usbCard->favBtnAction();
