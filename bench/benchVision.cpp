@@ -1,6 +1,9 @@
 // Super-resolution quality and speed of the vision engine against OpenCV's own DnnSuperResImpl, and the
 // correction engine's geometry stage on 1080p frames.
-//   benchVision <models folder> <Set5 folder>
+//   benchVision [Set5 folder] [models folder]
+// The quality comparison needs the Set5 benchmark images, which carry no licence and are not part of the
+// repository: without their folder it is left out and the bench says so. The models default to the ones the
+// application ships.
 
 #include "core/LargeBuffers.h"
 #include "vision/PageCorrection.h"
@@ -119,50 +122,55 @@ std::string model(const std::string& folder, int scale)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::cerr << "usage: benchVision <models folder> <Set5 folder>\n";
+    const std::string models = argc > 2 ? argv[2] : VELMO_MODEL_DIR;
+    if (!std::filesystem::exists(model(models, 4))) {
+        std::cerr << "No ESPCN models in " << models << "\nusage: benchVision [Set5 folder] [models folder]\n";
         return 2;
     }
     // The allocator as the application sets it at start, for the engine and the reference alike.
     const bool buffersKept = LargeBuffers::keep();
-    const std::string models = argv[1];
     std::vector<cv::Mat> set5;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[2]))
-        if (entry.path().extension() == ".png")
-            set5.push_back(cv::imread(entry.path().string(), cv::IMREAD_COLOR));
+    if (argc > 1 && std::filesystem::is_directory(argv[1]))
+        for (const auto& entry : std::filesystem::directory_iterator(argv[1]))
+            if (entry.path().extension() == ".png")
+                set5.push_back(cv::imread(entry.path().string(), cv::IMREAD_COLOR));
     std::cout.setstate(std::ios::failbit); // the engine's diagnostics
     SuperResolution engine(1, &collect, model(models, 2), model(models, 3), model(models, 4));
 
-    std::printf("Super resolution, Y-PSNR (BT.601 studio range) on %zu Set5 images (bicubic-downscaled, border "
-                "shaved by the scale)\n",
-                set5.size());
-    std::printf("%-6s %12s %16s %10s\n", "scale", "engine dB", "DnnSuperRes dB", "diff dB");
-    bool agree = true;
-    for (const int scale : {2, 3, 4}) {
-        cv::dnn_superres::DnnSuperResImpl reference;
-        reference.readModel(model(models, scale));
-        reference.setModel("espcn", scale);
-        double enginePsnr = 0;
-        double referencePsnr = 0;
-        for (const cv::Mat& image : set5) {
-            const cv::Mat truth = image(cv::Rect(0, 0, image.cols / scale * scale, image.rows / scale * scale));
-            cv::Mat small;
-            cv::resize(truth, small, cv::Size(truth.cols / scale, truth.rows / scale), 0, 0, cv::INTER_CUBIC);
-            // A frame of a new size counts as settled, so the engine's network answers it.
-            const std::size_t before = resultCount();
-            engine.submit(small.data, small.rows, small.cols, scale);
-            waitForResults(before + 1);
-            cv::Mat expected;
-            reference.upsample(small, expected);
-            enginePsnr += yPsnr(results.last, truth, scale);
-            referencePsnr += yPsnr(expected, truth, scale);
+    if (set5.empty()) {
+        std::printf("No Set5 folder given (or no PNG images in it): the quality comparison is left out.\n\n");
+    } else {
+        std::printf("Super resolution, Y-PSNR (BT.601 studio range) on %zu Set5 images (bicubic-downscaled, border "
+                    "shaved by the scale)\n",
+                    set5.size());
+        std::printf("%-6s %12s %16s %10s\n", "scale", "engine dB", "DnnSuperRes dB", "diff dB");
+        bool agree = true;
+        for (const int scale : {2, 3, 4}) {
+            cv::dnn_superres::DnnSuperResImpl reference;
+            reference.readModel(model(models, scale));
+            reference.setModel("espcn", scale);
+            double enginePsnr = 0;
+            double referencePsnr = 0;
+            for (const cv::Mat& image : set5) {
+                const cv::Mat truth = image(cv::Rect(0, 0, image.cols / scale * scale, image.rows / scale * scale));
+                cv::Mat small;
+                cv::resize(truth, small, cv::Size(truth.cols / scale, truth.rows / scale), 0, 0, cv::INTER_CUBIC);
+                // A frame of a new size counts as settled, so the engine's network answers it.
+                const std::size_t before = resultCount();
+                engine.submit(small.data, small.rows, small.cols, scale);
+                waitForResults(before + 1);
+                cv::Mat expected;
+                reference.upsample(small, expected);
+                enginePsnr += yPsnr(results.last, truth, scale);
+                referencePsnr += yPsnr(expected, truth, scale);
+            }
+            enginePsnr /= double(set5.size());
+            referencePsnr /= double(set5.size());
+            agree = agree && std::abs(enginePsnr - referencePsnr) <= 0.05;
+            std::printf("x%-5d %12.3f %16.3f %10.3f\n", scale, enginePsnr, referencePsnr, enginePsnr - referencePsnr);
         }
-        enginePsnr /= double(set5.size());
-        referencePsnr /= double(set5.size());
-        agree = agree && std::abs(enginePsnr - referencePsnr) <= 0.05;
-        std::printf("x%-5d %12.3f %16.3f %10.3f\n", scale, enginePsnr, referencePsnr, enginePsnr - referencePsnr);
+        std::printf("agreement within 0.05 dB: %s\n\n", agree ? "yes" : "NO");
     }
-    std::printf("agreement within 0.05 dB: %s\n\n", agree ? "yes" : "NO");
 
     // Speed: the engine (its queue, motion check, network and hand-over) against DnnSuperResImpl::upsample alone,
     // x4 on 480x270 frames with the network on every frame (two sizes alternate, so each frame settles anew), at

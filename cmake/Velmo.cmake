@@ -115,8 +115,10 @@ function(velmo_test name)
     add_dependencies(velmo_tsan_tests ${name})
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
   endif()
+  # Parameterised cases are named by their suites' name generators (tests/support/CaseName.h), not by a dump of
+  # their value.
   gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELMO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the camera parser fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each for a bounded time.
 # Usage: fuzz/run.sh [seconds per target, default 30]. Exits 77 (skipped) when clang or libFuzzer is missing.
+# With VELMO_FUZZ_BUILD_ONLY=1 it only builds: ctest builds first, without the run's time limit.
 set -euo pipefail
 seconds=${1:-30}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,6 +23,9 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
   CC=clang CXX=clang++ cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" >/dev/null
+if [[ "${VELMO_FUZZ_BUILD_ONLY:-0}" == 1 ]]; then
+  exit 0
+fi
 
 export QT_QPA_PLATFORM=offscreen
 # Qt itself is not instrumented: leaks inside it are not ours to report.

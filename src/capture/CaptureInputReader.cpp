@@ -2,6 +2,8 @@
 
 #include "AVDeviceLibrary.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -99,10 +101,15 @@ AVFrame* CaptureInputReader::next(int64_t* timestampUs)
             int64_t us = stamp == AV_NOPTS_VALUE
                              ? av_gettime() - m_clockOffsetUs
                              : av_rescale_q(stamp, m_format->streams[m_stream]->time_base, AV_TIME_BASE_Q);
+            const int64_t now = av_gettime();
             if (!m_clockKnown) {
                 m_clockKnown = true;
-                const int64_t now = av_gettime();
                 m_clockOffsetUs = std::llabs(now - us) > kWallClockSlackUs ? now - us : 0;
+            } else if (m_clockOffsetUs != 0) {
+                // No frame arrives before it was made. An input that held its first frames while it was opened
+                // hands the first one over late, which would put the whole input ahead of the clock by that wait
+                // (and a stop would keep what is stamped after it); the earliest arrival sets the clock instead.
+                m_clockOffsetUs = std::min(m_clockOffsetUs, now - us);
             }
             *timestampUs = us + m_clockOffsetUs;
             return m_frame.get();

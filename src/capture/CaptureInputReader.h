@@ -11,7 +11,8 @@
 
 // Reads one capture input (a display grab, a sound source or a synthetic graph) and decodes it into raw frames
 // stamped on the wall clock. Device grabs stamp their packets with the wall clock already; an input that counts
-// from zero is moved onto the wall clock at its first frame, so picture and sound of one recording share a clock.
+// from zero is moved onto the wall clock by its earliest arrival, so picture and sound of one recording share a
+// clock and no frame is stamped later than it arrived.
 // Used by one thread at a time.
 class CaptureInputReader : public ScreenSource {
 public:

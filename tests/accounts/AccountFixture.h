@@ -60,7 +60,8 @@ protected:
     }
     bool waitForAlert(const QString& text)
     {
-        return TestEnvironment::waitFor([&] { return alertTexts().contains(text); }, 3000);
+        // Hashing a password takes seconds on a busy machine.
+        return TestEnvironment::waitFor([&] { return alertTexts().contains(text); });
     }
 
     static void type(QLineEdit* field, const QString& text)

@@ -3,6 +3,7 @@
 #include "accounts/ValidationInLine.h"
 
 #include "core/Singleton.h"
+#include "support/CaseName.h"
 
 #include <QLabel>
 
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{QStringLiteral("ann2"), kNameInvalid}, Case{QStringLiteral("ann\n"), kNameInvalid},
                       Case{QStringLiteral(" Ann"), kNameInvalid}, Case{QStringLiteral("Ann "), kNameInvalid},
                       Case{QStringLiteral("Ann  Lee"), kNameInvalid}, Case{QStringLiteral("Ann_Lee"), kNameInvalid},
-                      Case{QStringLiteral("-Ann"), kNameInvalid}, Case{QStringLiteral("<b>Ann</b>"), kNameInvalid}));
+                      Case{QStringLiteral("-Ann"), kNameInvalid}, Case{QStringLiteral("<b>Ann</b>"), kNameInvalid}),
+    CaseName::by([](const Case& c) { return c.text; }));
 
 class PasswordRules : public ::testing::TestWithParam<Case> {};
 TEST_P(PasswordRules, RefusesWithTheFirstFailingRule)
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{QStringLiteral("Abcd1#"), ""}, Case{QStringLiteral("Abcde1@"), kPasswordRule},
                       // The leading run decides; what follows it is free.
                       Case{QStringLiteral("Abcde1# more words"), ""},
-                      Case{QStringLiteral(" Abcd1#"), kPasswordRule}));
+                      Case{QStringLiteral(" Abcd1#"), kPasswordRule}),
+    CaseName::by([](const Case& c) { return c.text; }));
 
 class EmailRules : public ::testing::TestWithParam<Case> {};
 TEST_P(EmailRules, RefusesWithTheFirstFailingRule)
@@ -99,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{QStringLiteral("ann@@x.org"), "Please enter valid email address"},
                       Case{QString(65, QLatin1Char('a')) + QStringLiteral("@x.org"), "Please enter valid email address"},
                       Case{QStringLiteral("a@") + QString(64, QLatin1Char('b')) + QStringLiteral(".org"),
-                           "Please enter valid email address"}));
+                           "Please enter valid email address"}),
+    CaseName::by([](const Case& c) { return c.text; }));
 
 TEST(WholePasswordRule, EveryCharacterMustComeFromTheSet)
 {

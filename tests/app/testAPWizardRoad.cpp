@@ -442,7 +442,9 @@ TEST_F(APWizardRoad, CameraThatNeverConfirmsItsNameIsNeitherStoredNorKeptInTheKe
     ASSERT_FALSE(alerts.shown.isEmpty());
     EXPECT_EQ(alerts.shown.last().panel.messageText, QStringLiteral("Failed to change camera Information"));
     EXPECT_TRUE(alerts.shown.last().panel.informativeText.contains(QStringLiteral("open it again from the camera list")));
-    // Sent once and again at the 11th, 22nd and 33rd second.
+    // Sent once and again at the 11th, 22nd and 33rd second; the camera's side reads the last one when it gets
+    // to it.
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return sim.receivedCommands().count(kSetPasscode) >= 4; }, kWaitMs));
     EXPECT_EQ(sim.receivedCommands().count(kSetPasscode), 4);
     EXPECT_EQ(sim.switchModeRequests(), 0);
     EXPECT_FALSE(CameraManagedObject::shared().fetchTheCameraWithID(udn).has_value());

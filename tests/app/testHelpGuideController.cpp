@@ -13,6 +13,7 @@
 #include "core/Preferences.h"
 #include "ui_HelpGuideController.h"
 #include "widgets/Coordinator.h"
+#include "support/CaseName.h"
 
 namespace {
 struct NameCase {
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Help, HelpImageName, ::testing::Values(
     NameCase{"ru", 5, "Help_Video_ru_ru"},           NameCase{"fr-CA", 2, "Help_Library_fr_FR"},
     NameCase{"it-IT", 3, "Help_Navigation_it_IT"},   NameCase{"de-AT", 4, "Help_Splitscreen_de_DE"},
     NameCase{"fi", 1, "Help_Connect_fi_FI"},         NameCase{"id-ID", 2, "Help_Library_in_ID"},
-    NameCase{"EN-us", 0, "Help_Connect"},            NameCase{"en-US", 6, ""}));
+    NameCase{"EN-us", 0, "Help_Connect"},            NameCase{"en-US", 6, ""}),
+                         CaseName::by([](const NameCase& c) {
+                             return std::string(c.language) + " page " + std::to_string(c.page);
+                         }));
 
 TEST(HelpImageNameEdges, PageZeroIsPageOneAndNoLanguageGivesNoName)
 {

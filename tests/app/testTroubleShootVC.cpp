@@ -22,6 +22,7 @@
 #include "ui_TroubleShootVC.h"
 #include "widgets/AlertDisplay.h"
 #include "widgets/FakeAlertDisplay.h"
+#include "support/CaseName.h"
 
 using TestEnvironment::waitFor;
 
@@ -220,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Mail, SupportAddress, ::testing::Values(
     MailCase{"--utf8@velmo.example", ""},          // would read as an option
     MailCase{"a b@velmo.example", ""},
     MailCase{"x@velmo.example;rm -rf ~", ""},
-    MailCase{"mailto:x@velmo.example?attach=/etc/passwd", ""}));
+    MailCase{"mailto:x@velmo.example?attach=/etc/passwd", ""}),
+                         CaseName::by([](const MailCase& c) { return c.configured; }));
 
 TEST_F(TroubleShootTest, SendComposesAMailWithTheLogAttached)
 {

@@ -26,6 +26,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "store/Utilize.h"
+#include "support/CaseName.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +82,8 @@ class CameraConnectFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Timing::setScale(0.05);
+        // The connection's passcode guard stays a second, which a busy machine keeps.
+        Timing::setScale(0.2);
         SecretStore::setShared(&keychain);
         AlertDisplay::setShared(&alerts);
         ASSERT_TRUE(sim.start());
@@ -473,7 +475,8 @@ TEST_P(AddCameraAddress, TellsWhatWentWrong)
 INSTANTIATE_TEST_SUITE_P(Addresses, AddCameraAddress, ::testing::Values(
     AddressCase{"1.2.3", false, "Please enter valid Camera IP address"},
     AddressCase{"127.0.0.9", false, "No camera answers at 127.0.0.9"},
-    AddressCase{"127.0.0.1", true, "A device answered at 127.0.0.1"}));
+    AddressCase{"127.0.0.1", true, "A device answered at 127.0.0.1"}),
+                         CaseName::by([](const AddressCase& c) { return c.address; }));
 
 // A device that takes the connection and then says nothing: the sheet keeps answering while it waits, the user can
 // type meanwhile, and the wait ends with a message and the Next button back.

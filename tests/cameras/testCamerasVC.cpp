@@ -191,6 +191,24 @@ protected:
 
     CameraItem* card(int i) const { return m_grid->cameraCV()->item(i); }
 
+    // The unique device name of the Wi-Fi camera at position i of the grid's list; empty for another kind of entry
+    // or none.
+    static QString wifiUdnAt(int i)
+    {
+        const QVariantList& list = GlobalVariables::arrDevices();
+        const auto camera = i < list.size() ? GridEntry::wifiCamera(list[i]) : nullptr;
+        return camera && camera->udn ? *camera->udn : QString();
+    }
+
+    // Whether the list reads the Wi-Fi cameras from the greatest UDN down, then the USB camera when usb. The list
+    // is kept in that order whenever it changes, so the cards on screen never swap places.
+    static bool sortedCards(bool usb)
+    {
+        const QVariantList& list = GlobalVariables::arrDevices();
+        return list.size() == (usb ? 3 : 2) && wifiUdnAt(0) == kStoredB && wifiUdnAt(1) == kStoredA
+            && (!usb || GridEntry::usbCamera(list[2]));
+    }
+
     CameraSimulator m_simA;
     CameraSimulator m_simB;
     FakeCaptureDeviceSource m_capture;
@@ -214,11 +232,7 @@ TEST_F(CamerasTab, ListsTwoWiFiCamerasThenTheUSBCameraAndKeepsTheOrderWhenItIsUn
     EXPECT_TRUE(grid.zeroCamerasView()->isHidden());
 
     // Wi-Fi cameras from the greatest UDN down, then the USB camera.
-    const QVariantList& list = GlobalVariables::arrDevices();
-    ASSERT_EQ(list.size(), 3);
-    EXPECT_EQ(GridEntry::wifiCamera(list[0])->udn, kStoredB);
-    EXPECT_EQ(GridEntry::wifiCamera(list[1])->udn, kStoredA);
-    ASSERT_TRUE(GridEntry::usbCamera(list[2]));
+    ASSERT_TRUE(sortedCards(true)) << wifiUdnAt(0).toStdString() << " " << wifiUdnAt(1).toStdString();
 
     const QStringList names{QStringLiteral("Lab <b>Camera</b>"), QStringLiteral("Desk Camera"),
                             QStringLiteral("QorxView Visualiser")};
@@ -249,15 +263,14 @@ TEST_F(CamerasTab, ListsTwoWiFiCamerasThenTheUSBCameraAndKeepsTheOrderWhenItIsUn
 
     grid.deviceRemoved(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
     ASSERT_TRUE(waitForCards(2));
-    EXPECT_EQ(GridEntry::wifiCamera(GlobalVariables::arrDevices()[0])->udn, kStoredB);
-    EXPECT_EQ(GridEntry::wifiCamera(GlobalVariables::arrDevices()[1])->udn, kStoredA);
+    EXPECT_TRUE(sortedCards(false)) << wifiUdnAt(0).toStdString() << " " << wifiUdnAt(1).toStdString();
     EXPECT_TRUE(grid.uSBDideviUniqueIDList.isEmpty());
 
     // Plugged in again, it comes back behind the Wi-Fi cameras, once.
     grid.deviceAdded(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
     grid.deviceAdded(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
     ASSERT_TRUE(waitForCards(3));
-    EXPECT_TRUE(GridEntry::usbCamera(GlobalVariables::arrDevices()[2]));
+    EXPECT_TRUE(sortedCards(true));
 
     // Leaving the tab empties the lists.
     grid.hide();
@@ -301,6 +314,7 @@ TEST_F(CamerasTab, FavouritesSurviveARestartAndShowOfflineWhenNotSeen)
 {
     showGrid();
     ASSERT_TRUE(waitForCards(3));
+    ASSERT_TRUE(sortedCards(true));
     // The USB card refuses the favourite action.
     CameraItem* usbCard = card(2);
     usbCard->favBtnAction();
@@ -469,7 +483,9 @@ TEST_F(CamerasTab, ClassroomFilterAsksNetworkManagerWithoutWaitingForIt)
     EXPECT_TRUE(grid.arrClassroomDevices.isEmpty()) << "the classroom was read on the main thread";
     ASSERT_TRUE(waitForCards(1));
     ASSERT_EQ(grid.arrClassroomDevices.size(), 1);
-    EXPECT_EQ(GridEntry::wifiCamera(grid.arrClassroomDevices.first())->udn, kStoredA);
+    const auto classroomCamera = GridEntry::wifiCamera(grid.arrClassroomDevices.first());
+    ASSERT_TRUE(classroomCamera);
+    EXPECT_EQ(classroomCamera->udn, kStoredA);
     EXPECT_EQ(GlobalVariables::classroomCameras().size(), 1);
 
     // Back to all cameras before the next answer lands: the late answer changes nothing.

@@ -4,6 +4,7 @@
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/HexString.h"
 #include "sim/SimPacket.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ TEST_P(RangeWords, ReadAsANumber)
 INSTANTIATE_TEST_SUITE_P(Replies, RangeWords,
                          ::testing::Values(RangeCase{0x40010000, 1, 64}, RangeCase{0x64010000, 1, 100},
                                            RangeCase{0x0F010000, 1, 15}, RangeCase{0x01000000, 0, 1},
-                                           RangeCase{0x00000000, 0, 0}, RangeCase{0xFFFE1234, 254, 255}));
+                                           RangeCase{0x00000000, 0, 0}, RangeCase{0xFFFE1234, 254, 255}),
+                         CaseName::by([](const RangeCase& c) { return QString::number(c.word, 16); }));
 
 TEST(CameraSettingsReplies, RepliesShorterThanTheirFieldsGiveNothing)
 {
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ProfileCase{2, "00800000", {"Motion", "Macro", "Infinite"}},
                       ProfileCase{2, "00802000", {"Motion"}}, ProfileCase{2, "00", {}},
                       ProfileCase{3, "00050000", {"High Quality", "Microscope", "Normal"}},
-                      ProfileCase{3, "00020000", {}}, ProfileCase{3, "00", {}}));
+                      ProfileCase{3, "00020000", {}}, ProfileCase{3, "00", {}}),
+    CaseName::by([](const ProfileCase& c) { return "profile " + std::to_string(c.profile) + " " + c.wordHex; }));
 
 TEST(CameraSettingsReplies, ValueTextsWithTheirDefaults)
 {
@@ -136,7 +139,8 @@ TEST_P(ExposureScale, UnitsToLogSeconds)
 INSTANTIATE_TEST_SUITE_P(Scales, ExposureScale,
                          ::testing::Values(ExposureCase{10000, 0.0}, ExposureCase{3, -11.7027},
                                            ExposureCase{1250, -3.0}, ExposureCase{0, -13.2877},
-                                           ExposureCase{1, -13.2877}, ExposureCase{40000, 2.0}));
+                                           ExposureCase{1, -13.2877}, ExposureCase{40000, 2.0}),
+                         CaseName::by([](const ExposureCase& c) { return std::to_string(c.units) + " units"; }));
 
 TEST(UVCSettingScale, LogSecondsToUnitsRoundsHalvesAway)
 {

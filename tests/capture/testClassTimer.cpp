@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 #include "widgets/Alert.h"
 #include "widgets/AlertMessageViewController.h"
+#include "support/CaseName.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -94,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Entries, SetDurations,
                                            DurationCase{"60", "59", 3659, "60:59"}, // the longest
                                            DurationCase{"2", "5", 125, "02:05"},
                                            DurationCase{"75", "60", 3600, "60:00"}, // corrected as editing ends
-                                           DurationCase{"", "", 0, "60:00"}));
+                                           DurationCase{"", "", 0, "60:00"}),
+                         CaseName::by([](const DurationCase& c) {
+                             return std::string(c.minutes) + " min " + c.seconds + " s";
+                         }));
 
 TEST_F(ClassTimerTest, CountsDownThenPurrsForThreeSecondsAndShowsTheDurationAgain)
 {

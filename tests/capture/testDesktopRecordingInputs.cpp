@@ -48,17 +48,18 @@ TEST_F(DesktopRecording, RecordsTheWholeScreenSilentlyWithoutASoundServer)
     QObject::connect(&recorder, &ScreenRecorder::recordingStarted, [&] { started = true; });
     recorder.startRecording();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return started; }, 10000));
-    QElapsedTimer clock;
-    clock.start();
-    TestEnvironment::waitFor([&] { return clock.elapsed() >= 2000; }, 3000);
+    // Two seconds by the recorder's clock, which runs from its first picture; the main thread may hear of that
+    // picture, and ask for the stop, late on a busy machine.
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return recorder.elapsedSeconds() >= 2.0; }, 20000));
+    const double recorded = recorder.elapsedSeconds();
     bool done = false;
     recorder.stopRecording([&](bool ok) { done = ok; });
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return done; }, 20000));
 
     const MovieProbe probe = MovieProbe::of(file);
     ASSERT_TRUE(probe.readable);
-    // The stop is timed on a busy main thread; the point here is the picture and the sound.
-    EXPECT_NEAR(probe.duration, 2.0, 0.5);
+    // The point here is the picture and the sound; the display grab may lag behind the clock a little.
+    EXPECT_NEAR(probe.duration, recorded, 0.5);
     const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->width, 1280);
@@ -85,9 +86,10 @@ TEST_F(DesktopRecording, RecordsTheChosenPulseAudioMicrophone)
     QObject::connect(&recorder, &ScreenRecorder::recordingStarted, [&] { started = true; });
     recorder.startRecording();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return started; }, 10000));
-    QElapsedTimer clock;
-    clock.start();
-    TestEnvironment::waitFor([&] { return clock.elapsed() >= 2000; }, 3000);
+    // Two seconds by the recorder's clock, which runs from its first picture; the main thread may hear of that
+    // picture, and ask for the stop, late on a busy machine.
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return recorder.elapsedSeconds() >= 2.0; }, 20000));
+    const double recorded = recorder.elapsedSeconds();
     bool done = false;
     recorder.stopRecording([&](bool ok) { done = ok; });
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return done; }, 20000));
@@ -98,7 +100,7 @@ TEST_F(DesktopRecording, RecordsTheChosenPulseAudioMicrophone)
     const MovieProbe::Stream* voice = probe.stream(QStringLiteral("audio"));
     ASSERT_TRUE(video && voice);
     EXPECT_EQ(voice->codec, QStringLiteral("aac"));
-    EXPECT_NEAR(video->duration, 2.0, 0.5);
+    EXPECT_NEAR(video->duration, recorded, 0.5);
     EXPECT_NEAR(voice->duration, video->duration, 0.1);
 }
 

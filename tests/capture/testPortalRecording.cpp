@@ -12,6 +12,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "support/TestEnvironment.h"
+#include "support/CaseName.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -267,6 +268,9 @@ TEST_P(RecordingRoad, WaylandTakesThePortalX11TheDisplayGrab)
 
 INSTANTIATE_TEST_SUITE_P(Sessions, RecordingRoad,
                          ::testing::Values(SessionCase{"wayland-0", "", true}, SessionCase{"", "wayland", true},
-                                           SessionCase{"", "x11", false}, SessionCase{"", "", false}));
+                                           SessionCase{"", "x11", false}, SessionCase{"", "", false}),
+                         CaseName::by([](const SessionCase& c) {
+                             return std::string("display ") + c.waylandDisplay + " session " + c.sessionType;
+                         }));
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "capture/SCSelectionBorder.h"
+#include "support/CaseName.h"
 
 #include <QApplication>
 #include <QImage>
@@ -66,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Positions, HandleHit, ::testing::Values(
     HandleCase{{100, 50}, 1}, HandleCase{{200, 50}, 2}, HandleCase{{300, 50}, 3}, HandleCase{{100, 100}, 4},
     HandleCase{{300, 100}, 5}, HandleCase{{100, 150}, 6}, HandleCase{{200, 150}, 7}, HandleCase{{300, 150}, 8},
     HandleCase{{95, 45}, 1}, HandleCase{{104.9, 54.9}, 1}, HandleCase{{105, 50}, 0}, HandleCase{{200, 100}, 0},
-    HandleCase{{94.9, 50}, 0}));
+    HandleCase{{94.9, 50}, 0}),
+                         CaseName::by([](const HandleCase& c) {
+                             return QStringLiteral("%1 %2").arg(c.point.x()).arg(c.point.y());
+                         }));
 
 TEST(SCSelectionBorder, PressNearAHandleResizesAndInsideMoves)
 {
@@ -135,7 +139,10 @@ TEST_P(MoveClamp, StaysInsideTheView)
 INSTANTIATE_TEST_SUITE_P(Sides, MoveClamp, ::testing::Values(
     ClampCase{-500, 0, {0, 100, 100, 50}}, ClampCase{0, -500, {100, 0, 100, 50}},
     ClampCase{500, 0, {300, 100, 100, 50}}, ClampCase{0, 500, {100, 250, 100, 50}},
-    ClampCase{10, 20, {110, 120, 100, 50}}));
+    ClampCase{10, 20, {110, 120, 100, 50}}),
+                         CaseName::by([](const ClampCase& c) {
+                             return QStringLiteral("by %1 %2").arg(c.dx).arg(c.dy);
+                         }));
 
 TEST(SCSelectionBorder, ResizeCannotLeaveTheViewUnlessAllowed)
 {

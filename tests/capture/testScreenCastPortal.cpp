@@ -2,6 +2,7 @@
 
 #include "platform/linux/ScreenCastPortal.h"
 #include "support/TestEnvironment.h"
+#include "support/CaseName.h"
 
 #include <QSignalSpy>
 
@@ -95,7 +96,11 @@ TEST_P(ScreenCastPortalOffers, AsksOnlyForWhatThePortalOffers)
 
 INSTANTIATE_TEST_SUITE_P(Portals, ScreenCastPortalOffers,
                          ::testing::Values(PortalOffer{4, 1 | 2 | 4, 2u, true}, PortalOffer{5, 1 | 4, 1u, true},
-                                           PortalOffer{3, 1 | 2, 2u, false}, PortalOffer{2, 0, std::nullopt, false}));
+                                           PortalOffer{3, 1 | 2, 2u, false}, PortalOffer{2, 0, std::nullopt, false}),
+                         CaseName::by([](const PortalOffer& c) {
+                             return "version " + std::to_string(c.version) + " cursor modes " +
+                                    std::to_string(c.cursorModes);
+                         }));
 
 TEST_F(ScreenCastPortalTest, ARefusalClosesTheSessionAndSaysSo)
 {

@@ -8,6 +8,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "support/TestEnvironment.h"
+#include "support/CaseName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,12 +51,15 @@ protected:
         return made;
     }
 
-    // Starts, records until the recorder's clock says the given seconds, stops and waits for the file.
-    void record(ScreenRecorder& r, double seconds)
+    // Starts, records until the recorder's clock says the given seconds, stops and waits for the file. Returns what
+    // the clock said as the stop was asked for: on a busy machine the test may ask a little after the seconds.
+    double record(ScreenRecorder& r, double seconds)
     {
         r.startRecording();
         waitUntilRecorded(r, seconds);
+        const double recorded = r.elapsedSeconds();
         stop(r);
+        return recorded;
     }
 
     // The recorder's own clock runs from its first picture, whenever the main thread hears of it.
@@ -107,17 +111,17 @@ TEST_P(TenSecondRecording, PlaysBackWithItsDurationSizeAndStreams)
     inputs->videoSize = QLatin1String(c.source);
     const QString file = path("Video_ten.mov");
     auto r = recorder(file);
-    record(*r, 10.0);
+    const double recorded = record(*r, 10.0);
 
     const MovieProbe probe = MovieProbe::of(file);
     ASSERT_TRUE(probe.readable);
-    EXPECT_NEAR(probe.duration, 10.0, 0.2);
+    EXPECT_NEAR(probe.duration, recorded, 0.2);
     const MovieProbe::Stream* video = probe.stream(QStringLiteral("video"));
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->codec, QStringLiteral("h264"));
     EXPECT_EQ(video->width, c.width);
     EXPECT_EQ(video->height, c.height);
-    EXPECT_NEAR(video->duration, 10.0, 0.2);
+    EXPECT_NEAR(video->duration, recorded, 0.2);
     const MovieProbe::Stream* sound = probe.stream(QStringLiteral("audio"));
     ASSERT_EQ(sound != nullptr, c.sound);
     if (sound) {
@@ -147,16 +151,18 @@ TEST_F(ScreenRecorderTest, APauseLeavesNoGapInTheFile)
     waitUntilRecorded(*r, 2.0);
     r->pauseRecording();
     EXPECT_TRUE(r->isPaused());
+    const double atPause = r->elapsedSeconds();
     waitSeconds(3.0);
-    EXPECT_LT(r->elapsedSeconds(), 2.2);
+    EXPECT_NEAR(r->elapsedSeconds(), atPause, 0.01) << "the clock stands still while paused";
     r->resumeRecording();
     EXPECT_FALSE(r->isPaused());
     waitUntilRecorded(*r, 4.0);
+    const double recorded = r->elapsedSeconds();
     stop(*r);
 
     const MovieProbe probe = MovieProbe::of(file);
     ASSERT_TRUE(probe.readable);
-    EXPECT_NEAR(probe.duration, 4.0, 0.2);
+    EXPECT_NEAR(probe.duration, recorded, 0.2);
     for (const char* stream : {"v", "a"}) {
         const QList<double> times = MovieProbe::packetTimes(file, QLatin1String(stream));
         ASSERT_GT(times.size(), 50) << stream;
@@ -196,10 +202,14 @@ TEST_P(KilledRecording, KillingTheProcessKeepsAReadableFile)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=ScreenRecorderChild.RecordsUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
-    // Well past the second fragment (a key frame a second closes one), however slowly the child started.
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return QFileInfo(file).size() > 0 && clock.elapsed() > 5000; }, 20000));
+    // Killed once the file holds two fragments (a key frame a second closes one) and more, however slowly the child
+    // started and records: the fragments written so far are readable as the file is being written.
+    ASSERT_TRUE(TestEnvironment::waitFor(
+        [&] {
+            QThread::msleep(200);
+            return MovieProbe::packetTimes(file, QStringLiteral("v")).size() >= 70;
+        },
+        60000));
     ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
 
@@ -395,6 +405,9 @@ INSTANTIATE_TEST_SUITE_P(Devices, MicrophoneChoices,
                          ::testing::Values(MicrophoneChoice{"usb", {"builtin", "usb"}, "usb"},
                                            MicrophoneChoice{"gone", {"builtin", "usb"}, "builtin"},
                                            MicrophoneChoice{"", {"builtin"}, "builtin"},
-                                           MicrophoneChoice{"usb", {}, nullptr}));
+                                           MicrophoneChoice{"usb", {}, nullptr}),
+                         CaseName::by([](const MicrophoneChoice& c) {
+                             return QString::fromUtf8(c.preferred) + QStringLiteral(" of ") + c.attached.join(u' ');
+                         }));
 
 } // namespace

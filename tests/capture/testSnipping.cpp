@@ -3,6 +3,7 @@
 #include "capture/SCSelectionBorder.h"
 #include "capture/SnippingImageView.h"
 #include "core/TextEnumerations.h"
+#include "support/CaseName.h"
 
 #include <QImageReader>
 #include <QPushButton>
@@ -59,7 +60,13 @@ TEST_P(VisionLimits, RedrawClampsTheSize)
 }
 INSTANTIATE_TEST_SUITE_P(Modes, VisionLimits, ::testing::Values(
     LimitCase{"Resolution", {700, 500}, {320, 240}}, LimitCase{"Resolution", {20, 30}, {80, 60}},
-    LimitCase{"Resolution", {100, 300}, {100, 240}}, LimitCase{"Correction", {50, 900}, {200, 900}}));
+    LimitCase{"Resolution", {100, 300}, {100, 240}}, LimitCase{"Correction", {50, 900}, {200, 900}}),
+                         CaseName::by([](const LimitCase& c) {
+                             return QStringLiteral("%1 %2x%3")
+                                 .arg(QLatin1String(c.type))
+                                 .arg(c.dragged.width())
+                                 .arg(c.dragged.height());
+                         }));
 
 // The marker follows a drag on the view, and a press publishes it as the shared crop marker.
 TEST(SnippingImageView, DragMovesTheMarker)

@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "store/GlobalObjects.h"
 #include "support/TestEnvironment.h"
+#include "support/CaseName.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +69,11 @@ TEST_P(StillName, FollowsTheImageFormatPreference)
     EXPECT_TRUE(QDir(TestEnvironment::home() + QStringLiteral("/Velmo/Screens Capture")).exists());
 }
 INSTANTIATE_TEST_SUITE_P(Preference, StillName, ::testing::Values(
-    FormatCase{std::nullopt, ".jpg"}, FormatCase{0, ".jpg"}, FormatCase{1, ".png"}));
+    FormatCase{std::nullopt, ".jpg"}, FormatCase{0, ".jpg"}, FormatCase{1, ".png"}),
+                         CaseName::by([](const FormatCase& c) {
+                             return c.imageFileFormat ? "format " + std::to_string(*c.imageFileFormat)
+                                                      : std::string("unset");
+                         }));
 
 TEST_F(StillWriterTest, UsesTheCaptureTimestamp)
 {

@@ -1,4 +1,5 @@
 #include "cloud/CloudFileWriter.h"
+#include "support/CaseName.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,8 @@ INSTANTIATE_TEST_SUITE_P(Names, SafeComponent,
                          ::testing::Values(NameCase{"photo.png", "photo.png"}, NameCase{"../../.bashrc", "_.._.bashrc"},
                                            NameCase{"/etc/passwd", "_etc_passwd"}, NameCase{"..", "download"},
                                            NameCase{".hidden", "hidden"}, NameCase{"a\\b.jpg", "a_b.jpg"},
-                                           NameCase{"line\nbreak.png", "line_break.png"}, NameCase{"", "download"}));
+                                           NameCase{"line\nbreak.png", "line_break.png"}, NameCase{"", "download"}),
+                         CaseName::by([](const NameCase& c) { return c.given; }));
 
 TEST(CloudFileWriter, NeverReplacesAnExistingFile)
 {

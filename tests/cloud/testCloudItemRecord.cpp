@@ -1,5 +1,6 @@
 #include "cloud/CloudItemRecord.h"
 #include "cloud/GoogleAPI.h"
+#include "support/CaseName.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MimeCase{"Screen.JPG", "binary/octet-stream", "image/jpeg"},
                       MimeCase{"clip.m4v", "video/mp4", "video/x-m4v"},
                       MimeCase{"README", "binary/octet-stream", "binary/octet-stream"},
-                      MimeCase{"thing.qqzzunregistered", "video/mp4", "video/mp4"}));
+                      MimeCase{"thing.qqzzunregistered", "video/mp4", "video/mp4"}),
+    CaseName::by([](const MimeCase& c) { return c.name; }));
 
 TEST(CloudItemRecord, DuplicateNamesMatchWholeAndCaseSensitive)
 {

@@ -1,6 +1,7 @@
 #include "FakeGoogleServer.h"
 #include "cloud/DriveQuery.h"
 #include "cloud/FormEncoding.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ TEST_P(DriveQueryLiteral, EscapesQuotesAndBackslashes)
 INSTANTIATE_TEST_SUITE_P(Values, DriveQueryLiteral,
                          ::testing::Values(LiteralCase{"root", "'root'"}, LiteralCase{"O'Brien", "'O\\'Brien'"},
                                            LiteralCase{"a\\b", "'a\\\\b'"}, LiteralCase{"\\'", "'\\\\\\''"},
-                                           LiteralCase{"x' or name contains '", "'x\\' or name contains \\''"}));
+                                           LiteralCase{"x' or name contains '", "'x\\' or name contains \\''"}),
+                         CaseName::by([](const LiteralCase& c) { return c.value; }));
 
 TEST(DriveQuery, ListingTextsKeepTheirWording)
 {

@@ -11,6 +11,7 @@
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "core/Track.h"
+#include "support/CaseName.h"
 
 namespace {
 QString documentsFile(const QString& name)
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, PrintLogPrefix, ::testing::Values(
     PrefixCase{LogLevel::WARNING, u"\u26A0\uFE0F WARNING   | "},
     PrefixCase{LogLevel::DEBUG, u"\U0001F41E DEBUG     | "},
     PrefixCase{LogLevel::INFO, u"\u2139\uFE0F INFO      | "},
-    PrefixCase{LogLevel::Qorx, u"Qorx      | "}));
+    PrefixCase{LogLevel::Qorx, u"Qorx      | "}),
+                         CaseName::by([](const PrefixCase& c) { return QString::fromUtf16(c.prefix); }));
 
 static ino_t inodeOf(const QString& path)
 {

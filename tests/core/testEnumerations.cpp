@@ -1,4 +1,5 @@
 #include "core/TextEnumerations.h"
+#include "support/CaseName.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -255,7 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FromTextCase{"Google Drive", std::nullopt, std::nullopt},
                       FromTextCase{"My Drive", std::nullopt, DriveName::myDrive},
                       FromTextCase{"One Drive ", std::nullopt, std::nullopt},
-                      FromTextCase{"", std::nullopt, std::nullopt}));
+                      FromTextCase{"", std::nullopt, std::nullopt}),
+    CaseName::Printed{});
 
 TEST(TextEnumerations, CasesHashAsTheirRawText)
 {

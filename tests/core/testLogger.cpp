@@ -17,6 +17,7 @@
 #include "core/StringPropertyList.h"
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"
+#include "support/CaseName.h"
 
 namespace {
 const QString kArrow = QStringLiteral(u" \u21E8 ");
@@ -305,7 +306,8 @@ TEST_P(Renewal, StartsANewFileOnlyPastOneMillionBytes)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Renewal, ::testing::Values(std::pair<qint64, bool>{999'999, false},
                                                            std::pair<qint64, bool>{1'000'000, false},
-                                                           std::pair<qint64, bool>{1'000'001, true}));
+                                                           std::pair<qint64, bool>{1'000'001, true}),
+                         CaseName::Printed{});
 
 TEST_F(Logger, EightThreadsLoseAndTearNothingAcrossRenewals)
 {

@@ -3,6 +3,7 @@
 #include "core/Preferences.h"
 #include "core/SortMethod.h"
 #include "core/TextEnumerations.h"
+#include "support/CaseName.h"
 
 #include <QThread>
 
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{kAlwaysSkipForNowIBAction, "alwaysSkipForNowIBAction"},
                       KeyCase{kIsLicenseAgreement, "isLicenseAgreement"},
                       KeyCase{kFreshWifiDiscovery, "FreshWifiDiscovery"},
-                      KeyCase{kVideoFileFormat, "VideoFileFormat"}, KeyCase{kSearchDataSourceKey, "dataSource"}));
+                      KeyCase{kVideoFileFormat, "VideoFileFormat"}, KeyCase{kSearchDataSourceKey, "dataSource"}),
+    CaseName::Printed{});
 
 TEST(PreferenceKeys, PerModelKeysAppendTheirSuffix)
 {

@@ -3,6 +3,7 @@
 #include "core/StringHelpers.h"
 #include "core/StylePresets.h"
 #include "core/UVCCameraName.h"
+#include "support/CaseName.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextTests,
                                            TextTestCase{"12a", false, true},
                                            TextTestCase{"\xef\xbc\x91\xef\xbc\x92", false, false}, // full-width 12
                                            TextTestCase{"Room 12", false, true}, TextTestCase{"Room-12", false, false},
-                                           TextTestCase{"Caf\xc3\xa9", false, false}, TextTestCase{" ", false, true}));
+                                           TextTestCase{"Caf\xc3\xa9", false, false}, TextTestCase{" ", false, true}),
+                         CaseName::Printed{});
 
 TEST(StringHelpers, HasNoMatchIsFalseForEmptyText)
 {
@@ -119,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkCase{"abcdef", 2, {"ab", "cd", "ef"}}, ChunkCase{"", 8, {}},
                       ChunkCase{"15000080010000000400", 8, {"15000080", "010000000400"}},
                       ChunkCase{"1a00", 8, {"1a00"}}, ChunkCase{"abc", 0, {}},
-                      ChunkCase{"e\xcc\x81" "abc", 2, {"e\xcc\x81" "a", "bc"}} /* one accented letter counts once */));
+                      ChunkCase{"e\xcc\x81" "abc", 2, {"e\xcc\x81" "a", "bc"}} /* one accented letter counts once */),
+    CaseName::Printed{});
 
 TEST(StringHelpers, ChunkedToleratesTheLargestLength)
 {

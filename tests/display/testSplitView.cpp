@@ -13,6 +13,7 @@
 
 #include "../widgets/FakeAlertDisplay.h"
 #include "MarkedImage.h"
+#include "support/CaseName.h"
 
 #include <QAudioOutput>
 #include <QBuffer>
@@ -575,7 +576,10 @@ TEST_P(FrameRate, FollowsTheDevicesFrameDuration)
 
 INSTANTIATE_TEST_SUITE_P(Durations, FrameRate,
                          ::testing::Values(RateCase{1, 30, 30}, RateCase{1, 15, 15}, RateCase{0, 30, 5},
-                                           RateCase{1000000, 30000030, 30}, RateCase{1000000, 14999990, 14}));
+                                           RateCase{1000000, 30000030, 30}, RateCase{1000000, 14999990, 14}),
+                         CaseName::by([](const RateCase& c) {
+                             return std::to_string(c.value) + " over " + std::to_string(c.timescale);
+                         }));
 
 TEST_F(SplitViewTest, WithoutACaptureDeviceTheTileDrawsAtThirtyFrames)
 {

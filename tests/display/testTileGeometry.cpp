@@ -2,6 +2,7 @@
 #include "display/TileGeometry.h"
 
 #include "MarkedImage.h"
+#include "support/CaseName.h"
 
 #include <QPainter>
 
@@ -164,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"wide_top_left", QRectF(0, 0, 200, 100), QSize(100, 50), MarkedImage::kTopLeft},
         AreaCase{"wide_top_right", QRectF(200, 0, 200, 100), QSize(100, 50), MarkedImage::kGround},
         // Taller than wide: scaled by image width over view width (0.5).
-        AreaCase{"tall_bottom_right", QRectF(300, 100, 50, 100), QSize(25, 50), Qt::yellow}));
+        AreaCase{"tall_bottom_right", QRectF(300, 100, 50, 100), QSize(25, 50), Qt::yellow}),
+    CaseName::by([](const AreaCase& c) { return c.name; }));
 
 TEST(TileGeometry, AnAreaChosenOnAViewOfNoSizeLeavesThePictureWhole)
 {
@@ -206,7 +208,8 @@ TEST_P(Letterbox, FitsTheWholePictureCentredOnBlack)
 INSTANTIATE_TEST_SUITE_P(Fits, Letterbox,
                          ::testing::Values(FitCase{"bars_above_and_below", {40, 20}, {400, 400}, {0, 100, 400, 200}},
                                            FitCase{"bars_left_and_right", {20, 40}, {400, 400}, {100, 0, 200, 400}},
-                                           FitCase{"exact", {160, 90}, {320, 180}, {0, 0, 320, 180}}));
+                                           FitCase{"exact", {160, 90}, {320, 180}, {0, 0, 320, 180}}),
+                         CaseName::by([](const FitCase& c) { return c.name; }));
 
 TEST(TileGeometry, APictureDeliveredWithFewerPixelsKeepsItsSourcesGeometry)
 {
@@ -250,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Tiles, ShownSourceSize,
                                            // Half the width kept: drawn twice as large.
                                            ShownCase{"zoomed", 0, 8, 1.0, {1600, 900}},
                                            // Upright in a wide tile: the height of the tile takes the width.
-                                           ShownCase{"turned", 1, 0, 1.0, {450, 254}}));
+                                           ShownCase{"turned", 1, 0, 1.0, {450, 254}}),
+                         CaseName::by([](const ShownCase& c) { return c.name; }));
 
 class CopiedAsIs : public ::testing::TestWithParam<double> {};
 
@@ -278,5 +282,6 @@ TEST_P(CopiedAsIs, APictureDeliveredAtTheSizeItIsShownIsCopiedPixelForPixel)
     EXPECT_EQ(copied, image);
     EXPECT_EQ(surface.pixelColor(QPoint(10, 45) * screen), QColor(Qt::black));
 }
-INSTANTIATE_TEST_SUITE_P(Screens, CopiedAsIs, ::testing::Values(1.0, 1.5, 2.0));
+INSTANTIATE_TEST_SUITE_P(Screens, CopiedAsIs, ::testing::Values(1.0, 1.5, 2.0),
+                         CaseName::Printed{});
 }

@@ -1,6 +1,7 @@
 #include "FilesFixture.h"
 
 #include "files/DriveAccess.h"
+#include "support/CaseName.h"
 
 #include <QImage>
 #include <QProcess>
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Names, TypedNames,
                                            NameCase{".png", true}, NameCase{"a/b", true}, NameCase{"/", true},
                                            NameCase{"Trips 2", false}, NameCase{"100%", false},
                                            NameCase{"#1", false}, NameCase{"a..b", false},
-                                           NameCase{"report.final", false}, NameCase{"Ünïcode ✓", false}));
+                                           NameCase{"report.final", false}, NameCase{"Ünïcode ✓", false}),
+                         CaseName::by([](const NameCase& c) { return c.name; }));
 
 TEST(TypedNamesNul, NulCharacterIsRefused)
 {

@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
 #include "files/EditVC.h"
+#include "support/CaseName.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -58,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"My Drive", false, true, {"FileFolderMenuOptionsDismissNotification", "MoveFileFolderNotification"}, 0},
         RequestCase{"G Drive", true, true, {"FileFolderMenuOptionsDismissNotification", "MoveFileFolderNotification"}, 0},
         RequestCase{"G Drive", false, false, {"FileFolderMenuOptionsDismissNotification"}, 1},
-        RequestCase{"G Drive", false, true, {"FileFolderMenuOptionsDismissNotification"}, 1}));
+        RequestCase{"G Drive", false, true, {"FileFolderMenuOptionsDismissNotification"}, 1}),
+    CaseName::by([](const RequestCase& c) {
+        return std::string(c.drive) + (c.hostAnswers ? " reachable " : " unreachable ") + (c.move ? "move" : "rename");
+    }));
 
 TEST_F(EditPopover, ConfirmedLocalDeleteRemovesTheTreeAndOnlyTheItemsOwnRows)
 {

@@ -3,6 +3,7 @@
 #include "library/CellConfigure.h"
 #include "library/ItemImageView.h"
 #include "library/LocalImageCache.h"
+#include "support/CaseName.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Extensions, CellKinds,
                                            KindCase{"report.pdf", false, false, true},
                                            KindCase{"clip.mov", false, true, false},
                                            KindCase{"loop.gif", false, true, false},
-                                           KindCase{"LOOP.GIF", false, false, false}));
+                                           KindCase{"LOOP.GIF", false, false, false}),
+                         CaseName::by([](const KindCase& c) { return c.name; }));
 
 TEST_F(CellConfigureTest, APictureForAReusedCellIsDropped)
 {

@@ -2,6 +2,7 @@
 #include "library/LibraryVC.h"
 
 #include "store/GlobalObjects.h"
+#include "support/CaseName.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"text file", record(kLink, QStringLiteral(".txt")), false},
                       EntryCase{"no extension key", record(kLink, QVariant()), false},
                       EntryCase{"extension not text", record(kLink, 7), false},
-                      EntryCase{"thumbnail missing", record(QVariant(), QStringLiteral(".png")), true}));
+                      EntryCase{"thumbnail missing", record(QVariant(), QStringLiteral(".png")), true}),
+    CaseName::by([](const EntryCase& c) { return c.what; }));
 
 INSTANTIATE_TEST_SUITE_P(
     PathsAndOthers, FolderOrMediaTest,
@@ -62,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"url of a missing folder", QUrl::fromLocalFile(QStringLiteral("/nowhere/plain")), true},
                       EntryCase{"dotted folder name reads as a file", QUrl::fromLocalFile(QStringLiteral("/x/2024.06")), false},
                       EntryCase{"number", 5, false},
-                      EntryCase{"nothing", QVariant(), false}));
+                      EntryCase{"nothing", QVariant(), false}),
+    CaseName::by([](const EntryCase& c) { return c.what; }));
 
 TEST(LibraryEntriesOnDisk, DropsExtensionlessRegularFilesAndKeepsFoldersInOrder)
 {

@@ -9,6 +9,7 @@
 #include "store/FileDates.h"
 #include "library/LibraryEntries.h"
 #include "store/GlobalObjects.h"
+#include "support/CaseName.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -53,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{1, 101, SortMethod::dateAdded, "radio_on", "radio_off"},
                       StoredCase{2, 102, SortMethod::alphabetic, "radio_off", "radio_on"},
                       StoredCase{7, 101, std::nullopt, "radio_off", "radio_off"},
-                      StoredCase{-1, 101, std::nullopt, "radio_off", "radio_off"}));
+                      StoredCase{-1, 101, std::nullopt, "radio_off", "radio_off"}),
+    CaseName::by([](const StoredCase& c) {
+        return c.stored.isValid() ? QStringLiteral("stored ") + c.stored.toString() : QStringLiteral("absent");
+    }));
 
 class LibrarySortTest : public StoreFixture {};
 

@@ -1,4 +1,5 @@
 #include "LibraryTabFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 TEST_F(LibraryVCTest, ShowsFoldersAndMediaInSectionsOfAtMostFive)
@@ -146,7 +147,11 @@ TEST_P(UploadControls, AreEnabledOnlyByANonZeroInteger)
 
 INSTANTIATE_TEST_SUITE_P(Objects, UploadControls,
                          ::testing::Values(UploadCase{1, true}, UploadCase{0, false}, UploadCase{QVariant(), false},
-                                           UploadCase{QStringLiteral("1"), false}));
+                                           UploadCase{QStringLiteral("1"), false}),
+                         CaseName::by([](const UploadCase& c) {
+                             return c.object.isValid() ? QString::fromLatin1(c.object.typeName()) + u' ' + c.object.toString()
+                                                       : QStringLiteral("none");
+                         }));
 
 TEST_F(LibraryVCTest, GoogleDriveHidesTheFavoritePageAndTheOpenFolderButton)
 {

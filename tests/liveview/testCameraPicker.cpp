@@ -14,6 +14,7 @@
 #include "LiveWindowFixture.h"
 #include "support/TestEnvironment.h"
 #include "widgets/FakeAlertDisplay.h"
+#include "support/CaseName.h"
 
 #include <QLabel>
 #include <QTest>
@@ -178,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WebCamCase{"UVC Camera VendorID_3466 ProductID_9730", true},
                       WebCamCase{"UVC Camera VendorID_3466 ProductID_x", true},
                       WebCamCase{"UVC Camera VendorID_1133 ProductID_2064", true},
-                      WebCamCase{"Integrated Camera", true}));
+                      WebCamCase{"Integrated Camera", true}),
+    CaseName::by([](const WebCamCase& c) { return c.model; }));
 
 TEST_F(CameraPicker, NormalModeChoosesUpToTwoAndTogglesOff)
 {

@@ -7,6 +7,7 @@
 #include "camera/usb/LiveCameraFamily.h"
 #include "liveview/tools/PanMapping.h"
 #include "store/GlobalObjects.h"
+#include "support/CaseName.h"
 
 #include <QPushButton>
 #include <QWheelEvent>
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Rotations, PanTable, ::testing::Values(
     PanCase{2, "Right", "Left", "Down", "Up"},
     PanCase{3, "Down", "Up", "Left", "Right"},
     PanCase{5, "Up", "Down", "Right", "Left"},
-    PanCase{-1, "Down", "Up", "Left", "Right"}));
+    PanCase{-1, "Down", "Up", "Left", "Right"}),
+                         CaseName::by([](const PanCase& c) { return "rotate " + std::to_string(c.rotate); }));
 
 TEST(LiveCameraFamily, ProductIdsFallIntoTheirFamilies)
 {

@@ -3,8 +3,6 @@
 
 #include "capture/MovieProbe.h"
 #include "capture/OwnDisplayServer.h"
-#include "capture/RecordingControl.h"
-#include "capture/ScreenRecorder.h"
 #include "core/GlobalVariables.h"
 #include "platform/MediaCaptureAuthorization.h"
 
@@ -59,12 +57,19 @@ TEST_F(LiveRecording, ClosingTheWindowStopsTheRecordingAndKeepsTheFile)
     EXPECT_EQ(viewOf<QLabel>(*window, "recorderLbl")->text(), QStringLiteral("STOP"));
     EXPECT_FALSE(viewOf<QWidget>(*window, "recordTimerView")->isHidden());
     ASSERT_TRUE(TestEnvironment::waitFor([] { return GlobalVariables::screenRecordingSession()->isRunning(); }));
-    // A second and a half of pictures, counted from the first one captured: a loaded machine starts capturing late.
-    auto* control = window->findChild<RecordingControl*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_NE(control, nullptr);
+    // More than a second of pictures in the file: a busy machine starts capturing late, and its display server
+    // may hand over fewer pictures than the clock's seconds. The file is readable while it is being written.
+    const QDir folder(TestEnvironment::home() + QStringLiteral("/Velmo/Recording"));
     ASSERT_TRUE(TestEnvironment::waitFor(
-        [control] { return control->screenRecorder() && control->screenRecorder()->elapsedSeconds() >= 1.5; },
-        20000));
+        [&folder] {
+            QTest::qWait(200);
+            const QStringList files = folder.entryList(QDir::Files);
+            if (files.size() != 1)
+                return false;
+            const QList<double> times = MovieProbe::packetTimes(folder.filePath(files.first()), QStringLiteral("v"));
+            return !times.isEmpty() && times.last() > 1.2;
+        },
+        60000));
 
     window->closeBtnAction();
     ASSERT_TRUE(TestEnvironment::waitFor([] { return !GlobalVariables::screenRecordingSession()->isRunning(); },

@@ -8,6 +8,7 @@
 #include "camera/wifi/CamUtils.h"
 #include "sim/SimPacket.h"
 #include "widgets/DisableSlider.h"
+#include "support/CaseName.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -238,7 +239,11 @@ INSTANTIATE_TEST_SUITE_P(Models, USBFocusRange, ::testing::Values(
     USBFocusCase{0x0810, QByteArray::fromHex("000a00"), QByteArray::fromHex("000501"), 5, 50},
     // A failing request or a short reply leaves the bounds as they were.
     USBFocusCase{0x1011, std::nullopt, QByteArray::fromHex("05010000"), 5, 50},
-    USBFocusCase{0x0820, QByteArray::fromHex("0a"), QByteArray::fromHex("000501"), 5, 50}));
+    USBFocusCase{0x0820, QByteArray::fromHex("0a"), QByteArray::fromHex("000501"), 5, 50}),
+                         CaseName::by([](const USBFocusCase& c) {
+                             return QStringLiteral("product %1").arg(c.productId, 4, 16, QLatin1Char('0')) +
+                                    (c.minRange ? QStringLiteral(" ranges") : QString());
+                         }));
 
 TEST_F(LiveWindowTest, FocusPanelOpensByUSBModelAndProtocolVersion)
 {

@@ -25,6 +25,7 @@
 #include "widgets/Alert.h"
 
 #include "LiveWindowFixture.h"
+#include "support/CaseName.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -547,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContainsCase{"a file never matches a Drive item", QUrl::fromLocalFile(QStringLiteral("/lib/page.png")),
                      {driveItem("page.png")}, false},
         ContainsCase{"empty list", driveItem("page.png", "F1"), {}, false}),
-    [](const ::testing::TestParamInfo<ContainsCase>& info) { return std::to_string(info.index); });
+    CaseName::by([](const ContainsCase& c) { return c.what; }));
 
 } // namespace
 

@@ -255,7 +255,7 @@ TEST_F(VisionControlTest, SuperResolutionStartsOnlyAfterDoneOnTheMarkedAreaAndEx
     EXPECT_TRUE(vision()->isSheetAnimating());
     EXPECT_EQ(vision()->sheetImageName(), QStringLiteral("super_resolution4"));
     EXPECT_EQ(choiceXs(), (std::vector<int>{-1, 8, 44, 80}));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->advanceImage().isNull(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->advanceImage().isNull(); }, 20000));
     EXPECT_EQ(tile()->advanceImage().size(), QSizeF(engine.lastFrameSize() * 4));
     // The marker starts at 640 × 480 picture pixels.
     EXPECT_NEAR(engine.lastFrameSize().width(), 640, 4);
@@ -266,6 +266,9 @@ TEST_F(VisionControlTest, SuperResolutionStartsOnlyAfterDoneOnTheMarkedAreaAndEx
 
 TEST_F(VisionControlTest, CurveFlattenStartsAtOnceAndItsLockSurvivesLeavingUntilAnAreaIsConfirmed)
 {
+    // The lock's toast keeps the lock image disabled for its 2 s: the whole of them, so a busy machine still finds
+    // it disabled when the toast has appeared.
+    Timing::setScale(1.0);
     openWithFrames();
     choose(false);
     EXPECT_TRUE(viewOf<QWidget>(*window, "visionScopeView")->isHidden());
@@ -291,7 +294,7 @@ TEST_F(VisionControlTest, CurveFlattenStartsAtOnceAndItsLockSurvivesLeavingUntil
     EXPECT_FALSE(vision()->chooseLockImgView()->isEnabled());
     EXPECT_TRUE(TestEnvironment::waitFor([this] { return vision()->chooseLockImgView()->isEnabled(); }));
     screenshot(window, QStringLiteral("vision-curve-flatten-locked"));
-    EXPECT_TRUE(TestEnvironment::waitFor([this] { return engine.frames().contains("correction locked"); }));
+    EXPECT_TRUE(TestEnvironment::waitFor([this] { return engine.frames().contains("correction locked"); }, 20000));
 
     // Leaving and starting again from the menu keeps the lock. (The toast covers the window while it shows.)
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->findChild<ToastView*>() == nullptr; }));
@@ -418,7 +421,7 @@ TEST_F(VisionControlTest, AnEngineThatCannotStartIsToldAtOnceAndLeavesTheMode)
     engine.setInitError(QStringLiteral("Curve-flatten correction is unavailable: the edge network model "
                                        "(hed_pretrained_bsds.caffemodel) is not installed."));
     choose(false);
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !alerts.shown.isEmpty(); }, 1000));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !alerts.shown.isEmpty(); }, 10000));
     EXPECT_EQ(alerts.shown.last().panel.messageText, QStringLiteral("Curve-flatten"));
     EXPECT_TRUE(lastAlertText().contains(QStringLiteral("hed_pretrained_bsds.caffemodel")));
     EXPECT_FALSE(sheetShown());

@@ -27,7 +27,7 @@ public:
     ~RtspTestServer();
 
     // Returns false when the server did not report ready within timeoutMs.
-    bool start(int timeoutMs = 10000);
+    bool start(int timeoutMs = 30000);
     void stop();
     bool isRunning() const;
 

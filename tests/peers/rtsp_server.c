@@ -88,6 +88,7 @@ int main(int argc, char *argv[])
     gchar *pattern = g_strdup("smpte");
     gint port = 0, width = 1280, height = 720, fps = 30, bitrate = 4000;
     gboolean stamp = FALSE;
+    gboolean prepare = FALSE;
     GOptionEntry entries[] = {
         {"address", 0, 0, G_OPTION_ARG_STRING, &address, "Address to listen on (loopback only)", "ADDR"},
         {"port", 0, 0, G_OPTION_ARG_INT, &port, "Port, 0 for any free one", "PORT"},
@@ -98,6 +99,8 @@ int main(int argc, char *argv[])
         {"bitrate", 0, 0, G_OPTION_ARG_INT, &bitrate, "Bit rate in kbit/s", "KBPS"},
         {"pattern", 0, 0, G_OPTION_ARG_STRING, &pattern, "videotestsrc pattern, moving-zone-plate or sliding-page", "NAME"},
         {"stamp", 0, 0, G_OPTION_ARG_NONE, &stamp, "Stamp a picture counter and the clock into each picture", NULL},
+        {"prepare", 0, 0, G_OPTION_ARG_NONE, &prepare, "Only fill GStreamer's plugin registry (GST_REGISTRY) and end",
+         NULL},
         {NULL, 0, 0, 0, NULL, NULL, NULL}};
     GError *error = NULL;
     GOptionContext *context = g_option_context_new("- RTSP test peer");
@@ -107,6 +110,9 @@ int main(int argc, char *argv[])
         fprintf(stderr, "%s\n", error->message);
         return 2;
     }
+    /* GStreamer has scanned its plugins and written the registry while it was initialised. */
+    if (prepare)
+        return 0;
     if (strncmp(address, "127.", 4) != 0 && strcmp(address, "::1") != 0) {
         fprintf(stderr, "refusing to listen outside loopback: %s\n", address);
         return 2;

@@ -7,6 +7,7 @@
 #include "provisioning/APCamConstants.h"
 #include "provisioning/APCommandPackets.h"
 #include "provisioning/WpaSupplicantConfig.h"
+#include "support/CaseName.h"
 
 namespace {
 QByteArray hex(const char* text)
@@ -107,7 +108,8 @@ TEST_P(WpaWritePadding, LengthCountsTheTextAndPaddingFillsTheWord)
 
 INSTANTIATE_TEST_SUITE_P(OpenNetworks, WpaWritePadding,
                          ::testing::Values(WpaWriteCase{"abc", 123, 1}, WpaWriteCase{"abcd", 124, 4},
-                                           WpaWriteCase{"abcdef", 126, 2}));
+                                           WpaWriteCase{"abcdef", 126, 2}),
+                         CaseName::by([](const WpaWriteCase& c) { return c.name; }));
 
 TEST(WpaSupplicantText, OpenAndSecuredNetworksAreWrittenLineForLine)
 {

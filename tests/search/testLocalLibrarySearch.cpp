@@ -1,4 +1,5 @@
 #include "search/LocalLibrarySearch.h"
+#include "support/CaseName.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,8 @@ TEST_P(Fold, MatchesLetterCaseAndAccentsAside)
 INSTANTIATE_TEST_SUITE_P(Names, Fold, ::testing::Values(
     FoldCase{"Lessons", "les", true}, FoldCase{"Lessons", "lés", true}, FoldCase{"Lessons", "LES", true},
     FoldCase{"Élève.png", "eleve", true}, FoldCase{"Rules.txt", "les", true},
-    FoldCase{"Lens.png", "les", false}));
+    FoldCase{"Lens.png", "les", false}),
+                         CaseName::by([](const FoldCase& c) { return std::string(c.name) + " " + c.text; }));
 
 TEST(LocalLibrarySearch, SkipsHiddenEntriesAndEverythingBelowAHiddenFolderAndDoesNotFollowLinks)
 {

@@ -62,7 +62,3 @@ QString TestEnvironment::sourceDir()
     return env.isEmpty() ? QStringLiteral(VELMO_SOURCE_DIR_DEFAULT) : env;
 }
 
-QString TestEnvironment::sharedDir()
-{
-    return QDir(sourceDir()).absoluteFilePath(QStringLiteral("../shared"));
-}

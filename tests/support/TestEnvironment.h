@@ -10,10 +10,9 @@
 namespace TestEnvironment {
 void setUpProcess();
 QString home();
-// Waits, processing events, until pred holds or timeoutMs passes; returns pred's last value.
-bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+// Waits, processing events, until pred holds or timeoutMs passes; returns pred's last value. The default is
+// generous: it only bounds how long a failing wait takes, and a machine with twice its cores busy is slow.
+bool waitFor(const std::function<bool()>& pred, int timeoutMs = 20000);
 // The source tree, for fixtures.
 QString sourceDir();
-// ../shared next to the checkout: vision models and test images.
-QString sharedDir();
 }

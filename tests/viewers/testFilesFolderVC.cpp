@@ -5,6 +5,7 @@
 #include "store/FilesManagedObject.h"
 #include "widgets/BottomBarView.h"
 #include "widgets/Toast/ToastView.h"
+#include "support/CaseName.h"
 
 #include <QFileInfo>
 
@@ -170,7 +171,11 @@ TEST_P(UploadControls, FollowTheUploadNotification)
 }
 INSTANTIATE_TEST_SUITE_P(Objects, UploadControls,
                          ::testing::Values(ControlsCase{1, true}, ControlsCase{0, false}, ControlsCase{QVariant(), false},
-                                           ControlsCase{QStringLiteral("1"), false}));
+                                           ControlsCase{QStringLiteral("1"), false}),
+                         CaseName::by([](const ControlsCase& c) {
+                             return c.object.isValid() ? QString::fromLatin1(c.object.typeName()) + u' ' + c.object.toString()
+                                                       : QStringLiteral("none");
+                         }));
 
 TEST_F(LocalFolderView, DroppingOnAFolderMovesTheEntryAndDroppingOnAFileIsRefused)
 {

@@ -1,6 +1,7 @@
 #include "vision/HedCropLayer.h"
 
 #include "VisionFixtures.h"
+#include "support/CaseName.h"
 
 #include <QTemporaryDir>
 
@@ -42,7 +43,8 @@ TEST_P(CentreCrop, TakesTheMiddleWithAnyOddRowAtTheBottomRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CentreCrop,
-                         ::testing::Values(CropCase{302, 1}, CropCase{303, 1}, CropCase{300, 0}));
+                         ::testing::Values(CropCase{302, 1}, CropCase{303, 1}, CropCase{300, 0}),
+                         CaseName::by([](const CropCase& c) { return std::to_string(c.inputSize); }));
 
 TEST(HedCropLayer, ShapesItsOutputFromBothInputs)
 {

@@ -86,6 +86,8 @@ TEST_F(LoaderViewTest, ShowThenHideFromTheSameCallerRunInOrderAndTheOverlayRemov
 
 TEST_F(LoaderViewTest, ShowRightAfterADelayedHidePutsUpASecondOverlayWhileTheFirstLingers)
 {
+    // The whole half second of the delay: the steps below must fit in it on a busy machine too.
+    Timing::setScale(1.0);
     LoaderView::shared().showLoader(&view, "First");
     drainEvents();
     QPointer<ProgressHUD> first = LoaderView::shared().progressHUD();
@@ -99,7 +101,7 @@ TEST_F(LoaderViewTest, ShowRightAfterADelayedHidePutsUpASecondOverlayWhileTheFir
     EXPECT_NE(LoaderView::shared().progressHUD(), first.data());
     ASSERT_FALSE(first.isNull());
     EXPECT_TRUE(first->isVisible()) << "the first stays for the rest of its 0.5 s";
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return first.isNull(); }, 2000));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return first.isNull(); }, 10000));
     EXPECT_NE(LoaderView::shared().progressHUD(), nullptr) << "the second is independent";
 }
 

@@ -2,6 +2,7 @@
 #include "LogRecorder.h"
 
 #include "camera/usb/USBDeviceControl.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Families, UnitAddress, ::testing::Values(
     IndexCase{0x0820, "nil", "512", 0x0400},
     IndexCase{0x2601, "nil", "512", 0x0200},
     IndexCase{0x1001, "nil", "512", 0x0300},
-    IndexCase{0x1005, "nil", "Profile", 0x0000}));
+    IndexCase{0x1005, "nil", "Profile", 0x0000}),
+                         CaseName::Printed{});
 
 TEST(ControlNames, FixLengthAndAutoExposureByte)
 {
@@ -145,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Encodings, SetCommand, ::testing::Values(
     SetCase{0x0811, "Exposure", 300, setCur(0x0400, 0x0102, bytes({0x2C, 0x01, 0x00, 0x00}))},
     SetCase{0x1001, "Frequency", 2, setCur(0x0500, 0x0300, bytes({0x02}))},
     SetCase{0x0818, "Contrast", 65537, setCur(0x0300, 0x0200, bytes({0x01, 0x00}))},
-    SetCase{0x0818, "Hue", 7, setCur(0x0000, 0x0200, QByteArray())}));
+    SetCase{0x0818, "Hue", 7, setCur(0x0000, 0x0200, QByteArray())}),
+                         CaseName::Printed{});
 
 TEST(StandardControls, ReadsUseTheControlLengthInTheirBuffers)
 {
@@ -251,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(Words, CommandWrite, ::testing::Values(
     WordCase{0x0818, [](USBDeviceControl& c) { c.setExposure(256); }, 0x0400, 0x0, "setExposure success"},
     WordCase{0x0818, [](USBDeviceControl& c) { c.setExposure(-1); }, 0x0400, 0x0, "setExposure success"},
     WordCase{0x0818, [](USBDeviceControl& c) { c.setExposureAuto(true); }, 0x0400, 0xB2, "setExposureAuto success"},
-    WordCase{0x0810, [](USBDeviceControl& c) { c.setExposureAuto(false); }, 0x0402, 0x01B2, "setExposureAuto success"}));
+    WordCase{0x0810, [](USBDeviceControl& c) { c.setExposureAuto(false); }, 0x0402, 0x01B2, "setExposureAuto success"}),
+                         CaseName::Printed{});
 
 TEST(VendorCommands, FailedWriteIsLoggedNotRaised)
 {
@@ -301,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Queries, QueryPair, ::testing::Values(
     QueryCase{0x0810, "nil", [](USBDeviceControl& c) { return c.getNetworkInterface(); }, 0xE6, 4, 0x0400},
     QueryCase{0x1004, "nil", [](USBDeviceControl& c) { return c.getProtocolVersion(); }, 0x50, 4, 0x0400},
     QueryCase{0x1001, "nil", [](USBDeviceControl& c) { return c.getUVCEXTQueryStatus(0x47); }, 0x47, 4, 0x0300},
-    QueryCase{0x2601, "nil", [](USBDeviceControl& c) { return c.getUVCEXTQueryStatus(0x75); }, 0x75, 4, 0x0200}));
+    QueryCase{0x2601, "nil", [](USBDeviceControl& c) { return c.getUVCEXTQueryStatus(0x75); }, 0x75, 4, 0x0200}),
+                         CaseName::Printed{});
 
 TEST(VendorQueries, FailedWriteIsLoggedAndTheReadStillRuns)
 {
@@ -450,7 +455,8 @@ INSTANTIATE_TEST_SUITE_P(Families, FirmwareVersion, ::testing::Values(
                  {get(kGetLen, 0x0300, 0x0300, 2), get(kGetCur, 0x0300, 0x0300, 6)}, "9.7.0.266"},
     FirmwareCase{0x1010, bytes({0x00, 0x05, 0x00, 0x0C, 0x02, 0x01}),
                  {setCur(0x0600, 0x0900, QByteArray(6, '\0')), get(kGetCur, 0x0600, 0x0900, 6)}, "1.2.0012.05"},
-    FirmwareCase{0x1001, bytes({0x01}), {}, ""}));
+    FirmwareCase{0x1001, bytes({0x01}), {}, ""}),
+                         CaseName::Printed{});
 
 TEST(FirmwareVersionFailures, WriteFailureIsLoggedReadFailureRaised)
 {
@@ -497,7 +503,8 @@ INSTANTIATE_TEST_SUITE_P(Families, ManualFocus, ::testing::Values(
                      setCur(0x0200, 0x0400, bytes({0x0B, 0x78, 0x36, 0x04, 0x0A, 0x00})), get(kGetCur, 0x0200, 0x0400, 6)}},
     ManualFocusCase{0x1001, 70000,
                     {setCur(0x0200, 0x0400, bytes({0x0B, 0x78, 0x36, 0x03, 0x00, 0x00})), get(kGetCur, 0x0200, 0x0400, 6),
-                     setCur(0x0200, 0x0400, bytes({0x0B, 0x78, 0x36, 0x04, 0x00, 0x00})), get(kGetCur, 0x0200, 0x0400, 6)}}));
+                     setCur(0x0200, 0x0400, bytes({0x0B, 0x78, 0x36, 0x04, 0x00, 0x00})), get(kGetCur, 0x0200, 0x0400, 6)}}),
+                         CaseName::Printed{});
 
 TEST(ManualFocusLog, EveryStepOfTheSensorSequenceRunsAndReports)
 {

@@ -6,6 +6,7 @@
 #include "camera/usb/UVCUtils.h"
 
 #include "core/InstallSettings.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Families, CameraNaming, ::testing::Values(
     NamingCase{0x2601, "Visualiser", "Visualiser", "Visualiser"},
     NamingCase{0x1003, "QORXVIEW whatever", "QorxView Tk3", "QorxView Tk3"},
     NamingCase{0x0812, "Camera", "QorxView Tk7-8M", "QorxView Tk7-8M"},
-    NamingCase{0x1002, "Camera", "", ""}));
+    NamingCase{0x1002, "Camera", "", ""}),
+                         CaseName::Printed{});
 
 TEST(CameraNamingSetting, VariantSpellingComesFromTheInstallation)
 {

@@ -2,6 +2,7 @@
 
 #include "camera/usb/linux/UVCDescriptors.h"
 #include "camera/usb/linux/V4L2UVCTransport.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -320,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ExposureMode, ::testing::Values(
     ExposureModeCase{0x08, V4L2_EXPOSURE_APERTURE_PRIORITY, false},
     ExposureModeCase{0x00, V4L2_EXPOSURE_MANUAL, true},
     ExposureModeCase{0x0A, V4L2_EXPOSURE_AUTO, true},
-    ExposureModeCase{0x40, V4L2_EXPOSURE_MANUAL, true}));
+    ExposureModeCase{0x40, V4L2_EXPOSURE_MANUAL, true}),
+                         CaseName::Printed{});
 
 TEST_F(Transport, ExposureModeReadsBackAsTheBitmap)
 {

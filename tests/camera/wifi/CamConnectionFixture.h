@@ -57,7 +57,9 @@ protected:
 
     void SetUp() override
     {
-        Timing::setScale(0.02);
+        // A fifth of the real intervals: the shortest guard (the passcode check's) stays a second, which a busy
+        // machine keeps; the alive tick comes every 0.4 s.
+        Timing::setScale(0.2);
         SecretStore::setShared(&store);
         CamConstants::resetModuleValues();
         ASSERT_TRUE(sim.start());

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -48,7 +49,9 @@ public:
             return;
 
         m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, connectionName()));
-        for (int i = 0; i < 100 && !ready(); ++i)
+        // Python and dbusmock take seconds to start on a busy machine.
+        const QDeadlineTimer deadline(30000);
+        while (!ready() && !deadline.hasExpired())
             QThread::msleep(50);
     }
 

@@ -13,6 +13,7 @@
 #include "core/Paths.h"
 #include "core/Singleton.h"
 #include "core/StringPropertyList.h"
+#include "support/CaseName.h"
 
 using TestEnvironment::waitFor;
 
@@ -303,4 +304,5 @@ TEST_P(ShortPasscodeLogs, LeaveNeitherThePasscodeNorAMask)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Passcodes, ShortPasscodeLogs, ::testing::Values("0000", "1000", "2147"));
+INSTANTIATE_TEST_SUITE_P(Passcodes, ShortPasscodeLogs, ::testing::Values("0000", "1000", "2147"),
+                         CaseName::Printed{});

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -19,6 +20,25 @@ const QSet<quint32> kPolling{0x80000411, 0x8000040E, 0x80000416, 0x80000417, 0x8
 struct AlertRecorder : CameraAlertPresenter {
     void showWarningAlert(const QString& title, const QString& message) override { alerts << title + " / " + message; }
     QStringList alerts;
+};
+
+// A socket that notes when each write reaches it and what it carried.
+class StampingSocket : public QTcpSocket {
+public:
+    StampingSocket() { m_clock.start(); }
+    QList<qint64> stampsNs;
+    QList<QByteArray> writes;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        stampsNs << m_clock.nsecsElapsed();
+        writes << QByteArray(data, size);
+        return QTcpSocket::writeData(data, size);
+    }
+
+private:
+    QElapsedTimer m_clock;
 };
 }
 
@@ -73,10 +93,38 @@ TEST_F(CamConnectionTest, AcceptedPasscodeAsksForTheListAndSettingsThenAnnounces
 
 TEST_F(CamConnectionTest, RepliesSplitIntoSmallPiecesStillComplete)
 {
+    // The simulator writes each piece and waits until it left, on the thread the connection runs on: a reply takes
+    // many times longer than the shrunk guards would allow on a busy machine, so the connection keeps its own.
+    Timing::setScale(1.0);
     sim.setReplyChunkSize(5);
-    connectAccepted();
-    ASSERT_TRUE(waitFor([&] { return connection->connectedCamResolutions.size() == 3; }));
+    sim.state().passcode = QStringLiteral("8642");
+    storePasscode(QStringLiteral("8642"));
+    connect();
+    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return connection->connectedCamResolutions.size() == 3; }, 20000));
     EXPECT_EQ(connection->connectedCamResolution, QStringLiteral("1920x1080"));
+    EXPECT_FALSE(main.has(QStringLiteral("hideLoader")));
+}
+
+// A camera may read one packet per segment: the queue hands the socket one packet at a time, each at least the
+// spacing after the one before, also for the burst of queries that follows the acceptance.
+TEST_F(CamConnectionTest, CommandsLeaveOnePacketAtATimeSpacedByTheQueue)
+{
+    auto* socket = new StampingSocket;
+    socket->setParent(connection.get());
+    connection->setSocket(socket);
+    connectAccepted();
+    ASSERT_TRUE(waitFor([&] { return socket->writes.size() >= 9; }));
+    const QList<qint64> stamps = socket->stampsNs;
+    const QList<QByteArray> writes = socket->writes;
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        QByteArray bytes = writes[i];
+        const auto packet = SimPacket::take(bytes);
+        EXPECT_TRUE(packet && packet->raw == writes[i]) << "write " << i << " holds one whole packet";
+    }
+    for (qsizetype i = 1; i < stamps.size(); ++i)
+        EXPECT_GE(stamps[i] - stamps[i - 1], CamSocketConnection::kPacketSpacingMs * 1000000LL)
+            << "write " << i << " followed the one before too soon";
 }
 
 TEST_F(CamConnectionTest, WrongPasscodeKeepsTheConnectionOpenQuietUntilTheRetry)

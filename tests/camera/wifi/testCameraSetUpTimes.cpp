@@ -4,6 +4,7 @@
 
 #include "camera/wifi/CameraSetUpTimes.h"
 #include "core/Preferences.h"
+#include "support/CaseName.h"
 
 #include <QTemporaryDir>
 
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, MacAddresses,
                                            MacCase{"LoginType", nullptr}, MacCase{"", nullptr},
                                            MacCase{"A0B1C2D3E4F", nullptr}, MacCase{"A0B1C2D3E4F5A6", nullptr},
                                            MacCase{"A0B1C2D3E4FG", nullptr}, MacCase{"A0/B1/C2/D3/E4/F5", nullptr},
-                                           MacCase{"A0B1C2D3E4F5\n", nullptr}, MacCase{"A0--B1C2D3E4F5", nullptr}));
+                                           MacCase{"A0B1C2D3E4F5\n", nullptr}, MacCase{"A0--B1C2D3E4F5", nullptr}),
+                         CaseName::by([](const MacCase& c) { return c.text; }));
 
 class SetUpTimes : public ::testing::Test {
 protected:

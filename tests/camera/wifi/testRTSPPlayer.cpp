@@ -14,6 +14,7 @@
 #include "peers/FrameStamp.h"
 #include "peers/RtspTestServer.h"
 #include "support/TestEnvironment.h"
+#include "support/CaseName.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +25,10 @@
 #include <vector>
 
 namespace {
+
+// How long a test waits for pictures or a state before it fails: it bounds only a failing test's wait, and the
+// sanitizer's slowdown on a busy machine makes a stream start in tens of seconds.
+constexpr int kWaitMs = 60000;
 
 struct FrameCollector : RTSPPlayDelegate {
     void didReceiveRTSPBuffer(const QImage& image) override
@@ -117,7 +122,7 @@ protected:
         ASSERT_TRUE(player.initialCodec(url, true));
         player.setBufferDelegate(&collector);
         player.playVideo();
-        ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.count >= count; }, 15000));
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.count >= count; }, kWaitMs));
     }
 };
 
@@ -180,7 +185,7 @@ TEST_F(RTSPPlayerTest, ImagesKeptByTheReceiverNeverChange)
     const QImage snapshot = kept.copy();
     // Far more pictures than the pool holds pass through it meanwhile.
     const int target = collector.count + 20;
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.count >= target; }, 10000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.count >= target; }, kWaitMs));
     EXPECT_EQ(kept, snapshot);
     EXPECT_NE(collector.images.back(), snapshot) << "the ball pattern moves, so later pictures differ";
 }
@@ -204,7 +209,7 @@ void playStamped(RTSPPlayer& player, StampCollector& collector, const RtspTestSe
     ASSERT_TRUE(player.initialCodec(server.url(), true));
     player.setBufferDelegate(&collector);
     player.playVideo();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.counters.size() >= count; }, 15000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.counters.size() >= count; }, kWaitMs));
 }
 
 RtspTestServer::Options stampedOptions()
@@ -240,7 +245,7 @@ TEST_F(RTSPPlayerTest, AReceiverThatFallsBehindGetsTheNewestPictureNotABacklog)
     // Each stall spans about fifteen pictures of the 30 per second source.
     collector.stallMs = 500;
     const size_t from = collector.counters.size();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.counters.size() >= from + 5; }, 15000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return collector.counters.size() >= from + 5; }, kWaitMs));
     for (size_t i = from + 1; i < collector.counters.size(); ++i)
         EXPECT_GE(collector.counters[i], collector.counters[i - 1] + 3)
             << "picture " << i << " came from a queue of stale ones";
@@ -272,7 +277,7 @@ TEST_F(RTSPPlayerTest, PicturesComeAtTheSizeTheReceiverDrawsThemWithTheStreamsLo
     // The wish reaches the conversion with the next hand-on; the pictures after it are a quarter of the stream's
     // pixels, still read as the whole stream, and the stamp in them still reads.
     const size_t stampsBefore = receiver.counters.size();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return receiver.sizes.size() >= 12; }, 10000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return receiver.sizes.size() >= 12; }, kWaitMs));
     EXPECT_EQ(receiver.sizes.back(), QSize(320, 180));
     EXPECT_EQ(receiver.logicalSizes.back(), QSizeF(640, 360));
     EXPECT_GT(receiver.counters.size(), stampsBefore);
@@ -280,7 +285,7 @@ TEST_F(RTSPPlayerTest, PicturesComeAtTheSizeTheReceiverDrawsThemWithTheStreamsLo
     // A tile zoomed in asks for more than the stream has: it gets the stream's own pixels.
     receiver.wanted = QSize(1280, 720);
     const size_t from = receiver.sizes.size();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return receiver.sizes.size() >= from + 4; }, 10000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return receiver.sizes.size() >= from + 4; }, kWaitMs));
     EXPECT_EQ(receiver.sizes.back(), QSize(640, 360));
     EXPECT_EQ(receiver.logicalSizes.back(), QSizeF(640, 360));
 }
@@ -303,7 +308,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureSizeCase{{1920, 1080}, {1000, 300}, {532, 299}},      // taller: height rules
                       PictureSizeCase{{1920, 1080}, {3840, 2160}, {1920, 1080}},   // never above the stream
                       PictureSizeCase{{1920, 1080}, {1, 1}, {2, 1}},               // a tile collapsing to nothing
-                      PictureSizeCase{{3840, 2160}, {1080, 1920}, {1080, 608}}));  // a portrait tile, 4K stream
+                      PictureSizeCase{{3840, 2160}, {1080, 1920}, {1080, 608}}), // a portrait tile, 4K stream
+    CaseName::by([](const PictureSizeCase& c) {
+        const QString wish = c.wanted.isValid() ? QStringLiteral("%1x%2").arg(c.wanted.width()).arg(c.wanted.height())
+                                                : QStringLiteral("none");
+        return QStringLiteral("%1x%2 wish %3").arg(c.stream.width()).arg(c.stream.height()).arg(wish);
+    }));
 
 // Checks each picture of the size it asked for as it arrives, and keeps it, so every picture is converted into an
 // image of its own.
@@ -362,7 +372,7 @@ TEST_F(RTSPPlayerTest, EveryPixelOfEveryConvertedSizeIsWrittenAndNoneOutsideTheP
             receiver.wanted = wish;
             receiver.matching = 0;
             const QSize size = PictureSizeWish::pictureSizeFor(c.stream, wish);
-            EXPECT_TRUE(TestEnvironment::waitFor([&] { return receiver.matching >= 4; }, 15000))
+            EXPECT_TRUE(TestEnvironment::waitFor([&] { return receiver.matching >= 4; }, kWaitMs))
                 << "no pictures of " << size.width() << "x" << size.height();
         }
         player.stopVideo();
@@ -392,7 +402,7 @@ TEST_F(RTSPPlayerTest, PicturesThatWaitedWhileTheStreamWasOpenButNotPlayingAreNe
     TestEnvironment::waitFor([] { return false; }, 2000);
     const quint32 playedAtMs = FrameStamp::nowMs();
     player.playVideo();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return firstMadeMs.has_value(); }, 15000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return firstMadeMs.has_value(); }, kWaitMs));
     // The first picture shown was made around the start, not at the front of the pile (two seconds old).
     EXPECT_GT(static_cast<qint32>(*firstMadeMs - playedAtMs), -1000)
         << "the first picture was made " << static_cast<qint32>(playedAtMs - *firstMadeMs) << " ms before playback";
@@ -412,7 +422,7 @@ TEST_F(RTSPPlayerTest, OpensOffTheCallersThreadAndAnswersOnTheMainThread)
     });
     EXPECT_FALSE(answer.has_value()) << "the opening ran on the caller's thread";
     EXPECT_TRUE(player.isOpening());
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return answer.has_value(); }, 10000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return answer.has_value(); }, kWaitMs));
     EXPECT_TRUE(*answer);
     EXPECT_TRUE(answeredOnMain);
     EXPECT_TRUE(player.isOpened());
@@ -423,7 +433,7 @@ TEST_F(RTSPPlayerTest, OpensOffTheCallersThreadAndAnswersOnTheMainThread)
     std::optional<bool> failed;
     other.initialCodec(QStringLiteral("rtsp://127.0.0.1:%1/other").arg(server.port()), true,
                        [&](bool opened) { failed = opened; });
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return failed.has_value(); }, 10000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return failed.has_value(); }, kWaitMs));
     EXPECT_FALSE(*failed);
     EXPECT_FALSE(other.isOpened());
 }
@@ -455,7 +465,7 @@ TEST_F(RTSPPlayerTest, AStoppedServerRaisesTheReconnectRequestAndAReopenBringsPi
     EXPECT_FALSE(player.getReconncetStatus());
 
     server.stop();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return player.getReconncetStatus(); }, 10000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return player.getReconncetStatus(); }, kWaitMs));
 
     RtspTestServer::Options again = serverOptions(320, 240, "smpte");
     again.port = server.port();
@@ -464,11 +474,11 @@ TEST_F(RTSPPlayerTest, AStoppedServerRaisesTheReconnectRequestAndAReopenBringsPi
     player.stopVideo();
     EXPECT_FALSE(player.getReconncetStatus());
     player.uninitialWithVideo();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !player.isOpened(); }, 5000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return !player.isOpened(); }, kWaitMs));
     const int before = collector.count;
     ASSERT_TRUE(player.initialCodec(restarted.url(), true));
     player.playVideo();
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return collector.count >= before + 5; }, 10000));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return collector.count >= before + 5; }, kWaitMs));
     EXPECT_FALSE(player.getReconncetStatus());
 }
 
@@ -489,7 +499,7 @@ TEST_F(RTSPPlayerTest, TeardownDuringABlockedReadReturnsAndCompletesOnTheDecodeT
     player.uninitialWithVideo();
     EXPECT_FALSE(player.getUninitialStatusIsNormal());
     player.uninitialWithVideo(); // a second request while pending only logs
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !player.isOpened(); }, 5000));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !player.isOpened(); }, kWaitMs));
 }
 
 TEST_F(RTSPPlayerTest, DestroyingAPlayingPlayerBlockedInAReadReturns)
@@ -507,7 +517,7 @@ TEST_F(RTSPPlayerTest, DestroyingAPlayingPlayerBlockedInAReadReturns)
     const int before = collector.count;
     player.reset();
     // Returned, and let go of the camera's connection rather than leaving it to a thread still blocked in it.
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return proxy.openClients() == 0; }, 5000));
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return proxy.openClients() == 0; }, kWaitMs));
     EXPECT_EQ(collector.count, before);
 }
 

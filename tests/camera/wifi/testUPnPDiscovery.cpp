@@ -108,6 +108,8 @@ TEST_F(DiscoveryTest, ReportsTheCameraThatAnswersTheSearch)
 
 TEST_F(DiscoveryTest, KeepsOneRecordPerCameraHoweverOftenItAnswers)
 {
+    // Only the two searches below: the cycle's own search comes 15 s later.
+    Timing::setScale(1.0);
     start();
     gateways = {QStringLiteral("127.0.0.1")};
     discovery->discoverDevices();
@@ -170,7 +172,7 @@ TEST_F(DiscoveryTest, AccessPointCycleRepeatsOnItsOwnSocketUntilTheWizardEnds)
     discovery->discoverDevicesForAPMode();
     EXPECT_NE(discovery->udpSocket, discovery->apUdpSocket);
     ASSERT_TRUE(waitFor([&] { return sim.ssdpSearchCount() >= 4; }));
-    EXPECT_FALSE(recorder.added.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return !recorder.added.isEmpty(); }));
     discovery->stopDiscovery();
     discovery->stopAPModeDiscovery();
     QTest::qWait(50);

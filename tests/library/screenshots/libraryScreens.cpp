@@ -1,10 +1,11 @@
-// Usage: libraryScreens <out.png> [drive] [Folders|Files|Recent|Favorite]. Builds a library folder in a temporary home (pictures linked from the
-// shared test images, a short movie made with the ffmpeg tool, a PDF, folders and a text file), marks a few files
-// as quick access and favourite, shows the Library tab in a window, opens the named page and saves a picture of the
-// window.
+// Usage: libraryScreens <out.png> [drive] [Folders|Files|Recent|Favorite]. Builds a library folder in a temporary
+// home (pictures made on the spot, a short movie made with the ffmpeg tool, a PDF, folders and a text file), marks
+// a few files as quick access and favourite, shows the Library tab in a window, opens the named page and saves a
+// picture of the window.
 #include "library/LibraryVC.h"
 #include "viewers/LibraryViewerPages.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPictures.h"
 
 #include "core/Preferences.h"
 #include "store/FilesManagedObject.h"
@@ -30,15 +31,11 @@ int main(int argc, char** argv)
     QDir().mkpath(root + QStringLiteral("/Lessons"));
     QDir().mkpath(root + QStringLiteral("/Field trip"));
     QDir().mkpath(root + QStringLiteral("/Recording"));
-    QString shared = TestEnvironment::sharedDir();
-    if (!QDir(shared + QStringLiteral("/testdata")).exists())
-        shared = QDir(TestEnvironment::sourceDir()).absoluteFilePath(QStringLiteral("../../shared"));
-    const QString images = shared + QStringLiteral("/testdata/images/set14");
     const QStringList pictures{QStringLiteral("flowers"), QStringLiteral("monarch"), QStringLiteral("comic"),
                                QStringLiteral("pepper"), QStringLiteral("zebra"), QStringLiteral("bridge"),
                                QStringLiteral("baboon")};
-    for (const QString& name : pictures)
-        QFile::link(images + u'/' + name + QStringLiteral(".png"), root + u'/' + name + QStringLiteral(".png"));
+    for (int i = 0; i < pictures.size(); ++i)
+        TestPictures::write(root + u'/' + pictures[i] + QStringLiteral(".png"), QSize(480, 360), i, pictures[i]);
     QProcess::execute(QStringLiteral("ffmpeg"),
                       {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
                        QStringLiteral("lavfi"), QStringLiteral("-i"),

@@ -1,10 +1,10 @@
-// Usage: folderViewScreens <out.png> [picker|viewall]. Builds a library folder in a temporary home (pictures linked from
-// the shared test images, a PDF, a sub-folder and a text file), shows the folder view on it embedded in a window,
-// as the split-screen picker with two files ticked, or the view-all page of its files, and saves a picture of the
-// window.
+// Usage: folderViewScreens <out.png> [picker|viewall]. Builds a library folder in a temporary home (pictures made
+// on the spot, a PDF, a sub-folder and a text file), shows the folder view on it embedded in a window, as the
+// split-screen picker with two files ticked, or the view-all page of its files, and saves a picture of the window.
 #include "viewers/FilesFolderVC.h"
 #include "viewers/ViewallVC.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPictures.h"
 
 #include "library/LibraryItem.h"
 #include "store/GlobalObjects.h"
@@ -28,13 +28,10 @@ int main(int argc, char** argv)
     const QString root = TestEnvironment::home() + QStringLiteral("/Velmo");
     const QString lessons = root + QStringLiteral("/Lessons");
     QDir().mkpath(lessons + QStringLiteral("/Week 2"));
-    QString shared = TestEnvironment::sharedDir();
-    if (!QDir(shared + QStringLiteral("/testdata")).exists())
-        shared = QDir(TestEnvironment::sourceDir()).absoluteFilePath(QStringLiteral("../../shared"));
-    const QString images = shared + QStringLiteral("/testdata/images/set14");
+    int seed = 0;
     for (const char* name : {"flowers", "monarch", "pepper", "zebra", "bridge"})
-        QFile::link(images + u'/' + QLatin1String(name) + QStringLiteral(".png"),
-                    lessons + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+        TestPictures::write(lessons + u'/' + QLatin1String(name) + QStringLiteral(".png"), QSize(480, 360), seed++,
+                            QLatin1String(name));
     {
         QPdfWriter pdf(lessons + QStringLiteral("/Worksheet.pdf"));
         QPainter p(&pdf);

@@ -15,6 +15,7 @@
 #include "store/GlobalObjects.h"
 #include "widgets/Coordinator.h"
 #include "widgets/LoaderView.h"
+#include "support/CaseName.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"http://drive.google.com/", false}, UrlCase{"http://10.0.0.1/", false},
                       UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
                       UrlCase{"data:text/html,hi", false}, UrlCase{"ftp://127.0.0.1/", false}, UrlCase{"", false},
-                      UrlCase{"https:///nohost", false}));
+                      UrlCase{"https:///nohost", false}),
+    CaseName::Printed{});
 
 // The presenter's part: counts the close.
 class Presenter : public QWidget, public WebKitVCDelegate {
@@ -151,8 +153,9 @@ TEST_F(WebViewerTest, ADrivePdfClickedInAFolderViewOpensItsPageInThePrivateWebVi
     EXPECT_EQ(viewer->requestedUrl(), QUrl(sheet.value(QStringLiteral("weblink")).toString()));
     EXPECT_TRUE(viewer->profile()->isOffTheRecord());
     EXPECT_FALSE(viewer->profile()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+    // The web engine's PDF viewer starts a renderer of its own: tens of seconds on a busy machine.
     ASSERT_TRUE(TestEnvironment::waitFor([viewer] { return pageText(viewer).contains(QStringLiteral("Sheet.pdf")); },
-                                         30000));
+                                         90000));
     EXPECT_TRUE(loaderHidden());
 
     // Back closes the sheet, tells the folder view (its grid is the current one again) and re-arms play buttons.
