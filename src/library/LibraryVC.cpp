@@ -492,7 +492,7 @@ void LibraryVC::dismissBottomBar()
 {
     GlobalObjects::shared().uploadDriveDataSource.clear();
     onMain(this, [this] {
-        UploadSelection::clearSelectionFlags(GlobalObjects::shared().selectedCollectionView);
+        UploadSelection::clearSelectionFlags(m_libraryCollectionView);
         m_libraryCollectionView->reloadData();
         removeBottomBar();
     });

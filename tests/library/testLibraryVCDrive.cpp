@@ -394,9 +394,9 @@ TEST_F(LibraryDriveTest, StarringADriveEntryChangesOnlyTheLocalFavourites)
         return out;
     };
     server->clearRequests();
-    library.getDataSourceAndDriveType(board, files, true);
+    library.getDataSourceAndDriveType(board, files, true, library.files[board]);
     EXPECT_EQ(starredRows(), QStringList{boardID});
-    library.getDataSourceAndDriveType(board, files, false);
+    library.getDataSourceAndDriveType(board, files, false, library.files[board]);
     EXPECT_TRUE(starredRows().isEmpty());
     // The Drive file's own star is never touched.
     TestEnvironment::waitFor([] { return false; }, 100);
