@@ -4,6 +4,7 @@
 #include "WebKitVCDelegate.h"
 
 #include "cloud/GoogleAPIDelegate.h"
+#include "library/CurrentDriveRequest.h"
 #include "library/LibraryCollectionView.h"
 #include "library/ScreenObservers.h"
 #include "library/LibraryCollectionViewDragDelegate.h"
@@ -214,6 +215,8 @@ private:
     int m_pendingLoads = 0;
     // Listings answered for a folder the view has left are dropped.
     quint64 m_listingGeneration = 0;
+    // The Drive folder listing under way; its end takes its part of the loader away.
+    CurrentDriveRequest m_driveListing{this, [this] { endLoad(); }};
     SelectionBarPlacement* m_bottomBarPlacement = nullptr;
     std::unique_ptr<DataProvider> m_dataProvider;
 };

@@ -66,6 +66,29 @@ TEST_F(DriveFolderView, BrowsesAIntoBIntoCAndBackOutThenClosesAtTheFirstFolder)
     EXPECT_EQ(opener.selectedCollectionViewCalls, 1);
 }
 
+// Back is pressed while B is still being listed; B's answer lands after A's listing and must not show under A.
+TEST_F(DriveFolderView, AnAnswerForAFolderLeftByBackIsDropped)
+{
+    QPointer<FilesFolderVC> view = openEmbedded([this](FilesFolderVC* v) {
+        v->folderDataSource = driveFolder(QStringLiteral("A"), a);
+        v->googleDriveFolderPath.append(v->folderDataSource);
+    });
+    ASSERT_TRUE(waitForNames(view, (QStringList{"B", "inA.png", "Sheet.pdf"})));
+    const auto hold = holdFirstListing(*server, [this](const QString& q) { return q.contains(b); }, [&view] {
+        view->backbtn()->click();
+        TestEnvironment::waitFor([&view] {
+            return view->headerTitle()->text() == QLatin1String("A")
+                && names(view) == QStringList({"B", "inA.png", "Sheet.pdf"}) && !view->isLoading();
+        }, 8000);
+    });
+    open(view, QStringLiteral("B"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&hold] { return hold->held; }, 8000));
+    TestEnvironment::waitFor([] { return false; }, 600);
+    EXPECT_EQ(view->headerTitle()->text(), QStringLiteral("A"));
+    EXPECT_EQ(names(view), (QStringList{"B", "inA.png", "Sheet.pdf"}));
+    EXPECT_FALSE(view->isLoading());
+}
+
 TEST_F(DriveFolderView, AFileDroppedOnAFolderMovesThereOnceTheDriveConfirms)
 {
     QPointer<FilesFolderVC> view = openEmbedded([this](FilesFolderVC* v) {
