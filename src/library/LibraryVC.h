@@ -298,6 +298,8 @@ private:
     void loadFoldersOrFilesPage(bool foldersPage);
     void finishFoldersOrFilesPage(bool foldersPage);
     void closingStep();
+    // The move button and its label: "Cancel" while move mode is on, "Move" otherwise.
+    void showMoveMode(bool on);
     void clearItemSelection();
     // The edited entry leaves every list of the tab that holds it, the renamed one taking its place; a local entry
     // that is still on disk (the edit failed, or moved it where it was) stays.

@@ -137,7 +137,7 @@ void LibraryVC::showPageDisplay(const QString& title)
     NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
     LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
     GlobalObjects::shared().moveFilesFolder = false;
-    m_moveLbl->setText(LibraryTexts::localized("Move"));
+    showMoveMode(false);
     m_libraryLbl->setText(title);
 }
 
@@ -452,13 +452,18 @@ void LibraryVC::moveBtnAction()
     auto& shared = GlobalObjects::shared();
     if (shared.moveFilesFolder) {
         shared.moveFilesFolder = false;
-        m_moveLbl->setText(LibraryTexts::localized("Move"));
+        showMoveMode(false);
         VLOG_DEBUG(QStringLiteral("Move disabled"));
     } else {
         VLOG_DEBUG(QStringLiteral("Move Enabled"));
         shared.moveFilesFolder = true;
-        m_moveLbl->setText(LibraryTexts::localized("Cancel"));
+        showMoveMode(true);
     }
+}
+
+void LibraryVC::showMoveMode(bool on)
+{
+    m_moveLbl->setText(LibraryTexts::localized(on ? "Cancel" : "Move"));
     m_moveBtn->setText(m_moveLbl->text());
 }
 

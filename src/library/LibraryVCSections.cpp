@@ -188,7 +188,7 @@ void LibraryVC::folderViewAllBtnClicked()
     auto& shared = GlobalObjects::shared();
     shared.viewallBtnTappedForFileOrFolder = QStringLiteral("Folder");
     shared.moveFilesFolder = false;
-    m_moveLbl->setText(LibraryTexts::localized("Move"));
+    showMoveMode(false);
     showViewAll(LibraryTexts::localized("Folders"), folders, m_foldersBtn);
 }
 
@@ -198,7 +198,7 @@ void LibraryVC::filesViewAllBtnClicked()
     auto& shared = GlobalObjects::shared();
     shared.viewallBtnTappedForFileOrFolder = QStringLiteral("File");
     shared.moveFilesFolder = false;
-    m_moveLbl->setText(LibraryTexts::localized("Move"));
+    showMoveMode(false);
     showViewAll(LibraryTexts::localized("Files"), files, m_filesBtn);
 }
 

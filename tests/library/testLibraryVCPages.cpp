@@ -239,17 +239,20 @@ TEST_F(LibraryPagesTest, TheDriveButtonOpensTheDrivePopoverWhoseChoiceSwitchesTh
 TEST_F(LibraryPagesTest, MoveModeSwitchesWithItsButton)
 {
     LibraryVC& library = open();
-    library.moveBtnAction();
+    ASSERT_TRUE(library.moveBtn()->isVisible());
+    library.moveBtn()->click();
     EXPECT_TRUE(GlobalObjects::shared().moveFilesFolder);
     EXPECT_EQ(library.moveLbl()->text(), QStringLiteral("Cancel"));
-    library.moveBtnAction();
+    EXPECT_EQ(library.moveBtn()->text(), QStringLiteral("Cancel"));
+    library.moveBtn()->click();
     EXPECT_FALSE(GlobalObjects::shared().moveFilesFolder);
-    EXPECT_EQ(library.moveLbl()->text(), QStringLiteral("Move"));
+    EXPECT_EQ(library.moveBtn()->text(), QStringLiteral("Move"));
     // A page resets it.
-    library.moveBtnAction();
+    library.moveBtn()->click();
     library.filesBtn()->click();
     ASSERT_TRUE(waitForPage(3));
     EXPECT_FALSE(GlobalObjects::shared().moveFilesFolder);
+    EXPECT_EQ(library.moveBtn()->text(), QStringLiteral("Move"));
 }
 
 TEST_F(LibraryPagesTest, EditsStartedInTheTabCorrectItsListsAndOthersLeaveThemAlone)
