@@ -70,6 +70,12 @@ QUrl CloudSettings::developerConsole()
     return QUrl(setting("google/developerConsole", "https://console.cloud.google.com/apis/credentials"));
 }
 
+QString CloudSettings::appFolderName()
+{
+    const QString name = setting("google/appFolderName", "Velmo").trimmed();
+    return name.isEmpty() ? QStringLiteral("Velmo") : name;
+}
+
 QString CloudSettings::youTubePrivacyStatus()
 {
     const QString status = setting("youtube/privacyStatus", "private");

@@ -21,6 +21,8 @@ public:
     static QUrl driveUpload();
     static QUrl youTubeUpload();
     static QUrl developerConsole();
+    // The name of the application's folder on the user's Drive ("Velmo").
+    static QString appFolderName();
     // "private", "unlisted" or "public"; anything else reads as "private".
     static QString youTubePrivacyStatus();
     // How long a sign-in waits for the browser before it counts as abandoned.

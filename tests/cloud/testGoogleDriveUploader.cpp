@@ -80,7 +80,7 @@ TEST_P(ManualRuns, CountSuccessesThenReportTheRunOnce)
 {
     const RunCase& c = GetParam();
     if (!c.alreadyOnDrive.isEmpty()) {
-        const QString appFolder = server->addFolder(QStringLiteral("Qorx"));
+        const QString appFolder = server->addFolder(QStringLiteral("Velmo"));
         FakeGoogleServer::File existing;
         existing.name = c.alreadyOnDrive;
         existing.mimeType = QStringLiteral("image/png");
@@ -95,7 +95,7 @@ TEST_P(ManualRuns, CountSuccessesThenReportTheRunOnce)
     TestEnvironment::waitFor([] { return false; }, 200);
     EXPECT_EQ(log.events, c.expected);
     EXPECT_TRUE(GlobalObjects::shared().isUploadStarted);
-    EXPECT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
+    EXPECT_EQ(server->filesNamed(QStringLiteral("Velmo")).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

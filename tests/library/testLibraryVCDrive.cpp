@@ -127,7 +127,7 @@ TEST_F(LibraryDriveTest, SignedOutTheTabSignsInAndShowsTheDriveInItsSections)
     EXPECT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(sectionTitles(), (QStringList{"Quick access", "Folders", "Files"}));
     // The app folder is made at the root on the first visit.
-    EXPECT_EQ(sorted(entryNames(library.folders)), (QStringList{"Lessons", "Qorx", "Trips"}));
+    EXPECT_EQ(sorted(entryNames(library.folders)), (QStringList{"Lessons", "Trips", "Velmo"}));
     // Files without a preview and kinds the library does not show stay out.
     EXPECT_EQ(sorted(entryNames(library.files)), (QStringList{"Board.png", "Clip.mp4", "Old.png", "Worksheet.pdf"}));
     // Quick access: the week's files from anywhere on the drive, never a folder or an older file.
@@ -160,7 +160,7 @@ TEST_F(LibraryDriveTest, TheStoredOrderAppliesToTheDriveAndRefreshingListsItAgai
     LibraryVC& library = open();
     EXPECT_TRUE(browser.opened.isEmpty());
     EXPECT_EQ(entryNames(library.files), (QStringList{"Board.png", "Clip.mp4", "Old.png", "Worksheet.pdf"}));
-    EXPECT_EQ(entryNames(library.folders), (QStringList{"Lessons", "Qorx", "Trips"}));
+    EXPECT_EQ(entryNames(library.folders), (QStringList{"Lessons", "Trips", "Velmo"}));
 
     // A file added on the drive shows after the tab's refresh.
     server->addFile(media(QStringLiteral("Added.png")));
@@ -369,7 +369,7 @@ TEST_F(LibraryDriveTest, SectionPagesListTheDriveAndSignInFirstWhenSignedOut)
     browser.opened.clear();
     ASSERT_TRUE(showPage(library.foldersBtn(), 2));
     EXPECT_EQ(browser.opened.size(), 1);
-    EXPECT_EQ(sorted(entryNames(GlobalObjects::shared().viewAllDataSource)), (QStringList{"Lessons", "Qorx", "Trips"}));
+    EXPECT_EQ(sorted(entryNames(GlobalObjects::shared().viewAllDataSource)), (QStringList{"Lessons", "Trips", "Velmo"}));
     EXPECT_EQ(library.highlightedSectionButton(), library.foldersBtn());
 }
 }
