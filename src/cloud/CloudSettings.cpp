@@ -89,9 +89,26 @@ int CloudSettings::signInTimeoutSeconds()
     return InstallSettings::shared().integer(QStringLiteral("google/signInTimeoutSeconds"), 300);
 }
 
+QUrl CloudSettings::thumbnailHost()
+{
+    return QUrl(setting("google/thumbnailHost", "https://googleusercontent.com"));
+}
+
+bool CloudSettings::isThumbnailOrigin(const QUrl& url)
+{
+    const QUrl base = thumbnailHost();
+    if (!url.isValid() || !base.isValid() || base.host().isEmpty() || url.scheme() != base.scheme()
+        || url.port(443) != base.port(443))
+        return false;
+    const QString host = url.host().toLower();
+    const QString domain = base.host().toLower();
+    return host == domain || host.endsWith(QLatin1Char('.') + domain);
+}
+
 bool CloudSettings::isServiceOrigin(const QUrl& url)
 {
-    return sameOrigin(url, driveApi()) || sameOrigin(url, driveUpload()) || sameOrigin(url, youTubeUpload());
+    return sameOrigin(url, driveApi()) || sameOrigin(url, driveUpload()) || sameOrigin(url, youTubeUpload())
+        || isThumbnailOrigin(url);
 }
 
 QString CloudSettings::microsoftClientId()

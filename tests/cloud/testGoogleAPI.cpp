@@ -244,8 +244,10 @@ TEST_F(GoogleAPITest, DownloadsLandInsideTheFolderWithoutReplacingFiles)
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("m.png"))));
 }
 
-TEST_F(GoogleAPITest, ThumbnailsAreFetchedOnceWithoutTheTokenFromOtherHosts)
+// A private file's preview answers only with the owner's token: it goes to Drive's thumbnail host, never to any other.
+TEST_F(GoogleAPITest, ThumbnailsAreFetchedOnceWithTheTokenOnlyFromTheThumbnailHost)
 {
+    server->thumbnailsNeedToken = true;
     const QString a = server->addFile(media(QStringLiteral("a.png")));
     const QString b = server->addFile(media(QStringLiteral("b.png")));
     const QString linkA = server->contentBase().toString() + QStringLiteral("/thumb/") + a;
@@ -264,10 +266,21 @@ TEST_F(GoogleAPITest, ThumbnailsAreFetchedOnceWithoutTheTokenFromOtherHosts)
     client->updateThumbnailImage(linkB, QStringLiteral("b.png"), done);
     client->updateThumbnailImage(linkA, QStringLiteral("a.png"), done);
     ASSERT_TRUE(TestEnvironment::waitFor([&answers] { return answers == 3; }));
+    EXPECT_EQ(message, QStringLiteral("Success"));
     for (const auto& request : server->requests())
         if (request.path.startsWith(QLatin1String("/thumb/"))) {
-            EXPECT_TRUE(request.bearer.isEmpty()) << "token sent to the thumbnail host";
+            EXPECT_FALSE(request.bearer.isEmpty()) << "no token sent to the thumbnail host";
         }
+
+    // The same address under another host name is not the thumbnail host: no token, so no private preview.
+    server->clearRequests();
+    QUrl elsewhere(linkB);
+    elsewhere.setHost(QStringLiteral("localhost"));
+    client->updateThumbnailImage(elsewhere.toString(), QStringLiteral("b.png"), done);
+    ASSERT_TRUE(TestEnvironment::waitFor([&answers] { return answers == 4; }));
+    EXPECT_EQ(message, QStringLiteral("Failed to fetch thumbnail"));
+    for (const auto& request : server->requests())
+        EXPECT_TRUE(request.bearer.isEmpty()) << "token sent to " << request.path.toStdString();
 }
 
 TEST_F(GoogleAPITest, UploadsRefuseDuplicateNamesOnly)
