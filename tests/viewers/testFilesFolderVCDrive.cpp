@@ -1,5 +1,7 @@
 #include "FolderViewFixture.h"
 
+#include "cloud/CloudSettings.h"
+
 namespace {
 
 // The fake Drive: A holds B, a picture and a PDF; B holds C and a movie; C holds a picture. At the top beside A:
@@ -87,6 +89,25 @@ TEST_F(DriveFolderView, AnAnswerForAFolderLeftByBackIsDropped)
     EXPECT_EQ(view->headerTitle()->text(), QStringLiteral("A"));
     EXPECT_EQ(names(view), (QStringList{"B", "inA.png", "Sheet.pdf"}));
     EXPECT_FALSE(view->isLoading());
+}
+
+// The sign-in a listing waits for is abandoned: the request is dropped, and the loader it showed goes with it.
+TEST_F(DriveFolderView, ALoadingWhoseSignInIsAbandonedEnds)
+{
+    QPointer<FilesFolderVC> view = openEmbedded([this](FilesFolderVC* v) {
+        v->folderDataSource = driveFolder(QStringLiteral("A"), a);
+        v->googleDriveFolderPath.append(v->folderDataSource);
+    });
+    ASSERT_TRUE(waitForNames(view, (QStringList{"B", "inA.png", "Sheet.pdf"})));
+    makeClient()->signOut();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !keychain.contains(CloudSettings::keychainItem()); }));
+    browser.follow = false;
+    const qsizetype pages = browser.opened.size();
+    open(view, QStringLiteral("B"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return browser.opened.size() == pages + 1; }));
+    EXPECT_TRUE(view->isLoading());
+    GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
+    EXPECT_TRUE(TestEnvironment::waitFor([view] { return !view->isLoading(); }));
 }
 
 TEST_F(DriveFolderView, AFileDroppedOnAFolderMovesThereOnceTheDriveConfirms)
