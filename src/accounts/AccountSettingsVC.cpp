@@ -274,7 +274,7 @@ void AccountSettingsVC::versionAction()
 
 QString AccountSettingsVC::apLogFileName(const QDateTime& at)
 {
-    return at.toString(QStringLiteral("dd-MM-yyyy_HH-mm-ss")) + QStringLiteral("Qorx.txt");
+    return at.toString(QStringLiteral("dd-MM-yyyy_HH-mm-ss")) + QStringLiteral("Velmo.txt");
 }
 
 void AccountSettingsVC::showTroubleshootPage()

@@ -54,7 +54,7 @@ public:
     QWidget* indicator(Row row) const { return m_indicators[row]; }
     QPushButton* rowButton(Row row) const { return m_buttons[row]; }
     HubWebPage* webPage(Row row) const;
-    // The AP-mode log's file name for a moment: "dd-MM-yyyy_HH-mm-ss" then "Qorx.txt".
+    // The AP-mode log's file name for a moment: "dd-MM-yyyy_HH-mm-ss" then "Velmo.txt".
     static QString apLogFileName(const QDateTime& at);
 
 private:

@@ -18,6 +18,7 @@
 #include "capture/HighlighterVC.h"
 #include "capture/PenVC.h"
 #include "cloud/DriveOptionController.h"
+#include "cloud/FavoriteAccess.h"
 #include "cloud/ManageDrivesVC.h"
 #include "cloud/UploadViewController.h"
 #include "files/EditFileFolderController.h"
@@ -69,8 +70,9 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"),
-                     [recordings] { return new CameraFullScreenVC(recordings); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [recordings] {
+        return new CameraFullScreenVC(recordings, nullptr, [] { FavoriteAccess::shared().fetchFavorite(true); });
+    });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("UploadViewController"), [] { return new UploadViewController; });

@@ -64,7 +64,7 @@ TroubleShootWalk::~TroubleShootWalk()
 
 QString TroubleShootWalk::logFileNameFor(const QDateTime& moment)
 {
-    return moment.toString(QStringLiteral("dd-MM-yyyy_HH-mm-ss")) + QStringLiteral("Qorx.txt");
+    return moment.toString(QStringLiteral("dd-MM-yyyy_HH-mm-ss")) + QStringLiteral("Velmo.txt");
 }
 
 QString TroubleShootWalk::deviceLogText(const QVariantMap& info)

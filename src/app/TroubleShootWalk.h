@@ -28,7 +28,7 @@ public:
 
     void wifiDeviceAddedWithDeviceInfo(const QVariantMap& deviceInfo) override;
 
-    // "dd-MM-yyyy_HH-mm-ss" + "Qorx.txt" for that moment.
+    // "dd-MM-yyyy_HH-mm-ss" + "Velmo.txt" for that moment.
     static QString logFileNameFor(const QDateTime& moment);
     // The log text of one camera found.
     static QString deviceLogText(const QVariantMap& deviceInfo);

@@ -24,9 +24,11 @@ QDateTime date(const QJsonObject& file, const char* key)
     return QDateTime::fromString(text(file, key), Qt::ISODateWithMs);
 }
 
+// Drive gives no thumbnail link for a file it has made no preview of yet (a movie still being processed, an
+// unusual encoding); such a file is still listed, with an empty "thumbnail".
 bool hasMediaFields(const QJsonObject& file)
 {
-    return hasText(file, "thumbnailLink") && hasText(file, "webViewLink") && hasText(file, "fileExtension");
+    return hasText(file, "webViewLink") && hasText(file, "fileExtension");
 }
 }
 

@@ -10,7 +10,7 @@
 
 // The cloud item record every screen reads: "name", "thumbnail", "fileID", "weblink", "fileExtension",
 // "createdTime", "modifiedTime" (date values) and "starred" (a boolean). A folder carries "NOT-PRESENT" as its
-// thumbnail, web link and extension.
+// thumbnail, web link and extension; a file without a preview yet, the empty text as its thumbnail.
 class CloudItemRecord {
 public:
     static const QString kNotPresent;
@@ -19,8 +19,8 @@ public:
     static bool isMediaType(const QString& mimeType);
     static bool isFolder(const QVariantMap& record);
 
-    // Records of the media files and folders among raw Drive files, in their order; trashed files, files of other
-    // types and media files without a thumbnail yet are left out.
+    // Records of the media files and folders among raw Drive files, in their order; trashed files and files of
+    // other types are left out. A media file Drive has no preview of yet has the empty text as its thumbnail.
     static QVariantList fromFiles(const std::optional<QJsonArray>& files);
     // The same walk without folders.
     static QVariantList recentFromFiles(const std::optional<QJsonArray>& files);

@@ -70,6 +70,12 @@ QUrl CloudSettings::developerConsole()
     return QUrl(setting("google/developerConsole", "https://console.cloud.google.com/apis/credentials"));
 }
 
+QString CloudSettings::appFolderName()
+{
+    const QString name = setting("google/appFolderName", "Velmo").trimmed();
+    return name.isEmpty() ? QStringLiteral("Velmo") : name;
+}
+
 QString CloudSettings::youTubePrivacyStatus()
 {
     const QString status = setting("youtube/privacyStatus", "private");
@@ -83,9 +89,26 @@ int CloudSettings::signInTimeoutSeconds()
     return InstallSettings::shared().integer(QStringLiteral("google/signInTimeoutSeconds"), 300);
 }
 
+QUrl CloudSettings::thumbnailHost()
+{
+    return QUrl(setting("google/thumbnailHost", "https://googleusercontent.com"));
+}
+
+bool CloudSettings::isThumbnailOrigin(const QUrl& url)
+{
+    const QUrl base = thumbnailHost();
+    if (!url.isValid() || !base.isValid() || base.host().isEmpty() || url.scheme() != base.scheme()
+        || url.port(443) != base.port(443))
+        return false;
+    const QString host = url.host().toLower();
+    const QString domain = base.host().toLower();
+    return host == domain || host.endsWith(QLatin1Char('.') + domain);
+}
+
 bool CloudSettings::isServiceOrigin(const QUrl& url)
 {
-    return sameOrigin(url, driveApi()) || sameOrigin(url, driveUpload()) || sameOrigin(url, youTubeUpload());
+    return sameOrigin(url, driveApi()) || sameOrigin(url, driveUpload()) || sameOrigin(url, youTubeUpload())
+        || isThumbnailOrigin(url);
 }
 
 QString CloudSettings::microsoftClientId()

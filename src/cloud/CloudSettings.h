@@ -21,6 +21,8 @@ public:
     static QUrl driveUpload();
     static QUrl youTubeUpload();
     static QUrl developerConsole();
+    // The name of the application's folder on the user's Drive ("Velmo").
+    static QString appFolderName();
     // "private", "unlisted" or "public"; anything else reads as "private".
     static QString youTubePrivacyStatus();
     // How long a sign-in waits for the browser before it counts as abandoned.
@@ -33,7 +35,11 @@ public:
     static QUrl microsoftAuthorizationEndpoint();
     static QUrl microsoftTokenEndpoint();
 
-    // True when url has the scheme, host and port of one of the configured service endpoints: the only places
-    // the access token is ever sent.
+    // Where Drive serves the thumbnails of its files: a private file's preview answers only with the access token.
+    // The scheme and port must match; the host matches itself and its subdomains ("lh3.googleusercontent.com").
+    static QUrl thumbnailHost();
+    static bool isThumbnailOrigin(const QUrl& url);
+    // True when url has the scheme, host and port of one of the configured service endpoints, or is on the
+    // thumbnail host: the only places the access token is ever sent.
     static bool isServiceOrigin(const QUrl& url);
 };

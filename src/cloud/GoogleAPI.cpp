@@ -16,7 +16,10 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
-const QString GoogleAPI::kAppFolderName = QStringLiteral("Qorx");
+QString GoogleAPI::appFolderName()
+{
+    return CloudSettings::appFolderName();
+}
 
 GoogleAPI::GoogleAPI(QObject* parent)
     : QObject(parent)
@@ -423,7 +426,7 @@ QString GoogleAPI::appFolderIn(const std::optional<QJsonArray>& files)
         const QJsonObject file = value.toObject();
         // Only a folder is the app folder; a file that happens to carry the name is not. The last one listed wins.
         if (!file.value(QStringLiteral("trashed")).toBool()
-            && file.value(QStringLiteral("name")).toString() == kAppFolderName
+            && file.value(QStringLiteral("name")).toString() == appFolderName()
             && file.value(QStringLiteral("mimeType")).toString() == CloudItemRecord::kFolderMimeType)
             found = file.value(QStringLiteral("id")).toString();
     }

@@ -39,7 +39,8 @@ public:
     // Empty after success, otherwise the error's description ("HTTP <status>: …" for a service's refusal).
     using TextDone = std::function<void(const QString& message)>;
 
-    static const QString kAppFolderName;
+    // The app folder every upload goes into: the installation setting "google/appFolderName", "Velmo" by default.
+    static QString appFolderName();
     // A listing that would need more pages than this ends with the files it has (Drive pages hold 100 files).
     static constexpr int kMaxListingPages = 1000;
 
@@ -87,7 +88,7 @@ public:
     void getRecentFiles(const std::optional<QJsonArray>& files);
     void getRecentFiles(const std::optional<QJsonArray>& files, RecordsDone completion);
 
-    // --- The app folder "Qorx" and single-file operations ---------------------------------------------------
+    // --- The app folder (appFolderName()) and single-file operations -------------------------------------
     void getFoldersFromUploadClicked(bool isUploadClicked, BoolDone completion);
     void findFileFolderNames(const std::optional<QJsonArray>& files, bool isUploadClicked, BoolDone completion);
     void getFilesFromUploadClicked(bool isUploadClicked, BoolDone completion);

@@ -95,7 +95,7 @@ void GoogleAPI::findFileFolderNames(const std::optional<QJsonArray>& files, bool
     }
     VLOG_INFO(QStringLiteral("FOLDER IS ABOUT CREATED"));
     QPointer<GoogleAPI> self(this);
-    createFolder(kAppFolderName, [self, completion](bool created) {
+    createFolder(appFolderName(), [self, completion](bool created) {
         // createFolder keeps the new identifier itself.
         if (completion)
             completion(created && self && !self->m_folderIdentifier.isEmpty());
@@ -157,7 +157,7 @@ void GoogleAPI::createFolder(const QString& name, BoolDone completion)
                     return;
                 }
                 VLOG_INFO(QStringLiteral(" Folder Created"));
-                if (name == kAppFolderName)
+                if (name == appFolderName())
                     self->keepAppFolder(identifier, {});
                 if (completion)
                     completion(true);

@@ -15,7 +15,7 @@
 namespace {
 const QString kDefaultUploadType = QStringLiteral("binary/octet-stream");
 const QString kDefaultVideoType = QStringLiteral("video/mp4");
-const QString kVideoDescription = QStringLiteral("Qorx_video");
+const QString kVideoDescription = QStringLiteral("Velmo_video");
 
 // The media the application makes and shows, before the desktop's own registry.
 const QHash<QString, QString>& knownTypes()

@@ -18,10 +18,15 @@ const QString GoogleDriveUploader::kSuccessCountNotification = QStringLiteral("f
 const QString GoogleDriveUploader::kSkippedNotification = QStringLiteral("fileUploadSkippedNotification");
 const QString GoogleDriveUploader::kProgressNotification = QStringLiteral("fileUploadProgressNotification");
 
+// A manual run works on what was chosen, and the app folder settled, when it started: the selection and the stored
+// identifier are shared, and the Library's own reloads (clearing the selection, checking the app folder again)
+// would otherwise skip the files still waiting.
 struct GoogleDriveUploader::Run {
     quint64 generation = 0;
     qint64 successCount = 0;
     qint64 failureCount = 0;
+    QStringList files;
+    QString folder;
     BoolDone completion;
 };
 
@@ -82,6 +87,10 @@ void GoogleDriveUploader::uploadToDrive(BoolDone completionHandler)
         return;
     }
     objects.isUploadStarted = true;
+    for (const QVariant& entry : std::as_const(objects.uploadDriveDataSource))
+        if (entry.typeId() == QMetaType::QString)
+            run->files.append(entry.toString());
+    run->folder = appFolderIdentifier();
     // Hand-offs of an earlier run still waiting are dropped; its answers still count for it.
     run->generation = ++m_generation;
     handOff(run, 0);
@@ -91,24 +100,18 @@ void GoogleDriveUploader::handOff(const std::shared_ptr<Run>& run, int index)
 {
     if (run->generation != m_generation)
         return;
-    const QVariantList& list = GlobalObjects::shared().uploadDriveDataSource;
-    if (index >= list.size())
+    if (index >= run->files.size() || cancelled())
         return;
-    const QVariant entry = list.at(index);
-    if (entry.typeId() != QMetaType::QString)
-        return;
-    if (cancelled())
-        return;
-    const QString path = entry.toString();
+    const QString path = run->files.at(index);
     QTimer::singleShot(Timing::ms(kPauseBetweenUploadsSeconds), this, [this, run, index, path] {
         if (run->generation != m_generation)
             return;
-        const QString folder = appFolderIdentifier();
         // Without an app folder this file is neither uploaded nor counted; the run goes on with the next.
-        if (!folder.isEmpty()) {
-            m_googleDrive->uploadFileAtPath(path, folder, [this, run, path](bool success, int, int, const QString& message) {
+        if (!run->folder.isEmpty()) {
+            auto done = [this, run, path](bool success, int, int, const QString& message) {
                 answered(run, path, success, message);
-            });
+            };
+            m_googleDrive->uploadFileAtPath(path, run->folder, done);
         }
         handOff(run, index + 1);
     });
@@ -132,7 +135,7 @@ void GoogleDriveUploader::answered(const std::shared_ptr<Run>& run, const QStrin
     VLOG_INFO(QStringLiteral("successCount+failureCount = ") + QString::number(answers));
     if (cancelled())
         return;
-    if (answers == GlobalObjects::shared().uploadDriveDataSource.size() && run->completion)
+    if (answers == run->files.size() && run->completion)
         run->completion(run->failureCount == 0);
 }
 

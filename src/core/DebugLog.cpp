@@ -79,8 +79,9 @@ QString debugLogPath()
 
 void removeDebugLogFiles()
 {
+    // Earlier versions ended the name with "Qorx.txt".
     static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{2}-\\d{2}-\\d{4})_(\\d{2}-\\d{2}-\\d{2})Qorx\\.txt$"));
+        QStringLiteral("^(\\d{2}-\\d{2}-\\d{4})_(\\d{2}-\\d{2}-\\d{2})(?:Velmo|Qorx)\\.txt$"));
     const QDir folder(Paths::documents());
     if (!folder.exists()) {
         printText(QStringLiteral("The folder \"%1\" doesn't exist.").arg(folder.path()));

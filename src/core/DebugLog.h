@@ -38,5 +38,6 @@ void writeDebugLog(const QString& line);
 // file is there.
 QString debugLogPath();
 
-// Removes the old debug logs of the Documents folder: files named dd-MM-yyyy_HH-mm-ss followed by "Qorx.txt".
+// Removes the old debug logs of the Documents folder: files named dd-MM-yyyy_HH-mm-ss followed by "Velmo.txt", or
+// by "Qorx.txt" as earlier versions named them.
 void removeDebugLogFiles();

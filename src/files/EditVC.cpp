@@ -19,6 +19,7 @@
 #include "widgets/Coordinator.h"
 #include "widgets/IconTable.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -116,61 +117,105 @@ void EditVC::deleteBtnAction()
     whenDriveReachable([this] { deleteFileOrFolder(); });
 }
 
-void EditVC::deleteFileOrFolder()
+namespace {
+// What a confirmed delete removes, read when the prompt is shown: the menu that asked may be gone by the answer
+// (the sheet takes the focus from it), and the shared state may name another item by then.
+struct DeleteTarget {
+    QString drive;
+    std::optional<QString> localPath;
+    QString fileID;
+    QString name;
+    bool folder = false;
+};
+
+DeleteTarget currentTarget()
 {
-    VLOG_DEBUG(QStringLiteral("delete"));
-    auto* view = qobject_cast<QWidget*>(GlobalObjects::shared().sharedView.data());
-    if (!view)
-        return;
-    QPointer<EditVC> self(this);
-    Alert::shared().showYesCancelSheet(
-        AlertPresenter::system, view, tr("Delete Files"), tr("Are you sure you want to delete files"),
-        [self](bool yes) {
-            if (yes && self) {
-                const QString drive = GlobalObjects::shared().userSelectedDrive;
-                if (drive == LibraryTexts::kGoogleDrive)
-                    self->deleteGoogleDriveItem();
-                else if (drive != LibraryTexts::kOneDrive)
-                    self->deleteLocalItem();
-            }
-            post(FileOperationNames::kMenuOptionsDismiss);
-        });
+    const GlobalObjects& shared = GlobalObjects::shared();
+    DeleteTarget target;
+    target.drive = shared.userSelectedDrive;
+    if (target.drive == LibraryTexts::kGoogleDrive) {
+        target.fileID = shared.googleDriveMoveFileFolderID;
+        target.name = shared.gDriveSelectedFileFolderNameForEdit;
+        target.folder = shared.gDriveSelectedFileExtensionForEdit == QLatin1String("NOT-PRESENT");
+    } else if (shared.moveFilesorFolderPath) {
+        target.localPath = shared.moveFilesorFolderPath->toLocalFile();
+        const QFileInfo info(*target.localPath);
+        target.name = info.fileName();
+        target.folder = info.isDir();
+    }
+    return target;
 }
 
-void EditVC::deleteLocalItem()
+QString promptFor(const DeleteTarget& target)
 {
-    const std::optional<QUrl> item = GlobalObjects::shared().moveFilesorFolderPath;
+    const QString name = QStringLiteral("“%1”").arg(target.name);
+    if (target.drive == LibraryTexts::kGoogleDrive)
+        return target.folder
+            ? EditVC::tr("Are you sure you want to delete the folder %1 and everything in it from Google Drive? It is "
+                         "deleted permanently and does not go to the Drive trash.").arg(name)
+            : EditVC::tr("Are you sure you want to delete %1 from Google Drive? It is deleted permanently and does not "
+                         "go to the Drive trash.").arg(name);
+    if (target.name.isEmpty())
+        return EditVC::tr("Are you sure you want to delete files");
+    return target.folder
+        ? EditVC::tr("Are you sure you want to delete the folder %1 and everything in it? It is deleted permanently "
+                     "from this computer.").arg(name)
+        : EditVC::tr("Are you sure you want to delete %1? It is deleted permanently from this computer.").arg(name);
+}
+
+void deleteLocalItem(const std::optional<QString>& item)
+{
     if (!item) {
         post(FileOperationNames::kReloadForDelete);
         return;
     }
-    const QString path = item->toLocalFile();
+    const QString path = *item;
     // A folder tree can be large: the disk work runs off the main thread; the rows go only once it is gone.
     FileWork::run<FileOperationResult>([path] { return DriveAccess::shared().removeLocalFiles(path); },
                                        [path](const FileOperationResult& result) {
                                            if (result.ok)
                                                FilesManagedObject::shared().deleteFile(Utilize::shared().recordEmail(), path);
                                            else
-                                               FileFormAlerts::showFailure(tr("Could not delete"), result.message);
+                                               FileFormAlerts::showFailure(EditVC::tr("Could not delete"), result.message);
                                            post(FileOperationNames::kReloadForDelete);
                                        });
 }
 
-void EditVC::deleteGoogleDriveItem()
+void deleteGoogleDriveItem(const QString& fileID)
 {
-    if (!m_dataProvider)
-        m_dataProvider = GoogleDriveFiles::create();
-    const std::shared_ptr<GoogleDriveFiles> drive = m_dataProvider;
-    const QString fileID = GlobalObjects::shared().googleDriveMoveFileFolderID;
+    // The provider rides along with the request: nothing of the menu has to outlive its answer.
+    const std::shared_ptr<GoogleDriveFiles> drive = GoogleDriveFiles::create();
     drive->whenSignedIn([drive, fileID] {
         drive->deleteFileForGoogleDrive(fileID, [drive](bool ok) {
             onMain([ok] {
                 if (ok)
                     post(FileOperationNames::kReloadForDelete);
                 else
-                    FileFormAlerts::showFailure(tr("Could not delete"),
-                                                tr("Google Drive did not delete the item. Please try again."));
+                    FileFormAlerts::showFailure(EditVC::tr("Could not delete"),
+                                                EditVC::tr("Google Drive did not delete the item. Please try again."));
             });
         });
     });
+}
+}
+
+void EditVC::deleteFileOrFolder()
+{
+    VLOG_DEBUG(QStringLiteral("delete"));
+    auto* view = qobject_cast<QWidget*>(GlobalObjects::shared().sharedView.data());
+    if (!view)
+        return;
+    const DeleteTarget target = currentTarget();
+    // The menu has done its part; the confirmation alone is on screen.
+    closeNestedPopOverForEditOperation();
+    Alert::shared().showYesCancelSheet(AlertPresenter::system, view, tr("Delete Files"), promptFor(target),
+                                       [target](bool yes) {
+                                           if (yes) {
+                                               if (target.drive == LibraryTexts::kGoogleDrive)
+                                                   deleteGoogleDriveItem(target.fileID);
+                                               else if (target.drive != LibraryTexts::kOneDrive)
+                                                   deleteLocalItem(target.localPath);
+                                           }
+                                           post(FileOperationNames::kMenuOptionsDismiss);
+                                       });
 }

@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-#include <memory>
+#include <functional>
 
-class GoogleDriveFiles;
 class QPushButton;
 
 // The small popover a library grid opens on one item: Rename, Move and Delete. Rename and move are asked of the
-// home window by notification; delete is done here after a confirmation, on the drive the library shows. The item
-// is the one the grid recorded in the shared state before opening the popover.
+// home window by notification; delete is done here after a confirmation that names the item, on the drive the
+// library shows. The item is the one the grid recorded in the shared state before opening the popover; a delete
+// goes on whether or not the popover is still there when the confirmation is answered.
 class EditVC : public QWidget {
     Q_OBJECT
 public:
@@ -31,10 +31,6 @@ public:
     QPushButton* deleteBtn = nullptr;
 
 private:
-    void deleteLocalItem();
-    void deleteGoogleDriveItem();
     // Runs work at once on "My Drive", else only when the drive host answers (else the alert).
     void whenDriveReachable(std::function<void()> work);
-
-    std::shared_ptr<GoogleDriveFiles> m_dataProvider;
 };

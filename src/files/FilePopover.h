@@ -7,7 +7,8 @@
 class FilePopover : public QFrame {
     Q_OBJECT
 public:
-    // Takes content; shows the popover below anchor (or centred on the active window without one).
+    // Takes content; shows the popover below anchor, or above it when the screen has no room below (or centred on
+    // the active window without an anchor).
     static FilePopover* show(QWidget* content, QWidget* anchor);
 
     QWidget* content() const { return m_content; }

@@ -22,6 +22,20 @@ RenameForm::RenameForm(QLineEdit* nameField, QWidget* parent)
 {
 }
 
+namespace {
+// The extension a Google Drive file's name ends with, as its record names it (".png"); empty for a folder or a
+// name that does not end with it. The rename form leaves it out of the field and puts it back.
+QString driveExtension(const GlobalObjects& objects)
+{
+    const QString dotted = objects.gDriveSelectedFileExtensionForEdit;
+    const QString& name = objects.gDriveSelectedFileFolderNameForEdit;
+    if (dotted.size() < 2 || !dotted.startsWith(QLatin1Char('.')) || name.size() <= dotted.size()
+        || !name.endsWith(dotted, Qt::CaseInsensitive))
+        return QString();
+    return name.right(dotted.size());
+}
+}
+
 QString RenameForm::nameWithoutExtension(const QString& name)
 {
     QStringList parts = name.split(QLatin1Char('.'));
@@ -35,7 +49,7 @@ void RenameForm::loadInitialName()
 {
     const GlobalObjects& objects = GlobalObjects::shared();
     if (objects.userSelectedDrive == LibraryTexts::kGoogleDrive) {
-        m_nameField->setText(objects.gDriveSelectedFileFolderNameForEdit);
+        m_nameField->setText(objects.gDriveSelectedFileFolderNameForEdit.chopped(driveExtension(objects).size()));
         return;
     }
     if (objects.userSelectedDrive == LibraryTexts::kOneDrive || !objects.moveFilesorFolderPath)
@@ -105,7 +119,7 @@ void RenameForm::renameGoogleDriveItem(bool reachable)
     // The provider rides along with the request, so a form closed meanwhile does not cut it short.
     const std::shared_ptr<GoogleDriveFiles> drive = m_dataProvider;
     const QString fileID = GlobalObjects::shared().googleDriveMoveFileFolderID;
-    const QString name = m_nameField->text();
+    const QString name = m_nameField->text() + driveExtension(GlobalObjects::shared());
     drive->whenSignedIn([self, drive, fileID, name] {
         drive->editFileForGoogleDrive(fileID, name, [self, drive, name](bool ok) {
             onMain([self, name, ok] {

@@ -10,7 +10,8 @@ class QLineEdit;
 // What the two rename forms share: the item's current name on opening and the rename on confirmation, on the
 // drive the library shows. A local item keeps its extension and its favourite and quick-access rows; a typed
 // name that cannot name an item, or a rename the disk refuses, is explained and the form stays open. A Google
-// Drive item takes the typed name as it stands. Subclasses say how the form closes.
+// Drive file keeps its extension the same way (the field shows the name without it); a Drive folder takes the
+// typed name as it stands. Subclasses say how the form closes.
 class RenameForm : public QWidget {
     Q_OBJECT
 public:

@@ -9,10 +9,12 @@
 #include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
+#include "widgets/CannotOpenNotice.h"
 #include "widgets/ProgressHUD.h"
 #include "widgets/SheetHeaderBar.h"
 #include "widgets/WidgetStyle.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QImageReader>
@@ -51,6 +53,7 @@ DisplayLibraryItemVC::DisplayLibraryItemVC(QWidget* parent)
     auto* inner = new QVBoxLayout(m_customView);
     inner->setContentsMargins(24, 24, 24, 24);
     inner->addWidget(m_displayImageView);
+    m_cannotOpen = new CannotOpenNotice(m_customView);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -104,6 +107,7 @@ void DisplayLibraryItemVC::viewWillAppear()
     if (displayItemFrom == LibraryTexts::kOneDrive)
         return;
     for (const QVariant& item : displayItemDataSource) {
+        m_shownName = QFileInfo(item.toUrl().toLocalFile()).fileName();
         if (item.typeId() != QMetaType::QUrl || !item.toUrl().isLocalFile() || !m_displayImageView)
             return;
         loadThumbnailForLocalDriveImage(m_displayImageView, item.toUrl());
@@ -130,6 +134,7 @@ void DisplayLibraryItemVC::loadThumbnailForLocalDriveImage(FittedImageView* imag
             } else if (!error.isEmpty()) {
                 std::printf("ERROR: loadThumbnailForLocalDriveImage with %s\n", qPrintable(error));
                 std::fflush(stdout);
+                self->m_cannotOpen->showFor(self->m_shownName);
             }
             if (view)
                 view->stopLoading();
@@ -154,6 +159,7 @@ void DisplayLibraryItemVC::displayGoogleDriveImage()
         fileID = id.typeId() == QMetaType::QString ? id.toString() : QString();
         name = text.typeId() == QMetaType::QString ? text.toString() : QString();
     }
+    m_shownName = name;
     if (fileID.isEmpty() || name.isEmpty()) {
         onMain(this, [this] {
             if (m_progressHUD)
@@ -173,6 +179,8 @@ void DisplayLibraryItemVC::displayGoogleDriveImage()
         if (!written || !file.isLocalFile()) {
             if (self->m_progressHUD)
                 self->m_progressHUD->setLabelText(kDownloadFailed);
+            self->m_cannotOpen->showMessage(
+                tr("\u201c%1\u201d could not be fetched from Google Drive.").arg(self->m_shownName));
             if (self->m_displayImageView)
                 self->m_displayImageView->stopLoading();
             self->hideOverlay();

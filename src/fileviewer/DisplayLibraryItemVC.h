@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class CannotOpenNotice;
 class DataProvider;
 class QPushButton;
 
@@ -19,7 +20,8 @@ class QPushButton;
 // is decoded on the "LoadingQueue" workers; a Google Drive picture ("G Drive") is first downloaded into the
 // library root folder under a safe form of its Drive name and then shown from there. A "Downloading..." overlay
 // covers the picture until it is there or the attempt has failed; on the Drive road it goes after 15 s at the
-// latest. "One Drive" shows nothing.
+// latest. A picture that cannot be decoded, or fetched from Drive, is named in a notice in place of the picture.
+// "One Drive" shows nothing.
 class DisplayLibraryItemVC : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ public:
     QPushButton* dismissBtn() const { return m_dismissBtn; }
     QWidget* customView() const { return m_customView; }
     ProgressHUD* progressHUD() const { return m_progressHUD; }
+    CannotOpenNotice* cannotOpenNotice() const { return m_cannotOpen; }
     DataProvider& dataProvider();
 
 protected:
@@ -56,6 +59,9 @@ private:
     QPushButton* m_dismissBtn = nullptr;
     QWidget* m_customView = nullptr;
     QPointer<ProgressHUD> m_progressHUD;
+    CannotOpenNotice* m_cannotOpen = nullptr;
+    // The name the notice gives the picture: the local file's, or the Drive entry's.
+    QString m_shownName;
     std::unique_ptr<DataProvider> m_dataProvider;
     bool m_disappeared = false;
 };

@@ -2,8 +2,13 @@
 
 #include "PdfThumbnailView.h"
 
+#include "core/MainThread.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
+#include "core/WorkerQueue.h"
+#include "store/LibraryTexts.h"
+#include "widgets/CannotOpenNotice.h"
+#include "widgets/LoaderView.h"
 #include "widgets/SheetHeaderBar.h"
 #include "widgets/WidgetStyle.h"
 
@@ -16,12 +21,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -38,6 +46,18 @@ QPushButton* toolbarButton(const QString& objectName, const QString& iconName, c
     button->setStyleSheet(WidgetStyle::flatIconButtonSheet());
     return button;
 }
+
+QThreadPool& pdfLoadingQueue()
+{
+    static QThreadPool* pool = newWorkerQueue(QStringLiteral("PdfLoading"), 1);
+    return *pool;
+}
+
+// A document opened on the loading queue on its way to the main thread; the last holder deletes one nobody took.
+struct LoadedDocument {
+    QPdfDocument* document = nullptr;
+    ~LoadedDocument() { delete document; }
+};
 
 }  // namespace
 
@@ -77,7 +97,6 @@ FileViewerController::FileViewerController(QWidget* parent)
     m_pdfView->setObjectName(QStringLiteral("pdfView"));
     m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
     m_pdfView->setStyleSheet(QStringLiteral("QPdfView#pdfView { background: #d9d9d9; border: none; }"));
-    m_document = new QPdfDocument(this);
     m_stage->installEventFilter(this);
 
     auto* column = new QVBoxLayout(this);
@@ -86,6 +105,7 @@ FileViewerController::FileViewerController(QWidget* parent)
     column->addWidget(m_toolbar);
     column->addWidget(m_horizontalSeparator);
     column->addWidget(m_stage, 1);
+    m_cannotOpen = new CannotOpenNotice(m_stage);
 
     connect(m_closeBtn, &QPushButton::clicked, this, &FileViewerController::closePdfViewer);
     connect(m_previousBtn, &QPushButton::clicked, this, &FileViewerController::previousBtnAction);
@@ -138,19 +158,52 @@ void FileViewerController::loadPDFDocument()
     if (pdfURL.isEmpty())
         return;
     m_pdfView->setDocument(nullptr);
-    m_document->close();
-    const QPdfDocument::Error error = m_document->load(pdfURL.toLocalFile());
-    if (error != QPdfDocument::Error::None)
+    if (m_document) {
+        m_document->deleteLater();
+        m_document = nullptr;
+    }
+    m_cannotOpen->hide();
+    const quint64 generation = ++m_loadGeneration;
+    m_loading = true;
+    resetNavigationButtons();
+    LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
+    QPointer<FileViewerController> self(this);
+    QThread* mainThread = thread();
+    (void)QtConcurrent::run(&pdfLoadingQueue(), [self, generation, mainThread, path = pdfURL.toLocalFile()] {
+        auto loaded = std::make_shared<LoadedDocument>();
+        loaded->document = new QPdfDocument;
+        const bool ok = loaded->document->load(path) == QPdfDocument::Error::None;
+        // The document view lays every page out from its size on the window's thread; the PDF library reads each
+        // page's box here, once, so those reads find it ready.
+        for (int page = 0; ok && page < loaded->document->pageCount(); ++page)
+            loaded->document->pagePointSize(page);
+        loaded->document->moveToThread(mainThread);
+        onMain([self, generation, loaded, ok] {
+            if (self && generation == self->m_loadGeneration)
+                self->showLoadedDocument(std::exchange(loaded->document, nullptr), ok);
+        });
+    });
+}
+
+void FileViewerController::showLoadedDocument(QPdfDocument* document, bool ok)
+{
+    m_loading = false;
+    LoaderView::shared().hideLoader();
+    document->setParent(this);
+    m_document = document;
+    if (!ok) {
         VLOG_ERROR(QStringLiteral("The PDF document cannot be opened: ") + pdfURL.toString());
-    else
+        m_cannotOpen->showFor(pdfURL.fileName());
+    } else {
         m_pdfView->setDocument(m_document);
-    m_pdfView->pageNavigator()->jump(0, QPointF(), 0);
+        m_pdfView->pageNavigator()->jump(0, QPointF(), 0);
+    }
     resetNavigationButtons();
 }
 
 void FileViewerController::resetNavigationButtons()
 {
-    const bool loaded = m_pdfView->document() && m_document->status() == QPdfDocument::Status::Ready;
+    const bool loaded = m_pdfView->document() && m_document && m_document->status() == QPdfDocument::Status::Ready;
     const int page = m_pdfView->pageNavigator()->currentPage();
     const int pages = loaded ? m_document->pageCount() : 0;
     m_previousBtn->setEnabled(loaded && page > 0);

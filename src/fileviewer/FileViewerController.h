@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CannotOpenNotice;
 class PdfThumbnailView;
 class QPdfDocument;
 class QPdfView;
@@ -16,7 +17,9 @@ class QVariantAnimation;
 // The sheet that shows one PDF document of the local library: the pages in a document view, their thumbnails in
 // a sidebar on the left, previous and next page buttons that follow the page on show, a sidebar button that slides
 // the document over the sidebar and enlarges the page to match, and a reset button that undoes one such step (or
-// brings the sidebar back and fits the page again). Every appearance reloads the document from its first page.
+// brings the sidebar back and fits the page again). Every appearance reloads the document from its first page: it
+// is opened and its pages measured on the "PdfLoading" queue under a loader, so a long document never holds the
+// window; one that cannot be opened is named in a notice in place of the pages.
 class FileViewerController : public QWidget {
     Q_OBJECT
 public:
@@ -47,7 +50,11 @@ public:
     bool autoScales() const;
 
     QPdfView* pdfView() const { return m_pdfView; }
+    // The document on show; nullptr until the first has been opened.
     QPdfDocument* document() const { return m_document; }
+    // A document is being opened; for tests and the loader.
+    bool isLoading() const { return m_loading; }
+    CannotOpenNotice* cannotOpenNotice() const { return m_cannotOpen; }
     PdfThumbnailView* pdfThumbnailView() const { return m_pdfThumbnailView; }
     QPushButton* previousBtn() const { return m_previousBtn; }
     QPushButton* nextBtn() const { return m_nextBtn; }
@@ -75,6 +82,8 @@ private:
     void setAutoScales(bool on);
     void animateLeadingConstraint(qreal to);
     void layoutStage();
+    // The document opened on the loading queue (ok: it could be read), now this viewer's.
+    void showLoadedDocument(QPdfDocument* document, bool ok);
 
     PdfThumbnailView* m_pdfThumbnailView = nullptr;
     QPdfView* m_pdfView = nullptr;
@@ -87,6 +96,10 @@ private:
     QPushButton* m_previousBtn = nullptr;
     QPushButton* m_nextBtn = nullptr;
     QWidget* m_horizontalSeparator = nullptr;
+    CannotOpenNotice* m_cannotOpen = nullptr;
+    // Raised with every load: a document opened for an earlier appearance is dropped.
+    quint64 m_loadGeneration = 0;
+    bool m_loading = false;
     QPointer<QVariantAnimation> m_animation;
     QColor m_sidebarBackgroundColor{0xe8, 0xe8, 0xe8};
     qreal m_pdfViwerLeadingConstraint = 0;

@@ -7,9 +7,17 @@
 #include <QPdfPageNavigator>
 #include <QPdfPageRenderer>
 #include <QPdfView>
+#include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
+
+// Thumbnails asked for beyond the ones in sight, above and below, so a short scroll finds them drawn.
+constexpr int kRowsAround = 4;
+// Asked for before the list has laid out its rows.
+constexpr int kFirstRows = 8;
 
 // The page's shape fitted into box, at the screen's pixel density.
 QSize fittedSize(const QSizeF& pagePoints, const QSize& box, qreal pixelRatio)
@@ -32,6 +40,7 @@ PdfThumbnailView::PdfThumbnailView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setSpacing(6);
+    setUniformItemSizes(true);
     setIconSize(m_thumbnailSize);
     m_renderer = new QPdfPageRenderer(this);
     m_renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
@@ -43,6 +52,7 @@ PdfThumbnailView::PdfThumbnailView(QWidget* parent)
         if (m_pdfView && m_pdfView->pageNavigator())
             m_pdfView->pageNavigator()->jump(row(item), QPointF(), 0);
     });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { requestVisible(); });
     setBackgroundColor(QColor(0xee, 0xee, 0xee));
 }
 
@@ -85,6 +95,7 @@ void PdfThumbnailView::rebuild()
     m_requests.clear();
     m_pending.clear();
     m_inFlight = 0;
+    m_requestedPages.clear();
     m_renderedCount = 0;
     clear();
     m_renderer->setDocument(m_document);
@@ -97,24 +108,46 @@ void PdfThumbnailView::rebuild()
     });
     if (m_document->status() != QPdfDocument::Status::Ready)
         return;
-    const qreal ratio = devicePixelRatioF();
     QPixmap blank(m_thumbnailSize);
     blank.fill(Qt::white);
-    // Every page's size before the first page is drawn: while a page renders, reading a size waits for it.
+    const QIcon placeholder(blank);
     for (int page = 0; page < m_document->pageCount(); ++page) {
-        auto* item = new QListWidgetItem(QIcon(blank), QString::number(page + 1), this);
+        auto* item = new QListWidgetItem(placeholder, QString::number(page + 1), this);
         item->setTextAlignment(Qt::AlignHCenter);
         item->setSizeHint(QSize(m_thumbnailSize.width() + 16, m_thumbnailSize.height() + 32));
-        m_pending.append({page, fittedSize(m_document->pagePointSize(page), m_thumbnailSize, ratio)});
     }
     // The viewer lays its pages out in the events already posted, reading every page's size: drawing begins
     // after them, so that layout never waits behind a thumbnail.
     QTimer::singleShot(0, this, [this, document = m_document] {
         if (document == m_document)
-            requestMore();
+            requestVisible();
     });
     setFlow(QListView::TopToBottom);
     markPage(m_pdfView->pageNavigator()->currentPage());
+}
+
+void PdfThumbnailView::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    requestVisible();
+}
+
+void PdfThumbnailView::requestVisible()
+{
+    if (!m_document || m_document->status() != QPdfDocument::Status::Ready || count() == 0)
+        return;
+    const QModelIndex top = indexAt(QPoint(4, 4));
+    const QModelIndex bottom = indexAt(QPoint(4, viewport()->height() - 4));
+    const int first = std::max(0, (top.isValid() ? top.row() : 0) - kRowsAround);
+    const int last = std::min(count() - 1, (bottom.isValid() ? bottom.row() : first + kFirstRows) + kRowsAround);
+    const qreal ratio = devicePixelRatioF();
+    for (int page = first; page <= last; ++page) {
+        if (m_requestedPages.contains(page))
+            continue;
+        m_requestedPages.insert(page);
+        m_pending.append({page, fittedSize(m_document->pagePointSize(page), m_thumbnailSize, ratio)});
+    }
+    requestMore();
 }
 
 void PdfThumbnailView::requestMore()

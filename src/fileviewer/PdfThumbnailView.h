@@ -5,13 +5,16 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 
 class QPdfPageRenderer;
 
 // The page thumbnails of a PDF document view, one under the other, each fitted into a square of thumbnailSize.
-// The pages are drawn on the renderer's own threads and arrive one by one; a click on a thumbnail turns the
-// document view to that page, and the thumbnail of the page on show stays marked.
+// Only the thumbnails in sight (and a few around them) are drawn, on the renderer's own threads, as the list
+// scrolls: a long document neither waits for thousands of pages nor keeps the PDF library busy under the window's
+// thread. A click on a thumbnail turns the document view to that page, and the thumbnail of the page on show stays
+// marked.
 class PdfThumbnailView : public QListWidget {
     Q_OBJECT
 public:
@@ -24,14 +27,20 @@ public:
     QSize thumbnailSize() const { return m_thumbnailSize; }
     void setBackgroundColor(const QColor& color);
 
-    // Thumbnails drawn so far; for tests and the loader.
+    // Thumbnails drawn so far, and asked for; for tests and the loader.
     int renderedCount() const { return m_renderedCount; }
+    int requestedCount() const { return static_cast<int>(m_requestedPages.size()); }
 
 signals:
     void thumbnailsRendered();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
+    // Asks for the thumbnails in sight that have not been asked for yet.
+    void requestVisible();
     void pageRendered(int pageNumber, const QImage& image, quint64 requestId);
     void markPage(int page);
 
@@ -46,5 +55,7 @@ private:
     // own reads of the document and closing the view wait for that one only.
     QList<QPair<int, QSize>> m_pending;
     int m_inFlight = 0;
+    // Pages asked for so far (queued or drawn): only those in sight and a few around them.
+    QSet<int> m_requestedPages;
     int m_renderedCount = 0;
 };

@@ -274,7 +274,9 @@ void CellConfigure::configureGoogleDriveItem(LibraryItem* cell, const QString& f
 {
     if (!cell || thumbnail.typeId() != QMetaType::QString || name.typeId() != QMetaType::QString)
         return;
-    if (m_thumbnailFetch) {
+    // A Drive file without a preview yet has no link to fetch; its kind's icon stands in.
+    const bool hasPreview = !thumbnail.toString().isEmpty();
+    if (m_thumbnailFetch && hasPreview) {
         QPointer<LibraryItem> guard(cell);
         // The configuration is read once the reset queued before this call has run.
         onCell(cell, [this, guard, thumbnail, name](LibraryItem* c) {
@@ -285,7 +287,7 @@ void CellConfigure::configureGoogleDriveItem(LibraryItem* cell, const QString& f
             });
         });
     }
-    onCell(cell, [this, fileExtension, name](LibraryItem* c) {
+    onCell(cell, [this, fileExtension, name, hasPreview](LibraryItem* c) {
         c->syncDriveSelectionView()->hide();
         c->syncDriveSelectionBtn()->hide();
         c->syncDriveImageView()->hide();
@@ -293,8 +295,13 @@ void CellConfigure::configureGoogleDriveItem(LibraryItem* cell, const QString& f
         const bool isVideo = GlobalObjects::shared().videoFormates.contains(fileExtension);
         c->playBtn()->setEnabled(isVideo);
         c->playBtn()->setVisible(isVideo);
-        if (fileExtension == QLatin1String(".pdf") && c->libraryItemImageView()->image().isNull())
+        if (!c->libraryItemImageView()->image().isNull())
+            return;
+        if (fileExtension == QLatin1String(".pdf"))
             c->libraryItemImageView()->setIconImage(kindIcon(QStringLiteral("pdf")));
+        else if (!hasPreview)
+            c->libraryItemImageView()->setIconImage(
+                kindIcon(isVideo ? QStringLiteral("video") : QStringLiteral("image")));
     });
 }
 

@@ -29,6 +29,8 @@ LibraryCollectionView::LibraryCollectionView(QWidget* parent)
 LibraryItem* LibraryCollectionView::makeItem(const IndexPath&)
 {
     LibraryItem* cell = m_freeItems.isEmpty() ? new LibraryItem(contentView()) : m_freeItems.takeLast();
+    // A reused cell shows nothing of its last entry until the data source gives it the new one.
+    cell->setEntry({});
     return cell;
 }
 

@@ -260,24 +260,27 @@ void LibraryItem::updatePlayBtnCount()
     playBtnCount = 1;
 }
 
-LibraryCollectionView* LibraryItem::currentGrid() const
+LibraryCollectionView* LibraryItem::grid() const
 {
-    return qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
+    for (QWidget* above = parentWidget(); above; above = above->parentWidget())
+        if (auto* found = qobject_cast<LibraryCollectionView*>(above))
+            return found;
+    return nullptr;
 }
 
 IndexPath LibraryItem::locate(QWidget* view) const
 {
-    LibraryCollectionView* grid = currentGrid();
-    if (!grid || !view)
+    LibraryCollectionView* own = grid();
+    if (!own || !view)
         return {};
-    return grid->indexPathForItem(grid->contentView()->mapFromGlobal(view->mapToGlobal(QPoint(0, 0))));
+    return own->indexPathForItem(own->contentView()->mapFromGlobal(view->mapToGlobal(QPoint(0, 0))));
 }
 
 void LibraryItem::favoritebtnAction()
 {
     VLOG_DEBUG(QStringLiteral("favoritebtnAction clicked"));
     closeEditPopover();
-    if (!currentGrid())
+    if (!grid())
         return;
     isFavoriteClicked = !isFavoriteClicked;
     setNamedImage(m_favoriteImageView, isFavoriteClicked ? QStringLiteral("CameraFavstar") : QStringLiteral("CameraStar"),
@@ -290,13 +293,13 @@ void LibraryItem::favoritebtnAction()
     VLOG_DEBUG(QStringLiteral("FAVORITE INDEX"));
     VLOG_DEBUG(QStringLiteral(" isFavoriteClicked ") + yesNo(isFavoriteClicked));
     if (LibraryItemDelegate* delegate = libraryItemDelegate())
-        delegate->getDataSourceAndDriveType(at.item, at.section, isFavoriteClicked);
+        delegate->getDataSourceAndDriveType(at.item, at.section, isFavoriteClicked, m_entry);
 }
 
 void LibraryItem::synDriveSelectionBtnAction()
 {
     closeEditPopover();
-    if (!currentGrid())
+    if (!grid())
         return;
     if (isItemSelected) {
         markUnselected();
@@ -314,20 +317,20 @@ void LibraryItem::synDriveSelectionBtnAction()
     if (shared.userSelectedDrive != LibraryTexts::kMyDrive)
         return;
     if (LibraryItemDelegate* delegate = libraryItemDelegate())
-        delegate->syncItemsToDrive(at.item, at.section, isItemSelected);
+        delegate->syncItemsToDrive(at.item, at.section, isItemSelected, m_entry);
 }
 
 void LibraryItem::cellSelectionBtnAction()
 {
     closeEditPopover();
-    if (!currentGrid())
+    if (!grid())
         return;
     const IndexPath at = locate(m_cellSelectionBtn);
     if (!at.isValid())
         return;
     isSplitScreenItemSelected = !isSplitScreenItemSelected;
     if (LibraryItemDelegate* delegate = libraryItemDelegate())
-        delegate->selectedDataSourceForSplitScreen(at.item, at.section, isSplitScreenItemSelected);
+        delegate->selectedDataSourceForSplitScreen(at.item, at.section, isSplitScreenItemSelected, m_entry);
     if (isSplitScreenItemSelected)
         markSelected();
     else
@@ -345,19 +348,19 @@ void LibraryItem::playBtnAction()
         return;
     }
     playBtnCount = 0;
-    if (!currentGrid())
+    if (!grid())
         return;
     const IndexPath at = locate(m_playBtn);
     if (!at.isValid())
         return;
     if (LibraryItemDelegate* delegate = libraryItemDelegate())
-        delegate->playVideo(at.item, at.section);
+        delegate->playVideo(at.item, at.section, m_entry);
 }
 
 void LibraryItem::editBtnAction()
 {
     closeEditPopover();
-    if (!currentGrid())
+    if (!grid())
         return;
     EditVC::showPopover(m_editBtn);
     auto& shared = GlobalObjects::shared();
@@ -374,18 +377,18 @@ void LibraryItem::editBtnAction()
 void LibraryItem::clickGestureAction()
 {
     closeEditPopover();
-    LibraryCollectionView* grid = currentGrid();
-    if (!grid)
+    LibraryCollectionView* own = grid();
+    if (!own)
         return;
     const IndexPath at = locate(m_libraryItemImageView);
-    const QPoint point = grid->contentView()->mapFromGlobal(m_libraryItemImageView->mapToGlobal(QPoint(0, 0)));
+    const QPoint point = own->contentView()->mapFromGlobal(m_libraryItemImageView->mapToGlobal(QPoint(0, 0)));
     VLOG_INFO(QStringLiteral("selectedIndexPath :- (%1, %2)").arg(point.x()).arg(point.y()));
     if (!at.isValid()) {
         VLOG_INFO(QStringLiteral("indexPath :- "));
         return;
     }
     if (LibraryItemDelegate* delegate = libraryItemDelegate())
-        delegate->didSelectedItem(grid, at);
+        delegate->didSelectedItem(own, at, m_entry);
     VLOG_INFO(QStringLiteral("indexPath :- [%1, %2]").arg(at.section).arg(at.item));
 }
 

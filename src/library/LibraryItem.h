@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
@@ -16,9 +17,11 @@ class QLabel;
 class QPushButton;
 
 // The cell of every library grid: picture or kind icon, name card, play button, favourite star, upload-selection
-// badge and split-screen selection. CellConfigure fills it; its clicks reach the grid's screen through
-// LibraryItemDelegate with the index path the item finds for itself in the current grid
-// (GlobalObjects::selectedCollectionView). Every click first closes the shared edit popover. Main thread only.
+// badge and split-screen selection. CellConfigure fills it; the grid's data source gives it the entry it shows.
+// Its clicks reach the grid's screen through LibraryItemDelegate with that entry and the index path the item finds
+// for itself in its own grid; an item in no grid reports nothing. Another grid made or reloaded meanwhile (a
+// folder view lies over the Library tab) never changes what an item acts on. Every click first closes the shared
+// edit popover. Main thread only.
 class LibraryItem : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +32,11 @@ public:
 
     LibraryItemDelegate* libraryItemDelegate() const;
     void setLibraryItemDelegate(LibraryItemDelegate* delegate);
+    // The entry the item shows: a file URL or a cloud record; invalid until the data source sets it.
+    const QVariant& entry() const { return m_entry; }
+    void setEntry(const QVariant& entry) { m_entry = entry; }
+    // The grid that holds the item; nullptr outside any grid.
+    LibraryCollectionView* grid() const;
 
     bool isFavoriteClicked = false;
     bool isItemSelected = false;
@@ -90,15 +98,15 @@ protected:
 
 private:
     void closeEditPopover();
-    // Where the item sits in the current grid, found from the origin of the view the user acted on.
+    // Where the item sits in its grid, found from the origin of the view the user acted on.
     IndexPath locate(QWidget* view) const;
-    LibraryCollectionView* currentGrid() const;
     void placeOverlays();
     void applyTitleInsets();
     void applyBadgeLook(bool selected);
 
     LibraryItemDelegate* m_delegate = nullptr;
     std::weak_ptr<void> m_delegateLifetime;
+    QVariant m_entry;
     quint64 m_configuration = 0;
     bool m_selectedLook = false;
     bool m_clickGestureEnabled = true;

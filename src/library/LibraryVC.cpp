@@ -109,10 +109,10 @@ LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer, LibraryPages* page
     auto* syncDriveRow = new QHBoxLayout(m_syncDriveView);
     syncDriveRow->setContentsMargins(0, 0, 0, 0);
     syncDriveRow->addWidget(m_syncDriveBtn);
-    m_moveBtn = new QPushButton(this);
+    m_moveBtn = new QPushButton(LibraryImages::icon(QStringLiteral("move")), LibraryTexts::localized("Move"), this);
     m_moveBtn->setObjectName(QStringLiteral("moveBtn"));
-    m_moveBtn->hide();
-    for (QPushButton* action : {m_sortOptionsBtn, m_openFileBtn, m_refreshBtn, m_syncDriveBtn}) {
+    m_moveBtn->setToolTip(tr("Move files and folders: drag one onto a folder"));
+    for (QPushButton* action : {m_sortOptionsBtn, m_openFileBtn, m_refreshBtn, m_syncDriveBtn, m_moveBtn}) {
         action->setCursor(Qt::PointingHandCursor);
         action->setIconSize(QSize(18, 18));
         action->setFixedHeight(36);
@@ -134,6 +134,7 @@ LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer, LibraryPages* page
     topRow->addWidget(m_dropDownBtnView);
     topRow->addStretch();
     topRow->addWidget(m_syncView);
+    topRow->addWidget(m_moveBtn);
     topRow->addWidget(m_sortOptionsBtn);
     topRow->addWidget(m_openFileBtn);
     topRow->addWidget(m_syncDriveView);
@@ -492,7 +493,7 @@ void LibraryVC::dismissBottomBar()
 {
     GlobalObjects::shared().uploadDriveDataSource.clear();
     onMain(this, [this] {
-        UploadSelection::clearSelectionFlags(GlobalObjects::shared().selectedCollectionView);
+        UploadSelection::clearSelectionFlags(m_libraryCollectionView);
         m_libraryCollectionView->reloadData();
         removeBottomBar();
     });

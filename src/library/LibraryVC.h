@@ -183,14 +183,16 @@ public:
     void showHomePage();
 
     // --- Item callbacks -----------------------------------------------------------------------------------
-    void getDataSourceAndDriveType(int indexPathItem, int indexPathSection, bool isFavourite) override;
-    void syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected) override;
+    void getDataSourceAndDriveType(int indexPathItem, int indexPathSection, bool isFavourite,
+                                   const QVariant& entry) override;
+    void syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected, const QVariant& entry) override;
     void enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem* cell, int indexPathItem,
                                        int indexPathSection) override;
     // Opening and playing the tab's entries: folders in a folder view, pictures, PDF documents and movies in their
     // viewers, Drive movies and PDF documents as their web pages.
-    void didSelectedItem(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
-    void playVideo(int indexPathItem, int indexPathSection) override;
+    void didSelectedItem(LibraryCollectionView* collectionView, const IndexPath& indexPath,
+                         const QVariant& entry) override;
+    void playVideo(int indexPathItem, int indexPathSection, const QVariant& entry) override;
     void googleDrivePlayer(const QVariant& dictObj);
     void openFolderView(const QVariant& folder);
     void playerViewDidClose() override;
@@ -231,6 +233,8 @@ public:
     std::optional<SortMethod> sortMethod;
     int moveIndexPath = 0;
     int moveIndexPathSection = 0;
+    // The entry the edit popover opened from this tab acts on; invalid once its edit has been handled.
+    QVariant editedEntry;
     QPointer<QWidget> bottomBarView;
     // The folder view placed over the grid, while there is one.
     QPointer<QWidget> filesFolderVC;
@@ -294,9 +298,12 @@ private:
     void loadFoldersOrFilesPage(bool foldersPage);
     void finishFoldersOrFilesPage(bool foldersPage);
     void closingStep();
+    // The move button and its label: "Cancel" while move mode is on, "Move" otherwise.
+    void showMoveMode(bool on);
     void clearItemSelection();
-    // The list of the section an edit acted on (moveIndexPathSection); nullptr outside headerSection.
-    QVariantList* editedList();
+    // The edited entry leaves every list of the tab that holds it, the renamed one taking its place; a local entry
+    // that is still on disk (the edit failed, or moved it where it was) stays.
+    void replaceEditedEntry(const std::optional<QUrl>& renamed);
     // Drive answers that arrive after the tab left Google Drive are dropped.
     bool showsGoogleDrive() const;
     // A local move runs on the drop queue and answers yes at once; a Drive move answers later.

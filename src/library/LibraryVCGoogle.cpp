@@ -134,7 +134,7 @@ void LibraryVC::buildGoogleQuickAccess(const QVariantList& recentFiles)
             break;
         const QVariant thumbnail = entry.toMap().value(QStringLiteral("thumbnail"));
         if (LibraryEntries::isCloudEntry(entry) && thumbnail.typeId() == QMetaType::QString
-            && thumbnail.toString() != kNotPresent)
+            && !thumbnail.toString().isEmpty() && thumbnail.toString() != kNotPresent)
             quickAccessDataSource.append(entry);
     }
     filterQuickAccess();

@@ -200,7 +200,7 @@ bool LibraryVC::resetToHomeDisplay()
     shared.selectedCollectionView = m_libraryCollectionView;
     shared.googleDriveEditNameEnable = false;
     shared.moveFilesFolder = false;
-    m_moveLbl->setText(LibraryTexts::localized("Move"));
+    showMoveMode(false);
     m_libraryLbl->setText(LibraryTexts::localized("Library"));
     m_maskView->show();
     placeMask();

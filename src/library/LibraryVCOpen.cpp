@@ -28,13 +28,12 @@ OpenDrive openDrive()
 }
 }
 
-void LibraryVC::playVideo(int indexPathItem, int indexPathSection)
+void LibraryVC::playVideo(int, int indexPathSection, const QVariant& entry)
 {
     const OpenDrive drive = openDrive();
     if (drive == OpenDrive::none || indexPathSection < 0 || indexPathSection >= headerSection.size()
         || headerSection[indexPathSection] == SectionHeader::folders)
         return;
-    const QVariant entry = entryAt(m_libraryCollectionView, indexPathItem, indexPathSection);
     if (drive == OpenDrive::google) {
         googleDrivePlayer(entry);
         return;
@@ -58,12 +57,13 @@ void LibraryVC::googleDrivePlayer(const QVariant& dictObj)
     });
 }
 
-void LibraryVC::didSelectedItem(LibraryCollectionView* collectionView, const IndexPath& indexPath)
+void LibraryVC::didSelectedItem(LibraryCollectionView* collectionView, const IndexPath& indexPath,
+                                const QVariant& entry)
 {
-    const bool inSections = collectionView == m_libraryCollectionView && indexPath.section >= 0 &&
-        indexPath.section < headerSection.size();
+    if (collectionView != m_libraryCollectionView)
+        return;
+    const bool inSections = indexPath.section >= 0 && indexPath.section < headerSection.size();
     const SectionHeader kind = inSections ? headerSection[indexPath.section] : SectionHeader::files;
-    const QVariant entry = entryAt(collectionView, indexPath.item, indexPath.section);
     const GlobalObjects& shared = GlobalObjects::shared();
     const QString drive = shared.userSelectedDrive;
     switch (openDrive()) {

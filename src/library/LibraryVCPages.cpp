@@ -21,6 +21,7 @@
 #include "widgets/Alert.h"
 #include "widgets/LoaderView.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QThreadPool>
@@ -136,7 +137,7 @@ void LibraryVC::showPageDisplay(const QString& title)
     NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
     LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
     GlobalObjects::shared().moveFilesFolder = false;
-    m_moveLbl->setText(LibraryTexts::localized("Move"));
+    showMoveMode(false);
     m_libraryLbl->setText(title);
 }
 
@@ -451,13 +452,18 @@ void LibraryVC::moveBtnAction()
     auto& shared = GlobalObjects::shared();
     if (shared.moveFilesFolder) {
         shared.moveFilesFolder = false;
-        m_moveLbl->setText(LibraryTexts::localized("Move"));
+        showMoveMode(false);
         VLOG_DEBUG(QStringLiteral("Move disabled"));
     } else {
         VLOG_DEBUG(QStringLiteral("Move Enabled"));
         shared.moveFilesFolder = true;
-        m_moveLbl->setText(LibraryTexts::localized("Cancel"));
+        showMoveMode(true);
     }
+}
+
+void LibraryVC::showMoveMode(bool on)
+{
+    m_moveLbl->setText(LibraryTexts::localized(on ? "Cancel" : "Move"));
     m_moveBtn->setText(m_moveLbl->text());
 }
 
@@ -475,16 +481,18 @@ void LibraryVC::deleteChosenFile(const QVariant& object)
     onMain(this, [this] { m_libraryCollectionView->reloadData(); });
 }
 
-QVariantList* LibraryVC::editedList()
+void LibraryVC::replaceEditedEntry(const std::optional<QUrl>& renamed)
 {
-    if (moveIndexPathSection < 0 || moveIndexPathSection >= headerSection.size())
-        return nullptr;
-    switch (headerSection[moveIndexPathSection]) {
-    case SectionHeader::quickAccess: return &quickAccessDataSource;
-    case SectionHeader::folders: return &folders;
-    case SectionHeader::files: return &files;
+    const QVariant edited = std::exchange(editedEntry, QVariant());
+    const QString path = LibraryEntries::localPath(edited);
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return;
+    for (QVariantList* list : {&quickAccessDataSource, &folders, &files, &recents}) {
+        if (!list->removeOne(edited))
+            continue;
+        if (renamed)
+            list->append(*renamed);
     }
-    return nullptr;
 }
 
 void LibraryVC::reloadCollectionViewForDeleteOperation()
@@ -492,14 +500,12 @@ void LibraryVC::reloadCollectionViewForDeleteOperation()
     auto& shared = GlobalObjects::shared();
     if (shared.isFromLibraryViewAllFilesFolder != QLatin1String("Library"))
         return;
-    // An index outside the lists changes nothing, but the reload still runs.
-    QVariantList* list = editedList();
     if (onGoogleDrive()) {
+        editedEntry.clear();
         reopenCurrentPage();
     } else {
         LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
-        if (list && moveIndexPath >= 0 && moveIndexPath < list->size() && !shared.moveSelectedForRootFolder)
-            list->removeAt(moveIndexPath);
+        replaceEditedEntry(std::nullopt);
     }
     onMain(this, [this] {
         closePopover(GlobalObjects::shared().listingFolderPopover);
@@ -527,6 +533,7 @@ void LibraryVC::editReloadCollectionView()
 void LibraryVC::reloadGoogleDriveAfterEdit()
 {
     GlobalObjects::shared().googleDriveEditNameEnable = true;
+    editedEntry.clear();
     closePopover(GlobalObjects::shared().editPopover);
     reopenCurrentPage();
 }
@@ -534,13 +541,7 @@ void LibraryVC::reloadGoogleDriveAfterEdit()
 void LibraryVC::reloadLocalDriveAfterEdit()
 {
     LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
-    QVariantList* list = editedList();
-    const std::optional<QUrl> renamed = GlobalObjects::shared().localDriveEditedPath;
-    if (list && moveIndexPath >= 0 && moveIndexPath < list->size()) {
-        list->removeAt(moveIndexPath);
-        if (renamed)
-            list->append(*renamed);
-    }
+    replaceEditedEntry(GlobalObjects::shared().localDriveEditedPath);
     const auto& shared = GlobalObjects::shared();
     if (!files.isEmpty())
         files = LibraryEntries::filterFoldersAndMedia(files, shared.imageFormates, shared.videoFormates);

@@ -3,6 +3,7 @@
 #include "LibraryVC.h"
 
 #include "CellConfigure.h"
+#include "EditTarget.h"
 #include "HeaderView.h"
 #include "LibraryEntries.h"
 #include "LibraryFavourites.h"
@@ -85,6 +86,7 @@ LibraryItem* LibraryVC::itemForRepresentedObjectAt(LibraryCollectionView* collec
     GlobalObjects::shared().selectedCollectionView = collectionView;
     CellConfigure::shared().cellItems(cell, indexPath);
     const QVariant entry = entryAt(collectionView, indexPath.item, indexPath.section);
+    cell->setEntry(entry);
     configureItem(cell, entry, headerSection[indexPath.section], indexPath);
     return cell;
 }
@@ -186,7 +188,7 @@ void LibraryVC::folderViewAllBtnClicked()
     auto& shared = GlobalObjects::shared();
     shared.viewallBtnTappedForFileOrFolder = QStringLiteral("Folder");
     shared.moveFilesFolder = false;
-    m_moveLbl->setText(LibraryTexts::localized("Move"));
+    showMoveMode(false);
     showViewAll(LibraryTexts::localized("Folders"), folders, m_foldersBtn);
 }
 
@@ -196,7 +198,7 @@ void LibraryVC::filesViewAllBtnClicked()
     auto& shared = GlobalObjects::shared();
     shared.viewallBtnTappedForFileOrFolder = QStringLiteral("File");
     shared.moveFilesFolder = false;
-    m_moveLbl->setText(LibraryTexts::localized("Move"));
+    showMoveMode(false);
     showViewAll(LibraryTexts::localized("Files"), files, m_filesBtn);
 }
 
@@ -207,10 +209,8 @@ void LibraryVC::quickAcessViewAllBtnClicked()
     showViewAll(QStringLiteral("Quick Access"), quickAccessDataSource, m_filesBtn);
 }
 
-void LibraryVC::getDataSourceAndDriveType(int indexPathItem, int indexPathSection, bool isFavourite)
+void LibraryVC::getDataSourceAndDriveType(int, int, bool isFavourite, const QVariant& entry)
 {
-    auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
-    const QVariant entry = entryAt(grid, indexPathItem, indexPathSection);
     if (!entry.isValid())
         return;
     switch (currentDrive()) {
@@ -230,21 +230,20 @@ void LibraryVC::getDataSourceAndDriveType(int indexPathItem, int indexPathSectio
     }
 }
 
-void LibraryVC::syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected)
+void LibraryVC::syncItemsToDrive(int, int, bool isSelected, const QVariant& entry)
 {
-    onMain(this, [this, indexPathItem, indexPathSection, isSelected] {
+    const QString path = LibraryEntries::localPath(entry);
+    onMain(this, [this, path, isSelected] {
         auto* bar = qobject_cast<BottomBarView*>(bottomBarView.data());
         if (!window() || !bar)
             return;
         placeBottomBar();
-        auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
-        const QString path = LibraryEntries::localPath(entryAt(grid, indexPathItem, indexPathSection));
-        if (!UploadSelection::update(bar, path, isSelected, grid))
+        if (!UploadSelection::update(bar, path, isSelected, m_libraryCollectionView))
             removeBottomBar();
     });
 }
 
-void LibraryVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem*, int indexPathItem,
+void LibraryVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem* cell, int indexPathItem,
                                               int indexPathSection)
 {
     VLOG_INFO(QStringLiteral("ispopover:_ ") + (isPopoverEnabled ? QStringLiteral("true") : QStringLiteral("false")));
@@ -262,18 +261,9 @@ void LibraryVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem
         return;
     moveIndexPath = indexPathItem;
     moveIndexPathSection = indexPathSection;
-    auto* grid = qobject_cast<LibraryCollectionView*>(shared.selectedCollectionView.data());
-    const QVariant entry = entryAt(grid, indexPathItem, indexPathSection);
+    const QVariant entry = cell ? cell->entry() : QVariant();
+    editedEntry = entry;
     // The edit menu reads its target from the shared state, which changes on the main thread only.
-    if (drive == Drive::local) {
-        VLOG_DEBUG(QStringLiteral("My-Drive"));
-        if (entry.typeId() == QMetaType::QUrl)
-            shared.moveFilesorFolderPath = entry.toUrl();
-        return;
-    }
-    VLOG_DEBUG(QStringLiteral("G-Drive"));
-    if (entry.isValid()) {
-        shared.googleDriveMoveFileFolderID = LibraryEntries::cloudText(entry, QStringLiteral("fileID"));
-        shared.gDriveSelectedFileFolderNameForEdit = LibraryEntries::cloudText(entry, QStringLiteral("name"));
-    }
+    VLOG_DEBUG(drive == Drive::local ? QStringLiteral("My-Drive") : QStringLiteral("G-Drive"));
+    EditTarget::record(entry, drive == Drive::google);
 }

@@ -32,11 +32,10 @@ bool update(BottomBarView* bar, const QString& path, bool isSelected, LibraryCol
     return true;
 }
 
-bool updateForEntry(BottomBarView* bar, const QVariant& entry, bool isSelected)
+bool updateForEntry(BottomBarView* bar, const QVariant& entry, bool isSelected, LibraryCollectionView* grid)
 {
     if (entry.typeId() != QMetaType::QUrl)
         return true;
-    auto* grid = qobject_cast<LibraryCollectionView*>(GlobalObjects::shared().selectedCollectionView.data());
     return update(bar, entry.toUrl().toLocalFile(), isSelected, grid);
 }
 

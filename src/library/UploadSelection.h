@@ -15,9 +15,9 @@ namespace UploadSelection {
 // path not in the selection clears the selection flag of every item of grid. Answers whether the bar is still
 // wanted (false once the last selected file was deselected).
 bool update(BottomBarView* bar, const QString& path, bool isSelected, LibraryCollectionView* grid);
-// The same for a grid entry read again at the moment of the click, against the grid the library shows: an entry
-// that is no local file (it vanished, or it lives on a drive) changes nothing and keeps the bar.
-bool updateForEntry(BottomBarView* bar, const QVariant& entry, bool isSelected);
+// The same for a grid's entry: an entry that is no local file (it lives on a drive) changes nothing and keeps the
+// bar.
+bool updateForEntry(BottomBarView* bar, const QVariant& entry, bool isSelected, LibraryCollectionView* grid);
 // Clears the selection flag of every item of grid (the items keep their look until the grid reloads).
 void clearSelectionFlags(QObject* grid);
 // The answer to "DisableOrEnableBtnsForUpload": a non-zero integer enables the screen's controls and those of its

@@ -57,9 +57,11 @@ std::function<void(const QString&)>& unavailableReporter()
 const QString kTCPConnectionDone = QStringLiteral("tCPConnectionDone");
 }
 
-CameraFullScreenVC::CameraFullScreenVC(RecordingFinisher* recordings, QWidget* parent)
+CameraFullScreenVC::CameraFullScreenVC(RecordingFinisher* recordings, QWidget* parent,
+                                       std::function<void()> loadSplitScreenFavourites)
     : QWidget(parent)
     , m_recordings(recordings ? recordings : new RecordingFinisher(this))
+    , m_loadSplitScreenFavourites(std::move(loadSplitScreenFavourites))
 {
     buildViews();
     makeTools();
@@ -227,6 +229,8 @@ void CameraFullScreenVC::viewWillAppear()
         QMutexLocker lock(&shared.splitScreenFilesLock);
         shared.splitScreenFilesDataSource.clear();
     }
+    if (m_loadSplitScreenFavourites)
+        m_loadSplitScreenFavourites();
     shared.defaultViewSize = QSizeF(size());
     shared.uploadDriveDataSource.clear();
     cameraZoomScrollView->setIsEnabled(false);

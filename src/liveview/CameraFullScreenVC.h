@@ -74,7 +74,10 @@ class CameraFullScreenVC : public QWidget,
 public:
     // recordings finishes the recordings the window lets go of before their files are done; without it (tests of
     // other tools) the window keeps a finisher of its own, which lets such recordings finish unreported as it goes.
-    explicit CameraFullScreenVC(RecordingFinisher* recordings = nullptr, QWidget* parent = nullptr);
+    // loadSplitScreenFavourites gathers the favourite files the split screen offers; it runs each time the window
+    // is about to show, once the window has emptied the shared list.
+    explicit CameraFullScreenVC(RecordingFinisher* recordings = nullptr, QWidget* parent = nullptr,
+                                std::function<void()> loadSplitScreenFavourites = {});
     ~CameraFullScreenVC() override;
 
     // The home window; kept when it implements CameraFullScreenVCDelegate or offers its two methods by name.
@@ -310,6 +313,7 @@ private:
     bool recordEnabled = false;
     SplitScreenTiles m_tiles;
     QPointer<QTimer> usbDismissFromSettingsViewTime;
+    std::function<void()> m_loadSplitScreenFavourites;
     QPointer<CircularProgressController> visionProgress;
 
     // ---- Outlets: frame and picture ----

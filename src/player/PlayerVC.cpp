@@ -5,6 +5,7 @@
 #include "core/GlobalVariables.h"
 #include "core/Singleton.h"
 #include "store/LibraryTexts.h"
+#include "widgets/CannotOpenNotice.h"
 #include "widgets/LoaderView.h"
 #include "widgets/SheetHeaderBar.h"
 #include "widgets/WidgetStyle.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSlider>
@@ -29,6 +31,18 @@ QString clock(qint64 ms)
     const QTime t = QTime(0, 0).addMSecs(static_cast<int>(qMax<qint64>(ms, 0)));
     return t.hour() > 0 ? t.toString(QStringLiteral("h:mm:ss")) : t.toString(QStringLiteral("m:ss"));
 }
+
+// A click on the position bar goes to the point clicked, as in every player, not one page step further.
+class JumpToClickStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 }  // namespace
 
@@ -56,6 +70,9 @@ PlayerVC::PlayerVC(QWidget* parent)
     m_playPauseBtn->setStyleSheet(WidgetStyle::flatIconButtonSheet());
     m_positionSlider = new QSlider(Qt::Horizontal, m_controls);
     m_positionSlider->setObjectName(QStringLiteral("positionSlider"));
+    auto* jumpToClick = new JumpToClickStyle;
+    jumpToClick->setParent(m_positionSlider);
+    m_positionSlider->setStyle(jumpToClick);
     m_timeLabel = new QLabel(clock(0) + QStringLiteral(" / ") + clock(0), m_controls);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
     m_timeLabel->setFont(WidgetStyle::font(12));
@@ -79,6 +96,10 @@ PlayerVC::PlayerVC(QWidget* parent)
     column->addWidget(m_backBtnView);
     column->addWidget(m_playerView, 1);
     column->addWidget(m_controls);
+    QSizePolicy keepPlace = m_playerView->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_playerView->setSizePolicy(keepPlace);
+    m_cannotOpen = new CannotOpenNotice(m_playerView);
 
     m_audioOutput = new QAudioOutput(this);
     connect(m_backBtn, &QPushButton::clicked, this, &PlayerVC::backBtnAction);
@@ -90,9 +111,10 @@ PlayerVC::PlayerVC(QWidget* parent)
         else
             m_avPlayer->play();
     });
-    connect(m_positionSlider, &QSlider::sliderMoved, this, [this](int value) {
+    // Every move the user makes (a click, a drag, a key) seeks; the player's own progress does not.
+    connect(m_positionSlider, &QSlider::actionTriggered, this, [this](int) {
         if (m_avPlayer)
-            m_avPlayer->setPosition(value);
+            m_avPlayer->setPosition(m_positionSlider->sliderPosition());
     });
     updatePlayPause();
     viewDidLoad();
@@ -139,6 +161,8 @@ void PlayerVC::viewWillAppear()
     VLOG_INFO(QStringLiteral("Player URL ") + playerURL.toString());
     releasePlayer();
     m_statusSeen = false;
+    m_cannotOpen->hide();
+    m_playerView->show();
     if (playerURL.isEmpty()) {
         // Nothing to play: the loader has nothing to wait for.
         LoaderView::shared().hideLoader();
@@ -171,8 +195,11 @@ void PlayerVC::statusChanged()
     if (m_statusSeen)
         return;
     m_statusSeen = true;
-    if (failed)
+    if (failed) {
         VLOG_ERROR(QStringLiteral("The movie cannot be played: ") + m_avPlayer->errorString());
+        m_playerView->hide();
+        m_cannotOpen->showFor(playerURL.fileName());
+    }
     if (m_avPlayer->playbackState() == QMediaPlayer::PlayingState)
         m_avPlayer->play();
     LoaderView::shared().hideLoader();

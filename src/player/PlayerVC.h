@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CannotOpenNotice;
 class PlayerVCDelegate;
 class QAudioOutput;
 class QLabel;
@@ -15,8 +16,9 @@ class QSlider;
 class QVideoWidget;
 
 // The sheet that plays one movie of the local library. A loader covers it until the player first reports how the
-// movie stands (ready or failed); playback starts at once and every appearance starts it afresh from the
-// beginning. The back button pauses, tells the presenter through PlayerVCDelegate and closes the sheet. Decoding
+// movie stands (ready or failed); a movie that cannot be played is named in a notice in place of the picture.
+// Playback starts at once and every appearance starts it afresh from the beginning; a click on the position bar
+// goes to the point clicked. The back button pauses, tells the presenter through PlayerVCDelegate and closes the sheet. Decoding
 // runs in the media backend's own threads; this class only drives it from the main thread.
 class PlayerVC : public QWidget {
     Q_OBJECT
@@ -43,6 +45,7 @@ public:
     QPushButton* playPauseBtn() const { return m_playPauseBtn; }
     QSlider* positionSlider() const { return m_positionSlider; }
     QLabel* timeLabel() const { return m_timeLabel; }
+    CannotOpenNotice* cannotOpenNotice() const { return m_cannotOpen; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,6 +67,7 @@ private:
     QPushButton* m_playPauseBtn = nullptr;
     QSlider* m_positionSlider = nullptr;
     QLabel* m_timeLabel = nullptr;
+    CannotOpenNotice* m_cannotOpen = nullptr;
     QAudioOutput* m_audioOutput = nullptr;
     std::unique_ptr<QMediaPlayer> m_avPlayer;
     bool m_statusSeen = false;

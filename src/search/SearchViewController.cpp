@@ -251,6 +251,7 @@ void SearchViewController::searchDataSource()
     const QString text = m_searchField->text();
     ++m_generation;
     cancelLocalWork();
+    m_driveRequest.drop();
     oldDataArray.clear();
     filteredArray.clear();
     setHeaderTitle(QString());
@@ -302,31 +303,33 @@ void SearchViewController::searchFilesFromLocalDrive()
 
 void SearchViewController::searchFilesFromGoogleDrive()
 {
+    ++m_pendingWork;
     LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
     Preferences::shared().setValue(LibraryTexts::kPreferenceName, QString());
     Preferences::shared().synchronize();
-    dataProvider().searchFoldersForGoogleDrive(this, m_searchField->text());
+    m_driveRequest.start().searchFoldersForGoogleDrive(m_driveRequest.delegate(), m_searchField->text());
 }
 
 void SearchViewController::getGoogleDriveFiles(const std::optional<QJsonArray>& files, bool isFailure)
 {
     googleDriveDataSource.clear();
-    if (isFailure || !files) {
-        LoaderView::shared().hideLoaderAfterDelay();
+    DataProvider* provider = m_driveRequest.provider();
+    if (isFailure || !files || !provider) {
         filteredArray.clear();
         reloadData();
+        m_driveRequest.finish();
         return;
     }
     googleDriveDataSource = files->toVariantList();
-    dataProvider().getFileNamesForGoogleDrive(this, files);
+    provider->getFileNamesForGoogleDrive(m_driveRequest.delegate(), files);
 }
 
 void SearchViewController::getGoogleDriveFileNames(const QVariantList& records)
 {
     VLOG_INFO(QStringLiteral("GoogleDriveDataSource ") + CloudItemRecord::logSummary(records));
-    LoaderView::shared().hideLoaderAfterDelay();
     filteredArray = records;
     reloadData();
+    m_driveRequest.finish();
 }
 
 // --- Opening ------------------------------------------------------------------------------------------------
@@ -336,6 +339,7 @@ void SearchViewController::doubleClick(int row)
     if (row < 0) {
         ++m_generation;
         cancelLocalWork();
+        m_driveRequest.drop();
         filteredArray.clear();
         reloadData();
         oldDataArray.clear();
@@ -387,7 +391,9 @@ void SearchViewController::fetchGoogleDriveFilesFolders(const QVariantMap& files
     if (fileID.isEmpty())
         return;
     ++m_generation;
-    dataProvider().getSubFoldersForGoogleDrive(this, fileID, false, false);
+    ++m_pendingWork;
+    LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
+    m_driveRequest.start().getSubFoldersForGoogleDrive(m_driveRequest.delegate(), fileID, false, false);
 }
 
 void SearchViewController::googleDrivePlayer(const QVariantMap& dictObj)
@@ -496,6 +502,7 @@ void SearchViewController::backBtnAction()
     }
     ++m_generation;
     cancelLocalWork();
+    m_driveRequest.drop();
     const QVariantMap last = oldDataArray.takeLast().toMap();
     filteredArray = last.isEmpty() ? QVariantList() : last.first().toList();
     setHeaderTitle(currentFolderPath());
@@ -509,6 +516,7 @@ void SearchViewController::closeSearchbar()
         return;
     m_closed = true;
     cancelLocalWork();
+    m_driveRequest.drop();
     if (SearchViewControllerDelegate* receiver = delegate())
         receiver->enableViewFromProfile();
     close();

@@ -3,6 +3,7 @@
 #include "SearchViewControllerDelegate.h"
 
 #include "cloud/GoogleAPIDelegate.h"
+#include "library/CurrentDriveRequest.h"
 #include "player/PlayerVCDelegate.h"
 #include "viewers/WebKitVCDelegate.h"
 
@@ -117,6 +118,8 @@ private:
     quint64 m_tableGeneration = 0;
     std::shared_ptr<std::atomic_bool> m_cancel;
     int m_pendingWork = 0;
+    // The Drive search or folder listing under way; answers for one the user has left are dropped.
+    CurrentDriveRequest m_driveRequest{this, [this] { finishWork(); }};
     int m_pendingThumbnails = 0;
     bool m_closed = false;
 };

@@ -68,6 +68,8 @@ public:
     QString googleDriveMoveFileFolderID;
     QString googleDriveMoveFileFolderName;
     QString gDriveSelectedFileFolderNameForEdit;
+    // "." plus the extension of the Google Drive file of the edit popover; "NOT-PRESENT" for a folder.
+    QString gDriveSelectedFileExtensionForEdit;
     bool googleDriveEditNameEnable = false;
     QString googleDriveEidtName;
     std::optional<QUrl> localDriveEditedPath;

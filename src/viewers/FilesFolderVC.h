@@ -4,6 +4,7 @@
 #include "WebKitVCDelegate.h"
 
 #include "cloud/GoogleAPIDelegate.h"
+#include "library/CurrentDriveRequest.h"
 #include "library/LibraryCollectionView.h"
 #include "library/ScreenObservers.h"
 #include "library/LibraryCollectionViewDragDelegate.h"
@@ -111,20 +112,23 @@ public:
     bool acceptDrop(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
 
     // --- Item actions -------------------------------------------------------------------------------------
-    void getDataSourceAndDriveType(int indexPathItem, int indexPathSection, bool isFavourite) override;
-    void syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected) override;
-    void didSelectedItem(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
-    void playVideo(int indexPathItem, int indexPathSection) override;
-    void selectedDataSourceForSplitScreen(int indexPathItem, int indexPathSection,
-                                          bool isSplitScreenItemSelected) override;
+    void getDataSourceAndDriveType(int indexPathItem, int indexPathSection, bool isFavourite,
+                                   const QVariant& entry) override;
+    void syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected, const QVariant& entry) override;
+    void didSelectedItem(LibraryCollectionView* collectionView, const IndexPath& indexPath,
+                         const QVariant& entry) override;
+    void playVideo(int indexPathItem, int indexPathSection, const QVariant& entry) override;
+    void selectedDataSourceForSplitScreen(int indexPathItem, int indexPathSection, bool isSplitScreenItemSelected,
+                                          const QVariant& entry) override;
     void enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem* cell, int indexPathItem,
                                        int indexPathSection) override;
-    void googleDrivePlayer(int indexPathItem);
-    void playLocalDriveMovie(int indexPathItem);
-    void updateLocalFavourite(int indexPathItem, bool isFavourite);
-    void updateUploadSelection(int indexPathItem, bool isSelected);
-    void localDriveSelectedItemDisplay(int indexPathItem);
-    void googleDriveDidselectedItem(int indexPathItem);
+    // Each acts on the entry the item showed when it was clicked.
+    void googleDrivePlayer(const QVariant& entry);
+    void playLocalDriveMovie(const QVariant& entry);
+    void updateLocalFavourite(const QVariant& entry, bool isFavourite);
+    void updateUploadSelection(const QVariant& entry, bool isSelected);
+    void localDriveSelectedItemDisplay(const QVariant& entry);
+    void googleDriveDidselectedItem(const QVariant& entry);
     void loadFilesFolderVC(const QVariantMap& dataSource);
     void openGoogleDriveFolder(const QVariantMap& entry);
     void webViewDidClose() override;
@@ -153,6 +157,8 @@ public:
     bool isFileFolderViewVisible = false;
     int moveindxapth = 0;
     int moveindxapthSection = 0;
+    // The entry the edit popover opened from this view acts on; invalid once its edit has been handled.
+    QVariant editedEntry;
     QVariantList nestedFolderPathBackupContainer;
     QVariantList googleDriveFolderPath;
 
@@ -183,8 +189,9 @@ private:
     void reloadGrid();
     // An edit's outcome, when the edit popover in use is a folder view's, by the view's drive.
     void afterEdit(void (FilesFolderVC::*onDrive)(), void (FilesFolderVC::*onLocal)());
-    // Takes the entry the edit popover acted on out of the list (when removed), then reloads.
-    void removeRememberedEntry(bool removed);
+    // Takes the entry the edit popover acted on out of the list unless it is still on disk (the edit failed, or
+    // moved it where it was); then reloads.
+    void removeRememberedEntry();
     // The shown list sorted by the stored order, then the grid reloaded and the loader hidden.
     void sortByStoredOrder();
     void beginLoad();
@@ -208,6 +215,8 @@ private:
     int m_pendingLoads = 0;
     // Listings answered for a folder the view has left are dropped.
     quint64 m_listingGeneration = 0;
+    // The Drive folder listing under way; its end takes its part of the loader away.
+    CurrentDriveRequest m_driveListing{this, [this] { endLoad(); }};
     SelectionBarPlacement* m_bottomBarPlacement = nullptr;
     std::unique_ptr<DataProvider> m_dataProvider;
 };

@@ -153,38 +153,37 @@ void FilesFolderVC::googleDriveFilesFolders(const QVariantMap& fileAndfolderData
 
 void FilesFolderVC::fetchDriveFolder(const QString& identifier)
 {
+    // From here on the folder shown before has nothing more to say: its late answer would show under this title.
+    m_driveListing.drop();
     onMain(this, [this, identifier] {
         beginLoad();
         // The probe only warns; the listing goes out either way and fails in the client.
         Utilize::shared().checkNetworkStatusForGoogleDrive(this);
         // Signs in first when needed; a sign-in that does not succeed ends the request without an answer.
-        dataProvider().getSubFoldersForGoogleDrive(this, identifier, false, false);
+        m_driveListing.start().getSubFoldersForGoogleDrive(m_driveListing.delegate(), identifier, false, false);
     });
 }
 
 void FilesFolderVC::getGoogleDriveFiles(const std::optional<QJsonArray>& files, bool isFailure)
 {
-    if (isFailure || !files) {
-        onMain(this, [this] {
-            reloadGrid();
-            endLoad();
-        });
+    DataProvider* provider = m_driveListing.provider();
+    if (isFailure || !files || !provider) {
+        reloadGrid();
+        m_driveListing.finish();
         return;
     }
     googleDriveDataSource.clear();
     for (const QJsonValue& file : *files)
         googleDriveDataSource.append(file.toObject().toVariantMap());
-    dataProvider().getFileNamesForGoogleDrive(this, files);
+    provider->getFileNamesForGoogleDrive(m_driveListing.delegate(), files);
 }
 
 void FilesFolderVC::getGoogleDriveFileNames(const QVariantList& records)
 {
     nestedFolderDataSource.clear();
     if (records.isEmpty()) {
-        onMain(this, [this] {
-            reloadGrid();
-            endLoad();
-        });
+        reloadGrid();
+        m_driveListing.finish();
         return;
     }
     QVariantList shown = foldersAndMedia(records);
@@ -192,7 +191,7 @@ void FilesFolderVC::getGoogleDriveFileNames(const QVariantList& records)
         shown = filterForSplitScreen(shown);
     nestedFolderDataSource = shown;
     sortByStoredOrder();
-    endLoad();
+    m_driveListing.finish();
 }
 
 void FilesFolderVC::refreshFavourites(std::function<void()> completion)

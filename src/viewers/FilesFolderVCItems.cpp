@@ -11,6 +11,7 @@
 #include "fileviewer/DisplayLibraryItemVC.h"
 #include "fileviewer/FileViewerController.h"
 #include "library/CellConfigure.h"
+#include "library/EditTarget.h"
 #include "library/LibraryEntries.h"
 #include "library/LibraryFavourites.h"
 #include "library/LibraryItem.h"
@@ -98,6 +99,7 @@ LibraryItem* FilesFolderVC::itemForRepresentedObjectAt(LibraryCollectionView* co
     CellConfigure::shared().cellItems(cell, indexPath);
     const QString drive = viewDrive();
     const QVariant entry = entryAt(indexPath.item);
+    cell->setEntry(entry);
     if (drive == LibraryTexts::kOneDrive)
         return cell;
     if (drive == LibraryTexts::kGoogleDrive) {
@@ -177,39 +179,36 @@ void FilesFolderVC::configureGoogleDriveCell(LibraryItem* cell, const QVariantMa
 
 // --- Item actions ------------------------------------------------------------------------------------------
 
-void FilesFolderVC::playVideo(int indexPathItem, int)
+void FilesFolderVC::playVideo(int, int, const QVariant& entry)
 {
     if (viewDrive() == LibraryTexts::kGoogleDrive)
-        googleDrivePlayer(indexPathItem);
+        googleDrivePlayer(entry);
     else
-        playLocalDriveMovie(indexPathItem);
+        playLocalDriveMovie(entry);
 }
 
-void FilesFolderVC::googleDrivePlayer(int indexPathItem)
+void FilesFolderVC::googleDrivePlayer(const QVariant& entry)
 {
-    VLOG_INFO(QStringLiteral("googleDrivePlayer ") + CloudItemRecord::logSummary(entryAt(indexPathItem)));
-    ItemViewers::presentWebLink(this, entryAt(indexPathItem));
+    VLOG_INFO(QStringLiteral("googleDrivePlayer ") + CloudItemRecord::logSummary(entry));
+    ItemViewers::presentWebLink(this, entry);
 }
 
-void FilesFolderVC::playLocalDriveMovie(int indexPathItem)
+void FilesFolderVC::playLocalDriveMovie(const QVariant& entry)
 {
-    ItemViewers::playLocalMovie(this, entryAt(indexPathItem));
+    ItemViewers::playLocalMovie(this, entry);
 }
 
-void FilesFolderVC::didSelectedItem(LibraryCollectionView*, const IndexPath& indexPath)
+void FilesFolderVC::didSelectedItem(LibraryCollectionView*, const IndexPath&, const QVariant& entry)
 {
-    if (indexPath.item < 0 || indexPath.item >= nestedFolderDataSource.size())
-        return;
     const QString drive = viewDrive();
     if (drive == LibraryTexts::kGoogleDrive)
-        googleDriveDidselectedItem(indexPath.item);
+        googleDriveDidselectedItem(entry);
     else if (drive != LibraryTexts::kOneDrive)
-        localDriveSelectedItemDisplay(indexPath.item);
+        localDriveSelectedItemDisplay(entry);
 }
 
-void FilesFolderVC::localDriveSelectedItemDisplay(int indexPathItem)
+void FilesFolderVC::localDriveSelectedItemDisplay(const QVariant& entry)
 {
-    const QVariant entry = entryAt(indexPathItem);
     if (entry.typeId() != QMetaType::QUrl)
         return;
     switch (kindOf(entry)) {
@@ -240,9 +239,8 @@ void FilesFolderVC::localDriveSelectedItemDisplay(int indexPathItem)
     }
 }
 
-void FilesFolderVC::googleDriveDidselectedItem(int indexPathItem)
+void FilesFolderVC::googleDriveDidselectedItem(const QVariant& entry)
 {
-    const QVariant entry = entryAt(indexPathItem);
     if (!LibraryEntries::isCloudEntry(entry))
         return;
     VLOG_INFO(QStringLiteral("INDEX PATH ") + CloudItemRecord::logSummary(entry));
@@ -262,7 +260,7 @@ void FilesFolderVC::googleDriveDidselectedItem(int indexPathItem)
         Coordinator::shared().presentDisplayLibraryItemVC<DisplayLibraryItemVC>(this, viewDrive(), {entry});
         return;
     case Kind::pdf:
-        googleDrivePlayer(indexPathItem);
+        googleDrivePlayer(entry);
         return;
     case Kind::other:
         return;
@@ -308,43 +306,41 @@ void FilesFolderVC::openGoogleDriveFolder(const QVariantMap& entry)
     fetchDriveFolder(fileID.toString());
 }
 
-void FilesFolderVC::getDataSourceAndDriveType(int indexPathItem, int, bool isFavourite)
+void FilesFolderVC::getDataSourceAndDriveType(int, int, bool isFavourite, const QVariant& entry)
 {
-    if (viewDrive() == LibraryTexts::kGoogleDrive || indexPathItem >= nestedFolderDataSource.size())
+    if (viewDrive() == LibraryTexts::kGoogleDrive || !entry.isValid())
         return;
-    updateLocalFavourite(indexPathItem, isFavourite);
+    updateLocalFavourite(entry, isFavourite);
 }
 
-void FilesFolderVC::updateLocalFavourite(int indexPathItem, bool isFavourite)
+void FilesFolderVC::updateLocalFavourite(const QVariant& entry, bool isFavourite)
 {
-    LibraryFavourites::setLocal(entryAt(indexPathItem), isFavourite);
+    LibraryFavourites::setLocal(entry, isFavourite);
     refreshFavourites();
 }
 
-void FilesFolderVC::syncItemsToDrive(int indexPathItem, int, bool isSelected)
+void FilesFolderVC::syncItemsToDrive(int, int, bool isSelected, const QVariant& entry)
 {
-    if (indexPathItem >= nestedFolderDataSource.size())
+    if (!entry.isValid())
         return;
-    onMain(this, [this, indexPathItem, isSelected] { updateUploadSelection(indexPathItem, isSelected); });
+    onMain(this, [this, entry, isSelected] { updateUploadSelection(entry, isSelected); });
 }
 
-void FilesFolderVC::updateUploadSelection(int indexPathItem, bool isSelected)
+void FilesFolderVC::updateUploadSelection(const QVariant& entry, bool isSelected)
 {
     auto* bar = qobject_cast<BottomBarView*>(bottomBarView.data());
     if (!window() || !bar)
         return;
     placeBottomBar();
-    // The list may have changed since the click; the entry is read again here.
-    if (!UploadSelection::updateForEntry(bar, entryAt(indexPathItem), isSelected))
+    if (!UploadSelection::updateForEntry(bar, entry, isSelected, m_filesFolderCollectionView))
         removeBottomBar();
 }
 
-void FilesFolderVC::selectedDataSourceForSplitScreen(int indexPathItem, int, bool isSplitScreenItemSelected)
+void FilesFolderVC::selectedDataSourceForSplitScreen(int, int, bool isSplitScreenItemSelected, const QVariant& entry)
 {
     const QString drive = viewDrive();
     if (drive == LibraryTexts::kOneDrive)
         return;
-    const QVariant entry = entryAt(indexPathItem);
     const bool google = drive == LibraryTexts::kGoogleDrive;
     if (google ? !LibraryEntries::isCloudEntry(entry) : entry.typeId() != QMetaType::QUrl)
         return;
@@ -369,7 +365,7 @@ void FilesFolderVC::selectedDataSourceForSplitScreen(int indexPathItem, int, boo
     }
 }
 
-void FilesFolderVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem*, int indexPathItem,
+void FilesFolderVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem* cell, int indexPathItem,
                                                   int indexPathSection)
 {
     auto& shared = GlobalObjects::shared();
@@ -382,14 +378,8 @@ void FilesFolderVC::enableGestureToDismissPopover(bool isPopoverEnabled, Library
     }
     moveindxapth = indexPathItem;
     moveindxapthSection = indexPathSection;
-    const QVariant entry = entryAt(indexPathItem);
-    if (viewDrive() == LibraryTexts::kGoogleDrive) {
-        shared.googleDriveMoveFileFolderID = LibraryEntries::cloudText(entry, QStringLiteral("fileID"));
-        shared.gDriveSelectedFileFolderNameForEdit = LibraryEntries::cloudText(entry, QStringLiteral("name"));
-        return;
-    }
-    shared.moveFilesorFolderPath =
-        entry.typeId() == QMetaType::QUrl ? std::optional<QUrl>(entry.toUrl()) : std::nullopt;
+    editedEntry = cell ? cell->entry() : QVariant();
+    EditTarget::record(editedEntry, viewDrive() == LibraryTexts::kGoogleDrive);
 }
 
 void FilesFolderVC::webViewDidClose()

@@ -16,6 +16,7 @@
 #include "store/Utilize.h"
 #include "widgets/LoaderView.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -30,7 +31,7 @@ void FilesFolderVC::dismissBottomBar()
 {
     GlobalObjects::shared().uploadDriveDataSource.clear();
     onMain(this, [this] {
-        UploadSelection::clearSelectionFlags(GlobalObjects::shared().selectedCollectionView);
+        UploadSelection::clearSelectionFlags(m_filesFolderCollectionView);
         reloadGrid();
         removeBottomBar();
     });
@@ -102,6 +103,7 @@ void FilesFolderVC::afterEdit(void (FilesFolderVC::*onDrive)(), void (FilesFolde
 
 void FilesFolderVC::reloadDriveAfterMove()
 {
+    editedEntry.clear();
     onMain(this, [this] {
         closeEditPopover();
         loadFolderContents();
@@ -115,19 +117,20 @@ void FilesFolderVC::reloadDriveAfterDelete()
 
 void FilesFolderVC::removeDeletedLocalEntry()
 {
-    removeRememberedEntry(true);
+    removeRememberedEntry();
 }
 
 void FilesFolderVC::removeMovedLocalEntry()
 {
-    // An entry moved into the folder that already holds it stays.
-    removeRememberedEntry(!GlobalObjects::shared().moveSelectedForRootFolder);
+    removeRememberedEntry();
 }
 
-void FilesFolderVC::removeRememberedEntry(bool removed)
+void FilesFolderVC::removeRememberedEntry()
 {
-    if (removed && moveindxapth >= 0 && moveindxapth < nestedFolderDataSource.size())
-        nestedFolderDataSource.removeAt(moveindxapth);
+    const QVariant edited = std::exchange(editedEntry, QVariant());
+    const QString path = LibraryEntries::localPath(edited);
+    if (!path.isEmpty() && !QFileInfo::exists(path))
+        nestedFolderDataSource.removeOne(edited);
     onMain(this, [this] {
         reloadGrid();
         LoaderView::shared().hideLoaderAfterDelay();
@@ -136,6 +139,7 @@ void FilesFolderVC::removeRememberedEntry(bool removed)
 
 void FilesFolderVC::reloadDriveAfterRename()
 {
+    editedEntry.clear();
     GlobalObjects::shared().googleDriveEditNameEnable = true;
     closeEditPopover();
     if (viewDrive() == LibraryTexts::kGoogleDrive)
@@ -144,12 +148,12 @@ void FilesFolderVC::reloadDriveAfterRename()
 
 void FilesFolderVC::replaceEditedLocalEntry()
 {
-    if (moveindxapth < 0 || moveindxapth >= nestedFolderDataSource.size())
+    const QVariant edited = std::exchange(editedEntry, QVariant());
+    if (!nestedFolderDataSource.removeOne(edited))
         return;
     beginLoad();
-    nestedFolderDataSource.removeAt(moveindxapth);
-    if (const std::optional<QUrl>& edited = GlobalObjects::shared().localDriveEditedPath)
-        nestedFolderDataSource.append(*edited);
+    if (const std::optional<QUrl>& renamed = GlobalObjects::shared().localDriveEditedPath)
+        nestedFolderDataSource.append(*renamed);
     if (!nestedFolderDataSource.isEmpty()) {
         const auto& shared = GlobalObjects::shared();
         nestedFolderDataSource =

@@ -170,7 +170,7 @@ void ViewallVC::dismissBottomBar()
 {
     GlobalObjects::shared().uploadDriveDataSource.clear();
     onMain(this, [this] {
-        UploadSelection::clearSelectionFlags(GlobalObjects::shared().selectedCollectionView);
+        UploadSelection::clearSelectionFlags(m_viewAllCollection);
         reloadGrid();
         removeBottomBar();
     });
@@ -217,6 +217,7 @@ void ViewallVC::afterMoveOrDelete(void (ViewallVC::*onLocal)())
         return;
     const QString drive = GlobalObjects::shared().userSelectedDrive;
     if (drive == LibraryTexts::kGoogleDrive) {
+        editedEntry.clear();
         closeEditPopover();
         googleDriveReloadDataSource();
     } else if (drive != LibraryTexts::kOneDrive) {
@@ -231,6 +232,7 @@ void ViewallVC::editReloadCollectionView()
     auto& shared = GlobalObjects::shared();
     if (shared.userSelectedDrive == LibraryTexts::kGoogleDrive) {
         shared.googleDriveEditNameEnable = true;
+        editedEntry.clear();
         closeEditPopover();
         googleDriveReloadDataSource();
     } else if (shared.userSelectedDrive != LibraryTexts::kOneDrive) {

@@ -111,19 +111,22 @@ public:
     void draggingSessionEnded(LibraryCollectionView* collectionView) override;
 
     // --- Item actions -------------------------------------------------------------------------------------
-    void getDataSourceAndDriveType(int indexPathItem, int indexPathSection, bool isFavourite) override;
-    void syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected) override;
-    void playVideo(int indexPathItem, int indexPathSection) override;
-    void didSelectedItem(LibraryCollectionView* collectionView, const IndexPath& indexPath) override;
+    void getDataSourceAndDriveType(int indexPathItem, int indexPathSection, bool isFavourite,
+                                   const QVariant& entry) override;
+    void syncItemsToDrive(int indexPathItem, int indexPathSection, bool isSelected, const QVariant& entry) override;
+    void playVideo(int indexPathItem, int indexPathSection, const QVariant& entry) override;
+    void didSelectedItem(LibraryCollectionView* collectionView, const IndexPath& indexPath,
+                         const QVariant& entry) override;
     void enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem* cell, int indexPathItem,
                                        int indexPathSection) override;
-    void updateLocalFavourite(int indexPathItem, bool isFavourite);
-    void googleDriveFavourite(int indexPathItem, bool isFavourite);
+    // Each acts on the entry the item showed when it was clicked.
+    void updateLocalFavourite(const QVariant& entry, bool isFavourite);
+    void googleDriveFavourite(const QVariant& entry, bool isFavourite);
     void refreshFavouriteIdentifiers();
-    void updateUploadSelection(int indexPathItem, bool isSelected);
-    void playLocalDriveMovie(int indexPathItem);
-    void googleDrivePlayer(int indexPathItem);
-    void viewAllSelectedItemDisplay(int indexPathItem);
+    void updateUploadSelection(const QVariant& entry, bool isSelected);
+    void playLocalDriveMovie(const QVariant& entry);
+    void googleDrivePlayer(const QVariant& entry);
+    void viewAllSelectedItemDisplay(const QVariant& entry);
     void loadFilesFolderVC(const QVariant& dataSource, bool isFromLocalDrive, const std::optional<QUrl>& localURL);
 
     // --- State --------------------------------------------------------------------------------------------
@@ -142,6 +145,8 @@ public:
     QString gDriveFilesORFolder;
     int moveIndexPath = 0;
     int moveIndexPathSection = 0;
+    // The entry the edit popover opened from this grid acts on; invalid once its edit has been handled.
+    QVariant editedEntry;
 
     LibraryCollectionView* viewAllCollection() const { return m_viewAllCollection; }
     QLabel* headerlabel() const { return m_headerlabel; }
@@ -185,7 +190,10 @@ private:
     void dropOnDrive(int target);
     // The opening of a file in its viewer.
     void displayLocalDriveFile(const QUrl& url);
-    void displayGoogleDriveFile(const QVariantMap& entry, int indexPathItem);
+    void displayGoogleDriveFile(const QVariantMap& entry);
+    // The list without the edited entry, the renamed one appended in its place, unless it is a local entry still on
+    // disk (the edit failed, or moved it where it was).
+    QVariantList withoutEditedEntry(const std::optional<QUrl>& renamed);
     void openImage(const QVariant& entry);
     void openPdf(const QUrl& url);
 

@@ -14,6 +14,7 @@
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -334,46 +335,38 @@ void ViewallVC::fetchDriveViewAll(const QString& kind)
 void ViewallVC::localDriveEditReloadDataSource()
 {
     VLOG_DEBUG(QStringLiteral("ALL IS WELL"));
-    QVariantList entries = filesFolderDataSource;
-    if (!entries.isEmpty() && moveIndexPath >= 0 && moveIndexPath < entries.size()) {
-        entries.removeAt(moveIndexPath);
-        // The renamed entry leaves its place and lands where the stored order puts its new name.
-        if (const std::optional<QUrl>& edited = GlobalObjects::shared().localDriveEditedPath)
-            entries.append(*edited);
-        closeEditPopover();
-    }
+    // The renamed entry leaves its place and lands where the stored order puts its new name.
+    const QVariantList entries = withoutEditedEntry(GlobalObjects::shared().localDriveEditedPath);
+    closeEditPopover();
     viewAllFetchFavorite();
     replaceList(entries, true, Utilize::shared().librarySortMethod());
 }
 
 void ViewallVC::localDriveMoveReloadDataSource()
 {
-    closeEditPopover();
-    const auto& shared = GlobalObjects::shared();
-    const int tag = shared.tappedBtnAtSectionHeader;
-    // A header's "View all" keeps its list after a move and is only reloaded.
-    if (filesFolderDataSource.isEmpty() || tag < 2 || tag > 5) {
-        reloadGrid();
-        return;
-    }
-    QVariantList entries = filesFolderDataSource;
-    // An entry moved into the library's root folder stays.
-    if (!shared.moveSelectedForRootFolder && moveIndexPath >= 0 && moveIndexPath < entries.size())
-        entries.removeAt(moveIndexPath);
-    replaceList(entries, true, Utilize::shared().librarySortMethod());
+    // Whichever page shows the grid, a moved entry leaves it.
+    localDriveDeleteReloadDataSource();
 }
 
 void ViewallVC::localDriveDeleteReloadDataSource()
 {
     closeEditPopover();
     if (filesFolderDataSource.isEmpty()) {
+        editedEntry.clear();
         reloadGrid();
         return;
     }
+    replaceList(withoutEditedEntry(std::nullopt), true, Utilize::shared().librarySortMethod());
+}
+
+QVariantList ViewallVC::withoutEditedEntry(const std::optional<QUrl>& renamed)
+{
+    const QVariant edited = std::exchange(editedEntry, QVariant());
     QVariantList entries = filesFolderDataSource;
-    if (moveIndexPath >= 0 && moveIndexPath < entries.size())
-        entries.removeAt(moveIndexPath);
-    replaceList(entries, true, Utilize::shared().librarySortMethod());
+    const QString path = LibraryEntries::localPath(edited);
+    if (!path.isEmpty() && !QFileInfo::exists(path) && entries.removeOne(edited) && renamed)
+        entries.append(*renamed);
+    return entries;
 }
 
 // --- Filters -----------------------------------------------------------------------------------------------

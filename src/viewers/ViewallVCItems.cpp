@@ -16,6 +16,7 @@
 #include "core/Singleton.h"
 #include "files/DriveAccess.h"
 #include "library/CellConfigure.h"
+#include "library/EditTarget.h"
 #include "library/LibraryEntries.h"
 #include "library/LibraryFavourites.h"
 #include "library/LibraryItem.h"
@@ -103,6 +104,7 @@ LibraryItem* ViewallVC::itemForRepresentedObjectAt(LibraryCollectionView* collec
     CellConfigure& configure = CellConfigure::shared();
     configure.cellItems(cell, indexPath);
     const QVariant entry = entryAt(indexPath.item);
+    cell->setEntry(entry);
     const QString current = drive();
     if (syncToDrive || (current != LibraryTexts::kGoogleDrive && current != LibraryTexts::kOneDrive)) {
         if (!syncToDrive && current == LibraryTexts::kMyDrive) {
@@ -286,83 +288,79 @@ void ViewallVC::dropOnDrive(int target)
 
 // --- Item actions ------------------------------------------------------------------------------------------
 
-void ViewallVC::getDataSourceAndDriveType(int indexPathItem, int, bool isFavourite)
+void ViewallVC::getDataSourceAndDriveType(int, int, bool isFavourite, const QVariant& entry)
 {
     const QString current = drive();
     if (current == LibraryTexts::kMyDrive) {
-        updateLocalFavourite(indexPathItem, isFavourite);
+        updateLocalFavourite(entry, isFavourite);
     } else if (current == LibraryTexts::kGoogleDrive) {
         Utilize::shared().checkNetworkStatusForGoogleDrive(this);
-        googleDriveFavourite(indexPathItem, isFavourite);
+        googleDriveFavourite(entry, isFavourite);
     }
 }
 
-void ViewallVC::updateLocalFavourite(int indexPathItem, bool isFavourite)
+void ViewallVC::updateLocalFavourite(const QVariant& entry, bool isFavourite)
 {
-    if (indexPathItem >= filesFolderDataSource.size())
+    if (!entry.isValid())
         return;
-    LibraryFavourites::setLocal(entryAt(indexPathItem), isFavourite);
+    LibraryFavourites::setLocal(entry, isFavourite);
     refreshFavouriteIdentifiers();
 }
 
-void ViewallVC::googleDriveFavourite(int indexPathItem, bool isFavourite)
+void ViewallVC::googleDriveFavourite(const QVariant& entry, bool isFavourite)
 {
-    if (indexPathItem >= filesFolderDataSource.size())
-        return;
-    LibraryFavourites::setGoogleDrive(entryAt(indexPathItem), isFavourite);
+    if (entry.isValid())
+        LibraryFavourites::setGoogleDrive(entry, isFavourite);
 }
 
-void ViewallVC::syncItemsToDrive(int indexPathItem, int, bool isSelected)
+void ViewallVC::syncItemsToDrive(int, int, bool isSelected, const QVariant& entry)
 {
-    if (indexPathItem >= filesFolderDataSource.size())
+    if (!entry.isValid())
         return;
-    onMain(this, [this, indexPathItem, isSelected] { updateUploadSelection(indexPathItem, isSelected); });
+    onMain(this, [this, entry, isSelected] { updateUploadSelection(entry, isSelected); });
 }
 
-void ViewallVC::updateUploadSelection(int indexPathItem, bool isSelected)
+void ViewallVC::updateUploadSelection(const QVariant& entry, bool isSelected)
 {
     auto* bar = qobject_cast<BottomBarView*>(bottomBarView.data());
     if (!window() || !bar)
         return;
     placeBottomBar();
-    // The list may have changed since the click; the entry is read again here.
-    if (!UploadSelection::updateForEntry(bar, entryAt(indexPathItem), isSelected))
+    if (!UploadSelection::updateForEntry(bar, entry, isSelected, m_viewAllCollection))
         removeBottomBar();
 }
 
-void ViewallVC::playVideo(int indexPathItem, int)
+void ViewallVC::playVideo(int, int, const QVariant& entry)
 {
     const QString current = drive();
     if (current == LibraryTexts::kGoogleDrive)
-        googleDrivePlayer(indexPathItem);
+        googleDrivePlayer(entry);
     else if (current != LibraryTexts::kOneDrive)
-        playLocalDriveMovie(indexPathItem);
+        playLocalDriveMovie(entry);
 }
 
-void ViewallVC::googleDrivePlayer(int indexPathItem)
+void ViewallVC::googleDrivePlayer(const QVariant& entry)
 {
-    VLOG_INFO(QStringLiteral("viewAll googleDrivePlayer ") + describe(entryAt(indexPathItem)));
-    ItemViewers::presentWebLink(this, entryAt(indexPathItem));
+    VLOG_INFO(QStringLiteral("viewAll googleDrivePlayer ") + describe(entry));
+    ItemViewers::presentWebLink(this, entry);
 }
 
-void ViewallVC::playLocalDriveMovie(int indexPathItem)
+void ViewallVC::playLocalDriveMovie(const QVariant& entry)
 {
-    ItemViewers::playLocalMovie(this, entryAt(indexPathItem));
+    ItemViewers::playLocalMovie(this, entry);
 }
 
-void ViewallVC::didSelectedItem(LibraryCollectionView*, const IndexPath& indexPath)
+void ViewallVC::didSelectedItem(LibraryCollectionView*, const IndexPath&, const QVariant& entry)
 {
-    const int item = indexPath.item;
-    if (filesFolderDataSource.isEmpty() || item < 0 || item >= filesFolderDataSource.size())
+    if (!entry.isValid())
         return;
-    const QVariant entry = entryAt(item);
     if (drive() == LibraryTexts::kGoogleDrive) {
         if (!LibraryEntries::isCloudEntry(entry))
             return;
         // Movies open from their play button.
         if (isMovie(LibraryEntries::cloudText(entry, QStringLiteral("fileExtension"))))
             return;
-        viewAllSelectedItemDisplay(item);
+        viewAllSelectedItemDisplay(entry);
         return;
     }
     if (entry.typeId() != QMetaType::QUrl)
@@ -373,12 +371,11 @@ void ViewallVC::didSelectedItem(LibraryCollectionView*, const IndexPath& indexPa
         VLOG_INFO(QStringLiteral("VIDEO URL ") + describe(entry));
         return;
     }
-    viewAllSelectedItemDisplay(item);
+    viewAllSelectedItemDisplay(entry);
 }
 
-void ViewallVC::viewAllSelectedItemDisplay(int indexPathItem)
+void ViewallVC::viewAllSelectedItemDisplay(const QVariant& entry)
 {
-    const QVariant entry = entryAt(indexPathItem);
     const QString current = drive();
     if (current == LibraryTexts::kOneDrive)
         return;
@@ -399,9 +396,9 @@ void ViewallVC::viewAllSelectedItemDisplay(int indexPathItem)
     if (google) {
         if (!LibraryEntries::isCloudEntry(entry))
             return;
-        onMain(this, [self, entry, indexPathItem] {
+        onMain(this, [self, entry] {
             if (self)
-                self->displayGoogleDriveFile(entry.toMap(), indexPathItem);
+                self->displayGoogleDriveFile(entry.toMap());
         });
         return;
     }
@@ -424,7 +421,7 @@ void ViewallVC::displayLocalDriveFile(const QUrl& url)
     }
 }
 
-void ViewallVC::displayGoogleDriveFile(const QVariantMap& entry, int indexPathItem)
+void ViewallVC::displayGoogleDriveFile(const QVariantMap& entry)
 {
     const QString dotted = LibraryEntries::cloudText(entry, QStringLiteral("fileExtension"));
     if (isImage(dotted)) {
@@ -432,28 +429,23 @@ void ViewallVC::displayGoogleDriveFile(const QVariantMap& entry, int indexPathIt
         openImage(entry);
     } else if (dotted == QLatin1String(".pdf")) {
         // A Drive PDF opens through its web link.
-        googleDrivePlayer(indexPathItem);
+        googleDrivePlayer(entry);
     }
 }
 
-void ViewallVC::enableGestureToDismissPopover(bool, LibraryItem*, int indexPathItem, int indexPathSection)
+void ViewallVC::enableGestureToDismissPopover(bool, LibraryItem* cell, int indexPathItem, int indexPathSection)
 {
     auto& shared = GlobalObjects::shared();
     shared.isFromLibraryViewAllFilesFolder = QStringLiteral("ViewAll");
     VLOG_INFO(QStringLiteral("section %1 item %2").arg(indexPathSection).arg(indexPathItem));
     // The entry is remembered whatever the popover's state; the rename, move and delete read it.
-    if (indexPathItem < 0 || indexPathItem >= filesFolderDataSource.size())
+    if (!cell || !cell->entry().isValid())
         return;
     moveIndexPath = indexPathItem;
     moveIndexPathSection = indexPathSection;
-    const QVariant entry = entryAt(indexPathItem);
-    if (drive() == LibraryTexts::kGoogleDrive) {
-        shared.googleDriveMoveFileFolderID = LibraryEntries::cloudText(entry, QStringLiteral("fileID"));
-        shared.gDriveSelectedFileFolderNameForEdit = LibraryEntries::cloudText(entry, QStringLiteral("name"));
-        return;
-    }
-    shared.moveFilesorFolderPath =
-        entry.typeId() == QMetaType::QUrl ? std::optional<QUrl>(entry.toUrl()) : std::nullopt;
+    const QVariant entry = cell->entry();
+    editedEntry = entry;
+    EditTarget::record(entry, drive() == LibraryTexts::kGoogleDrive);
     VLOG_INFO(QStringLiteral("item ") + describe(entry));
 }
 

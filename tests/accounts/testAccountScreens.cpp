@@ -297,7 +297,7 @@ TEST_F(AccountScreens, TroubleshootModes)
     hub.troubleShootBtnAction();
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return camerasShown == 1; }));
     EXPECT_TRUE(prefs.boolForKey(QStringLiteral("isAPLoggingEnabled")));
-    EXPECT_TRUE(prefs.stringForKey(QStringLiteral("loggingFileName")).endsWith(QStringLiteral("Qorx.txt")));
+    EXPECT_TRUE(prefs.stringForKey(QStringLiteral("loggingFileName")).endsWith(QStringLiteral("Velmo.txt")));
 
     // AP logs found: "Cancel" still switches both logs off and sends nothing.
     prefs.setValue(QStringLiteral("isLoggingEnabled"), true);
@@ -322,5 +322,5 @@ TEST_F(AccountScreens, TroubleshootModes)
 TEST(ApLogFileName, DayMonthYearThenTime)
 {
     EXPECT_EQ(AccountSettingsVC::apLogFileName(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))),
-              QStringLiteral("05-03-2024_14-07-09Qorx.txt"));
+              QStringLiteral("05-03-2024_14-07-09Velmo.txt"));
 }

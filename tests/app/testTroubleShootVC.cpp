@@ -104,8 +104,8 @@ TEST_F(TroubleShootTest, NoCameraLogsZeroFoundAndConnectsNothing)
     EXPECT_FALSE(walk()->startedConnection());
     // The file is named for the moment the page appeared and lies in Documents.
     const QString name = Preferences::shared().stringForKey(PreferenceKeys::kLoggingFileName);
-    EXPECT_TRUE(QDateTime::fromString(name.chopped(8), "dd-MM-yyyy_HH-mm-ss").isValid()) << name.toStdString();
-    EXPECT_TRUE(name.endsWith("Qorx.txt"));
+    EXPECT_TRUE(QDateTime::fromString(name.chopped(9), "dd-MM-yyyy_HH-mm-ss").isValid()) << name.toStdString();
+    EXPECT_TRUE(name.endsWith("Velmo.txt"));
     EXPECT_EQ(debugLogPath(), QDir(Paths::documents()).filePath(name));
     EXPECT_TRUE(logText().contains("=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*="));
     EXPECT_TRUE(logText().contains("-:Discovering devices:-"));
@@ -196,7 +196,7 @@ TEST(TroubleShootLog, DeviceLinesKeepTheirShape)
               "\n Cam Name:(not reported) \n Cam IP address: 127.0.0.11 \n Cam udn:uuid:cam-1 \n Cam Location:"
               "(not reported) \n");
     EXPECT_EQ(TroubleShootWalk::logFileNameFor(QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2))),
-              "07-03-2024_09-05-02Qorx.txt");
+              "07-03-2024_09-05-02Velmo.txt");
 }
 
 namespace {

@@ -85,8 +85,8 @@ TEST_F(CaptureUploadTest, GoogleDriveUploadsEachCaptureIntoTheAppFolder)
     QStringList remembered = GlobalObjects::shared().camearaCapturedFiles();
     remembered.sort();
     EXPECT_EQ(remembered, (QStringList{first, second}));
-    ASSERT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
-    const QString appFolder = server->filesNamed(QStringLiteral("Qorx")).first().id;
+    ASSERT_EQ(server->filesNamed(QStringLiteral("Velmo")).size(), 1);
+    const QString appFolder = server->filesNamed(QStringLiteral("Velmo")).first().id;
     for (const QString& path : {first, second}) {
         const auto uploaded = server->filesNamed(QFileInfo(path).fileName());
         ASSERT_EQ(uploaded.size(), 1) << qPrintable(path);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // A screen's delegate role: keeps the last answer of each kind and whether every answer came on the main thread.
@@ -95,4 +97,29 @@ inline FakeGoogleServer::File media(const QString& name, const QString& mimeType
     f.mimeType = mimeType;
     f.content = "bytes of " + name.toUtf8();
     return f;
+}
+
+// Holds back the answer to the first Drive listing whose query passes match: meanwhile runs while that request
+// waits, and the answer goes out only once it has returned, so it lands after whatever meanwhile set off (the
+// user moving on). Keep the result alive until held is true.
+struct HeldListing {
+    bool held = false;
+    QObject context;
+};
+inline std::unique_ptr<HeldListing> holdFirstListing(FakeGoogleServer& server, std::function<bool(const QString& q)> match,
+                                                     std::function<void()> meanwhile)
+{
+    auto hold = std::make_unique<HeldListing>();
+    HeldListing* state = hold.get();
+    QObject::connect(&server, &FakeGoogleServer::requestLogged, &hold->context,
+                     [state, &server, match = std::move(match), meanwhile = std::move(meanwhile)](
+                         const QByteArray& method, const QString& path) {
+                         if (state->held || method != "GET" || path != QLatin1String("/drive/v3/files"))
+                             return;
+                         if (!match(server.requests().last().query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded)))
+                             return;
+                         state->held = true;
+                         meanwhile();
+                     });
+    return hold;
 }

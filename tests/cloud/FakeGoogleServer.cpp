@@ -292,6 +292,7 @@ void FakeGoogleServer::configureClient() const
     s.set(QStringLiteral("google/driveApi"), api + QStringLiteral("/drive/v3"));
     s.set(QStringLiteral("google/driveUpload"), api + QStringLiteral("/upload/drive/v3"));
     s.set(QStringLiteral("google/youTubeUpload"), api + QStringLiteral("/upload/youtube/v3/videos"));
+    s.set(QStringLiteral("google/thumbnailHost"), contentBase().toString());
     s.set(QStringLiteral("google/successPage"), QString());
     // The reachability checks before an upload knock on this server too.
     for (const char* service : {"drive", "youTube"}) {
@@ -751,10 +752,14 @@ void FakeGoogleServer::handleUpload(const QHttpServerRequest& request, QHttpServ
     answerJson(responder, 200, resource(m_files.value(addFile(f)), contentBase()));
 }
 
-void FakeGoogleServer::handleContent(const QHttpServerRequest&, QHttpServerResponder& responder,
+void FakeGoogleServer::handleContent(const QHttpServerRequest& request, QHttpServerResponder& responder,
                                      const QStringList& segments)
 {
     if (segments.value(0) == QLatin1String("thumb") && m_files.contains(segments.value(1))) {
+        if (thumbnailsNeedToken && !authorized(request, QStringLiteral("https://www.googleapis.com/auth/drive"))) {
+            answerError(responder, 403, QStringLiteral("The thumbnail of a private file needs the owner's token"));
+            return;
+        }
         QImage image(8, 6, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         QByteArray png;

@@ -68,6 +68,8 @@ public:
     QString clientSecret = QStringLiteral("FAKE-secret0000000000000");
     QString email = QStringLiteral("teacher@example.org");
     int pageSize = 2;
+    // Thumbnails answer only a request that carries a valid Drive token, as those of private files do at Google.
+    bool thumbnailsNeedToken = false;
     int accessTokenSeconds = 3600;
     Consent consent = Consent::approve;
     // The Microsoft identity platform's OAuth endpoints ("/<tenant>/oauth2/v2.0/authorize" and ".../token"):

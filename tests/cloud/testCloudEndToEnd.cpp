@@ -96,8 +96,8 @@ TEST_F(CloudEndToEnd, TeacherSessionLeavesNoSecretInTheLogsAndSharesNothing)
     Utilize::shared().uploadCameraCapturedFilesToGoogleDrive(QUrl::fromLocalFile(still),
                                                              [&uploaded](const QString& path) { uploaded = path; });
     EXPECT_EQ(waitForValue(uploaded), still);
-    ASSERT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
-    const QString appFolder = server->filesNamed(QStringLiteral("Qorx")).first().id;
+    ASSERT_EQ(server->filesNamed(QStringLiteral("Velmo")).size(), 1);
+    const QString appFolder = server->filesNamed(QStringLiteral("Velmo")).first().id;
     ASSERT_EQ(server->filesNamed(QFileInfo(still).fileName()).size(), 1);
     EXPECT_EQ(server->filesNamed(QFileInfo(still).fileName()).first().parents, QStringList{appFolder});
     std::optional<QString> again;
@@ -197,8 +197,8 @@ TEST_F(CloudEndToEnd, SelectedFilesUploadIntoTheAppFolder)
     std::optional<bool> result;
     objects.uploadFilesToGoogleDrive([&result](bool ok) { result = ok; }); // signs in first
     EXPECT_TRUE(waitForValue(result));
-    ASSERT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
-    const QString appFolder = server->filesNamed(QStringLiteral("Qorx")).first().id;
+    ASSERT_EQ(server->filesNamed(QStringLiteral("Velmo")).size(), 1);
+    const QString appFolder = server->filesNamed(QStringLiteral("Velmo")).first().id;
     for (const QString& name : {QStringLiteral("Screen_a.png"), QStringLiteral("Video_b.mp4")}) {
         ASSERT_EQ(server->filesNamed(name).size(), 1) << qPrintable(name);
         EXPECT_EQ(server->filesNamed(name).first().parents, QStringList{appFolder});
@@ -208,7 +208,7 @@ TEST_F(CloudEndToEnd, SelectedFilesUploadIntoTheAppFolder)
     result.reset();
     objects.uploadFilesToGoogleDrive([&result](bool ok) { result = ok; });
     EXPECT_FALSE(waitForValue(result));
-    EXPECT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
+    EXPECT_EQ(server->filesNamed(QStringLiteral("Velmo")).size(), 1);
     DriveProvider::setFactory({});
 }
 

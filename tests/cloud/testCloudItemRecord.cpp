@@ -63,6 +63,20 @@ TEST(CloudItemRecord, LeavesOutWhatNoScreenCanShow)
     EXPECT_TRUE(GoogleAPI::filterFileFolderNames(std::nullopt).isEmpty());
 }
 
+// Drive makes previews of new movies late, and of some never: such a file is listed all the same.
+TEST(CloudItemRecord, AFileWithoutAPreviewYetIsListedWithAnEmptyThumbnail)
+{
+    QJsonObject movie = driveFile(QStringLiteral("Lesson.mp4"), QStringLiteral("video/mp4"));
+    movie.remove(QStringLiteral("thumbnailLink"));
+    const QVariantList records = GoogleAPI::filterFileFolderNames(QJsonArray{movie});
+    ASSERT_EQ(records.size(), 1);
+    const QVariantMap record = records.first().toMap();
+    EXPECT_EQ(record.value(QStringLiteral("thumbnail")).toString(), QString());
+    EXPECT_EQ(record.value(QStringLiteral("fileExtension")).toString(), QStringLiteral(".mp4"));
+    EXPECT_FALSE(CloudItemRecord::isFolder(record));
+    EXPECT_EQ(CloudItemRecord::recentFromFiles(QJsonArray{movie}).size(), 1);
+}
+
 TEST(CloudItemRecord, RecentRecordsHaveNoFolders)
 {
     const QJsonArray files{driveFile(QStringLiteral("a.png"), QStringLiteral("image/png")),

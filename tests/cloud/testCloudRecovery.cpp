@@ -76,7 +76,7 @@ TEST_F(CloudRecoveryTest, ARefusedRenewalEndsTheSignInAndAsksForANewOne)
 // from there; the file on the drive is the file on the disk, byte for byte.
 TEST_F(CloudRecoveryTest, AnUploadCutShortResumesFromTheServicesOffset)
 {
-    const QString folder = server->addFolder(QStringLiteral("Qorx"));
+    const QString folder = server->addFolder(QStringLiteral("Velmo"));
     QTemporaryDir dir;
     QByteArray movie(46 * 1000 * 1000, Qt::Uninitialized);
     QRandomGenerator generator(46);

@@ -135,7 +135,7 @@ TEST_F(DataProviderTest, DelegateListingsAnswerTheScreenThatAskedAndOnlyIt)
 // The first call finds the app folder and says so, then lists the root; the second only lists the root.
 TEST_F(DataProviderTest, FoldersForGoogleDriveReportTheAppFolderOnlyWhileItIsUnknown)
 {
-    server->addFolder(QStringLiteral("Qorx"));
+    server->addFolder(QStringLiteral("Velmo"));
     signInFirst();
     DataProvider provider;
     RecordingDelegate delegate;
@@ -150,7 +150,7 @@ TEST_F(DataProviderTest, FoldersForGoogleDriveReportTheAppFolderOnlyWhileItIsUnk
     EXPECT_TRUE(found);
     ASSERT_TRUE(delegate.files->has_value());
     EXPECT_EQ(names(**delegate.files),
-              (QStringList{QStringLiteral("Lessons"), QStringLiteral("Movie.mp4"), QStringLiteral("Qorx"),
+              (QStringList{QStringLiteral("Lessons"), QStringLiteral("Movie.mp4"), QStringLiteral("Velmo"),
                            QStringLiteral("Worksheet.png")}));
 
     delegate.files.reset();
@@ -278,8 +278,8 @@ TEST_F(DataProviderTest, SimultaneousCapturesUploadOnceEachIntoOneAppFolder)
     }));
     answers.sort();
     EXPECT_EQ(answers, (QStringList{QStringLiteral("Screen_1.png ok NO"), QStringLiteral("Screen_2.png ok NO")}));
-    ASSERT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
-    const QString appFolder = server->filesNamed(QStringLiteral("Qorx")).first().id;
+    ASSERT_EQ(server->filesNamed(QStringLiteral("Velmo")).size(), 1);
+    const QString appFolder = server->filesNamed(QStringLiteral("Velmo")).first().id;
     for (const QString& name : {QStringLiteral("Screen_1.png"), QStringLiteral("Screen_2.png")}) {
         ASSERT_EQ(server->filesNamed(name).size(), 1) << qPrintable(name);
         EXPECT_EQ(server->filesNamed(name).first().parents, QStringList{appFolder});

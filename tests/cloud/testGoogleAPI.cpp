@@ -109,7 +109,7 @@ TEST_F(GoogleAPITest, ServerTroubleIsRetriedAndAFailedListingGivesAnEmptyList)
 
 TEST_F(GoogleAPITest, AppFolderIsMadeOnceFoundAfterwardsAndRecoversFromAStaleIdentifier)
 {
-    server->addFolder(QStringLiteral("qorx")); // another case: not the app folder
+    server->addFolder(QStringLiteral("velmo")); // another case: not the app folder
     auto check = [this] {
         std::optional<bool> found;
         client->setFolderIdentifier(QString());
@@ -117,17 +117,17 @@ TEST_F(GoogleAPITest, AppFolderIsMadeOnceFoundAfterwardsAndRecoversFromAStaleIde
         return waitForValue(found);
     };
     EXPECT_TRUE(check());
-    ASSERT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
-    const QString made = server->filesNamed(QStringLiteral("Qorx")).first().id;
+    ASSERT_EQ(server->filesNamed(QStringLiteral("Velmo")).size(), 1);
+    const QString made = server->filesNamed(QStringLiteral("Velmo")).first().id;
     EXPECT_EQ(Preferences::shared().stringForKey(LibraryTexts::kPreferenceName), made);
     EXPECT_EQ(client->folderIdentifier(), made);
 
     EXPECT_TRUE(check());
-    EXPECT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
+    EXPECT_EQ(server->filesNamed(QStringLiteral("Velmo")).size(), 1);
 
-    // A file that happens to be called "Qorx" is not the app folder.
+    // A file that happens to be called "Velmo" is not the app folder.
     server->clearFiles();
-    server->addFile(media(QStringLiteral("Qorx")));
+    server->addFile(media(QStringLiteral("Velmo")));
     Preferences::shared().setValue(LibraryTexts::kPreferenceName, made); // stale: the folder is gone
     EXPECT_TRUE(check());
     const QString remade = Preferences::shared().stringForKey(LibraryTexts::kPreferenceName);
@@ -139,6 +139,22 @@ TEST_F(GoogleAPITest, AppFolderIsMadeOnceFoundAfterwardsAndRecoversFromAStaleIde
     server->failNext("POST", QStringLiteral("/drive/v3/files"), 403);
     server->clearFiles();
     EXPECT_FALSE(check());
+}
+
+// The installation names the app folder; an empty setting keeps the product's name.
+TEST_F(GoogleAPITest, TheAppFolderCarriesTheInstallationsName)
+{
+    for (const auto& [setting, expected] : {std::pair{QStringLiteral("Class 5B"), QStringLiteral("Class 5B")},
+                                            std::pair{QStringLiteral("  "), QStringLiteral("Velmo")}}) {
+        InstallSettings::shared().set(QStringLiteral("google/appFolderName"), setting);
+        server->clearFiles();
+        std::optional<bool> found;
+        client->setFolderIdentifier(QString());
+        client->getFoldersFromUploadClicked(true, [&found](bool ok) { found = ok; });
+        EXPECT_TRUE(waitForValue(found));
+        ASSERT_EQ(server->filesNamed(expected).size(), 1) << setting.toStdString();
+        EXPECT_EQ(client->folderIdentifier(), server->filesNamed(expected).first().id);
+    }
 }
 
 TEST_F(GoogleAPITest, RenameMoveAndDeleteChangeTheDrive)
@@ -228,8 +244,10 @@ TEST_F(GoogleAPITest, DownloadsLandInsideTheFolderWithoutReplacingFiles)
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("m.png"))));
 }
 
-TEST_F(GoogleAPITest, ThumbnailsAreFetchedOnceWithoutTheTokenFromOtherHosts)
+// A private file's preview answers only with the owner's token: it goes to Drive's thumbnail host, never to any other.
+TEST_F(GoogleAPITest, ThumbnailsAreFetchedOnceWithTheTokenOnlyFromTheThumbnailHost)
 {
+    server->thumbnailsNeedToken = true;
     const QString a = server->addFile(media(QStringLiteral("a.png")));
     const QString b = server->addFile(media(QStringLiteral("b.png")));
     const QString linkA = server->contentBase().toString() + QStringLiteral("/thumb/") + a;
@@ -248,15 +266,26 @@ TEST_F(GoogleAPITest, ThumbnailsAreFetchedOnceWithoutTheTokenFromOtherHosts)
     client->updateThumbnailImage(linkB, QStringLiteral("b.png"), done);
     client->updateThumbnailImage(linkA, QStringLiteral("a.png"), done);
     ASSERT_TRUE(TestEnvironment::waitFor([&answers] { return answers == 3; }));
+    EXPECT_EQ(message, QStringLiteral("Success"));
     for (const auto& request : server->requests())
         if (request.path.startsWith(QLatin1String("/thumb/"))) {
-            EXPECT_TRUE(request.bearer.isEmpty()) << "token sent to the thumbnail host";
+            EXPECT_FALSE(request.bearer.isEmpty()) << "no token sent to the thumbnail host";
         }
+
+    // The same address under another host name is not the thumbnail host: no token, so no private preview.
+    server->clearRequests();
+    QUrl elsewhere(linkB);
+    elsewhere.setHost(QStringLiteral("localhost"));
+    client->updateThumbnailImage(elsewhere.toString(), QStringLiteral("b.png"), done);
+    ASSERT_TRUE(TestEnvironment::waitFor([&answers] { return answers == 4; }));
+    EXPECT_EQ(message, QStringLiteral("Failed to fetch thumbnail"));
+    for (const auto& request : server->requests())
+        EXPECT_TRUE(request.bearer.isEmpty()) << "token sent to " << request.path.toStdString();
 }
 
 TEST_F(GoogleAPITest, UploadsRefuseDuplicateNamesOnly)
 {
-    const QString folder = server->addFolder(QStringLiteral("Qorx"));
+    const QString folder = server->addFolder(QStringLiteral("Velmo"));
     auto existing = media(QStringLiteral("Screen_1.png"));
     existing.parents = {folder};
     server->addFile(existing);
@@ -309,7 +338,7 @@ TEST_F(GoogleAPITest, UploadsRefuseDuplicateNamesOnly)
 
 TEST_F(GoogleAPITest, LargeUploadTravelsInChunksAndCanBePaused)
 {
-    const QString folder = server->addFolder(QStringLiteral("Qorx"));
+    const QString folder = server->addFolder(QStringLiteral("Velmo"));
     QTemporaryDir dir;
     QByteArray big(ResumableUpload::kChunkBytes * 2 + 1234, 'v');
     big[0] = 'A';
@@ -343,7 +372,7 @@ TEST_F(GoogleAPITest, LargeUploadTravelsInChunksAndCanBePaused)
 // as well: nothing of it stays with the service, and it never answers.
 TEST_F(GoogleAPITest, AClientThatGoesAwayStopsEveryUploadItStarted)
 {
-    const QString folder = server->addFolder(QStringLiteral("Qorx"));
+    const QString folder = server->addFolder(QStringLiteral("Velmo"));
     QTemporaryDir dir;
     const QByteArray big(ResumableUpload::kChunkBytes + 10, 'v');
     int answers = 0;
@@ -374,7 +403,7 @@ TEST_F(GoogleAPITest, YouTubeUploadSignsInEachTimeAndIsPrivateByDefault)
     ASSERT_EQ(server->videos().size(), 1);
     const auto video = server->videos().first();
     EXPECT_EQ(video.title, QStringLiteral("Video_01.mov"));
-    EXPECT_EQ(video.description, QStringLiteral("Qorx_video"));
+    EXPECT_EQ(video.description, QStringLiteral("Velmo_video"));
     EXPECT_EQ(video.privacyStatus, QStringLiteral("private"));
     EXPECT_EQ(video.contentType, QByteArray("video/quicktime"));
     EXPECT_EQ(video.content, QByteArray("movie bytes"));

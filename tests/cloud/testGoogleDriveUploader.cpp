@@ -80,7 +80,7 @@ TEST_P(ManualRuns, CountSuccessesThenReportTheRunOnce)
 {
     const RunCase& c = GetParam();
     if (!c.alreadyOnDrive.isEmpty()) {
-        const QString appFolder = server->addFolder(QStringLiteral("Qorx"));
+        const QString appFolder = server->addFolder(QStringLiteral("Velmo"));
         FakeGoogleServer::File existing;
         existing.name = c.alreadyOnDrive;
         existing.mimeType = QStringLiteral("image/png");
@@ -95,7 +95,7 @@ TEST_P(ManualRuns, CountSuccessesThenReportTheRunOnce)
     TestEnvironment::waitFor([] { return false; }, 200);
     EXPECT_EQ(log.events, c.expected);
     EXPECT_TRUE(GlobalObjects::shared().isUploadStarted);
-    EXPECT_EQ(server->filesNamed(QStringLiteral("Qorx")).size(), 1);
+    EXPECT_EQ(server->filesNamed(QStringLiteral("Velmo")).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,6 +141,28 @@ TEST_F(GoogleDriveUploaderTest, CancelStopsTheRunWithoutAResult)
     EXPECT_EQ(log.events, atCancel);
     EXPECT_LE(server->filesNamed(QStringLiteral("c.png")).size() + server->filesNamed(QStringLiteral("d.png")).size(),
               0);
+}
+
+// The Library reloads the drive while a manual run goes on: it takes the selection away and checks the app folder
+// again, which forgets the stored identifier for a moment. Every file chosen still goes up, into the app folder.
+TEST_F(GoogleDriveUploaderTest, ALibraryReloadDuringTheRunSkipsNoFile)
+{
+    const QStringList names{QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png"),
+                            QStringLiteral("d.png")};
+    QStringList paths;
+    for (const QString& name : names)
+        paths.append(write(name));
+    startRun(paths);
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return uploadsSent() >= 1; }, 10000));
+    GlobalObjects::shared().uploadDriveDataSource.clear();
+    Preferences::shared().setValue(LibraryTexts::kPreferenceName, QString());
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return log.events.contains(QStringLiteral("done: true")); }, 10000));
+    EXPECT_EQ(log.events, (QStringList{"1", "2", "3", "4", "done: true"}));
+    const QString appFolder = server->filesNamed(QStringLiteral("Velmo")).first().id;
+    for (const QString& name : names) {
+        ASSERT_EQ(server->filesNamed(name).size(), 1) << name.toStdString();
+        EXPECT_EQ(server->filesNamed(name).first().parents, QStringList{appFolder}) << name.toStdString();
+    }
 }
 
 // Without a stored app folder an automatic upload sends nothing and its caller is never answered.

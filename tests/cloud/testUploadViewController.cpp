@@ -149,7 +149,7 @@ TEST_F(UploadBarTest, CancelMidRunDismissesTheBarWithoutAResult)
 // that skipped every file does not call itself a success. The bytes of the file on its way are shown.
 TEST_F(UploadBarTest, FilesAlreadyOnTheDriveAreReportedAsSkippedAndBytesAreShown)
 {
-    const QString folder = server->addFolder(QStringLiteral("Qorx"));
+    const QString folder = server->addFolder(QStringLiteral("Velmo"));
     auto existing = media(QStringLiteral("b.png"));
     existing.parents = {folder};
     server->addFile(existing);

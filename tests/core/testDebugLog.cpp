@@ -195,7 +195,9 @@ TEST_P(RemoveDebugLogFiles, RemovesOnlyWholeNameMatchesInTheDocumentsFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RemoveDebugLogFiles, ::testing::Values(
+    RemovalCase{"14-12-2026_22-49-30Velmo.txt", true},
     RemovalCase{"14-12-2026_22-49-30Qorx.txt", true},
+    RemovalCase{"14-12-2026_22-49-30velmo.txt", false},
     RemovalCase{"01-02-2026_00-00-00Qorx.txt", true},
     RemovalCase{"notes.txt", false},
     RemovalCase{"DebugLog.log", false},

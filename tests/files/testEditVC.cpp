@@ -2,6 +2,7 @@
 
 #include "files/EditVC.h"
 #include "support/CaseName.h"
+#include "widgets/Coordinator.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +64,74 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName::by([](const RequestCase& c) {
         return std::string(c.drive) + (c.hostAnswers ? " reachable " : " unreachable ") + (c.move ? "move" : "rename");
     }));
+
+// The menu is a popup: the confirmation takes the focus from it and it goes before the user answers.
+TEST_F(EditPopover, AConfirmedDeleteGoesOnAfterTheMenuThatAskedHasGone)
+{
+    Coordinator::resetShared();
+    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [] { return new EditVC; });
+    const QString photo = file("p14.png");
+    const QString other = file("inside.png");
+    record(photo);
+    EditVC::showPopover(libraryView.get());
+    ASSERT_TRUE(TestEnvironment::waitFor([] { return !GlobalObjects::shared().editPopover.isNull(); }));
+    QPointer<QWidget> menu = qobject_cast<QWidget*>(GlobalObjects::shared().editPopover.data());
+    auto* row = menu->findChild<EditVC*>();
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row->deleteBtn, Qt::LeftButton);
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return alerts.pendingCount() == 1; }));
+    if (menu)
+        menu->close();
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return menu.isNull(); }));
+
+    ASSERT_TRUE(alerts.answer(0));
+    ASSERT_TRUE(waitForPost(FileOperationNames::kReloadForDelete));
+    EXPECT_FALSE(QFileInfo::exists(photo));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    Coordinator::resetShared();
+}
+
+struct PromptCase {
+    const char* drive;
+    const char* item;
+    bool folder;
+    const char* expected;
+};
+class DeletePrompts : public EditPopover, public ::testing::WithParamInterface<PromptCase> {};
+TEST_P(DeletePrompts, NameWhatIsDeletedAndThatItIsForGood)
+{
+    const PromptCase& c = GetParam();
+    auto& shared = GlobalObjects::shared();
+    shared.userSelectedDrive = QLatin1String(c.drive);
+    if (shared.userSelectedDrive == QLatin1String("G Drive")) {
+        driveHost(true);
+        shared.googleDriveMoveFileFolderID = QStringLiteral("id-7");
+        shared.gDriveSelectedFileFolderNameForEdit = QLatin1String(c.item);
+        shared.gDriveSelectedFileExtensionForEdit = c.folder ? QStringLiteral("NOT-PRESENT") : QStringLiteral(".png");
+    } else {
+        record(c.folder ? folder(QLatin1String(c.item)) : file(QLatin1String(c.item)));
+    }
+    alerts.script({1});
+    edit->deleteBtnAction();
+    ASSERT_TRUE(waitForPost(FileOperationNames::kMenuOptionsDismiss, 6000));
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown.first().panel.messageText, QStringLiteral("Delete Files"));
+    EXPECT_EQ(alerts.shown.first().panel.informativeText.toStdString(), std::string(c.expected));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Items, DeletePrompts,
+    ::testing::Values(
+        PromptCase{"My Drive", "p14.png", false,
+                   "Are you sure you want to delete \u201cp14.png\u201d? It is deleted permanently from this computer."},
+        PromptCase{"My Drive", "Trips", true,
+                   "Are you sure you want to delete the folder \u201cTrips\u201d and everything in it? It is deleted "
+                   "permanently from this computer."},
+        PromptCase{"G Drive", "board.png", false,
+                   "Are you sure you want to delete \u201cboard.png\u201d from Google Drive? It is deleted permanently "
+                   "and does not go to the Drive trash."},
+        PromptCase{"G Drive", "Lessons", true,
+                   "Are you sure you want to delete the folder \u201cLessons\u201d and everything in it from Google "
+                   "Drive? It is deleted permanently and does not go to the Drive trash."}));
 
 TEST_F(EditPopover, ConfirmedLocalDeleteRemovesTheTreeAndOnlyTheItemsOwnRows)
 {

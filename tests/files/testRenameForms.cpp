@@ -164,6 +164,35 @@ TEST_F(RenameSheet, GoogleDriveRenameSendsTheFieldAsItStands)
     EXPECT_EQ(alertTitles(), QStringList{"Could not rename"});
 }
 
+// The teacher retypes only the name: a Drive file keeps its extension, a Drive folder takes the name as typed.
+struct DriveRenameCase {
+    const char* name;
+    const char* extension;
+    const char* shown;
+    const char* typed;
+    const char* sent;
+};
+class DriveRenames : public RenameSheet, public ::testing::WithParamInterface<DriveRenameCase> {};
+TEST_P(DriveRenames, KeepAFilesExtensionTheTeacherDidNotRetype)
+{
+    const DriveRenameCase& c = GetParam();
+    GlobalObjects::shared().userSelectedDrive = QStringLiteral("G Drive");
+    GlobalObjects::shared().googleDriveMoveFileFolderID = QStringLiteral("id-7");
+    GlobalObjects::shared().gDriveSelectedFileFolderNameForEdit = QString::fromUtf8(c.name);
+    GlobalObjects::shared().gDriveSelectedFileExtensionForEdit = QString::fromUtf8(c.extension);
+    driveHost(true);
+    EXPECT_EQ(open(file("unused.png")).editNameTxtField->text(), QString::fromUtf8(c.shown));
+    rename(QString::fromUtf8(c.typed));
+    ASSERT_TRUE(waitForPost(FileOperationNames::kEditReload, 6000));
+    EXPECT_EQ(drive->calls, QStringList{QStringLiteral("rename id-7 ") + QString::fromUtf8(c.sent)});
+    EXPECT_EQ(GlobalObjects::shared().googleDriveEidtName, QString::fromUtf8(c.sent));
+}
+INSTANTIATE_TEST_SUITE_P(Items, DriveRenames,
+                         ::testing::Values(DriveRenameCase{"p14.png", ".png", "p14", "lesson", "lesson.png"},
+                                           DriveRenameCase{"Board.JPG", ".jpg", "Board", "Board 2", "Board 2.JPG"},
+                                           DriveRenameCase{"Term.2", "NOT-PRESENT", "Term.2", "Term 3", "Term 3"},
+                                           DriveRenameCase{"Notes", ".pdf", "Notes", "Notes 2", "Notes 2"}));
+
 TEST_F(RenameSheet, GoogleDriveRenameWithoutInternetAlertsAndClosesOnOk)
 {
     GlobalObjects::shared().userSelectedDrive = QStringLiteral("G Drive");

@@ -6,6 +6,7 @@
 
 #include "core/GlobalVariables.h"
 #include "store/GlobalObjects.h"
+#include "widgets/CannotOpenNotice.h"
 #include "widgets/Coordinator.h"
 #include "widgets/ProgressHUD.h"
 
@@ -89,6 +90,32 @@ TEST_F(ImageViewerTest, ALocalPictureIsShownWholeAndTheOverlayGoes)
         viewer->grab().save(qEnvironmentVariable("VELMO_GRAB_DIR") + QStringLiteral("/imageviewer.png"));
     viewer->dismissBtn()->click();
     EXPECT_TRUE(GlobalObjects::shared().filesFolderDataSource.isEmpty());
+}
+
+// A damaged picture, in the library or fetched from Drive: the viewer names it instead of showing a blank page.
+TEST_F(ImageViewerTest, APictureThatCannotBeDecodedIsNamedInPlaceOfThePicture)
+{
+    const QString path = root + QStringLiteral("/Screen_broken.png");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pngBytes(QSize(64, 64)).left(40));
+    f.close();
+    DisplayLibraryItemVC* viewer = present(QStringLiteral("My Drive"), {QUrl::fromLocalFile(path)});
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(TestEnvironment::waitFor([viewer] { return viewer->cannotOpenNotice()->isVisible(); }));
+    EXPECT_EQ(viewer->cannotOpenNotice()->text(), CannotOpenNotice::message(QStringLiteral("Screen_broken.png")));
+    EXPECT_TRUE(TestEnvironment::waitFor([viewer] { return overlayGone(viewer); }));
+    delete viewer;
+
+    FakeGoogleServer::File damaged = media(QStringLiteral("Board.png"));
+    damaged.content = "not a picture";
+    const QString id = server->addFile(damaged);
+    ASSERT_TRUE(signIn(*makeClient()));
+    viewer = present(QStringLiteral("G Drive"), {QVariantMap{{QStringLiteral("fileID"), id},
+                                                            {QStringLiteral("name"), damaged.name}}});
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(TestEnvironment::waitFor([viewer] { return viewer->cannotOpenNotice()->isVisible(); }, 8000));
+    EXPECT_EQ(viewer->cannotOpenNotice()->text(), CannotOpenNotice::message(QStringLiteral("Board.png")));
 }
 
 TEST_F(ImageViewerTest, NothingToShowLeavesTheOverlayUp)

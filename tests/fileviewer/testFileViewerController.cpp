@@ -3,6 +3,8 @@
 
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"
+#include "support/UiStallProbe.h"
+#include "widgets/CannotOpenNotice.h"
 #include "widgets/Coordinator.h"
 
 #include <QPainter>
@@ -57,7 +59,10 @@ protected:
     {
         Coordinator::shared().presentFileViewerController<FileViewerController>(&presenter, QUrl::fromLocalFile(path));
         EXPECT_TRUE(TestEnvironment::waitFor([this] { return presenter.findChild<FileViewerController*>() != nullptr; }));
-        return presenter.findChild<FileViewerController*>();
+        FileViewerController* viewer = presenter.findChild<FileViewerController*>();
+        // The document opens off the window's thread.
+        EXPECT_TRUE(TestEnvironment::waitFor([viewer] { return !viewer || !viewer->isLoading(); }, 60000));
+        return viewer;
     }
 
     static int page(FileViewerController* viewer) { return viewer->pdfView()->pageNavigator()->currentPage(); }
@@ -166,6 +171,31 @@ TEST_F(PdfViewerTest, OnePageOrAnUnreadableFileLeavesBothPageButtonsOff)
     EXPECT_EQ(viewer->pdfView()->document(), nullptr);
     EXPECT_EQ(buttons(viewer), std::make_pair(false, false));
     EXPECT_EQ(viewer->pdfThumbnailView()->count(), 0);
+    EXPECT_TRUE(viewer->cannotOpenNotice()->isVisible());
+    EXPECT_EQ(viewer->cannotOpenNotice()->text(), CannotOpenNotice::message(QStringLiteral("Broken.pdf")));
+}
+
+// A long document (a scanned textbook) opens without holding the window: the probe keeps ticking throughout.
+TEST_F(PdfViewerTest, ALongDocumentOpensOffTheWindowsThread)
+{
+    const QString path = writePdf(dir.filePath(QStringLiteral("Textbook.pdf")), 3000);
+    UiStallProbe probe;
+    probe.start();
+    probe.setStage(QStringLiteral("opening"));
+    FileViewerController* viewer = present(path);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->pdfView()->document());
+    EXPECT_EQ(viewer->pdfThumbnailView()->count(), 3000);
+    EXPECT_TRUE(TestEnvironment::waitFor([viewer] { return viewer->pdfThumbnailView()->renderedCount() > 0; }, 8000));
+    probe.setStage(QStringLiteral("shown"));
+    viewer->nextBtn()->click();
+    viewer->sidebarTapped();
+    TestEnvironment::waitFor([] { return false; }, 300);
+    probe.stop();
+    EXPECT_LT(probe.longestGapMs(), 500.0) << qPrintable(probe.longestGapStage());
+    // Only the thumbnails in sight are drawn, not three thousand.
+    EXPECT_LT(viewer->pdfThumbnailView()->requestedCount(), 100);
+    EXPECT_EQ(page(viewer), 1);
 }
 
 }  // namespace

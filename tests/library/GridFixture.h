@@ -15,31 +15,37 @@
 
 #include <memory>
 
-// Records every item callback as one line of text.
+// Records every item callback as one line of text; an entry the item carries ends the line.
 class RecordingDelegate : public LibraryItemDelegate {
 public:
     QStringList calls;
-    void getDataSourceAndDriveType(int item, int section, bool isFavourite) override
+    void getDataSourceAndDriveType(int item, int section, bool isFavourite, const QVariant& entry) override
     {
-        calls << QStringLiteral("favourite %1 %2 %3").arg(item).arg(section).arg(isFavourite);
+        calls << QStringLiteral("favourite %1 %2 %3").arg(item).arg(section).arg(isFavourite) + shown(entry);
     }
-    void syncItemsToDrive(int item, int section, bool isSelected) override
+    void syncItemsToDrive(int item, int section, bool isSelected, const QVariant& entry) override
     {
-        calls << QStringLiteral("sync %1 %2 %3").arg(item).arg(section).arg(isSelected);
+        calls << QStringLiteral("sync %1 %2 %3").arg(item).arg(section).arg(isSelected) + shown(entry);
     }
-    void didSelectedItem(LibraryCollectionView*, const IndexPath& at) override
+    void didSelectedItem(LibraryCollectionView*, const IndexPath& at, const QVariant& entry) override
     {
-        calls << QStringLiteral("open %1 %2").arg(at.item).arg(at.section);
+        calls << QStringLiteral("open %1 %2").arg(at.item).arg(at.section) + shown(entry);
     }
-    void playVideo(int item, int section) override { calls << QStringLiteral("play %1 %2").arg(item).arg(section); }
-    void selectedDataSourceForSplitScreen(int item, int section, bool selected) override
+    void playVideo(int item, int section, const QVariant& entry) override
     {
-        calls << QStringLiteral("split %1 %2 %3").arg(item).arg(section).arg(selected);
+        calls << QStringLiteral("play %1 %2").arg(item).arg(section) + shown(entry);
     }
-    void enableGestureToDismissPopover(bool enabled, LibraryItem*, int item, int section) override
+    void selectedDataSourceForSplitScreen(int item, int section, bool selected, const QVariant& entry) override
     {
-        calls << QStringLiteral("edit %1 %2 %3").arg(enabled).arg(item).arg(section);
+        calls << QStringLiteral("split %1 %2 %3").arg(item).arg(section).arg(selected) + shown(entry);
     }
+    void enableGestureToDismissPopover(bool enabled, LibraryItem* cell, int item, int section) override
+    {
+        calls << QStringLiteral("edit %1 %2 %3").arg(enabled).arg(item).arg(section) + shown(cell->entry());
+    }
+
+private:
+    static QString shown(const QVariant& entry) { return entry.isValid() ? u' ' + entry.toString() : QString(); }
 };
 
 // A grid of plain items in sections of the given sizes, shown and made the current grid.

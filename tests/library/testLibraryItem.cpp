@@ -79,12 +79,49 @@ TEST_F(LibraryItemTest, DoubleClickOpensAndNoGridMeansNoCallback)
     EXPECT_EQ(delegate.calls, QStringList{"open 1 0"});
     item->setClickGestureEnabled(false);
     QTest::mouseDClick(item, Qt::LeftButton, {}, QPoint(40, 40));
-    GlobalObjects::shared().selectedCollectionView = nullptr;
-    item->setClickGestureEnabled(true);
-    item->clickGestureAction();
-    item->favoritebtnAction();
+    LibraryItem stray;
+    stray.setLibraryItemDelegate(&delegate);
+    stray.clickGestureAction();
+    stray.favoritebtnAction();
     EXPECT_EQ(delegate.calls, QStringList{"open 1 0"});
-    EXPECT_EQ(LibraryItem::imageName(item->favoriteImageView()), QStringLiteral("CameraStar"));
+    EXPECT_EQ(LibraryItem::imageName(stray.favoriteImageView()), QStringLiteral("CameraStar"));
+}
+
+// A folder view lies over the Library tab; the grid beneath reloads (a sort, a Drive refresh) and names itself the
+// current grid. The folder view's items still act on their own entries.
+TEST_F(LibraryItemTest, AnItemActsOnItsOwnEntryWhicheverGridWasMadeLast)
+{
+    struct OneItem : LibraryCollectionViewDataSource {
+        int numberOfSections(LibraryCollectionView*) override { return 1; }
+        int numberOfItemsInSection(LibraryCollectionView*, int) override { return 1; }
+        LibraryItem* itemForRepresentedObjectAt(LibraryCollectionView* view, const IndexPath& at) override
+        {
+            LibraryItem* made = view->makeItem(at);
+            made->setEntry(QStringLiteral("inside.png"));
+            GlobalObjects::shared().selectedCollectionView = view;
+            return made;
+        }
+    } source;
+    LibraryItem* item = cell(1, 1);
+    item->setEntry(QStringLiteral("p14.png"));
+    LibraryCollectionView beneath;
+    beneath.setDataSource(&source);
+    beneath.resize(900, 700);
+    beneath.show();
+    beneath.reloadData();
+    settle();
+    ASSERT_EQ(GlobalObjects::shared().selectedCollectionView.data(), &beneath);
+
+    item->favoritebtnAction();
+    item->clickGestureAction();
+    item->playBtnAction();
+    item->editBtnAction();
+    EXPECT_EQ(delegate.calls, (QStringList{"favourite 1 1 1 p14.png", "open 1 1 p14.png", "play 1 1 p14.png",
+                                           "edit 1 1 1 p14.png"}));
+
+    // A reused cell forgets its entry until its grid gives it the next one.
+    grid->reloadData();
+    EXPECT_FALSE(cell(1, 1)->entry().isValid());
 }
 
 TEST_F(LibraryItemTest, AGoneDelegateIsNeverCalled)

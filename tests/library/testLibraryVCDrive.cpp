@@ -127,17 +127,18 @@ TEST_F(LibraryDriveTest, SignedOutTheTabSignsInAndShowsTheDriveInItsSections)
     EXPECT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(sectionTitles(), (QStringList{"Quick access", "Folders", "Files"}));
     // The app folder is made at the root on the first visit.
-    EXPECT_EQ(sorted(entryNames(library.folders)), (QStringList{"Lessons", "Qorx", "Trips"}));
-    // Files without a preview and kinds the library does not show stay out.
-    EXPECT_EQ(sorted(entryNames(library.files)), (QStringList{"Board.png", "Clip.mp4", "Old.png", "Worksheet.pdf"}));
-    // Quick access: the week's files from anywhere on the drive, never a folder or an older file.
+    EXPECT_EQ(sorted(entryNames(library.folders)), (QStringList{"Lessons", "Trips", "Velmo"}));
+    // Kinds the library does not show stay out; a file without a preview yet is listed.
+    EXPECT_EQ(sorted(entryNames(library.files)),
+              (QStringList{"Board.png", "Clip.mp4", "NoPreview.png", "Old.png", "Worksheet.pdf"}));
+    // Quick access: the week's files with previews from anywhere on the drive, never a folder or an older file.
     EXPECT_EQ(sorted(entryNames(library.quickAccessDataSource)),
               (QStringList{"Board.png", "Clip.mp4", "Inside.png", "Worksheet.pdf"}));
     EXPECT_EQ(library.driveLbl()->text(), QStringLiteral("G Drive"));
 
     // The Files cells show the Drive's previews, fetched off the main thread.
     LibraryCollectionView* grid = library.libraryCollectionView();
-    ASSERT_EQ(grid->numberOfItems(2), 4);
+    ASSERT_EQ(grid->numberOfItems(2), 5);
     EXPECT_TRUE(TestEnvironment::waitFor([grid] {
         for (int i = 0; i < grid->numberOfItems(2); ++i)
             if (grid->item(IndexPath{2, i})->libraryItemImageView()->image().isNull())
@@ -159,14 +160,15 @@ TEST_F(LibraryDriveTest, TheStoredOrderAppliesToTheDriveAndRefreshingListsItAgai
     Preferences::shared().setValue(QStringLiteral("kLibrarySortKey"), 2);
     LibraryVC& library = open();
     EXPECT_TRUE(browser.opened.isEmpty());
-    EXPECT_EQ(entryNames(library.files), (QStringList{"Board.png", "Clip.mp4", "Old.png", "Worksheet.pdf"}));
-    EXPECT_EQ(entryNames(library.folders), (QStringList{"Lessons", "Qorx", "Trips"}));
+    EXPECT_EQ(entryNames(library.files),
+              (QStringList{"Board.png", "Clip.mp4", "NoPreview.png", "Old.png", "Worksheet.pdf"}));
+    EXPECT_EQ(entryNames(library.folders), (QStringList{"Lessons", "Trips", "Velmo"}));
 
     // A file added on the drive shows after the tab's refresh.
     server->addFile(media(QStringLiteral("Added.png")));
     server->clearRequests();
     library.syncDriveForLatestChanges();
-    ASSERT_TRUE(TestEnvironment::waitFor([&library] { return library.files.size() == 5; }, 10000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&library] { return library.files.size() == 6; }, 10000));
     EXPECT_TRUE(waitForSections());
     EXPECT_EQ(entryNames(library.files).first(), QStringLiteral("Added.png"));
     EXPECT_FALSE(server->requestsTo("GET", QStringLiteral("/drive/v3/files")).isEmpty());
@@ -265,7 +267,8 @@ TEST_F(LibraryDriveTest, ATokenTheServiceRefusesIsRenewedAndTheDriveShows)
     ASSERT_TRUE(signIn(*makeClient()));
     server->revokeAccessTokens();
     LibraryVC& library = open();
-    EXPECT_EQ(sorted(entryNames(library.files)), (QStringList{"Board.png", "Clip.mp4", "Old.png", "Worksheet.pdf"}));
+    EXPECT_EQ(sorted(entryNames(library.files)),
+              (QStringList{"Board.png", "Clip.mp4", "NoPreview.png", "Old.png", "Worksheet.pdf"}));
     EXPECT_EQ(browser.opened.size(), 1);
 }
 
@@ -352,15 +355,15 @@ TEST_F(LibraryDriveTest, SectionPagesListTheDriveAndSignInFirstWhenSignedOut)
     // Files: the drive's media files wherever they are.
     ASSERT_TRUE(showPage(library.filesBtn(), 3));
     EXPECT_EQ(sorted(entryNames(GlobalObjects::shared().viewAllDataSource)),
-              (QStringList{"Board.png", "Clip.mp4", "Inside.png", "Old.png", "Worksheet.pdf"}));
+              (QStringList{"Board.png", "Clip.mp4", "Inside.png", "NoPreview.png", "Old.png", "Worksheet.pdf"}));
     EXPECT_EQ(page->headerlabel()->text(), QStringLiteral("Files"));
-    EXPECT_TRUE(TestEnvironment::waitFor([page] { return page->viewAllCollection()->numberOfItems(0) == 5; }, 10000));
+    EXPECT_TRUE(TestEnvironment::waitFor([page] { return page->viewAllCollection()->numberOfItems(0) == 6; }, 10000));
 
-    // Recent: the week's files with previews from anywhere on the drive.
+    // Recent: the week's files from anywhere on the drive.
     ASSERT_TRUE(showPage(library.recentBtn(), 4));
     EXPECT_FALSE(library.libraryCollectionView()->isVisible());
     EXPECT_EQ(sorted(entryNames(GlobalObjects::shared().viewAllDataSource)),
-              (QStringList{"Board.png", "Clip.mp4", "Inside.png", "Worksheet.pdf"}));
+              (QStringList{"Board.png", "Clip.mp4", "Inside.png", "NoPreview.png", "Worksheet.pdf"}));
     EXPECT_EQ(page->headerlabel()->text(), QStringLiteral("Recent"));
 
     // Signed out, Folders signs in first and then lists the root folders.
@@ -369,7 +372,7 @@ TEST_F(LibraryDriveTest, SectionPagesListTheDriveAndSignInFirstWhenSignedOut)
     browser.opened.clear();
     ASSERT_TRUE(showPage(library.foldersBtn(), 2));
     EXPECT_EQ(browser.opened.size(), 1);
-    EXPECT_EQ(sorted(entryNames(GlobalObjects::shared().viewAllDataSource)), (QStringList{"Lessons", "Qorx", "Trips"}));
+    EXPECT_EQ(sorted(entryNames(GlobalObjects::shared().viewAllDataSource)), (QStringList{"Lessons", "Trips", "Velmo"}));
     EXPECT_EQ(library.highlightedSectionButton(), library.foldersBtn());
 }
 }
@@ -394,9 +397,9 @@ TEST_F(LibraryDriveTest, StarringADriveEntryChangesOnlyTheLocalFavourites)
         return out;
     };
     server->clearRequests();
-    library.getDataSourceAndDriveType(board, files, true);
+    library.getDataSourceAndDriveType(board, files, true, library.files[board]);
     EXPECT_EQ(starredRows(), QStringList{boardID});
-    library.getDataSourceAndDriveType(board, files, false);
+    library.getDataSourceAndDriveType(board, files, false, library.files[board]);
     EXPECT_TRUE(starredRows().isEmpty());
     // The Drive file's own star is never touched.
     TestEnvironment::waitFor([] { return false; }, 100);

@@ -160,7 +160,7 @@ TEST_F(LibraryPagesTest, AFolderOpensOverTheGridAndClosingItReopensThePageOnScre
     LibraryCollectionView* grid = library.libraryCollectionView();
     const int folders = int(library.headerSection.indexOf(SectionHeader::folders));
     ASSERT_GE(folders, 0);
-    library.didSelectedItem(grid, IndexPath{folders, 0});
+    library.didSelectedItem(grid, IndexPath{folders, 0}, library.entryAt(grid, 0, folders));
     ASSERT_TRUE(TestEnvironment::waitFor([&library] { return library.filesFolderVC && library.filesFolderVC->isVisible(); }));
     auto* view = qobject_cast<FilesFolderVC*>(library.filesFolderVC.data());
     ASSERT_NE(view, nullptr);
@@ -239,17 +239,20 @@ TEST_F(LibraryPagesTest, TheDriveButtonOpensTheDrivePopoverWhoseChoiceSwitchesTh
 TEST_F(LibraryPagesTest, MoveModeSwitchesWithItsButton)
 {
     LibraryVC& library = open();
-    library.moveBtnAction();
+    ASSERT_TRUE(library.moveBtn()->isVisible());
+    library.moveBtn()->click();
     EXPECT_TRUE(GlobalObjects::shared().moveFilesFolder);
     EXPECT_EQ(library.moveLbl()->text(), QStringLiteral("Cancel"));
-    library.moveBtnAction();
+    EXPECT_EQ(library.moveBtn()->text(), QStringLiteral("Cancel"));
+    library.moveBtn()->click();
     EXPECT_FALSE(GlobalObjects::shared().moveFilesFolder);
-    EXPECT_EQ(library.moveLbl()->text(), QStringLiteral("Move"));
+    EXPECT_EQ(library.moveBtn()->text(), QStringLiteral("Move"));
     // A page resets it.
-    library.moveBtnAction();
+    library.moveBtn()->click();
     library.filesBtn()->click();
     ASSERT_TRUE(waitForPage(3));
     EXPECT_FALSE(GlobalObjects::shared().moveFilesFolder);
+    EXPECT_EQ(library.moveBtn()->text(), QStringLiteral("Move"));
 }
 
 TEST_F(LibraryPagesTest, EditsStartedInTheTabCorrectItsListsAndOthersLeaveThemAlone)
@@ -258,10 +261,9 @@ TEST_F(LibraryPagesTest, EditsStartedInTheTabCorrectItsListsAndOthersLeaveThemAl
     auto& shared = GlobalObjects::shared();
     const int files = int(library.headerSection.indexOf(SectionHeader::files));
     ASSERT_GE(files, 0);
-    library.moveIndexPathSection = files;
 
     // A rename from the view-all page is not the tab's.
-    library.moveIndexPath = indexOfName(library.files, QStringLiteral("a.png"));
+    library.editedEntry = url(QStringLiteral("a.png"));
     shared.isFromLibraryViewAllFilesFolder = QStringLiteral("ViewAll");
     shared.localDriveEditedPath = url(QStringLiteral("renamed.png"));
     NotificationCenter::shared().post(QStringLiteral("editReloadCollectionView"));
@@ -286,16 +288,17 @@ TEST_F(LibraryPagesTest, EditsStartedInTheTabCorrectItsListsAndOthersLeaveThemAl
     NotificationCenter::shared().post(QStringLiteral("editReloadCollectionView"));
     EXPECT_EQ(sortedNames(library.files), (QStringList{"b.pdf", "c.mov", "renamed.png"}));
 
-    // A deletion removes the entry the edit menu named, unless the move went to the root folder.
-    library.moveIndexPath = indexOfName(library.files, QStringLiteral("b.pdf"));
-    shared.moveSelectedForRootFolder = true;
+    // A deletion or move removes the entry the edit menu named once it has left the disk: one still there (the
+    // delete failed, the move went where it was) stays.
+    library.editedEntry = url(QStringLiteral("b.pdf"));
     NotificationCenter::shared().post(QStringLiteral("reloadCollectionViewForDeleteOperation"));
     EXPECT_EQ(library.files.size(), 3);
-    shared.moveSelectedForRootFolder = false;
+    QFile::remove(root + QStringLiteral("/b.pdf"));
+    library.editedEntry = url(QStringLiteral("b.pdf"));
     NotificationCenter::shared().post(QStringLiteral("reloadCollectionViewForDeleteOperation"));
     EXPECT_EQ(sortedNames(library.files), (QStringList{"c.mov", "renamed.png"}));
-    // An index outside the lists changes nothing.
-    library.moveIndexPathSection = 7;
+    // An entry in none of the lists changes nothing.
+    library.editedEntry = url(QStringLiteral("elsewhere.png"));
     NotificationCenter::shared().post(QStringLiteral("reloadCollectionView"));
     EXPECT_EQ(library.files.size(), 2);
 
@@ -360,19 +363,20 @@ TEST_F(LibraryPagesTest, ItemsOpenInTheViewerOfTheirKind)
         return IndexPath{files, indexOfName(library.files, QString::fromLatin1(name))};
     };
 
-    library.didSelectedItem(grid, at("a.png"));
+    const auto entry = [&](const IndexPath& path) { return library.entryAt(grid, path.item, path.section); };
+    library.didSelectedItem(grid, at("a.png"), entry(at("a.png")));
     auto* image = qobject_cast<DisplayLibraryItemVC*>(lastMade(1));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->displayItemDataSource, QVariantList{url(QStringLiteral("a.png"))});
-    library.didSelectedItem(grid, at("b.pdf"));
+    library.didSelectedItem(grid, at("b.pdf"), entry(at("b.pdf")));
     auto* pdf = qobject_cast<FileViewerController*>(lastMade(2));
     ASSERT_NE(pdf, nullptr);
     EXPECT_EQ(pdf->pdfURL, url(QStringLiteral("b.pdf")));
     // A double click on a movie opens nothing; its play button plays it.
-    library.didSelectedItem(grid, at("c.mov"));
+    library.didSelectedItem(grid, at("c.mov"), entry(at("c.mov")));
     TestEnvironment::waitFor([] { return false; }, 60);
     EXPECT_EQ(made.size(), 2);
-    library.playVideo(at("c.mov").item, files);
+    library.playVideo(at("c.mov").item, files, entry(at("c.mov")));
     auto* player = qobject_cast<PlayerVC*>(lastMade(3));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->playerURL, url(QStringLiteral("c.mov")));
@@ -396,12 +400,11 @@ TEST_F(LibraryPagesTest, DriveMoviesAndDocumentsOpenAsTheirWebPages)
                   record(QStringLiteral("Sheet.pdf"), QStringLiteral(".pdf")),
                   record(QStringLiteral("Notes.txt"), QStringLiteral(".txt"))};
     LibraryCollectionView* grid = tab->libraryCollectionView();
-    tab->didSelectedItem(grid, IndexPath{1, 0});
-    tab->didSelectedItem(grid, IndexPath{1, 1});
-    tab->didSelectedItem(grid, IndexPath{1, 2});
-    tab->playVideo(0, 1);
+    for (int item = 0; item < 3; ++item)
+        tab->didSelectedItem(grid, IndexPath{1, item}, tab->files[item]);
+    tab->playVideo(0, 1, tab->files[0]);
     // A folder's play button does nothing.
-    tab->playVideo(0, 0);
+    tab->playVideo(0, 0, tab->files[0]);
     EXPECT_EQ(recording.webPages, (QStringList{"https://127.0.0.1/view/Sheet.pdf", "https://127.0.0.1/view/Clip.mp4"}));
     EXPECT_EQ(GlobalObjects::shared().selectedCollectionView.data(), grid);
 }
@@ -434,7 +437,7 @@ TEST_F(LibraryPagesTest, AStarRecordsTheFavouriteUnderTheSignedInUserAndUnstarri
 
     // On "One Drive" a star changes nothing.
     GlobalObjects::shared().userSelectedDrive = QStringLiteral("One Drive");
-    library.getDataSourceAndDriveType(picture, files, true);
+    library.getDataSourceAndDriveType(picture, files, true, library.files[picture]);
     EXPECT_TRUE(favouritePaths().isEmpty());
 }
 }

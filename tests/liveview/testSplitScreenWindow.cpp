@@ -126,6 +126,26 @@ protected:
     CameraFullScreenSplitScreen* split = nullptr;
 };
 
+// Each appearance gathers the favourites the split screen offers, after the list of the last run has been emptied.
+TEST_F(SplitScreenWindow, EveryAppearanceGathersTheSplitScreenFavourites)
+{
+    window->hide();
+    QList<bool> listWasEmpty;
+    GlobalObjects::shared().splitScreenDataSource = {image(QStringLiteral("old"), QStringLiteral("a.png"), Qt::red)};
+    CameraFullScreenVC live(nullptr, nullptr, [&listWasEmpty] {
+        listWasEmpty << GlobalObjects::shared().splitScreenDataSource.isEmpty();
+        GlobalObjects::shared().splitScreenDataSource.append(QStringLiteral("favourite"));
+    });
+    live.resize(900, 600);
+    live.show();
+    ASSERT_TRUE(TestEnvironment::waitFor([&listWasEmpty] { return listWasEmpty.size() == 1; }));
+    live.hide();
+    live.show();
+    ASSERT_TRUE(TestEnvironment::waitFor([&listWasEmpty] { return listWasEmpty.size() == 2; }));
+    EXPECT_EQ(listWasEmpty, (QList<bool>{true, true}));
+    EXPECT_EQ(GlobalObjects::shared().splitScreenDataSource, QVariantList{QStringLiteral("favourite")});
+}
+
 TEST_F(SplitScreenWindow, FilesOfTheSameNameFromTwoFoldersAreBothKept)
 {
     const QUrl first = image(QStringLiteral("one"), QStringLiteral("page.png"), Qt::red);

@@ -4,6 +4,7 @@
 #include "core/GlobalVariables.h"
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"
+#include "widgets/CannotOpenNotice.h"
 #include "widgets/Coordinator.h"
 #include "widgets/LoaderView.h"
 #include "widgets/ProgressHUD.h"
@@ -19,6 +20,7 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVideoWidget>
 
 #include <gtest/gtest.h>
@@ -140,7 +142,24 @@ TEST_F(PlayerTest, PlaysTheMovieAtOnceAndTheLoaderGoesWithTheFirstStatus)
     EXPECT_EQ(presenter.closes, 1);
 }
 
-TEST_F(PlayerTest, AMovieThatCannotBeOpenedHidesTheLoaderAndStaysBlack)
+TEST_F(PlayerTest, AClickOnThePositionBarGoesToThePointClicked)
+{
+    if (s_movie.isEmpty())
+        GTEST_SKIP() << "no ffmpeg to make the movie";
+    PlayerVC* player = present(QUrl::fromLocalFile(s_movie));
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(TestEnvironment::waitFor([player] { return player->positionSlider()->maximum() > 2500; }, 10000));
+    player->avPlayer()->pause();
+    QSlider* bar = player->positionSlider();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, bar->height() / 2));
+    const int expected = bar->maximum() * 3 / 4;
+    EXPECT_NEAR(bar->value(), expected, bar->maximum() / 10);
+    EXPECT_TRUE(TestEnvironment::waitFor([player, expected] {
+        return std::abs(player->avPlayer()->position() - expected) < 400;
+    }, 5000)) << player->avPlayer()->position();
+}
+
+TEST_F(PlayerTest, AMovieThatCannotBeOpenedSaysSoInPlaceOfThePicture)
 {
     const QString broken = s_dir->filePath(QStringLiteral("Video_broken.mov"));
     QFile f(broken);
@@ -155,6 +174,9 @@ TEST_F(PlayerTest, AMovieThatCannotBeOpenedHidesTheLoaderAndStaysBlack)
             player->avPlayer()->error() != QMediaPlayer::NoError;
     }, 10000));
     EXPECT_TRUE(TestEnvironment::waitFor([] { return !loaderShown(); }, 5000));
+    EXPECT_TRUE(player->cannotOpenNotice()->isVisible());
+    EXPECT_EQ(player->cannotOpenNotice()->text(), CannotOpenNotice::message(QStringLiteral("Video_broken.mov")));
+    EXPECT_FALSE(player->playerView()->isVisible());
 }
 
 TEST_F(PlayerTest, WhileTheWindowIsMiniaturisedNoPlayerIsMadeAndTheLoaderStays)

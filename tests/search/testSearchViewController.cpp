@@ -230,4 +230,64 @@ TEST_F(SearchTest, ADriveFolderOpenedIsLoggedByItsIdOnly)
     EXPECT_TRUE(loggedByIdOnly(folder, QStringLiteral("Pupils of 4B")));
 }
 
+// The user moves on while Drive still works on the last request; its answer lands afterwards and is dropped.
+struct LateAnswerCase {
+    const char* name;
+    // What the user does while the answer to "Teacher" is held back.
+    std::function<void(SearchViewController*)> meanwhile;
+    QStringList rowsAfter;
+};
+class DriveSearchLateAnswers : public SearchTest, public ::testing::WithParamInterface<LateAnswerCase> {};
+TEST_P(DriveSearchLateAnswers, NeverReplaceWhatTheUserMovedOnTo)
+{
+    GlobalObjects::shared().userSelectedDrive = QStringLiteral("G Drive");
+    const QString folder = server->addFolder(QStringLiteral("Teacher folder"));
+    FakeGoogleServer::File inside = media(QStringLiteral("Week.png"));
+    inside.parents = {folder};
+    server->addFile(inside);
+    server->addFile(media(QStringLiteral("Teacher notes.pdf"), QStringLiteral("application/pdf")));
+    server->addFile(media(QStringLiteral("Other.png")));
+    ASSERT_TRUE(signIn(*makeClient()));
+    search->searchField()->setText(QStringLiteral("Teacher"));
+    emit search->searchField()->returnPressed();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return rows().size() == 2; }, 8000));
+    search->doubleClick(rowOf(QStringLiteral("Teacher folder")));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return rows() == QStringList{QStringLiteral("Week.png")}; }, 8000));
+    search->backBtn()->click();
+
+    // The next listing that names "Teacher" is answered only once the user has moved on and the screen has settled.
+    const auto hold = holdFirstListing(
+        *server, [&folder](const QString& q) { return q.contains(QStringLiteral("Teacher")) || q.contains(folder); },
+        [this] {
+            GetParam().meanwhile(search.get());
+            TestEnvironment::waitFor([this] { return !search->isBusy(); }, 8000);
+        });
+    if (QString::fromLatin1(GetParam().name) == QLatin1String("backFromAFolder"))
+        search->doubleClick(rowOf(QStringLiteral("Teacher folder")));
+    else
+        emit search->searchField()->returnPressed();
+    ASSERT_TRUE(TestEnvironment::waitFor([&hold] { return hold->held; }, 8000));
+    TestEnvironment::waitFor([] { return false; }, 600);
+    EXPECT_EQ(sortedRows(), GetParam().rowsAfter);
+    EXPECT_FALSE(search->isBusy());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Moves, DriveSearchLateAnswers,
+    ::testing::Values(
+        LateAnswerCase{"emptiedField",
+                       [](SearchViewController* s) {
+                           s->searchField()->clear();
+                           emit s->searchField()->returnPressed();
+                       },
+                       {}},
+        LateAnswerCase{"newSearch",
+                       [](SearchViewController* s) {
+                           s->searchField()->setText(QStringLiteral("Other"));
+                           emit s->searchField()->returnPressed();
+                       },
+                       {QStringLiteral("Other.png")}},
+        LateAnswerCase{"backFromAFolder", [](SearchViewController* s) { s->backBtn()->click(); },
+                       {QStringLiteral("Teacher folder"), QStringLiteral("Teacher notes.pdf")}}),
+    [](const ::testing::TestParamInfo<LateAnswerCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -129,26 +129,34 @@ TEST_F(LocalFolderView, StarsSelectionBarAndTheEditPopoversOutcomes)
     EXPECT_EQ(indexOf(view, QStringLiteral("a2.jpg")), -1);
     EXPECT_EQ(names(view).size(), 6);
 
-    // Edits act only when the popover in use is this view's.
+    // Edits act only when the popover in use is this view's, and on the entry the menu was opened on.
+    TestEnvironment::waitFor([] { return false; }, 30);
+    const auto menuOn = [view](const char* name) {
+        LibraryItem* cell = cellNamed(view, QString::fromLatin1(name));
+        ASSERT_NE(cell, nullptr);
+        view->enableGestureToDismissPopover(true, cell, indexOf(view, QString::fromLatin1(name)), 0);
+    };
     auto& shared = GlobalObjects::shared();
-    view->enableGestureToDismissPopover(true, nullptr, indexOf(view, QStringLiteral("a1.png")), 0);
+    menuOn("a1.png");
     EXPECT_EQ(shared.isFromLibraryViewAllFilesFolder, QStringLiteral("FilesFolder"));
     EXPECT_EQ(shared.moveFilesorFolderPath, url(QStringLiteral("A/a1.png")));
+    ASSERT_TRUE(QFile::rename(root + QStringLiteral("/A/a1.png"), root + QStringLiteral("/A/B/a1.png")));
     shared.isFromLibraryViewAllFilesFolder = QStringLiteral("ViewAll");
     NotificationCenter::shared().post(QStringLiteral("reloadCollectionViewForDeleteOperation"));
     EXPECT_NE(indexOf(view, QStringLiteral("a1.png")), -1);
-    // Moved into the folder that already holds it: it stays; moved elsewhere: it leaves.
+    // Still on disk (moved into the folder that already holds it, or the move failed): it stays; gone: it leaves.
+    menuOn("doc.pdf");
     shared.isFromLibraryViewAllFilesFolder = QStringLiteral("FilesFolder");
-    shared.moveSelectedForRootFolder = true;
     NotificationCenter::shared().post(QStringLiteral("reloadCollectionView"));
-    EXPECT_NE(indexOf(view, QStringLiteral("a1.png")), -1);
-    shared.moveSelectedForRootFolder = false;
+    EXPECT_NE(indexOf(view, QStringLiteral("doc.pdf")), -1);
+    menuOn("a1.png");
     NotificationCenter::shared().post(QStringLiteral("reloadCollectionView"));
     EXPECT_EQ(indexOf(view, QStringLiteral("a1.png")), -1);
 
     // A renamed entry lands at its sorted place under its new name.
+    TestEnvironment::waitFor([] { return false; }, 30);
+    menuOn("File10.png");
     ASSERT_TRUE(QFile::rename(root + QStringLiteral("/A/File10.png"), root + QStringLiteral("/A/Aardvark.png")));
-    view->enableGestureToDismissPopover(true, nullptr, indexOf(view, QStringLiteral("File10.png")), 0);
     shared.localDriveEditedPath = url(QStringLiteral("A/Aardvark.png"));
     NotificationCenter::shared().post(QStringLiteral("editReloadCollectionView"));
     ASSERT_TRUE(waitIdle(view));

@@ -1,5 +1,7 @@
 #include "FolderViewFixture.h"
 
+#include "cloud/CloudSettings.h"
+
 namespace {
 
 // The fake Drive: A holds B, a picture and a PDF; B holds C and a movie; C holds a picture. At the top beside A:
@@ -64,6 +66,48 @@ TEST_F(DriveFolderView, BrowsesAIntoBIntoCAndBackOutThenClosesAtTheFirstFolder)
     view->backbtn()->click();
     EXPECT_TRUE(TestEnvironment::waitFor([view] { return view.isNull(); }));
     EXPECT_EQ(opener.selectedCollectionViewCalls, 1);
+}
+
+// Back is pressed while B is still being listed; B's answer lands after A's listing and must not show under A.
+TEST_F(DriveFolderView, AnAnswerForAFolderLeftByBackIsDropped)
+{
+    QPointer<FilesFolderVC> view = openEmbedded([this](FilesFolderVC* v) {
+        v->folderDataSource = driveFolder(QStringLiteral("A"), a);
+        v->googleDriveFolderPath.append(v->folderDataSource);
+    });
+    ASSERT_TRUE(waitForNames(view, (QStringList{"B", "inA.png", "Sheet.pdf"})));
+    const auto hold = holdFirstListing(*server, [this](const QString& q) { return q.contains(b); }, [&view] {
+        view->backbtn()->click();
+        TestEnvironment::waitFor([&view] {
+            return view->headerTitle()->text() == QLatin1String("A")
+                && names(view) == QStringList({"B", "inA.png", "Sheet.pdf"}) && !view->isLoading();
+        }, 8000);
+    });
+    open(view, QStringLiteral("B"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&hold] { return hold->held; }, 8000));
+    TestEnvironment::waitFor([] { return false; }, 600);
+    EXPECT_EQ(view->headerTitle()->text(), QStringLiteral("A"));
+    EXPECT_EQ(names(view), (QStringList{"B", "inA.png", "Sheet.pdf"}));
+    EXPECT_FALSE(view->isLoading());
+}
+
+// The sign-in a listing waits for is abandoned: the request is dropped, and the loader it showed goes with it.
+TEST_F(DriveFolderView, ALoadingWhoseSignInIsAbandonedEnds)
+{
+    QPointer<FilesFolderVC> view = openEmbedded([this](FilesFolderVC* v) {
+        v->folderDataSource = driveFolder(QStringLiteral("A"), a);
+        v->googleDriveFolderPath.append(v->folderDataSource);
+    });
+    ASSERT_TRUE(waitForNames(view, (QStringList{"B", "inA.png", "Sheet.pdf"})));
+    makeClient()->signOut();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !keychain.contains(CloudSettings::keychainItem()); }));
+    browser.follow = false;
+    const qsizetype pages = browser.opened.size();
+    open(view, QStringLiteral("B"));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return browser.opened.size() == pages + 1; }));
+    EXPECT_TRUE(view->isLoading());
+    GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
+    EXPECT_TRUE(TestEnvironment::waitFor([view] { return !view->isLoading(); }));
 }
 
 TEST_F(DriveFolderView, AFileDroppedOnAFolderMovesThereOnceTheDriveConfirms)

@@ -114,15 +114,23 @@ TEST_F(LocalViewAll, EditOutcomesCorrectTheListOnlyForTheViewAllsOwnPopover)
     ViewallVC* page = openFiles(4);
     NotificationCenter::shared().post(QStringLiteral("kSortCollectionElementsOnAlphabetic"));
     ASSERT_TRUE(waitForNames(page, {"a1.png", "clip.MOV", "doc.pdf", "File2.png", "File10.png"}));
+    const auto menuOn = [page](const char* name) {
+        LibraryItem* cell = cellNamed(page, QString::fromLatin1(name));
+        page->enableGestureToDismissPopover(true, cell, indexOf(page, QString::fromLatin1(name)), 0);
+    };
+    const auto moveAway = [this](const char* name) {
+        ASSERT_TRUE(QFile::rename(root + u'/' + QLatin1String(name), root + QStringLiteral("/B/") + QLatin1String(name)));
+    };
 
     // Another screen's popover: nothing changes.
-    page->enableGestureToDismissPopover(true, nullptr, indexOf(page, QStringLiteral("doc.pdf")), 0);
+    menuOn("doc.pdf");
+    QFile::remove(root + QStringLiteral("/doc.pdf"));
     GlobalObjects::shared().isFromLibraryViewAllFilesFolder = QStringLiteral("Library");
     NotificationCenter::shared().post(QStringLiteral("reloadCollectionViewForDeleteOperation"));
     EXPECT_EQ(names(page).size(), 5);
 
     // Rename: the entry leaves its place and lands where its new name sorts.
-    page->enableGestureToDismissPopover(true, nullptr, indexOf(page, QStringLiteral("a1.png")), 0);
+    menuOn("a1.png");
     EXPECT_EQ(GlobalObjects::shared().isFromLibraryViewAllFilesFolder, QStringLiteral("ViewAll"));
     EXPECT_EQ(GlobalObjects::shared().moveFilesorFolderPath, url(QStringLiteral("a1.png")));
     ASSERT_TRUE(QFile::rename(root + QStringLiteral("/a1.png"), root + QStringLiteral("/zebra.png")));
@@ -130,24 +138,31 @@ TEST_F(LocalViewAll, EditOutcomesCorrectTheListOnlyForTheViewAllsOwnPopover)
     editReloadAfter("editReloadCollectionView");
     EXPECT_TRUE(waitForNames(page, {"clip.MOV", "doc.pdf", "File2.png", "File10.png", "zebra.png"}));
 
-    // Delete: the entry goes.
-    page->enableGestureToDismissPopover(true, nullptr, indexOf(page, QStringLiteral("doc.pdf")), 0);
+    // Delete: the entry goes once it has left the disk; a delete that failed leaves it.
+    menuOn("clip.MOV");
+    editReloadAfter("reloadCollectionViewForDeleteOperation");
+    EXPECT_TRUE(waitForNames(page, {"clip.MOV", "doc.pdf", "File2.png", "File10.png", "zebra.png"}));
+    menuOn("doc.pdf");
     editReloadAfter("reloadCollectionViewForDeleteOperation");
     EXPECT_TRUE(waitForNames(page, {"clip.MOV", "File2.png", "File10.png", "zebra.png"}));
 
-    // Move from the Recent page: the entry goes; into the library's root folder it stays.
-    page->enableGestureToDismissPopover(true, nullptr, indexOf(page, QStringLiteral("File2.png")), 0);
+    // Move from the Recent page: the entry goes; moved where it already was (the library's root folder) it stays.
+    menuOn("File2.png");
     GlobalObjects::shared().moveSelectedForRootFolder = true;
     editReloadAfter("reloadCollectionView");
     EXPECT_TRUE(waitForNames(page, {"clip.MOV", "File2.png", "File10.png", "zebra.png"}));
     GlobalObjects::shared().moveSelectedForRootFolder = false;
+    menuOn("File2.png");
+    moveAway("File2.png");
     editReloadAfter("reloadCollectionView");
     EXPECT_TRUE(waitForNames(page, {"clip.MOV", "File10.png", "zebra.png"}));
 
-    // A header's "View all" keeps its list after a move.
+    // A header's "View all" drops a moved entry as well: no stale card stays behind.
     GlobalObjects::shared().tappedBtnAtSectionHeader = 1;
+    menuOn("File10.png");
+    moveAway("File10.png");
     editReloadAfter("reloadCollectionView");
-    EXPECT_TRUE(waitForNames(page, {"clip.MOV", "File10.png", "zebra.png"}));
+    EXPECT_TRUE(waitForNames(page, {"clip.MOV", "zebra.png"}));
 
     // An edit popover opened past the end leaves the remembered entry but still names the page.
     GlobalObjects::shared().isFromLibraryViewAllFilesFolder.clear();
@@ -296,7 +311,7 @@ TEST_F(LocalViewAll, PicturesDocumentsAndMoviesOpenInTheirViewers)
     ASSERT_NE(pdf, nullptr);
     EXPECT_EQ(pdf->pdfURL, url(QStringLiteral("doc.pdf")));
 
-    page->playVideo(indexOf(page, QStringLiteral("clip.MOV")), 0);
+    cellNamed(page, QStringLiteral("clip.MOV"))->playBtnAction();
     auto* player = qobject_cast<PlayerVC*>(lastMade(3));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->playerURL, url(QStringLiteral("clip.MOV")));

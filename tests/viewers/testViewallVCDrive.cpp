@@ -1,5 +1,6 @@
 #include "ViewAllFixture.h"
 
+#include "cloud/CloudSettings.h"
 #include "core/GlobalVariables.h"
 #include "store/FilesManagedObject.h"
 
@@ -139,6 +140,26 @@ TEST_F(DriveViewAll, ADriveFolderDraggedOntoAnotherMovesOnceTheDriveConfirms)
     EXPECT_FALSE(page->acceptDrop(grid, IndexPath{0, 2}));
     TestEnvironment::waitFor([] { return false; }, 100);
     EXPECT_TRUE(server->requestsTo("PATCH", QStringLiteral("/drive/v3/files/")).isEmpty());
+}
+
+// A move waiting for a sign-in that is abandoned is dropped: the page stops loading and keeps its entries.
+TEST_F(DriveViewAll, AMoveWhoseSignInIsAbandonedEndsTheLoading)
+{
+    ViewallVC* page = relist(2, QStringLiteral("File"), LibraryTexts::localized("Folders"));
+    ASSERT_EQ(names(page), (QStringList{"A", "B", "C"}));
+    makeClient()->signOut();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !keychain.contains(CloudSettings::keychainItem()); }));
+    browser.follow = false;
+    const qsizetype pages = browser.opened.size();
+    LibraryCollectionView* grid = page->viewAllCollection();
+    ASSERT_EQ(page->pasteboardWriterForItemAt(grid, IndexPath{0, 0}), a);
+    EXPECT_FALSE(page->acceptDrop(grid, IndexPath{0, 1}));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return browser.opened.size() == pages + 1; }));
+    EXPECT_TRUE(page->isLoading());
+    GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
+    EXPECT_TRUE(TestEnvironment::waitFor([page] { return !page->isLoading(); }));
+    EXPECT_EQ(names(page), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(server->file(a)->parents, QStringList{QStringLiteral("root")});
 }
 
 TEST_F(DriveViewAll, ClicksOpenPicturesAndLeaveMoviesToThePlayButton)
