@@ -264,6 +264,9 @@ void VisionControl::engineStarted(quint64 run, const QString& error)
         tellUnavailable(error);
         return;
     }
+    // Loading the models is no silence of the engine: the watchdog counts from the moment it can answer.
+    if (SplitView* t = tile())
+        t->resetCount = 0;
     setTileVisionFlags(true);
     updateVisionSheetImage(m_window.visionType(), true);
     layoutVisionSheetChoices(m_window.visionType());
