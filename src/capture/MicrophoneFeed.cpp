@@ -100,11 +100,20 @@ std::vector<MicrophoneFeed::Chunk> MicrophoneFeed::take()
     return taken;
 }
 
+bool MicrophoneFeed::waitForSound(int timeoutMs) const
+{
+    std::unique_lock guard(m_shared->lock);
+    return m_shared->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] {
+        return !m_shared->chunks.empty() || m_shared->closed || m_shared->state == State::failed;
+    }) && !m_shared->chunks.empty();
+}
+
 void MicrophoneFeed::close()
 {
     std::lock_guard guard(m_shared->lock);
     m_shared->closed = true;
     m_shared->chunks.clear();
+    m_shared->changed.notify_all();
 }
 
 void MicrophoneFeed::read(const std::shared_ptr<Shared>& shared, const CaptureInput& input)
@@ -182,5 +191,6 @@ void MicrophoneFeed::read(const std::shared_ptr<Shared>& shared, const CaptureIn
             shared->queuedSamples -= shared->chunks.front().sound->nb_samples;
             shared->chunks.pop_front();
         }
+        shared->changed.notify_all();
     }
 }

@@ -32,6 +32,8 @@ public:
     State waitUntilOpened(int timeoutMs) const;
     // The chunks arrived since the last call, oldest first.
     std::vector<Chunk> take();
+    // Waits at most timeoutMs for sound to arrive; false when none came (or the feed is closed or failed).
+    bool waitForSound(int timeoutMs) const;
     void close();
 
 private:

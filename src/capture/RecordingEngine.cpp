@@ -765,9 +765,9 @@ void RecordingEngine::finishSound(Output& output)
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLastSoundMs);
     for (;;) {
         placeSound(output, 0);
-        if (output.soundEndUs() >= endUs || std::chrono::steady_clock::now() >= giveUp)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        if (output.soundEndUs() >= endUs || left.count() <= 0 || !output.microphone->waitForSound(int(left.count())))
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const int64_t endSamples = av_rescale(endUs, kSoundRate, 1000000);
     if (output.audioSamplesQueued < endSamples)
