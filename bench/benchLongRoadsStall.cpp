@@ -6,6 +6,7 @@
 // watchdog sampled during it. What the bench itself prepares (files, the fake drive) is outside the stages.
 // Run inside the test services: scripts/with-test-services.sh build/bench/benchLongRoadsStall
 #include <QApplication>
+#include "viewers/ViewallVC.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,7 +105,9 @@ struct LibraryWindow {
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
         auto* layout = new QVBoxLayout(window.get());
-        tab = new LibraryVC(nullptr, nullptr, &pages);
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
+                                             [] { return new ViewallVC(GlobalObjects::shared()); });
+        tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &pages);
         layout->addWidget(tab);
         window->show();
     }

@@ -14,6 +14,7 @@
 //
 // Every wait sleeps (the event loop, the feeders), so the CPU figures are the work alone.
 #include "BenchSupport.h"
+#include "fakes/LiveWindowFlags.h"
 #include "fakes/LiveWindowViews.h"
 
 #include "camera/wifi/RTSPPlayer.h"
@@ -131,7 +132,7 @@ bool layOutTiles(CameraFullScreenVC& window)
 Result measure(TileCanvas::Backend backend)
 {
     TileCanvas::setDefaultBackend(backend);
-    CameraFullScreenVC window;
+    CameraFullScreenVC window(liveWindowFlags());
     Result result;
     result.laidOut = layOutTiles(window);
     std::vector<std::unique_ptr<Camera>> cameras;
@@ -218,7 +219,7 @@ LiveResult measureLive(const QString& url)
     result.floorMsPerPicture = floor.cpuMsPerFrame();
 
     TileCanvas::setDefaultBackend(TileCanvas::Backend::raster);
-    CameraFullScreenVC window;
+    CameraFullScreenVC window(liveWindowFlags());
     result.laidOut = layOutTiles(window);
     std::vector<std::unique_ptr<StampedHandOn>> handOns;
     std::vector<std::unique_ptr<RTSPPlayer>> players;

@@ -55,8 +55,9 @@ private:
 };
 }
 
-AppDelegate::AppDelegate(QObject* parent)
+AppDelegate::AppDelegate(GlobalObjects& objects, QObject* parent)
     : QObject(parent)
+    , m_objects(objects)
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_updater(std::make_unique<UpdateChecker>(m_network.get()))
 {
@@ -106,7 +107,7 @@ std::vector<AppDelegate::LaunchStep> AppDelegate::launchSteps()
         {QStringLiteral("configMicrosoftAccount"), [this] { configMicrosoftAccount(); }},
         {QStringLiteral("firstLaunch"), [] { firstLaunch(); }},
         {QStringLiteral("registerToolbarItems"), [] { Utilize::shared().registerToolbarItems(); }},
-        {QStringLiteral("startGuestSession"), [] { GlobalObjects::shared().startGuestSession(); }},
+        {QStringLiteral("startGuestSession"), [this] { m_objects.startGuestSession(); }},
         {QStringLiteral("showMainWindow"), [this] { showMainWindow(); }},
         {QStringLiteral("restoreDriveSignIn"), [this] { restoreDriveSignIn(); }},
         {QStringLiteral("configureUpdateChecks"), [this] { configureUpdateChecks(); }},
@@ -195,13 +196,13 @@ void AppDelegate::showMainWindow()
     StartupProfile::measure(QStringLiteral("  show home window"), [window] { window->show(); });
     window->raise();
     window->activateWindow();
-    GlobalObjects::shared().window = window;
+    m_objects.window = window;
 }
 
 void AppDelegate::restoreDriveSignIn()
 {
     // Making the drive client reads the stored sign-in; only the user's sign-out forgets it.
-    GlobalObjects::shared().dataProvider();
+    m_objects.dataProvider();
 }
 
 void AppDelegate::configureUpdateChecks()

@@ -17,6 +17,7 @@ class WindowController;
 
 // The application's spine: the launch sequence, the update checks and the decision to quit. The single-instance
 // guard runs before this object exists (main), so a second copy never reaches shared state.
+class GlobalObjects;
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +36,8 @@ public:
     // Asks the Microsoft sign-in support for an account still signed in.
     using MicrosoftAccountLookup = std::function<std::optional<QString>()>;
 
-    explicit AppDelegate(QObject* parent = nullptr);
+    // objects: the shared application state the launch fills in.
+    explicit AppDelegate(GlobalObjects& objects, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The steps in the order they run.
@@ -72,6 +74,7 @@ public:
     static void showDuplicateInstanceAlert(std::function<void()> quit);
 
 private:
+    GlobalObjects& m_objects;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<UpdateChecker> m_updater;
     std::unique_ptr<WindowController> m_windowController;

@@ -39,7 +39,17 @@
 #include "viewers/FilesFolderVC.h"
 #include "viewers/LibraryViewerPages.h"
 #include "viewers/ViewallVC.h"
+#include "core/GlobalVariables.h"
+#include "store/GlobalObjects.h"
 #include "widgets/Coordinator.h"
+
+namespace {
+// The shared state the library and file screens are handed when they are made.
+GlobalObjects& appState()
+{
+    return GlobalObjects::shared();
+}
+}
 
 void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hubPages, RecordingFinisher* recordings)
 {
@@ -51,14 +61,16 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
                 if (auto* home = qobject_cast<HomeVC*>(w))
                     return void(home->performSegue(segue));
         });
-        return new CamerasVC(nullptr, WifiListDiscovery::shared());
+        const CamerasVC::SharedLists lists{GlobalVariables::arrDevices(), GlobalVariables::preLiveCameras(),
+                                           GlobalVariables::wifiSSID()};
+        return new CamerasVC(lists, nullptr, WifiListDiscovery::shared());
     });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LibraryVC"), [] {
         static LibraryViewerPages pages;
-        return new LibraryVC(nullptr, nullptr, &pages);
+        return new LibraryVC(appState(), nullptr, nullptr, &pages);
     });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] { return new FilesFolderVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] { return new ViewallVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] { return new FilesFolderVC(appState()); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] { return new ViewallVC(appState()); });
     // The web viewer ("WebKitVC") comes with the web views module, loaded after the first paint.
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"), [] { return new PlayerVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"), [] { return new DisplayLibraryItemVC; });
@@ -71,22 +83,24 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [recordings] {
-        return new CameraFullScreenVC(recordings, nullptr, [] { FavoriteAccess::shared().fetchFavorite(true); });
+        const CameraFullScreenVC::SharedFlags flags{GlobalVariables::isWindowMiniaturized(),
+                                                    GlobalVariables::isAnnotating()};
+        return new CameraFullScreenVC(flags, recordings, nullptr, [] { FavoriteAccess::shared().fetchFavorite(true); });
     });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("UploadViewController"), [] { return new UploadViewController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ManageDrivesVC"), [] { return new ManageDrivesVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DriveOptionController"), [] { return new DriveOptionController; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [] { return new EditVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [] { return new EditVC(appState()); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("PenVC"), [] { return new PenVC(AnnotationSettings::shared()); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HighlighterVC"),
                      [] { return new HighlighterVC(AnnotationSettings::shared()); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EraserVC"), [] { return new EraserVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditNameVC"), [] { return new EditNameVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditNameVC"), [] { return new EditNameVC(appState()); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ListingFoldersVC"), [] { return new ListingFoldersVC; });
     c.registerScreen(QStringLiteral("EditFileFolder"), QStringLiteral("EditFileFolderController"),
-                     [] { return new EditFileFolderController; });
+                     [] { return new EditFileFolderController(appState()); });
     c.registerScreen(QStringLiteral("MoveFileFolder"), QStringLiteral("MoveFileFolderController"),
                      [] { return new MoveFileFolderController; });
     AccountScreens::registerAll();
@@ -126,6 +140,8 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
         services.wifi = WifiListDiscovery::shared();
         services.discovery = &UPnPDiscovery::shared();
         services.relaunch = relaunch;
+        services.accessPointName = GlobalVariables::provisionedAPCamera();
+        services.homeNetwork = GlobalVariables::wifiSSID();
         return new APScreenVC(services);
     });
     CameraFullScreenSplitScreen::install();

@@ -14,6 +14,7 @@
 #include "core/WorkerQueue.h"
 #include "display/VisionEngine.h"
 #include "store/CoreDataManager.h"
+#include "store/GlobalObjects.h"
 #include "widgets/Alert.h"
 #include "widgets/ApplicationStyle.h"
 
@@ -72,7 +73,7 @@ int main(int argc, char* argv[])
         Screens::registerAll([&relauncher] { return relauncher.relaunch(); },
                              [&modules](const QString& title) { return modules.makeHubPage(title); }, &recordings);
     });
-    AppDelegate delegate;
+    AppDelegate delegate(GlobalObjects::shared());
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::critical,
                                   QApplication::translate("AppDelegate", "The library database could not be opened"),

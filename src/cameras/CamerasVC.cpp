@@ -68,24 +68,25 @@ Hooks& hooks()
 
 // A camera's own network is never taken for the computer's: the home network the set-up wizard offers and rejoins
 // stays the one the computer was on before it joined a camera.
-void recordWifiSSID(const QString& ssid)
+void recordWifiSSID(QString& network, const QString& ssid)
 {
     if (WifiListDiscovery::isCameraAccessPoint(ssid))
         return;
-    GlobalVariables::wifiSSID() = ssid;
-    VLOG_INFO(QStringLiteral("GlobalVariables.wifiSSID~~~~~~~ ") + GlobalVariables::wifiSSID());
+    network = ssid;
+    VLOG_INFO(QStringLiteral("GlobalVariables.wifiSSID~~~~~~~ ") + network);
 }
 
 // Records the network the computer is on for the cameras found from now on. NetworkManager is asked off the main
 // thread; the answer lands a moment later, long before a camera's discovery answer does.
-void refreshWifiSSID()
+void refreshWifiSSID(QString& network)
 {
     if (hooks().ssid) {
-        recordWifiSSID(hooks().ssid());
+        recordWifiSSID(network, hooks().ssid());
         return;
     }
+    // network is the application's, which outlives every answer.
     WifiListDiscovery::shared()->refreshCurrentSSID(
-        [](std::optional<QString> ssid) { recordWifiSSID(ssid.value_or(QString())); });
+        [&network](std::optional<QString> ssid) { recordWifiSSID(network, ssid.value_or(QString())); });
 }
 
 QString appName()
@@ -139,10 +140,11 @@ void CamerasVC::classroomBSSID(std::function<void(const QString&)> done)
 
 // --- Construction ----------------------------------------------------------------------------------------------
 
-CamerasVC::CamerasVC(QWidget* parent, WifiListDiscovery* wifi)
+CamerasVC::CamerasVC(SharedLists lists, QWidget* parent, WifiListDiscovery* wifi)
     : QWidget(parent)
     , uPnPDiscovery(UPnPDiscovery::shared())
     , camSocketConnection(CamSocketConnection::shared())
+    , m_lists(lists)
     , m_ui(std::make_unique<Ui::CamerasVC>())
     , m_wifi(wifi)
 {
@@ -350,7 +352,7 @@ void CamerasVC::viewWillAppear()
     VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~~~~~") + GridEntry::describe(GlobalVariables::arrDevices()));
     countString = QStringLiteral("0 ") + loc("Camera detected");
     m_ui->cameraCountLabel->setText(*countString);
-    refreshWifiSSID();
+    refreshWifiSSID(m_lists.wifiSSID);
     scanAccessPoints();
 
     // The grid receives discovery's reports while it is on screen and starts the search itself.
@@ -591,7 +593,7 @@ void CamerasVC::syncBtnAction()
     GlobalVariables::isDiscoveringProgress() = true;
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
     onMain(this, [this] { syncFinished(); });
-    refreshWifiSSID();
+    refreshWifiSSID(m_lists.wifiSSID);
     scanAccessPoints();
     // A sync that sees no complete discovery cycle still ends.
     const int generation = ++m_syncGeneration;

@@ -54,7 +54,14 @@ class CamerasVC : public QWidget,
 public:
     // wifi scans for the cameras' own access points (the cameras still to be set up); none: the computer has no
     // Wi-Fi client, and the grid says so.
-    explicit CamerasVC(QWidget* parent = nullptr, WifiListDiscovery* wifi = nullptr);
+    // The grid's list of cameras, the cameras the last discovery cycle heard and the name of the network the
+    // computer is on, as the application keeps them.
+    struct SharedLists {
+        QVariantList& cameras;
+        const QStringList& previousLiveCameras;
+        QString& wifiSSID;
+    };
+    explicit CamerasVC(SharedLists lists, QWidget* parent = nullptr, WifiListDiscovery* wifi = nullptr);
     ~CamerasVC() override;
 
     // --- Hooks the application installs ---------------------------------------------------------------------
@@ -234,6 +241,7 @@ private:
     // after the button's layer style, which replaces the whole style sheet.
     static void styleHeaderButtonText(QPushButton* button, bool onBrand);
 
+    SharedLists m_lists;
     std::unique_ptr<CamerasConnectHost> m_connectHost;
     QPointer<CameraConnectFlow> m_connectFlow;
     void showPermissionAlert(const QString& message, const QString& title);

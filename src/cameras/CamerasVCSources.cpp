@@ -180,9 +180,10 @@ void CamerasVC::cameraStatusChange()
     // on screen keeps naming the camera at its index; the others leave until their probe answers.
     QVariantList& list = GlobalVariables::arrDevices();
     QList<std::shared_ptr<WiFiCamera>> missing;
-    list.removeIf([&missing](const QVariant& entry) {
+    const QStringList& heard = m_lists.previousLiveCameras;
+    list.removeIf([&missing, &heard](const QVariant& entry) {
         const auto camera = GridEntry::wifiCamera(entry);
-        if (!camera || (camera->udn && !camera->udn->isEmpty() && GlobalVariables::preLiveCameras().contains(*camera->udn)))
+        if (!camera || (camera->udn && !camera->udn->isEmpty() && heard.contains(*camera->udn)))
             return false;
         missing.append(camera);
         return true;
@@ -448,7 +449,7 @@ void CamerasVC::takeInAccessPointNetworks(const QStringList& names)
         }
         removeMatchedAccessPointEntries();
     });
-    if (!GlobalVariables::arrDevices().isEmpty())
+    if (!m_lists.cameras.isEmpty())
         showCameraList();
     updateCameraView();
     NotificationCenter::shared().post(QStringLiteral("updateCameralistVCTableview"));
@@ -493,12 +494,12 @@ void CamerasVC::removeMatchedAccessPointEntries()
 
 void CamerasVC::rearrangeMergedList(const std::function<void(QVariantList&)>& change)
 {
-    QVariantList& list = GlobalVariables::arrDevices();
+    QVariantList& list = m_lists.cameras;
     const QVariantList before = list;
     if (change)
         change(list);
-    sortCameraList(GlobalVariables::arrDevices());
-    if (&shownList() == &GlobalVariables::arrDevices() && !GridEntry::sameEntries(before, GlobalVariables::arrDevices()))
+    sortCameraList(list);
+    if (&shownList() == &list && !GridEntry::sameEntries(before, list))
         cameraCV()->reloadData();
 }
 

@@ -71,9 +71,8 @@ void FavoriteAccess::getGoogleDriveFileNames(const QVariantList& records)
     objects.splitScreenGDriveDataSource.clear();
     if (records.isEmpty())
         return;
-    buildSplitScreenLists(records, [] {
-        VLOG_INFO(QStringLiteral("FAVOURITE FILES ")
-                  + CloudItemRecord::logSummary(GlobalObjects::shared().splitScreenGDriveDataSource));
+    buildSplitScreenLists(records, [&drive = objects.splitScreenGDriveDataSource] {
+        VLOG_INFO(QStringLiteral("FAVOURITE FILES ") + CloudItemRecord::logSummary(drive));
     });
 }
 

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-EditFileFolderController::EditFileFolderController(QWidget* parent)
-    : RenameForm(new QLineEdit, parent)
+EditFileFolderController::EditFileFolderController(GlobalObjects& objects, QWidget* parent)
+    : RenameForm(objects, new QLineEdit, parent)
 {
     setObjectName(QStringLiteral("EditFileFolderController"));
     FileFormStyle::styleForm(this);

@@ -13,7 +13,7 @@ class QPushButton;
 class EditFileFolderController : public RenameForm {
     Q_OBJECT
 public:
-    explicit EditFileFolderController(QWidget* parent = nullptr);
+    explicit EditFileFolderController(GlobalObjects& objects, QWidget* parent = nullptr);
 
     // Kept only when delegate implements EditFileFolderControllerDelegate.
     Q_INVOKABLE void setDelegate(QObject* delegate);

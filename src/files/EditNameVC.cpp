@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-EditNameVC::EditNameVC(QWidget* parent)
-    : RenameForm(new QLineEdit, parent)
+EditNameVC::EditNameVC(GlobalObjects& objects, QWidget* parent)
+    : RenameForm(objects, new QLineEdit, parent)
 {
     setObjectName(QStringLiteral("EditNameVC"));
     FileFormStyle::styleForm(this);

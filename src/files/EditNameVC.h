@@ -9,7 +9,7 @@ class QPushButton;
 class EditNameVC : public RenameForm {
     Q_OBJECT
 public:
-    explicit EditNameVC(QWidget* parent = nullptr);
+    explicit EditNameVC(GlobalObjects& objects, QWidget* parent = nullptr);
 
     void doneBtnAction();
 

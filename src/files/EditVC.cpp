@@ -42,8 +42,9 @@ QPushButton* menuRow(const QString& imageName, const QString& text, QWidget* par
 }
 }
 
-EditVC::EditVC(QWidget* parent)
+EditVC::EditVC(GlobalObjects& objects, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
 {
     setObjectName(QStringLiteral("EditVC"));
     FileFormStyle::styleForm(this);
@@ -128,9 +129,8 @@ struct DeleteTarget {
     bool folder = false;
 };
 
-DeleteTarget currentTarget()
+DeleteTarget currentTarget(const GlobalObjects& shared)
 {
-    const GlobalObjects& shared = GlobalObjects::shared();
     DeleteTarget target;
     target.drive = shared.userSelectedDrive;
     if (target.drive == LibraryTexts::kGoogleDrive) {
@@ -202,10 +202,10 @@ void deleteGoogleDriveItem(const QString& fileID)
 void EditVC::deleteFileOrFolder()
 {
     VLOG_DEBUG(QStringLiteral("delete"));
-    auto* view = qobject_cast<QWidget*>(GlobalObjects::shared().sharedView.data());
+    auto* view = qobject_cast<QWidget*>(m_objects.sharedView.data());
     if (!view)
         return;
-    const DeleteTarget target = currentTarget();
+    const DeleteTarget target = currentTarget(m_objects);
     // The menu has done its part; the confirmation alone is on screen.
     closeNestedPopOverForEditOperation();
     Alert::shared().showYesCancelSheet(AlertPresenter::system, view, tr("Delete Files"), promptFor(target),

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class GlobalObjects;
+
 class QPushButton;
 
 // The small popover a library grid opens on one item: Rename, Move and Delete. Rename and move are asked of the
@@ -13,7 +15,8 @@ class QPushButton;
 class EditVC : public QWidget {
     Q_OBJECT
 public:
-    explicit EditVC(QWidget* parent = nullptr);
+    // objects: the shared state that names the item and the window the confirmation goes over.
+    explicit EditVC(GlobalObjects& objects, QWidget* parent = nullptr);
 
     // Makes an EditVC through the Coordinator and shows it in GlobalObjects::editPopover under anchor.
     static void showPopover(QWidget* anchor);
@@ -31,6 +34,7 @@ public:
     QPushButton* deleteBtn = nullptr;
 
 private:
+    GlobalObjects& m_objects;
     // Runs work at once on "My Drive", else only when the drive host answers (else the alert).
     void whenDriveReachable(std::function<void()> work);
 };

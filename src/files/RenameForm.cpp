@@ -16,8 +16,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
-RenameForm::RenameForm(QLineEdit* nameField, QWidget* parent)
+RenameForm::RenameForm(GlobalObjects& objects, QLineEdit* nameField, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
     , m_nameField(nameField)
 {
 }
@@ -119,7 +120,7 @@ void RenameForm::renameGoogleDriveItem(bool reachable)
     // The provider rides along with the request, so a form closed meanwhile does not cut it short.
     const std::shared_ptr<GoogleDriveFiles> drive = m_dataProvider;
     const QString fileID = GlobalObjects::shared().googleDriveMoveFileFolderID;
-    const QString name = m_nameField->text() + driveExtension(GlobalObjects::shared());
+    const QString name = m_nameField->text() + driveExtension(m_objects);
     drive->whenSignedIn([self, drive, fileID, name] {
         drive->editFileForGoogleDrive(fileID, name, [self, drive, name](bool ok) {
             onMain([self, name, ok] {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class GlobalObjects;
+
 class GoogleDriveFiles;
 class QLineEdit;
 
@@ -23,7 +25,8 @@ public:
     void confirmRename();
 
 protected:
-    RenameForm(QLineEdit* nameField, QWidget* parent);
+    // objects: the shared state that names the recorded item.
+    RenameForm(GlobalObjects& objects, QLineEdit* nameField, QWidget* parent);
     // Fills the field from the recorded item.
     void loadInitialName();
     // Closes the form.
@@ -35,6 +38,7 @@ private:
     void renameLocalItem();
     void renameGoogleDriveItem(bool reachable);
 
+    GlobalObjects& m_objects;
     QLineEdit* m_nameField;
     std::shared_ptr<GoogleDriveFiles> m_dataProvider;
 };

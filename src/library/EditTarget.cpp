@@ -6,9 +6,8 @@
 
 namespace EditTarget {
 
-void record(const QVariant& entry, bool onGoogleDrive)
+void record(GlobalObjects& shared, const QVariant& entry, bool onGoogleDrive)
 {
-    GlobalObjects& shared = GlobalObjects::shared();
     const bool local = !onGoogleDrive && entry.typeId() == QMetaType::QUrl;
     shared.moveFilesorFolderPath = local ? std::optional<QUrl>(entry.toUrl()) : std::nullopt;
     const bool cloud = onGoogleDrive && LibraryEntries::isCloudEntry(entry);

@@ -51,8 +51,9 @@ QString sectionButtonSheet(bool highlighted)
 }
 }
 
-LibraryVC::LibraryVC(QWidget* parent, FileRevealer* revealer, LibraryPages* pages)
+LibraryVC::LibraryVC(GlobalObjects& objects, QWidget* parent, FileRevealer* revealer, LibraryPages* pages)
     : QWidget(parent)
+    , m_objects(objects)
     , m_bottomBarPlacement(new SelectionBarPlacement(this))
     , m_desktopRevealer(revealer ? nullptr : std::make_unique<DesktopFileRevealer>())
     , m_revealer(revealer ? revealer : m_desktopRevealer.get())

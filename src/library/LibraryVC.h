@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+class GlobalObjects;
+
 class DataProvider;
 class FileRevealer;
 class LibraryPages;
@@ -55,7 +57,9 @@ public:
 
     // revealer shows the library folder in the file manager; without one, the desktop's. pages makes the
     // view-all page and the folder views; without it those pages stay empty.
-    explicit LibraryVC(QWidget* parent = nullptr, FileRevealer* revealer = nullptr, LibraryPages* pages = nullptr);
+    // objects: the shared state of the library screens.
+    explicit LibraryVC(GlobalObjects& objects, QWidget* parent = nullptr, FileRevealer* revealer = nullptr,
+                       LibraryPages* pages = nullptr);
     ~LibraryVC() override;
 
     // --- Life cycle ---------------------------------------------------------------------------------------
@@ -311,6 +315,7 @@ private:
     void dropOnGoogleDrive(int target);
     void configureItem(LibraryItem* cell, const QVariant& entry, SectionHeader kind, const IndexPath& indexPath);
     // Answers from the listing queues that belong to an earlier load are dropped.
+    GlobalObjects& m_objects;
     quint64 m_loadGeneration = 0;
     // The order the list just loaded already has (sorted on the loading worker, where reading ten thousand files'
     // dates holds nobody up); 0 when none. Good for the sort that follows the load only.

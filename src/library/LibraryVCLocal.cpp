@@ -98,7 +98,7 @@ void LibraryVC::loadLocalDrive(std::function<void()> completion)
     const QStringList images = GlobalObjects::shared().imageFormates;
     const QStringList videos = GlobalObjects::shared().videoFormates;
     const int tag = currentSortTag();
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = m_objects.userSelectedDrive;
     QPointer<LibraryVC> self(this);
     LibraryQueues::pool(QStringLiteral("LocalDriveAccess")).start([self, generation, root, images, videos, tag, drive,
                                                                      completion = std::move(completion)]() mutable {

@@ -541,7 +541,7 @@ void LibraryVC::reloadGoogleDriveAfterEdit()
 void LibraryVC::reloadLocalDriveAfterEdit()
 {
     LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
-    replaceEditedEntry(GlobalObjects::shared().localDriveEditedPath);
+    replaceEditedEntry(m_objects.localDriveEditedPath);
     const auto& shared = GlobalObjects::shared();
     if (!files.isEmpty())
         files = LibraryEntries::filterFoldersAndMedia(files, shared.imageFormates, shared.videoFormates);

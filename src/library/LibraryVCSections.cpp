@@ -265,5 +265,5 @@ void LibraryVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem
     editedEntry = entry;
     // The edit menu reads its target from the shared state, which changes on the main thread only.
     VLOG_DEBUG(drive == Drive::local ? QStringLiteral("My-Drive") : QStringLiteral("G-Drive"));
-    EditTarget::record(entry, drive == Drive::google);
+    EditTarget::record(m_objects, entry, drive == Drive::google);
 }

@@ -1064,7 +1064,10 @@ void CameraFullScreenSplitScreen::accessDriveBtnAction()
 {
     if (GlobalObjects::shared().defaultSelectedDrive == kOneDrive)
         return;
-    auto* picker = new FilesFolderVC;
+    auto* picker =
+        qobject_cast<FilesFolderVC*>(Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("FilesFolderVC")));
+    if (!picker)
+        return;
     picker->setDelegate(this);
     picker->isFromSplitScreen = true;
     GlobalObjects::shared().isFromSplitScreen = true;

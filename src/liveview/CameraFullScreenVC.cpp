@@ -57,9 +57,10 @@ std::function<void(const QString&)>& unavailableReporter()
 const QString kTCPConnectionDone = QStringLiteral("tCPConnectionDone");
 }
 
-CameraFullScreenVC::CameraFullScreenVC(RecordingFinisher* recordings, QWidget* parent,
+CameraFullScreenVC::CameraFullScreenVC(SharedFlags flags, RecordingFinisher* recordings, QWidget* parent,
                                        std::function<void()> loadSplitScreenFavourites)
     : QWidget(parent)
+    , m_flags(flags)
     , m_recordings(recordings ? recordings : new RecordingFinisher(this))
     , m_loadSplitScreenFavourites(std::move(loadSplitScreenFavourites))
 {
@@ -149,7 +150,7 @@ void CameraFullScreenVC::viewDidLoad()
     layoutClassTimerViews();
     m_focus->autoFocusSwitch()->setChecked(true);
     updateToolbar();
-    GlobalVariables::isWindowMiniaturized() = false;
+    m_flags.windowMiniaturized = false;
     addObservers();
     if (const auto& device = GlobalVariables::selectedCamera())
         GlobalVariables::selectedDevicesList().append(QVariant::fromValue(device));
@@ -210,7 +211,7 @@ void CameraFullScreenVC::removeObservers()
 
 void CameraFullScreenVC::viewWillAppear()
 {
-    if (GlobalVariables::isWindowMiniaturized())
+    if (m_flags.windowMiniaturized)
         return;
     VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~viewWillAppear"));
     screenshotImgView->setEnabled(false);
@@ -242,7 +243,7 @@ void CameraFullScreenVC::viewWillAppear()
 
 void CameraFullScreenVC::viewDidAppear()
 {
-    if (GlobalVariables::isWindowMiniaturized())
+    if (m_flags.windowMiniaturized)
         return;
     loadCameraView();
     // The focus range arrives later as reply "8000041a".
@@ -252,7 +253,7 @@ void CameraFullScreenVC::viewDidAppear()
 
 void CameraFullScreenVC::viewWillDisappear()
 {
-    if (GlobalVariables::isWindowMiniaturized())
+    if (m_flags.windowMiniaturized)
         return;
     VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~viewWillDisappear"));
     tellDelegateDisappeared();
@@ -277,13 +278,13 @@ void CameraFullScreenVC::tileCameraStopped(SplitView* tile)
 void CameraFullScreenVC::windowWillMiniaturize()
 {
     VLOG_DEBUG(QStringLiteral("CameraFullScreenwindowWillMiniaturize"));
-    GlobalVariables::isWindowMiniaturized() = true;
+    m_flags.windowMiniaturized = true;
 }
 
 void CameraFullScreenVC::windowDidDeminiaturize()
 {
     VLOG_DEBUG(QStringLiteral("CameraFullScreenwindowDidDeminiaturize"));
-    GlobalVariables::isWindowMiniaturized() = false;
+    m_flags.windowMiniaturized = false;
 }
 
 void CameraFullScreenVC::windowDidResize()

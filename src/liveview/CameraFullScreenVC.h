@@ -76,7 +76,12 @@ public:
     // other tools) the window keeps a finisher of its own, which lets such recordings finish unreported as it goes.
     // loadSplitScreenFavourites gathers the favourite files the split screen offers; it runs each time the window
     // is about to show, once the window has emptied the shared list.
-    explicit CameraFullScreenVC(RecordingFinisher* recordings = nullptr, QWidget* parent = nullptr,
+    // flags: the window state the other screens read (minimised, annotating), as the application keeps it.
+    struct SharedFlags {
+        bool& windowMiniaturized;
+        bool& annotating;
+    };
+    explicit CameraFullScreenVC(SharedFlags flags, RecordingFinisher* recordings = nullptr, QWidget* parent = nullptr,
                                 std::function<void()> loadSplitScreenFavourites = {});
     ~CameraFullScreenVC() override;
 
@@ -290,6 +295,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    SharedFlags m_flags;
     RecordingFinisher* m_recordings;
 
     // ---- Stored state ----

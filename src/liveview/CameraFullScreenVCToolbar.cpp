@@ -259,12 +259,12 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
                 loadAnnotationView();
             annotateClickView->show();
             annotateClickView->raise();
-            GlobalVariables::isAnnotating() = true;
+            m_flags.annotating = true;
             shared.cameraViewLevelZoomInProgress = false;
             shared.isAnnotationToolBarActive = true;
         } else {
             annotateClickView->hide();
-            GlobalVariables::isAnnotating() = false;
+            m_flags.annotating = false;
             shared.cameraViewLevelZoomInProgress = true;
             if (drawingView && drawingView->lineCount() == 0)
                 drawingView->hide();

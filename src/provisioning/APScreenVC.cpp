@@ -6,7 +6,6 @@
 
 #include "camera/wifi/UPnPDiscovery.h"
 #include "camera/wifi/WifiListDiscovery.h"
-#include "core/GlobalVariables.h"
 #include "core/Singleton.h"
 #include "core/StylePresets.h"
 
@@ -15,8 +14,8 @@
 APScreenVC::APScreenVC(const APWizardServices& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_accessPointName(GlobalVariables::provisionedAPCamera())
-    , m_previousNetwork(GlobalVariables::wifiSSID())
+    , m_accessPointName(services.accessPointName)
+    , m_previousNetwork(services.homeNetwork)
 {
     setObjectName(QStringLiteral("APScreenVC"));
     setAttribute(Qt::WA_StyledBackground, true);

@@ -46,7 +46,7 @@ QString flag(bool value)
 APWifiConnectVC::APWifiConnectVC(const APWizardServices& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_accessPointName(GlobalVariables::provisionedAPCamera())
+    , m_accessPointName(services.accessPointName)
     , m_passphrase(APWizardServices::accessPointPassphrase())
 {
     setObjectName(QStringLiteral("APWifiConnectVC"));
@@ -96,8 +96,8 @@ APWifiConnectVC::APWifiConnectVC(const APWizardServices& services, QWidget* pare
 
     // The network the computer was on before the wizard is the first guess for the home network; a camera's own
     // network never is.
-    if (!isCameraNetwork(GlobalVariables::wifiSSID()))
-        wifiComboBox->setEditText(GlobalVariables::wifiSSID());
+    if (!isCameraNetwork(m_services.homeNetwork))
+        wifiComboBox->setEditText(m_services.homeNetwork);
     if (m_services.wifi) {
         QPointer<APWifiConnectVC> self(this);
         m_services.wifi->scannedNetworkNames([self](const QList<WifiAccessPoint>& networks) {
@@ -399,7 +399,7 @@ void APWifiConnectVC::networkProblem()
             m_services.wifi->connnectToSelectedNetwork(m_services.session->ssidUsername,
                                                        m_services.session->ssidPassword(), {});
         else
-            m_services.wifi->rejoinSavedNetwork(GlobalVariables::wifiSSID(), QString());
+            m_services.wifi->rejoinSavedNetwork(m_services.homeNetwork, QString());
     }
     QPointer<APWifiConnectVC> self(this);
     Alert::shared().showDoneAlert(AlertPresenter::system, AlertStyle::informational,

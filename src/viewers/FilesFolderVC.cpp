@@ -33,8 +33,9 @@ QString yesNo(bool value)
 }
 }
 
-FilesFolderVC::FilesFolderVC(QWidget* parent)
+FilesFolderVC::FilesFolderVC(GlobalObjects& objects, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
 {
     setObjectName(QStringLiteral("FilesFolderVC"));
 

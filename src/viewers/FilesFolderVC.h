@@ -21,6 +21,8 @@
 #include <memory>
 #include <optional>
 
+class GlobalObjects;
+
 class DataProvider;
 class QLabel;
 class QPushButton;
@@ -46,7 +48,8 @@ public:
     static constexpr int kPickerButtonHeight = 40;
     static constexpr int kBottomBarHeight = 65;
 
-    explicit FilesFolderVC(QWidget* parent = nullptr);
+    // objects: the shared state of the library screens.
+    explicit FilesFolderVC(GlobalObjects& objects, QWidget* parent = nullptr);
     ~FilesFolderVC() override;
 
     FilesFolderVCDelegate* delegate() const;
@@ -199,6 +202,7 @@ private:
     void configureLocalCell(LibraryItem* cell, const QUrl& url);
     void configureGoogleDriveCell(LibraryItem* cell, const QVariantMap& item);
 
+    GlobalObjects& m_objects;
     FilesFolderVCDelegate* m_delegate = nullptr;
     std::weak_ptr<void> m_delegateLifetime;
     QLabel* m_headerTitle = nullptr;

@@ -379,7 +379,7 @@ void FilesFolderVC::enableGestureToDismissPopover(bool isPopoverEnabled, Library
     moveindxapth = indexPathItem;
     moveindxapthSection = indexPathSection;
     editedEntry = cell ? cell->entry() : QVariant();
-    EditTarget::record(editedEntry, viewDrive() == LibraryTexts::kGoogleDrive);
+    EditTarget::record(m_objects, editedEntry, viewDrive() == LibraryTexts::kGoogleDrive);
 }
 
 void FilesFolderVC::webViewDidClose()

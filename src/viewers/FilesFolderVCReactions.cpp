@@ -152,7 +152,7 @@ void FilesFolderVC::replaceEditedLocalEntry()
     if (!nestedFolderDataSource.removeOne(edited))
         return;
     beginLoad();
-    if (const std::optional<QUrl>& renamed = GlobalObjects::shared().localDriveEditedPath)
+    if (const std::optional<QUrl>& renamed = m_objects.localDriveEditedPath)
         nestedFolderDataSource.append(*renamed);
     if (!nestedFolderDataSource.isEmpty()) {
         const auto& shared = GlobalObjects::shared();

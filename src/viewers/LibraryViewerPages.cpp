@@ -13,7 +13,11 @@
 
 QWidget* LibraryViewerPages::makeViewAllPage(QWidget* container)
 {
-    return new ViewallVC(container);
+    // Made as registered, with the state the application hands its library screens.
+    QWidget* page = Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("ViewallVC"));
+    if (page)
+        page->setParent(container);
+    return page;
 }
 
 void LibraryViewerPages::openFolder(QWidget* container, const QVariant& folder, std::function<void(QWidget*)> opened,

@@ -41,8 +41,9 @@ bool isViewAllEdit()
 }
 }
 
-ViewallVC::ViewallVC(QWidget* parent)
+ViewallVC::ViewallVC(GlobalObjects& objects, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
 {
     setObjectName(QStringLiteral("ViewallVC"));
 

@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+class GlobalObjects;
+
 class DataProvider;
 class FilesFolderVC;
 class QLabel;
@@ -43,7 +45,8 @@ public:
     // The Drive's favourites and recent files of a header's "View all" show at most this many.
     static constexpr int kDriveListCap = 12;
 
-    explicit ViewallVC(QWidget* parent = nullptr);
+    // objects: the shared state of the library screens.
+    explicit ViewallVC(GlobalObjects& objects, QWidget* parent = nullptr);
     ~ViewallVC() override;
 
     // --- Life cycle ---------------------------------------------------------------------------------------
@@ -197,6 +200,7 @@ private:
     void openImage(const QVariant& entry);
     void openPdf(const QUrl& url);
 
+    GlobalObjects& m_objects;
     LibraryCollectionView* m_viewAllCollection = nullptr;
     QLabel* m_headerlabel = nullptr;
     QWidget* m_headerlineView = nullptr;

@@ -336,7 +336,7 @@ void ViewallVC::localDriveEditReloadDataSource()
 {
     VLOG_DEBUG(QStringLiteral("ALL IS WELL"));
     // The renamed entry leaves its place and lands where the stored order puts its new name.
-    const QVariantList entries = withoutEditedEntry(GlobalObjects::shared().localDriveEditedPath);
+    const QVariantList entries = withoutEditedEntry(m_objects.localDriveEditedPath);
     closeEditPopover();
     viewAllFetchFavorite();
     replaceList(entries, true, Utilize::shared().librarySortMethod());

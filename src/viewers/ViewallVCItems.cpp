@@ -445,7 +445,7 @@ void ViewallVC::enableGestureToDismissPopover(bool, LibraryItem* cell, int index
     moveIndexPathSection = indexPathSection;
     const QVariant entry = cell->entry();
     editedEntry = entry;
-    EditTarget::record(entry, drive() == LibraryTexts::kGoogleDrive);
+    EditTarget::record(m_objects, entry, drive() == LibraryTexts::kGoogleDrive);
     VLOG_INFO(QStringLiteral("item ") + describe(entry));
 }
 

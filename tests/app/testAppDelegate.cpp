@@ -28,7 +28,7 @@
 
 TEST(AppDelegate, LaunchStepsRunInOrder)
 {
-    AppDelegate delegate;
+    AppDelegate delegate(GlobalObjects::shared());
     QStringList names;
     for (const auto& step : delegate.launchSteps())
         names << step.name;
@@ -52,7 +52,7 @@ TEST(AppDelegate, TheDriveSignInKeptInTheKeyringSurvivesTheStart)
     Preferences::resetShared();
     GlobalObjects::resetShared();
     {
-        AppDelegate delegate;
+        AppDelegate delegate(GlobalObjects::shared());
         delegate.applicationDidFinishLaunching();
         EXPECT_TRUE(TestEnvironment::waitFor([] { return GlobalObjects::shared().dataProvider().isSignedIn(); }));
         EXPECT_EQ(GlobalObjects::shared().dataProvider().getUserEmail(), QStringLiteral("teacher@example.org"));
@@ -90,7 +90,7 @@ TEST(AppDelegate, FirstLaunchEmptiesTheStoreOnce)
 TEST(AppDelegate, WholeLaunchEndsAsGuestWithTheWindowShownAndNoUpdateCheck)
 {
     Preferences::resetShared();
-    AppDelegate delegate;
+    AppDelegate delegate(GlobalObjects::shared());
     delegate.applicationDidFinishLaunching();
     EXPECT_EQ(Preferences::shared().integerForKey(PreferenceKeys::kLoginType), 4);
     ASSERT_NE(delegate.windowController()->window(), nullptr);
@@ -108,7 +108,7 @@ TEST(AppDelegate, WholeLaunchEndsAsGuestWithTheWindowShownAndNoUpdateCheck)
 TEST(AppDelegate, TheLaunchKeepsTheToolbarChoicesOfTheLastRun)
 {
     Preferences::resetShared();
-    AppDelegate delegate;
+    AppDelegate delegate(GlobalObjects::shared());
     const auto runStep = [&delegate](const QString& name) {
         for (const auto& step : delegate.launchSteps())
             if (step.name == name)
@@ -134,7 +134,7 @@ TEST(AppDelegate, AutoUpdateChecksNowAndInTheBackground)
 {
     Preferences::resetShared();
     Preferences::shared().setValue(PreferenceKeys::kIsAutoUpdate, true);
-    AppDelegate delegate;
+    AppDelegate delegate(GlobalObjects::shared());
     delegate.configureUpdateChecks();
     // No feed is configured here, so the checks end at once; each was still asked for.
     EXPECT_FALSE(delegate.updater()->automaticallyChecksForUpdates());
@@ -143,7 +143,7 @@ TEST(AppDelegate, AutoUpdateChecksNowAndInTheBackground)
 
 TEST(AppDelegate, QuittingAsksOnlyWhenSavingFails)
 {
-    AppDelegate delegate;
+    AppDelegate delegate(GlobalObjects::shared());
     int asked = 0;
     delegate.setQuitAnywayQuestion([&](const QString&, std::function<void(bool)>) { ++asked; });
     EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateNow);
@@ -176,7 +176,7 @@ TEST(AppDelegate, AFailedSaveAsksInTheHouseAlertWithoutWaitingAndCancelKeepsRunn
     UnsavableStore store;
     FakeAlertDisplay alerts;
     AlertDisplay::setShared(&alerts);
-    AppDelegate delegate;
+    AppDelegate delegate(GlobalObjects::shared());
     // The question is open and the application keeps running its events meanwhile.
     EXPECT_EQ(delegate.applicationShouldTerminate(), AppDelegate::TerminateReply::terminateLater);
     ASSERT_EQ(alerts.shown.size(), 1);
@@ -200,7 +200,7 @@ TEST(AppDelegate, AQuestionAnsweredAtOnceIsTheReply)
 {
     UnsavableStore store;
     for (const bool quit : {false, true}) {
-        AppDelegate delegate;
+        AppDelegate delegate(GlobalObjects::shared());
         delegate.setQuitAnywayQuestion([quit](const QString&, std::function<void(bool)> answer) { answer(quit); });
         EXPECT_EQ(delegate.applicationShouldTerminate(),
                   quit ? AppDelegate::TerminateReply::terminateNow : AppDelegate::TerminateReply::terminateCancel);
@@ -210,7 +210,7 @@ TEST(AppDelegate, AQuestionAnsweredAtOnceIsTheReply)
 TEST(AppDelegate, MicrosoftAccountStillSignedInIsNoted)
 {
     Preferences::resetShared();
-    AppDelegate delegate;
+    AppDelegate delegate(GlobalObjects::shared());
     delegate.setMicrosoftAccountLookup([] { return std::optional<QString>("someone@example.test"); });
     delegate.configMicrosoftAccount();
     EXPECT_EQ(Preferences::shared().integerForKey(PreferenceKeys::kLoginType), 2);

@@ -1,6 +1,7 @@
 // Names that come from users and peers (files, Drive folders, cameras, networks) are shown as they are: a name that
 // looks like markup is never read as markup, in a label or in a tool tip.
 #include "cameras/CameraItem.h"
+#include "store/GlobalObjects.h"
 #include "display/SplitView.h"
 #include "library/LibraryItem.h"
 #include "provisioning/APWizardLook.h"
@@ -62,12 +63,12 @@ TEST(PlainNames, ANameThatLooksLikeMarkupIsShownAsItIs)
              return whatIsRead(tile->itemNameLabel);
          }},
         {"folder view title", [](QWidget& host) {
-             auto* folder = new FilesFolderVC(&host);
+             auto* folder = new FilesFolderVC(GlobalObjects::shared(), &host);
              folder->headerTitle()->setText(kName);
              return whatIsRead(folder->headerTitle());
          }},
         {"view-all title", [](QWidget& host) {
-             auto* all = new ViewallVC(&host);
+             auto* all = new ViewallVC(GlobalObjects::shared(), &host);
              all->headerlabel()->setText(kName);
              return whatIsRead(all->headerlabel());
          }},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppDelegate.h"
+#include "store/GlobalObjects.h"
 #include "app/UpdateChecker.h"
 #include "core/InstallSettings.h"
 #include "core/PreferenceKeys.h"
@@ -48,7 +49,7 @@ TEST(UpdateFlow, AutoUpdateOffersTheNewerVersionsReleasePage)
     alerts.script({1, 1}); // "Cancel": nothing is opened
     AlertDisplay::setShared(&alerts);
 
-    AppDelegate delegate;
+    AppDelegate delegate(GlobalObjects::shared());
     delegate.configureUpdateChecks();
     EXPECT_EQ(delegate.updater()->checksStarted(), 2);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return alerts.shown.size() >= 2; }));
@@ -65,7 +66,7 @@ TEST(UpdateFlow, UpToDateSaysSoWithTheInformationIcon)
     FakeAlertDisplay alerts;
     alerts.script({0});
     AlertDisplay::setShared(&alerts);
-    AppDelegate delegate;
+    AppDelegate delegate(GlobalObjects::shared());
     delegate.configureUpdateChecks();
     emit delegate.updater()->updaterDidNotFindUpdate(true);
     const auto upToDate = [&]() -> const FakeAlertDisplay::Shown* {

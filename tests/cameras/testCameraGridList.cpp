@@ -17,6 +17,14 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+// The application's own camera lists, as the grid is handed them.
+CamerasVC::SharedLists appLists()
+{
+    return {GlobalVariables::arrDevices(), GlobalVariables::preLiveCameras(), GlobalVariables::wifiSSID()};
+}
+}
+
 using TestEnvironment::waitFor;
 
 namespace {
@@ -182,7 +190,7 @@ TEST_F(GridList, StatusPassKeepsAnUnreachableCameraOnceAndEndsEveryCycle)
     FakeCaptureDeviceSource capture;
     CaptureDeviceSource::setShared(&capture);
     CamerasVC::setWatcherFactory({});
-    CamerasVC grid;
+    CamerasVC grid(appLists());
     GlobalVariables::arrDevices() = {wifi("gone", "m1", "not-an-address"), usb(0x1001),
                                      wifi("answers", "m2", "127.0.0.1"), wifi("live", "m3", "127.0.0.9")};
     GlobalVariables::preLiveCameras() = {QStringLiteral("live")};
@@ -215,7 +223,7 @@ TEST_F(GridList, StatusPassesKeepTheListInItsOrder)
     FakeCaptureDeviceSource capture;
     CaptureDeviceSource::setShared(&capture);
     CamerasVC::setWatcherFactory({});
-    CamerasVC grid;
+    CamerasVC grid(appLists());
     const QStringList order{"c", "b", "a", "1001", "QorxTk4W-0A0B0C"};
     GlobalVariables::arrDevices() = {wifi("c"), wifi("b"), wifi("a"), usb(0x1001),
                                      GridEntry::fromPlaceholder(QStringLiteral("QorxTk4W-0A0B0C"))};
@@ -241,7 +249,7 @@ TEST_F(GridList, TheCameraNetworksOfAScanAreThePlaceholdersUntilTheirCameraIsLis
     FakeCaptureDeviceSource capture;
     CaptureDeviceSource::setShared(&capture);
     CamerasVC::setWatcherFactory({});
-    CamerasVC grid;
+    CamerasVC grid(appLists());
     GlobalVariables::arrDevices() = {GridEntry::fromPlaceholder(QStringLiteral("QorxTk4W-AAAAAA")),
                                      wifi(QStringLiteral("c"), QStringLiteral("A0-B1-C2-D3-E4-F5"))};
     grid.takeInAccessPointNetworks({QStringLiteral("QorxTk5W-0A0B0C"), QStringLiteral("QorxTk4W-D3E4F5")});
@@ -262,7 +270,7 @@ TEST_F(GridList, ScreenRecordingProbeCountsOnlyNamedWindowsOfOtherApplications)
     ScreenCapturePermission::setShared(&screen);
     FakeCaptureDeviceSource capture;
     CaptureDeviceSource::setShared(&capture);
-    CamerasVC grid;
+    CamerasVC grid(appLists());
     const qint64 own = QCoreApplication::applicationPid();
     screen.access = ScreenCapturePermission::SessionAccess::perWindow;
     screen.executables = {{own, "velmo"}, {4242, "Dock"}, {5151, "firefox"}};

@@ -46,6 +46,14 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+// The application's own camera lists, as the grid is handed them.
+CamerasVC::SharedLists appLists()
+{
+    return {GlobalVariables::arrDevices(), GlobalVariables::preLiveCameras(), GlobalVariables::wifiSSID()};
+}
+}
+
 using TestEnvironment::waitFor;
 
 namespace {
@@ -176,7 +184,7 @@ protected:
 
     CamerasVC& showGrid()
     {
-        m_grid = std::make_unique<CamerasVC>();
+        m_grid = std::make_unique<CamerasVC>(appLists());
         m_grid->resize(1100, 700);
         m_grid->show();
         return *m_grid;
@@ -505,7 +513,7 @@ TEST_F(CamerasTab, FilterPopoverOpensOnceAndStartsFromAllCameras)
 {
     CamerasVC& grid = showGrid();
     Preferences::shared().setValue(QStringLiteral("CameraFilter"), QStringLiteral("1"));
-    CamerasVC second; // a new grid removes the stored choice
+    CamerasVC second(appLists()); // a new grid removes the stored choice
     QTest::mouseClick(grid.filterBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return grid.filterPopover() && grid.filterPopover()->isVisible(); }));
     auto* option = grid.filterPopover()->findChild<CameraOptionController*>();
@@ -649,7 +657,7 @@ TEST_F(CamerasTab, GridKeepsTheWindowsSizeAndOnlyFitsAWindowThatDoesNotFit)
                                           false}}) {
         QWidget top;
         top.setGeometry(c.start);
-        auto* grid = new CamerasVC(&top);
+        auto* grid = new CamerasVC(appLists(), &top);
         (void)grid;
         top.show();
         QTest::qWait(20);

@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "store/GlobalObjects.h"
 
 #include "files/EditVC.h"
 #include "support/CaseName.h"
@@ -15,7 +16,7 @@ protected:
         libraryView = std::make_unique<QWidget>();
         libraryView->show();
         GlobalObjects::shared().sharedView = libraryView.get();
-        edit = std::make_unique<EditVC>();
+        edit = std::make_unique<EditVC>(GlobalObjects::shared());
         edit->show();
     }
     void TearDown() override
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditPopover, AConfirmedDeleteGoesOnAfterTheMenuThatAskedHasGone)
 {
     Coordinator::resetShared();
-    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [] { return new EditVC; });
+    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [] { return new EditVC(GlobalObjects::shared()); });
     const QString photo = file("p14.png");
     const QString other = file("inside.png");
     record(photo);

@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "store/GlobalObjects.h"
 
 #include "files/EditFileFolderController.h"
 #include "files/EditFileFolderControllerDelegate.h"
@@ -25,7 +26,7 @@ protected:
     EditFileFolderController& open(const QString& path)
     {
         GlobalObjects::shared().moveFilesorFolderPath = QUrl::fromLocalFile(path);
-        sheet = std::make_unique<EditFileFolderController>();
+        sheet = std::make_unique<EditFileFolderController>(GlobalObjects::shared());
         sheet->setDelegate(&host);
         sheet->show();
         return *sheet;
@@ -213,7 +214,7 @@ TEST_F(RenameSheet, PopoverFormRenamesAndClosesItsPopoverAndTheEditPopover)
     GlobalObjects::shared().moveFilesorFolderPath = QUrl::fromLocalFile(old);
     auto* popover = new QWidget;
     popover->setAttribute(Qt::WA_DeleteOnClose);
-    auto* form = new EditNameVC(popover);
+    auto* form = new EditNameVC(GlobalObjects::shared(), popover);
     popover->show();
     GlobalObjects::shared().eidtName = popover;
     EXPECT_EQ(form->nameTextField->text(), QStringLiteral("a"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/HeaderView.h"
+#include "widgets/Coordinator.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryVC.h"
 #include "platform/FileRevealer.h"
@@ -98,7 +99,9 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
         auto* layout = new QVBoxLayout(window.get());
-        tab = new LibraryVC(nullptr, nullptr, &pages);
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
+                                             [] { return new ViewallVC(GlobalObjects::shared()); });
+        tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &pages);
         layout->addWidget(tab);
         window->show();
         EXPECT_TRUE(waitForLoad());

@@ -1,4 +1,5 @@
 #include "LibraryTabFixture.h"
+#include "store/GlobalObjects.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -286,7 +287,7 @@ TEST_F(LibraryVCTest, TheOpenFolderButtonRevealsTheLibraryFolderMakingItFirstWhe
     RecordingRevealer revealer;
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
-    tab = new LibraryVC(nullptr, &revealer);
+    tab = new LibraryVC(GlobalObjects::shared(), nullptr, &revealer);
     layout->addWidget(tab);
     window->show();
     ASSERT_TRUE(waitForLoad());

@@ -1,4 +1,5 @@
 #include "library/CellConfigure.h"
+#include "widgets/Coordinator.h"
 #include "library/HeaderView.h"
 #include "library/ItemImageView.h"
 #include "library/LibraryItem.h"
@@ -85,7 +86,9 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
         auto* layout = new QVBoxLayout(window.get());
-        tab = new LibraryVC(nullptr, nullptr, &pages);
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
+                                             [] { return new ViewallVC(GlobalObjects::shared()); });
+        tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &pages);
         layout->addWidget(tab);
         window->show();
         EXPECT_TRUE(waitForSections());
@@ -204,7 +207,7 @@ TEST_F(LibraryDriveTest, FailedListingsHideTheLoaderAndKeepTheGridCovered)
     server->failNext("GET", QStringLiteral("/drive/v3/files"), 403);
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
-    tab = new LibraryVC;
+    tab = new LibraryVC(GlobalObjects::shared());
     layout->addWidget(tab);
     window->show();
     ASSERT_TRUE(TestEnvironment::waitFor([] { return loader.shown > 0; }));
@@ -238,7 +241,9 @@ TEST_F(LibraryDriveTest, ASignInThatDidNotSucceedEndsTheLoadingAndLeavesTheDrive
         QSignalSpy notices(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        tab = new LibraryVC(nullptr, nullptr, &pages);
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
+                                             [] { return new ViewallVC(GlobalObjects::shared()); });
+        tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &pages);
         layout->addWidget(tab);
         window->show();
         ASSERT_TRUE(TestEnvironment::waitFor([] { return loader.shown > 0; }));
@@ -275,7 +280,7 @@ TEST_F(LibraryDriveTest, ATokenTheServiceRefusesIsRenewedAndTheDriveShows)
 TEST(LibraryDriveQuickAccess, KeepsTwelveRecentFilesWithPreviewsInTheOrderReceived)
 {
     GlobalObjects::resetShared();
-    LibraryVC library;
+    LibraryVC library(GlobalObjects::shared());
     QVariantList recent;
     for (int i = 0; i < 20; ++i)
         recent.append(QVariantMap{{QStringLiteral("name"), QStringLiteral("P%1.png").arg(i)},

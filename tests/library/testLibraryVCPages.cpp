@@ -1,4 +1,5 @@
 #include "LibraryTabFixture.h"
+#include "store/GlobalObjects.h"
 
 #include "cloud/DriveOptionController.h"
 #include "files/FilePopover.h"
@@ -26,7 +27,7 @@ protected:
         file(QStringLiteral("notes.txt"));
         Coordinator::resetShared();
         Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"),
-                                             [] { return new FilesFolderVC; });
+                                             [] { return new FilesFolderVC(GlobalObjects::shared()); });
         AlertDisplay::setShared(&alerts);
     }
     void TearDown() override
@@ -389,7 +390,7 @@ TEST_F(LibraryPagesTest, DriveMoviesAndDocumentsOpenAsTheirWebPages)
     RecordingPages recording;
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
-    tab = new LibraryVC(nullptr, nullptr, &recording);
+    tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &recording);
     layout->addWidget(tab);
     window->show();
     ASSERT_TRUE(waitForLoad());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "liveview/CameraFullScreenVC.h"
+#include "fakes/LiveWindowFlags.h"
 #include "liveview/CameraFullScreenVCDelegate.h"
 #include "liveview/CaptureDeviceWatch.h"
 #include "liveview/ToolbarItemList.h"
@@ -175,7 +176,7 @@ protected:
         GlobalVariables::selectedCamera() = camera;
         if (camera)
             isCameraFullScreenOpen() = true;
-        window = new CameraFullScreenVC;
+        window = new CameraFullScreenVC(liveWindowFlags());
         window->setDelegate(&home);
         window->resize(1200, 800);
         window->show();

@@ -1,4 +1,5 @@
 #include "liveview/CameraFullScreenSplitScreen.h"
+#include "fakes/LiveWindowFlags.h"
 #include "fakes/LiveWindowViews.h"
 #include "liveview/FilesSelectionPanel.h"
 #include "liveview/CameraFullScreenVC.h"
@@ -23,6 +24,7 @@
 #include "store/GlobalObjects.h"
 #include "viewers/FilesFolderVC.h"
 #include "widgets/Alert.h"
+#include "widgets/Coordinator.h"
 
 #include "LiveWindowFixture.h"
 #include "support/CaseName.h"
@@ -65,7 +67,9 @@ protected:
         GlobalVariables::selectedDevicesList().clear();
         GlobalVariables::arrDevices().clear();
         CameraFullScreenSplitScreen::install();
-        window = std::make_unique<CameraFullScreenVC>();
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"),
+                                             [] { return new FilesFolderVC(GlobalObjects::shared()); });
+        window = std::make_unique<CameraFullScreenVC>(liveWindowFlags());
         window->resize(1200, 800);
         window->show();
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return viewOf<QWidget>(*window, "videoView")->width() > 400; }, 3000))
@@ -132,7 +136,7 @@ TEST_F(SplitScreenWindow, EveryAppearanceGathersTheSplitScreenFavourites)
     window->hide();
     QList<bool> listWasEmpty;
     GlobalObjects::shared().splitScreenDataSource = {image(QStringLiteral("old"), QStringLiteral("a.png"), Qt::red)};
-    CameraFullScreenVC live(nullptr, nullptr, [&listWasEmpty] {
+    CameraFullScreenVC live(liveWindowFlags(), nullptr, nullptr, [&listWasEmpty] {
         listWasEmpty << GlobalObjects::shared().splitScreenDataSource.isEmpty();
         GlobalObjects::shared().splitScreenDataSource.append(QStringLiteral("favourite"));
     });

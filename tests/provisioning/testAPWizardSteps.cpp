@@ -37,6 +37,7 @@ protected:
         GlobalVariables::wifiSSID() = QStringLiteral("Home");
         session.createSocket();
         services.session = &session;
+        services.homeNetwork = QStringLiteral("Home");
     }
     void TearDown() override
     {

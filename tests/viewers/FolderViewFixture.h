@@ -47,7 +47,7 @@ protected:
         LoaderView::resetShared();
         Timing::setScale(0.02);
         Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"),
-                                             [] { return new FilesFolderVC; });
+                                             [] { return new FilesFolderVC(GlobalObjects::shared()); });
         ASSERT_TRUE(m_dir.isValid());
         root = m_dir.path() + QStringLiteral("/Velmo");
         QDir().mkpath(root);
@@ -92,7 +92,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
         GlobalObjects::shared().isFromSplitScreen = false;
-        auto* view = new FilesFolderVC;
+        auto* view = new FilesFolderVC(GlobalObjects::shared());
         view->setDelegate(&opener);
         setUp(view);
         auto* layout = new QVBoxLayout(window.get());
@@ -106,7 +106,7 @@ protected:
     {
         auto& shared = GlobalObjects::shared();
         shared.isFromSplitScreen = true;
-        auto* picker = new FilesFolderVC;
+        auto* picker = new FilesFolderVC(GlobalObjects::shared());
         picker->setAttribute(Qt::WA_DeleteOnClose);
         picker->setDelegate(&opener);
         picker->isFromSplitScreen = true;

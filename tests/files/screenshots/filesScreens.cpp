@@ -50,13 +50,13 @@ int main(int argc, char** argv)
 
     QTimer::singleShot(300, &home, [&] {
         if (mode == QLatin1String("edit")) {
-            FilePopover::show(new EditVC, anchor);
+            FilePopover::show(new EditVC(GlobalObjects::shared()), anchor);
         } else if (mode == QLatin1String("editname")) {
-            FilePopover::show(new EditNameVC, anchor);
+            FilePopover::show(new EditNameVC(GlobalObjects::shared()), anchor);
         } else if (mode == QLatin1String("folders")) {
             FilePopover::show(new ListingFoldersVC, anchor);
         } else if (mode == QLatin1String("rename")) {
-            auto* sheet = new EditFileFolderController;
+            auto* sheet = new EditFileFolderController(GlobalObjects::shared());
             sheet->setMinimumSize(home.width() / 2, home.height() / 2);
             Coordinator::presentAsDialog(&home, sheet);
         } else {

@@ -3,6 +3,8 @@
 // a few files as quick access and favourite, shows the Library tab in a window, opens the named page and saves a
 // picture of the window.
 #include "library/LibraryVC.h"
+#include "viewers/ViewallVC.h"
+#include "widgets/Coordinator.h"
 #include "viewers/LibraryViewerPages.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPictures.h"
@@ -71,7 +73,9 @@ int main(int argc, char** argv)
 
     QMainWindow window;
     LibraryViewerPages pages;
-    auto* tab = new LibraryVC(nullptr, nullptr, &pages);
+    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
+                                         [] { return new ViewallVC(GlobalObjects::shared()); });
+    auto* tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &pages);
     window.setCentralWidget(tab);
     window.resize(1280, 860);
     window.show();

@@ -59,9 +59,9 @@ int main(int argc, char** argv)
         objects.tappedBtnAtSectionHeader = 3;
         for (const QString& name : QDir(lessons).entryList(QDir::Files, QDir::Name))
             objects.viewAllDataSource.append(QUrl::fromLocalFile(lessons + u'/' + name));
-        window.setCentralWidget(new ViewallVC);
+        window.setCentralWidget(new ViewallVC(GlobalObjects::shared()));
     } else {
-        auto* view = new FilesFolderVC;
+        auto* view = new FilesFolderVC(GlobalObjects::shared());
         if (picker)
             objects.filesFolderFromSplitScreen = view;
         else
