@@ -266,7 +266,7 @@ void VisionControl::engineStarted(quint64 run, const QString& error)
     }
     // Loading the models is no silence of the engine: the watchdog counts from the moment it can answer.
     if (SplitView* t = tile())
-        t->resetCount = 0;
+        t->startVisionWatchdog();
     setTileVisionFlags(true);
     updateVisionSheetImage(m_window.visionType(), true);
     layoutVisionSheetChoices(m_window.visionType());
@@ -291,7 +291,6 @@ void VisionControl::setVisionEnabled(bool on)
     if (!t)
         return;
     if (on) {
-        t->startVisionWatchdog();
         t->screenRect = m_window.selectionView() ? QRectF(m_window.selectionView()->geometry()) : QRectF();
         startEngine();
         return;

@@ -11,6 +11,9 @@
 #include "core/GlobalVariables.h"
 #include "widgets/Toast/ToastView.h"
 
+#include <thread>
+#include <chrono>
+#include <atomic>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +27,12 @@ namespace {
 // Records the engine calls (from the engine queue and the tiles' workers) and answers frames by notification.
 class ScriptedEngine : public VisionEngine {
 public:
-    QString initIncreasesResolution() override { return record(QStringLiteral("initResolution"), true); }
+    QString initIncreasesResolution() override
+    {
+        // Loading models takes a while on a slow or busy machine (this runs on the engine's worker).
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_initDelayMs.load()));
+        return record(QStringLiteral("initResolution"), true);
+    }
     QString increasesResolutionUnavailable() override
     {
         std::lock_guard lock(m_mutex);
@@ -70,6 +78,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_missingModels = why;
     }
+    void setInitDelayMs(int ms) { m_initDelayMs = ms; }
     void setAnswering(bool answering)
     {
         std::lock_guard lock(m_mutex);
@@ -108,6 +117,7 @@ private:
     QString m_initError;
     QString m_missingModels;
     bool m_answering = true;
+    std::atomic<int> m_initDelayMs{0};
 };
 
 } // namespace
@@ -590,6 +600,17 @@ TEST_F(VisionControlTest, WhileAnAlertIsUpTheWatchdogAndTheMenuRaiseNoSecondOne)
     EXPECT_TRUE(sheetShown());
     EXPECT_TRUE(tile()->resolution);
     EXPECT_FALSE(tile()->resetTimer.isActive());
+}
+
+TEST_F(VisionControlTest, ModelsThatLoadSlowerThanTheWatchdogWaitsRaiseNoRestartAlert)
+{
+    openWithFrames();
+    // Longer than the watchdog's twenty ticks at this test's pace.
+    engine.setInitDelayMs(3000);
+    runSuperResolution();
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->advanceImage().isNull(); }));
+    EXPECT_TRUE(alerts.shown.isEmpty()) << lastAlertText().toStdString();
+    EXPECT_TRUE(tile()->resolution);
 }
 
 TEST_F(VisionControlTest, DoneOfAReselectionRestartsSuperResolutionOnTheNewAreaWithTheLoadingHold)
