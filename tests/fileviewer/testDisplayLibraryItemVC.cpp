@@ -6,6 +6,7 @@
 
 #include "core/GlobalVariables.h"
 #include "store/GlobalObjects.h"
+#include "support/SavedScreens.h"
 #include "widgets/CannotOpenNotice.h"
 #include "widgets/Coordinator.h"
 #include "widgets/ProgressHUD.h"
@@ -105,6 +106,7 @@ TEST_F(ImageViewerTest, APictureThatCannotBeDecodedIsNamedInPlaceOfThePicture)
     EXPECT_TRUE(TestEnvironment::waitFor([viewer] { return viewer->cannotOpenNotice()->isVisible(); }));
     EXPECT_EQ(viewer->cannotOpenNotice()->text(), CannotOpenNotice::message(QStringLiteral("Screen_broken.png")));
     EXPECT_TRUE(TestEnvironment::waitFor([viewer] { return overlayGone(viewer); }));
+    SavedScreens::save(viewer->window(), QStringLiteral("viewer-cannot-open"));
     delete viewer;
 
     FakeGoogleServer::File damaged = media(QStringLiteral("Board.png"));
