@@ -1,13 +1,11 @@
 #include "AddCameraVC.h"
 
 #include "CameraPasscodePanel.h"
-#include "TypedPasscode.h"
 
 #include "camera/wifi/CamModel.h"
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CameraConnectionKeys.h"
 #include "camera/wifi/CameraDataProvider.h"
-#include "camera/wifi/PasscodeStore.h"
 #include "camera/wifi/UPnPDiscovery.h"
 #include "camera/wifi/UUEncodeLogic.h"
 #include "core/InstallSettings.h"
@@ -155,14 +153,13 @@ AddCameraVC::AddCameraVC(QWidget* parent)
     m_renameTimeout.setSingleShot(true);
     connect(&m_renameTimeout, &QTimer::timeout, this, &AddCameraVC::renameTimedOut);
     m_probeTimeout.setSingleShot(true);
-    camSocketConnection.camSocketConnectionDelegate = this;
+    camSocketConnection.setCamSocketConnectionDelegate(this);
 }
 
 AddCameraVC::~AddCameraVC()
 {
-    TypedPasscode::drop(camSocketConnection);
-    if (camSocketConnection.camSocketConnectionDelegate.get() == this)
-        camSocketConnection.camSocketConnectionDelegate = nullptr;
+    camSocketConnection.clearUserEntertedPasscode();
+    camSocketConnection.releaseCamSocketConnectionDelegate(this);
 }
 
 void AddCameraVC::setDelegate(QObject* delegate)
@@ -319,8 +316,9 @@ void AddCameraVC::connectBtnAction()
 
 void AddCameraVC::reconnectCommandConnection()
 {
-    camSocketConnection.cameraPassCodeFailCount = 0;
-    camSocketConnection.connectTo(ipAddressTextField->text(), dict.value(QStringLiteral("deviceMacAddress")).toString());
+    camSocketConnection.resetCameraPassCodeFailCount();
+    camSocketConnection.connectTo(ipAddressTextField->text(), dict.value(QStringLiteral("deviceMacAddress")).toString(),
+                                  dict.value(QStringLiteral("deviceUDID")).toString());
 }
 
 void AddCameraVC::sendCameraName()
@@ -340,8 +338,6 @@ void AddCameraVC::updateCameraStatusWithStatus(bool status, const QString& ipAdd
     Q_UNUSED(ipAddress);
     if (!status || !m_nameWaiting)
         return;
-    // A passcode the user typed for this camera is kept now that the camera took it.
-    TypedPasscode::accepted(camSocketConnection);
     m_nameWaiting = false;
     if (!camSocketConnection.startCameraChange(true, UUEncodeLogic().encodeString(cameraNameText->text()), false,
                                                QString()))
@@ -353,21 +349,21 @@ void AddCameraVC::cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress)
     if (!m_nameWaiting || ipAddress != camSocketConnection.connectedIPAddress())
         return;
     // The camera is protected by a passcode we do not have: ask for it, as the grid does.
-    const bool typedRefused = TypedPasscode::pending(camSocketConnection) != nullptr;
-    TypedPasscode::drop(camSocketConnection);
+    const bool typedRefused = camSocketConnection.userEntertedPasscode();
+    camSocketConnection.clearUserEntertedPasscode();
     m_renameTimeout.stop();
     LoaderView::shared().hideLoader();
-    if (camSocketConnection.cameraPassCodeFailCount >= kMaximumTries) {
+    if (camSocketConnection.cameraPassCodeFailCount() >= kMaximumTries) {
         VLOG_DEBUG(QStringLiteral("camSocketConnection.cameraPassCodeFailCount == 4"));
         m_panel->hidePanel();
-        camSocketConnection.cameraPassCodeFailCount = 0;
+        camSocketConnection.resetCameraPassCodeFailCount();
         camSocketConnection.disconnectSocket();
         m_nameWaiting = false;
         warn(QString(), tr("Reached maximum tries. Please try again."));
         return;
     }
     if (typedRefused)
-        m_panel->showRefused(kMaximumTries - camSocketConnection.cameraPassCodeFailCount);
+        m_panel->showRefused(kMaximumTries - camSocketConnection.cameraPassCodeFailCount());
     else
         m_panel->showAsking();
     m_panel->passwordTextField->clear();
@@ -380,15 +376,15 @@ void AddCameraVC::passcodeConnectAction()
     const std::optional<QString> passcode = m_panel->takeEntry();
     if (!passcode)
         return;
-    TypedPasscode::send(camSocketConnection, dict.value(QStringLiteral("deviceMacAddress")).toString(), *passcode, false);
+    camSocketConnection.retryPasscode(*passcode);
     startRenameTimeout();
 }
 
 void AddCameraVC::passcodeCancelAction()
 {
     m_panel->hidePanel();
-    TypedPasscode::drop(camSocketConnection);
-    camSocketConnection.cameraPassCodeFailCount = 0;
+    camSocketConnection.clearUserEntertedPasscode();
+    camSocketConnection.resetCameraPassCodeFailCount();
     camSocketConnection.disconnectSocket();
     m_nameWaiting = false;
     connectBtnClicked = false;
@@ -429,16 +425,7 @@ void AddCameraVC::updateCameraNameMessage()
     if (m_passcodeWaiting) {
         m_passcodeWaiting = false;
         m_renameTimeout.stop();
-        // The camera has the passcode: keep it for the camera's later connections.
-        const QString mac = dict.value(QStringLiteral("deviceMacAddress")).toString();
-        if (!mac.isEmpty())
-            PasscodeStore::writeAsync(mac, m_passcode.value(), [](bool ok) {
-                if (!ok)
-                    VLOG_ERROR(QStringLiteral("The camera's passcode could not be kept in the keychain"));
-            });
-        const QString udn = dict.value(QStringLiteral("deviceUDID")).toString();
-        if (!udn.isEmpty())
-            camSocketConnection.cameraUdnPassCode.insert(udn, m_passcode.value());
+        // The connection has kept the passcode the camera took, for the camera's later connections.
         m_passcode.set(QString());
         saveCamera();
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),

@@ -3,7 +3,6 @@
 #include "CameraInfoVC.h"
 #include "CameraPasscodePanel.h"
 #include "GridEntry.h"
-#include "TypedPasscode.h"
 
 #include "camera/usb/UVCUtils.h"
 #include "camera/wifi/CamSocketConnection.h"
@@ -60,7 +59,7 @@ CameraConnectFlow::~CameraConnectFlow()
 
 void CameraConnectFlow::attach()
 {
-    m_connection.camSocketConnectionDelegate = this;
+    m_connection.setCamSocketConnectionDelegate(this);
     if (m_attached)
         return;
     m_attached = true;
@@ -70,8 +69,7 @@ void CameraConnectFlow::attach()
 
 void CameraConnectFlow::detach()
 {
-    if (m_connection.camSocketConnectionDelegate.get() == this)
-        m_connection.camSocketConnectionDelegate = nullptr;
+    m_connection.releaseCamSocketConnectionDelegate(this);
     if (m_attached)
         NotificationCenter::shared().removeObserver(this);
     m_attached = false;
@@ -102,7 +100,7 @@ void CameraConnectFlow::loadList(int index)
     VLOG_DEBUG(QStringLiteral("~~~~~~~~CamerasVC loadList"));
     m_host.connectionBtnClicked() = 1;
     m_connection.cancelCameraChange();
-    m_connection.cameraPassCodeFailCount = 0;
+    m_connection.resetCameraPassCodeFailCount();
     chooseItem(index);
     const QVariant entry = chosenEntry();
     if (!entry.isValid())
@@ -123,7 +121,7 @@ void CameraConnectFlow::openCameraInfo(int index)
 {
     m_host.connectionBtnClicked() = 2;
     m_connection.cancelCameraChange();
-    m_connection.cameraPassCodeFailCount = 0;
+    m_connection.resetCameraPassCodeFailCount();
     chooseItem(index);
     GlobalVariables::openedItemIndex() = index;
     const QVariant entry = chosenEntry();
@@ -142,9 +140,7 @@ void CameraConnectFlow::startWiFiRoad()
     const auto camera = GridEntry::wifiCamera(chosenEntry());
     if (!camera)
         return;
-    m_connection.setUpdatedCameraPasscode(m_connection.cameraUdnPassCode.value(camera->udn.value_or(QString())));
     loadWifiCameraPlayer();
-    m_connection.cameraPressed = true;
     onMain(this, [this] { showConnectingProgress(); });
 }
 
@@ -165,7 +161,8 @@ void CameraConnectFlow::loadWifiCameraPlayer()
     GlobalVariables::selectedCamera() = live;
     const QString macAddress = listed->macAddress.value_or(QString());
     const QString ipAddress = *listed->ipAddress;
-    onMain(this, [this, ipAddress, macAddress] { m_connection.connectTo(ipAddress, macAddress); });
+    const QString udn = listed->udn.value_or(QString());
+    onMain(this, [this, ipAddress, macAddress, udn] { m_connection.connectTo(ipAddress, macAddress, udn); });
 }
 
 void CameraConnectFlow::showConnectingProgress()
@@ -213,8 +210,7 @@ void CameraConnectFlow::openCameraFullSCreen()
     GlobalVariables::isLiveViewOpen() = true;
     // The Wi-Fi camera starts its stream on the connection's ready notice only while this is set.
     isCameraFullScreenOpen() = true;
-    if (m_connection.camSocketConnectionDelegate.get() == this)
-        m_connection.camSocketConnectionDelegate = nullptr;
+    m_connection.releaseCamSocketConnectionDelegate(this);
     GlobalVariables::isOpenedFromFavourites() = m_host.favouriteOpened();
     disableScreens();
     if (usb) {
@@ -343,10 +339,6 @@ void CameraConnectFlow::updateCameraStatusWithStatus(bool status, const QString&
         return;
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
     LoaderView::shared().hideLoaderAfterDelay();
-    // The camera took the passcode: a typed one is kept now, and remembered for the camera's reconnects.
-    TypedPasscode::accepted(m_connection);
-    if (auto* camera = qobject_cast<WiFiCamera*>(GlobalVariables::selectedCamera().get()); camera && camera->udn)
-        m_connection.cameraUdnPassCode.insert(*camera->udn, m_connection.updatedCameraPasscode());
     m_connection.setUpdatedCameraPasscode(QString());
     GlobalVariables::isConnectingProgress() = false;
     GlobalVariables::isVerifyingPasscodeProgress() = false;
@@ -363,16 +355,15 @@ void CameraConnectFlow::passcodeConnectAction()
     const std::optional<QString> passcode = m_panel->takeEntry();
     if (!passcode)
         return;
-    const auto* camera = qobject_cast<WiFiCamera*>(GlobalVariables::selectedCamera().get());
     GlobalVariables::isVerifyingPasscodeProgress() = true;
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
-    TypedPasscode::send(m_connection, camera ? camera->macAddress.value_or(QString()) : QString(), *passcode, false);
+    m_connection.retryPasscode(*passcode);
 }
 
 void CameraConnectFlow::passcodeCancelAction()
 {
     m_panel->hidePanel();
-    TypedPasscode::drop(m_connection);
+    m_connection.clearUserEntertedPasscode();
     endAttempt();
     m_connection.disconnectSocket();
 }
@@ -382,13 +373,13 @@ void CameraConnectFlow::cameraPasscodeCheckFailWithIpAddress(const QString& ipAd
     if (ipAddress != m_connection.connectedIPAddress())
         return;
     // The automatic attempt (stored or no passcode) only asks for one; a refusal of what the user typed says so.
-    const bool typedRefused = TypedPasscode::pending(m_connection) != nullptr;
-    TypedPasscode::drop(m_connection);
+    const bool typedRefused = m_connection.userEntertedPasscode();
+    m_connection.clearUserEntertedPasscode();
     GlobalVariables::isVerifyingPasscodeProgress() = false;
     GlobalVariables::isConnectingProgress() = false;
     m_panel->passwordTextField->show();
     if (typedRefused)
-        m_panel->showRefused(std::max(0, kMaximumTries - m_connection.cameraPassCodeFailCount));
+        m_panel->showRefused(std::max(0, kMaximumTries - m_connection.cameraPassCodeFailCount()));
     else
         m_panel->showAsking();
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
@@ -401,11 +392,11 @@ void CameraConnectFlow::cameraPasscodeCheckFailWithIpAddress(const QString& ipAd
     m_panel->passwordTextField->clear();
     m_panel->showOver(m_host.gridView());
     m_panel->passwordTextField->setFocus();
-    if (m_connection.cameraPassCodeFailCount >= kMaximumTries) {
+    if (m_connection.cameraPassCodeFailCount() >= kMaximumTries) {
         VLOG_DEBUG(QStringLiteral("camSocketConnection.cameraPassCodeFailCount == 4"));
         m_panel->hidePanel();
         m_panel->wrongPasscodeText->hide();
-        m_connection.cameraPassCodeFailCount = 0;
+        m_connection.resetCameraPassCodeFailCount();
         m_connection.disconnectSocket();
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, QString(),
                                   tr("Reached maximum tries. Please try again."));
@@ -417,13 +408,13 @@ void CameraConnectFlow::hideLoader()
 {
     if (m_panel->isVisible())
         return;
-    m_connection.cameraPassCodeFailCount = 0;
+    m_connection.resetCameraPassCodeFailCount();
     hideProgressOverlays();
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
     if (GlobalVariables::isConnectingProgress()) {
-        if (GlobalVariables::isConnectionAlertShown() || CamSocketConnection::otherDeviceAlertShown) {
+        if (GlobalVariables::isConnectionAlertShown() || CamSocketConnection::otherDeviceAlertShown()) {
             GlobalVariables::isConnectionAlertShown() = false;
-            CamSocketConnection::otherDeviceAlertShown = false;
+            CamSocketConnection::clearOtherDeviceAlertShown();
         } else {
             Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Connection Failed"),
                                       tr("Camera failed to connect"));
@@ -438,7 +429,7 @@ void CameraConnectFlow::hideLoader()
     m_panel->hidePanel();
     enableScreens();
     m_host.connectionBtnClicked() = 0;
-    TypedPasscode::drop(m_connection);
+    m_connection.clearUserEntertedPasscode();
     if (!m_connection.socketConnectedHost().isEmpty())
         m_connection.disconnectSocket();
 }

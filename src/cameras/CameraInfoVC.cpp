@@ -10,7 +10,6 @@
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/CameraDataProvider.h"
-#include "camera/wifi/PasscodeStore.h"
 #include "camera/wifi/UUEncodeLogic.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
@@ -121,8 +120,7 @@ CameraInfoVC::CameraInfoVC(QWidget* parent)
 CameraInfoVC::~CameraInfoVC()
 {
     NotificationCenter::shared().removeObserver(this);
-    if (camSocketConnection.camSocketConnectionDelegate.get() == this)
-        camSocketConnection.camSocketConnectionDelegate = nullptr;
+    camSocketConnection.releaseCamSocketConnectionDelegate(this);
 }
 
 QString& CameraInfoVC::deletedCameraUdn()
@@ -149,7 +147,7 @@ void CameraInfoVC::viewDidLoad()
     passwordTextField->setValidator(formatter);
     cameraNameText->setMaxLength(kNameMaxLength);
 
-    camSocketConnection.camSocketConnectionDelegate = this;
+    camSocketConnection.setCamSocketConnectionDelegate(this);
     loadValues();
     NotificationCenter::shared().addObserver(QString::fromLatin1(kCaptureDeviceWasDisconnected), this,
                                              [this](const Notification& n) {
@@ -386,11 +384,10 @@ void CameraInfoVC::showEvent(QShowEvent* event)
         area->verticalScrollBar()->setValue(0);
     if (usbCameraOf(GlobalVariables::selectedCamera()) || !camObject)
         return;
-    const auto& known = camSocketConnection.cameraUdnPassCode;
-    if (!known.isEmpty() && !camSocketConnection.socketConnectedHost().isEmpty()
-        && known.contains(camObject->cameraUdn)) {
-        camSocketConnection.setUpdatedCameraPasscode(known.value(camObject->cameraUdn));
-        passwordTextField->setText(known.value(camObject->cameraUdn));
+    const QString known = camSocketConnection.knownPasscode(camObject->cameraUdn);
+    if (!known.isEmpty() && !camSocketConnection.socketConnectedHost().isEmpty()) {
+        camSocketConnection.setUpdatedCameraPasscode(known);
+        passwordTextField->setText(known);
         m_loadedPasscode = passwordTextField->text();
     }
     getDevicePasscode(ipAddressText->text());
@@ -608,14 +605,7 @@ void CameraInfoVC::updateCameraNameMessage()
         return;
     }
     if (passCodeChange) {
-        // The camera has taken the new passcode: from now on it is the one to keep and to reconnect with.
-        if (!m_newPasscode.isEmpty()) {
-            PasscodeStore::writeAsync(macAddressText->text(), m_newPasscode.value(), [](bool ok) {
-                if (!ok)
-                    VLOG_ERROR(QStringLiteral("The camera's new passcode could not be kept in the keychain"));
-            });
-            camSocketConnection.cameraUdnPassCode.insert(camObject->cameraUdn, m_newPasscode.value());
-        }
+        // The connection has kept the new passcode the camera took, to reconnect with.
         m_newPasscode.set(QString());
         passCodeChange = false;
     }

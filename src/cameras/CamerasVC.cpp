@@ -160,8 +160,7 @@ CamerasVC::~CamerasVC()
     NotificationCenter::shared().removeObserver(this);
     if (uPnPDiscovery.uPnPDiscoveryDelegate.get() == this)
         uPnPDiscovery.uPnPDiscoveryDelegate = nullptr;
-    if (camSocketConnection.camSocketConnectionDelegate.get() == this)
-        camSocketConnection.camSocketConnectionDelegate = nullptr;
+    camSocketConnection.releaseCamSocketConnectionDelegate(this);
     LocationPermission::shared().setStatusObserver({});
     if (m_filterPopover)
         delete m_filterPopover;
@@ -358,7 +357,7 @@ void CamerasVC::viewWillAppear()
     // The grid receives discovery's reports while it is on screen and starts the search itself.
     VLOG_DEBUG(QStringLiteral("viewWillAppear upnpDiscovery()"));
     uPnPDiscovery.uPnPDiscoveryDelegate = this;
-    camSocketConnection.camSocketConnectionDelegate = this;
+    camSocketConnection.setCamSocketConnectionDelegate(this);
     uPnPDiscovery.discoverDevices();
     VLOG_DEBUG(QStringLiteral("~~~~~~finish"));
     QPointer<CamerasVC> self(this);
@@ -411,8 +410,7 @@ void CamerasVC::viewWillDisappear()
     ++m_usbListGeneration;
     ++m_scanGeneration;
     LocationPermission::shared().setStatusObserver({});
-    if (camSocketConnection.camSocketConnectionDelegate.get() == this)
-        camSocketConnection.camSocketConnectionDelegate = nullptr;
+    camSocketConnection.releaseCamSocketConnectionDelegate(this);
     if (uPnPDiscovery.uPnPDiscoveryDelegate.get() == this)
         uPnPDiscovery.uPnPDiscoveryDelegate = nullptr;
     removeObservers();
@@ -640,8 +638,6 @@ void CamerasVC::updateCameraStatus(bool status, const QString& ipAddress)
         return;
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
     LoaderView::shared().hideLoaderAfterDelay();
-    if (auto* camera = qobject_cast<WiFiCamera*>(selected.get()); camera && camera->udn)
-        camSocketConnection.cameraUdnPassCode.insert(*camera->udn, camSocketConnection.updatedCameraPasscode());
     camSocketConnection.setUpdatedCameraPasscode(QString());
     if (connectionBtnClicked == 1) {
         openCameraFullSCreen();
@@ -727,7 +723,7 @@ void CamerasVC::resumeAfterLiveView()
     if (m_connectFlow)
         m_connectFlow->resumeAfterLiveView();
     else
-        camSocketConnection.camSocketConnectionDelegate = this;
+        camSocketConnection.setCamSocketConnectionDelegate(this);
     updateCameraView();
 }
 

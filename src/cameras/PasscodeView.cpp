@@ -2,7 +2,6 @@
 
 #include "ui_PasscodeView.h"
 
-#include "TypedPasscode.h"
 
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/WiFiCamera.h"
@@ -77,7 +76,7 @@ void PasscodeView::doneButtonIBAction()
     }
     if (wifiCamera) {
         if (auto* connection = dynamic_cast<CamSocketConnection*>(wifiCamera->socketConnection()))
-            TypedPasscode::send(*connection, wifiCamera->macAddress.value_or(QString()), passcode, true);
+            connection->retryPasscode(passcode);
     }
     passcodeTextFiled->clear();
     if (passcodeViewDelegate)
@@ -88,9 +87,9 @@ void PasscodeView::cancelButtonIBAction()
 {
     if (wifiCamera) {
         if (auto* connection = dynamic_cast<CamSocketConnection*>(wifiCamera->socketConnection())) {
-            TypedPasscode::drop(*connection);
+            connection->clearUserEntertedPasscode();
             connection->disconnectSocket();
-            if (auto* tile = connection->splitViewConnectionDelegate.get())
+            if (auto* tile = connection->splitViewConnectionDelegate())
                 tile->displayCameraStatusWithIpAddress(wifiCamera->ipAddress.value_or(QString()),
                                                        tr("Connection Failed"));
         }

@@ -111,7 +111,7 @@ void CameraSettingVC::resolutionChangeAction(const QString& text)
 {
     if (m_kind == Kind::wifi) {
         if (m_connection)
-            m_connection->connectedCamResolution = text;
+            m_connection->keepResolution(text);
         m_camUtils.camResolutionType = text;
         const auto entry = std::find_if(m_arrCameraResolutions.cbegin(), m_arrCameraResolutions.cend(),
                                         [&](const CamResModel& resolution) { return resolution.cameraResValue == text; });
@@ -159,7 +159,7 @@ void CameraSettingVC::cameraModeChangeAction(const QString& text)
         return;
     m_camUtils.camModeType = text;
     if (m_connection)
-        m_connection->connectedCamPreviewMode = text;
+        m_connection->keepPreviewMode(text);
     sendCommand(QStringLiteral("SetCameraMode"));
     // The mode the camera has now: choosing the earlier one again must be sent too.
     m_currentCameraMode = text;
@@ -185,6 +185,6 @@ void CameraSettingVC::frequencyChangeAction(const QString& text)
         return;
     m_camUtils.imageFrequency = text;
     if (m_connection)
-        m_connection->connectedCamImageFreq = text;
+        m_connection->keepImageFreq(text);
     sendCommand(QStringLiteral("SetCamFreq"));
 }

@@ -63,23 +63,23 @@ void CameraSettingVC::openWiFi()
         showAutoState(true);
         return;
     }
-    CamSocketConnection& connection = *m_connection;
+    const CamSettingsCache& cache = m_connection->settingsCache();
 
-    if (connection.connectedCamResolutions.isEmpty()) {
+    if (cache.connectedCamResolutions.isEmpty()) {
         sendCommand(QStringLiteral("GetResolutionList"));
     } else {
-        m_arrCameraResolutions = connection.connectedCamResolutions;
+        m_arrCameraResolutions = cache.connectedCamResolutions;
         m_resListOnly.clear();
         for (const CamResModel& resolution : std::as_const(m_arrCameraResolutions))
             m_resListOnly.append(resolution.cameraResValue);
         setBoxItems(m_resolutionCombobox, m_resListOnly);
     }
-    if (connection.connectedCamModes.isEmpty()) {
+    if (cache.connectedCamModes.isEmpty()) {
         sendCommand(QStringLiteral("GetProfile1"));
         sendCommand(QStringLiteral("GetProfile2"));
         sendCommand(QStringLiteral("GetProfile3"));
     } else {
-        m_arrCameraModes = connection.connectedCamModes;
+        m_arrCameraModes = cache.connectedCamModes;
         setBoxItems(m_camermodeCombobox, m_arrCameraModes);
     }
     // A range whose maximum is below 2 was never read; the range replies ask for the next range themselves.
@@ -92,30 +92,30 @@ void CameraSettingVC::openWiFi()
         else
             slider->setSettingRange(range.minimum, range.maximum);
     }
-    if (connection.connectedCamBrighness < 0) {
+    if (cache.connectedCamBrighness < 0) {
         QTimer::singleShot(Timing::ms(1.0), this, [this] { sendCommand(QStringLiteral("GetBrightness")); });
     } else {
-        m_brightnessSlider->setSettingValue(connection.connectedCamBrighness);
-        m_contrastSlider->setSettingValue(connection.connectedCamContrast);
-        m_exposureSlider->setSettingValue(connection.connectedCamExposure);
+        m_brightnessSlider->setSettingValue(cache.connectedCamBrighness);
+        m_contrastSlider->setSettingValue(cache.connectedCamContrast);
+        m_exposureSlider->setSettingValue(cache.connectedCamExposure);
     }
-    if (connection.connectedCamResolution.isEmpty()) {
+    if (cache.connectedCamResolution.isEmpty()) {
         sendCommand(QStringLiteral("GetResolution"));
     } else {
-        setBoxText(m_resolutionCombobox, connection.connectedCamResolution);
+        setBoxText(m_resolutionCombobox, cache.connectedCamResolution);
         m_currentResolution = m_resolutionCombobox->currentText();
     }
-    if (connection.connectedCamPreviewMode.isEmpty()) {
+    if (cache.connectedCamPreviewMode.isEmpty()) {
         sendCommand(QStringLiteral("GetCameraMode"));
     } else {
-        setBoxText(m_camermodeCombobox, connection.connectedCamPreviewMode);
+        setBoxText(m_camermodeCombobox, cache.connectedCamPreviewMode);
         m_currentCameraMode = m_camermodeCombobox->currentText();
     }
-    if (connection.connectedCamImageFreq.isEmpty())
+    if (cache.connectedCamImageFreq.isEmpty())
         sendCommand(QStringLiteral("GetCamFreq"));
     else
-        setBoxText(m_frequencyCombobox, connection.connectedCamImageFreq);
-    if (connection.connectedCamBitRate.isEmpty())
+        setBoxText(m_frequencyCombobox, cache.connectedCamImageFreq);
+    if (cache.connectedCamBitRate.isEmpty())
         sendCommand(QStringLiteral("GetBitRate"));
     showAutoState(true);
 }
@@ -188,9 +188,9 @@ void CameraSettingVC::applyStatusBlock(const QVariantMap& reply)
     m_brightnessSlider->setSettingValue(status->brightness);
     m_contrastSlider->setSettingValue(status->contrast);
     if (m_connection) {
-        m_connection->connectedCamExposure = status->exposure;
-        m_connection->connectedCamBrighness = status->brightness;
-        m_connection->connectedCamContrast = status->contrast;
+        m_connection->keepExposure(status->exposure);
+        m_connection->keepBrightness(status->brightness);
+        m_connection->keepContrast(status->contrast);
     }
 }
 
@@ -221,9 +221,7 @@ void CameraSettingVC::applyProfileReply(int profile, const QVariantMap& reply)
     setBoxItems(m_camermodeCombobox, m_arrCameraModes);
     if (!m_connection)
         return;
-    (profile == 1 ? m_connection->isProfile1 : profile == 2 ? m_connection->isProfile2 : m_connection->isProfile3) =
-        true;
-    m_connection->connectedCamModes = m_arrCameraModes;
+    m_connection->keepProfileModes(profile, m_arrCameraModes);
 }
 
 void CameraSettingVC::updateCamResolutionsList(const QVariantMap& reply)
@@ -231,7 +229,7 @@ void CameraSettingVC::updateCamResolutionsList(const QVariantMap& reply)
     const QStringList entries = CameraSettingsReplies::resolutionTexts(reply);
     if (m_connection) {
         m_connection->doFilterResolutionList(entries);
-        m_arrCameraResolutions = m_connection->connectedCamResolutions;
+        m_arrCameraResolutions = m_connection->settingsCache().connectedCamResolutions;
     }
     m_resListOnly.clear();
     for (const CamResModel& resolution : std::as_const(m_arrCameraResolutions))
@@ -250,7 +248,7 @@ void CameraSettingVC::applyWiFiSlider()
         sendCommand(QStringLiteral("SetExposureMode"));
         m_model.cameraExposure = m_exposureSlider->integerValue();
         if (m_connection)
-            m_connection->connectedCamExposure = m_model.cameraExposure;
+            m_connection->keepExposure(m_model.cameraExposure);
         sendCommand(QStringLiteral("SetExposureValue"), quint32(m_model.cameraExposure));
         break;
     case contrastTag:
@@ -259,7 +257,7 @@ void CameraSettingVC::applyWiFiSlider()
         const int value = (brightness ? m_brightnessSlider : m_contrastSlider)->integerValue();
         (brightness ? m_model.cameraBrightness : m_model.cameraContrast) = value;
         if (m_connection)
-            (brightness ? m_connection->connectedCamBrighness : m_connection->connectedCamContrast) = value;
+            brightness ? m_connection->keepBrightness(value) : m_connection->keepContrast(value);
         sendCommand(brightness ? QStringLiteral("SetBrightness") : QStringLiteral("SetContrast"), quint32(value));
         break;
     }

@@ -279,8 +279,8 @@ void SplitView::setUpCamera(const WiFiCamera& item)
 
     CamSocketConnection* connection = m_ownedConnection.get();
     const QString ipAddress = item.ipAddress.value_or(QString());
-    connection->splitViewConnectionDelegate = this;
-    connection->connectTo(ipAddress, item.macAddress.value_or(QString()));
+    connection->setSplitViewConnectionDelegate(this);
+    connection->connectTo(ipAddress, item.macAddress.value_or(QString()), item.udn.value_or(QString()));
     m_ownedPlayer->setBufferDelegate(this);
     onMain(this, [this] { configureCanvas(); });
 
@@ -365,7 +365,7 @@ void SplitView::attachCamera(WiFiCamera* camera)
         return;
     m_wifiCamera = camera;
     if (CamSocketConnection* connection = wifiConnection())
-        connection->splitViewConnectionDelegate = this;
+        connection->setSplitViewConnectionDelegate(this);
     if (RTSPPlayer* player = camera->videoRTSPPlayer()) {
         player->setImageView(videoImageView);
         player->setBufferDelegate(this);
@@ -956,11 +956,11 @@ void SplitView::cameraPasscodeCheckFailWithIpAddress(const QString& ipAddress)
     CamSocketConnection* connection = wifiConnection();
     if (!connection || connection->connectedIPAddress() != ipAddress)
         return;
-    if (connection->cameraPassCodeFailCount > 3) {
+    if (connection->cameraPassCodeFailCount() > 3) {
         Singleton::shared().addLogger(QStringLiteral("camSocketConnection.cameraPassCodeFailCount == 4"),
                                       qint64(LogLevel::DEBUG), QStringLiteral("cameraPasscodeCheckFail(ipAddress:)"),
                                       __LINE__, QStringLiteral(__FILE__));
-        connection->cameraPassCodeFailCount = 0;
+        connection->resetCameraPassCodeFailCount();
         connection->disconnectSocket();
         const QString message = tr("Reached maximum tries. Please try again.");
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, QString(), message);

@@ -778,7 +778,7 @@ void CameraFullScreenSplitScreen::stopTileCamera(SplitView* tile)
             player->stopVideo();
         if (auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection())) {
             connection->disconnectSocket();
-            connection->camSocketConnectionDelegate = nullptr;
+            connection->setCamSocketConnectionDelegate(nullptr);
         }
         if (player) {
             // The decoder lets go of the stream once its thread has seen the stop.

@@ -89,7 +89,7 @@ void CameraFullScreenVC::loadCameraView()
         // The camera grid finished the handshake before the window existed: follow the connection from now on,
         // as after every later handshake.
         if (auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection()))
-            connection->camSocketConnectionDelegate = this;
+            connection->setCamSocketConnectionDelegate(this);
         VLOG_DEBUG(QString());
     }
     doneBtnAction();

@@ -66,11 +66,11 @@ void CameraFullScreenVC::adoptTileConnections()
             continue;
         if (tile != main) {
             // Each camera keeps its own freeze; only the main camera's status reaches the toolbar and panels.
-            connection->camSocketConnectionDelegate = TileReplyRelay::of(tile);
+            connection->setCamSocketConnectionDelegate(TileReplyRelay::of(tile));
             continue;
         }
-        const bool newlyMain = connection->camSocketConnectionDelegate.get() != this;
-        connection->camSocketConnectionDelegate = this;
+        const bool newlyMain = connection->camSocketConnectionDelegate() != this;
+        connection->setCamSocketConnectionDelegate(this);
         if (!newlyMain)
             continue;
         if (auto* relay = tile->findChild<TileReplyRelay*>(QString(), Qt::FindDirectChildrenOnly))

@@ -211,7 +211,7 @@ TEST_F(CameraConnectFlowTest, FourRefusedPasscodesEndTheAttempt)
     }
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return alertShown(QStringLiteral("Reached maximum tries. Please try again.")); }));
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(CamSocketConnection::shared().cameraPassCodeFailCount, 0);
+    EXPECT_EQ(CamSocketConnection::shared().cameraPassCodeFailCount(), 0);
     EXPECT_TRUE(grid.segues.isEmpty());
     // Nothing of the attempt is left to make the next progress popup read "Connecting to Camera".
     EXPECT_FALSE(GlobalVariables::isConnectingProgress());

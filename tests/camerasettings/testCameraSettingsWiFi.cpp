@@ -8,6 +8,7 @@
 
 #include "camera/wifi/CamConstants.h"
 #include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/CamSocketConnectionTestAccess.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/CameraConnectionKeys.h"
 #include "camera/wifi/CameraInstallKeys.h"
@@ -85,7 +86,7 @@ protected:
         connection = std::make_unique<CamSocketConnection>();
         connection->setUPnPDiscovery(&discovery);
         relay.events = &host.toolEvents;
-        connection->camSocketConnectionDelegate = &relay;
+        connection->setCamSocketConnectionDelegate(&relay);
         connection->connectTo(QStringLiteral("127.0.0.1"), sim.state().macAddress);
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return connection->isCameraConnected(); }));
 
@@ -115,10 +116,10 @@ protected:
     void waitForFilledCaches()
     {
         ASSERT_TRUE(TestEnvironment::waitFor([&] {
-            return !connection->connectedCamResolutions.isEmpty() && connection->connectedCamBrighness >= 0
-                   && !connection->connectedCamResolution.isEmpty() && !connection->connectedCamImageFreq.isEmpty()
-                   && !connection->connectedCamBitRate.isEmpty() && connection->isProfile3
-                   && !connection->connectedCamPreviewMode.isEmpty();
+            return !connection->settingsCache().connectedCamResolutions.isEmpty() && connection->settingsCache().connectedCamBrighness >= 0
+                   && !connection->settingsCache().connectedCamResolution.isEmpty() && !connection->settingsCache().connectedCamImageFreq.isEmpty()
+                   && !connection->settingsCache().connectedCamBitRate.isEmpty() && connection->settingsCache().isProfile3
+                   && !connection->settingsCache().connectedCamPreviewMode.isEmpty();
         }));
         waitForQuiet();
     }
@@ -188,13 +189,7 @@ protected:
 TEST_F(CameraSettingsWiFi, OpeningWithEmptyCachesAsksForWhatIsMissingInOrder)
 {
     waitForFilledCaches();
-    connection->connectedCamResolutions.clear();
-    connection->connectedCamModes.clear();
-    connection->connectedCamBrighness = -1;
-    connection->connectedCamResolution.clear();
-    connection->connectedCamPreviewMode.clear();
-    connection->connectedCamImageFreq.clear();
-    connection->connectedCamBitRate.clear();
+    CamSocketConnectionTestAccess::forgetSettingValues(*connection);
     openPanel();
 
     ASSERT_TRUE(TestEnvironment::waitFor([&] {
@@ -206,11 +201,11 @@ TEST_F(CameraSettingsWiFi, OpeningWithEmptyCachesAsksForWhatIsMissingInOrder)
     EXPECT_EQ(sent().mid(0, expected.size()), expected);
 
     // The replies fill the panel and the caches again.
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return connection->isProfile3 && !panel->resolutions().isEmpty(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return connection->settingsCache().isProfile3 && !panel->resolutions().isEmpty(); }));
     EXPECT_EQ(panel->resolutions(), (QStringList{"3840x2160", "1920x1080", "1280x720"}));
     EXPECT_EQ(panel->cameraModes(),
               (QStringList{"Text", "Graphic", "Motion", "Macro", "Infinite", "High Quality", "Microscope", "Normal"}));
-    EXPECT_EQ(connection->connectedCamModes, panel->cameraModes());
+    EXPECT_EQ(connection->settingsCache().connectedCamModes, panel->cameraModes());
     EXPECT_EQ(child<QComboBox>("resolutionCombobox")->currentText(), "1920x1080");
     EXPECT_EQ(child<QComboBox>("frequencyCombobox")->currentText(), "50 Hz");
     EXPECT_EQ(child<QComboBox>("camermodeCombobox")->currentText(), "Text");
@@ -410,7 +405,7 @@ TEST_F(CameraSettingsWiFi, EveryWayOfMovingASliderReachesTheCamera)
 {
     waitForFilledCaches();
     sim.state().brightness = 5;
-    connection->connectedCamBrighness = 5;
+    connection->keepBrightness(5);
     openPanel();
     host.window.show();
     panel->show();

@@ -263,7 +263,7 @@ protected:
         connection->connectTo(QStringLiteral("127.0.0.1"), sim.state().macAddress);
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return connection->isCameraConnected(); }));
         // The connection asks for the bit rate by itself; its answer must not overwrite the test's.
-        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !connection->connectedCamBitRate.isEmpty(); }));
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return !connection->settingsCache().connectedCamBitRate.isEmpty(); }));
 
         WiFiCamera listed;
         listed.name = QStringLiteral("Classroom Cam");
@@ -361,8 +361,8 @@ TEST_F(SettingsPopoverWiFi, CancelPutsBackWhatTheCameraHadAndApplyKeepsIt)
                             PreferenceKeys::kContrastAutoState, PreferenceKeys::kExposureAutoState})
         Preferences::shared().removeObjectForKey(QLatin1String(key));
     ASSERT_TRUE(TestEnvironment::waitFor([&] {
-        return connection->connectedCamBrighness >= 0 && !connection->connectedCamImageFreq.isEmpty()
-               && !connection->connectedCamPreviewMode.isEmpty();
+        return connection->settingsCache().connectedCamBrighness >= 0 && !connection->settingsCache().connectedCamImageFreq.isEmpty()
+               && !connection->settingsCache().connectedCamPreviewMode.isEmpty();
     }));
     CameraSimulator::State& camera = sim.state();
     const CameraSimulator::State before = camera;
@@ -442,8 +442,8 @@ TEST_F(SettingsPopoverWiFi, ItsPagesAreKeptAsScreens)
                             PreferenceKeys::kContrastAutoState, PreferenceKeys::kExposureAutoState})
         Preferences::shared().removeObjectForKey(QLatin1String(key));
     ASSERT_TRUE(TestEnvironment::waitFor([&] {
-        return connection->connectedCamBrighness >= 0 && !connection->connectedCamResolutions.isEmpty()
-               && connection->isProfile3 && !connection->connectedCamPreviewMode.isEmpty();
+        return connection->settingsCache().connectedCamBrighness >= 0 && !connection->settingsCache().connectedCamResolutions.isEmpty()
+               && connection->settingsCache().isProfile3 && !connection->settingsCache().connectedCamPreviewMode.isEmpty();
     }));
     host.window.setStyleSheet(QStringLiteral("#FakeLiveWindow { background: #1b1530; }"));
     host.window.show();

@@ -4,6 +4,7 @@
 #include "display/VisionEngine.h"
 
 #include "camera/wifi/CamSocketConnection.h"
+#include "camera/wifi/CamSocketConnectionTestAccess.h"
 #include "camera/wifi/RTSPPlayer.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/NotificationCenter.h"
@@ -376,13 +377,13 @@ TEST_F(SplitViewTest, ADownloadedCloudImageReachesTheTileFromTheDownloadThread)
 TEST_F(SplitViewTest, FourRefusedPasscodesEndTheConnectionWithAnAlertAndThreeAskTheWindow)
 {
     attachWiFiCamera();
-    connection.cameraPassCodeFailCount = 3;
+    CamSocketConnectionTestAccess::setPassCodeFailCount(connection, 3);
     tile.cameraPasscodeCheckFailWithIpAddress(QStringLiteral("127.0.0.1"));
     EXPECT_EQ(delegate.calls, QStringList{QStringLiteral("passcode AA-BB-CC-DD-EE-FF")});
 
-    connection.cameraPassCodeFailCount = 4;
+    CamSocketConnectionTestAccess::setPassCodeFailCount(connection, 4);
     tile.cameraPasscodeCheckFailWithIpAddress(QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(connection.cameraPassCodeFailCount, 0);
+    EXPECT_EQ(connection.cameraPassCodeFailCount(), 0);
     EXPECT_EQ(tile.cannectStatusLabel->text(), QStringLiteral("Reached maximum tries. Please try again."));
     EXPECT_FALSE(tile.connectStatusView->isHidden());
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return alerts.shown.size() == 1; }, 2000));
@@ -393,7 +394,7 @@ TEST_F(SplitViewTest, FourRefusedPasscodesEndTheConnectionWithAnAlertAndThreeAsk
 TEST_F(SplitViewTest, APasscodeFailureOrStatusForAnotherCameraLeavesTheTileAlone)
 {
     attachWiFiCamera();
-    connection.cameraPassCodeFailCount = 1;
+    CamSocketConnectionTestAccess::setPassCodeFailCount(connection, 1);
     tile.cameraPasscodeCheckFailWithIpAddress(QStringLiteral("127.0.0.2"));
     tile.displayCameraStatusWithIpAddress(QStringLiteral("127.0.0.2"), QStringLiteral("Connecting to Camera"));
     EXPECT_TRUE(delegate.calls.isEmpty());

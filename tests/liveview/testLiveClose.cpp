@@ -119,9 +119,9 @@ TEST_F(LiveClose, HiddenWindowKeepsOnlyTheLastingObservers)
     EXPECT_EQ(center.observerCount(QStringLiteral("tCPConnectionDone")), cameraOwn + 1);
     // And it is the window's own that still answers.
     auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection());
-    connection->camSocketConnectionDelegate = nullptr;
+    connection->setCamSocketConnectionDelegate(nullptr);
     center.post(QStringLiteral("tCPConnectionDone"), QStringLiteral("10.9.9.9"));
-    EXPECT_EQ(connection->camSocketConnectionDelegate.get(), static_cast<CamSocketConnectionDelegate*>(window.data()));
+    EXPECT_EQ(connection->camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(window.data()));
     EXPECT_EQ(home.calls, QStringList{QStringLiteral("buttonClickedFromCameraView")});
 }
 

@@ -174,14 +174,14 @@ TEST_F(LiveWindowTest, EachCameraKeepsItsOwnFreezeAndTheWindowShowsTheMainOnes)
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("127.0.0.1"));
     auto* firstLink = dynamic_cast<CamSocketConnection*>(first->socketConnection());
     auto* secondLink = dynamic_cast<CamSocketConnection*>(second->socketConnection());
-    ASSERT_NE(secondLink->camSocketConnectionDelegate.get(), nullptr);
+    ASSERT_NE(secondLink->camSocketConnectionDelegate(), nullptr);
 
     // The main camera frozen by its own button; the other one's keep-alive keeps saying it is live.
-    firstLink->camSocketConnectionDelegate->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x20, 0)));
+    firstLink->camSocketConnectionDelegate()->updateCameraSettingsWithCommandInfo(reply(0x80000411, statusBlock(0x20, 0)));
     ASSERT_TRUE(window->isFrozen());
     viewOf<QWidget>(*window, "filesSelectionView")->show();
     for (int beat = 0; beat < 3; ++beat) {
-        secondLink->camSocketConnectionDelegate->updateCameraSettingsWithCommandInfo(
+        secondLink->camSocketConnectionDelegate()->updateCameraSettingsWithCommandInfo(
             reply(0x80000411, statusBlock(0x00, 0)));
         EXPECT_TRUE(window->isFrozen()) << beat;
         EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("FreezeSelected"));
@@ -191,7 +191,7 @@ TEST_F(LiveWindowTest, EachCameraKeepsItsOwnFreezeAndTheWindowShowsTheMainOnes)
     // The second camera becomes the main one: the window shows its freeze.
     window->splitTiles().selectedFilesFromCameraSplitViewList().removeFirst();
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(secondLink->camSocketConnectionDelegate.get(), static_cast<CamSocketConnectionDelegate*>(window.data()));
+    EXPECT_EQ(secondLink->camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(window.data()));
     EXPECT_FALSE(window->isFrozen());
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("Freeze"));
 }
@@ -201,11 +201,11 @@ TEST_F(LiveWindowTest, TCPConnectionDoneWithoutTextChangesNothing)
     auto camera = offlineWiFiCamera();
     open(camera);
     auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection());
-    connection->camSocketConnectionDelegate = nullptr;
+    connection->setCamSocketConnectionDelegate(nullptr);
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), 42);
-    EXPECT_EQ(connection->camSocketConnectionDelegate.get(), nullptr);
+    EXPECT_EQ(connection->camSocketConnectionDelegate(), nullptr);
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("10.9.9.9"));
-    EXPECT_EQ(connection->camSocketConnectionDelegate.get(), static_cast<CamSocketConnectionDelegate*>(window.data()));
+    EXPECT_EQ(connection->camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(window.data()));
 }
 
 struct USBFocusCase {

@@ -53,11 +53,26 @@ void debugLine(const QString& text)
 {
     printLog({text}, LogLevel::Qorx);
 }
+
+bool& otherDeviceAlertFlag()
+{
+    static bool shown = false;
+    return shown;
+}
+
+void keepInKeychain(const QString& macAddress, const QString& passcode)
+{
+    if (macAddress.isEmpty() || passcode.isEmpty())
+        return;
+    PasscodeStore::writeAsync(macAddress, passcode, [](bool ok) {
+        if (!ok)
+            VLOG_ERROR(QStringLiteral("The camera's passcode could not be kept in the keychain"));
+    });
+}
 }
 
 CamSocketConnection::CamSocketConnection(QObject* parent)
     : QObject(parent)
-    , isLoggingEnabled(Preferences::shared().boolForKey(QString::fromLatin1(PreferenceKeys::kIsLoggingEnabled)))
 {
     aliveTimer.setSingleShot(false);
     connect(&aliveTimer, &QTimer::timeout, this, &CamSocketConnection::timerSelectorWithTimer);
@@ -105,7 +120,29 @@ CamSocketConnection& CamSocketConnection::shared()
 void CamSocketConnection::resetShared()
 {
     instance().reset();
-    otherDeviceAlertShown = false;
+    clearOtherDeviceAlertShown();
+}
+
+bool CamSocketConnection::otherDeviceAlertShown()
+{
+    return otherDeviceAlertFlag();
+}
+
+void CamSocketConnection::clearOtherDeviceAlertShown()
+{
+    otherDeviceAlertFlag() = false;
+}
+
+void CamSocketConnection::releaseCamSocketConnectionDelegate(const CamSocketConnectionDelegate* delegate)
+{
+    if (m_delegate.get() == delegate)
+        m_delegate = nullptr;
+}
+
+void CamSocketConnection::keepProfileModes(int profile, const QStringList& modes)
+{
+    (profile == 1 ? m_cache.isProfile1 : profile == 2 ? m_cache.isProfile2 : m_cache.isProfile3) = true;
+    m_cache.connectedCamModes = modes;
 }
 
 QTcpSocket* CamSocketConnection::socket() const
@@ -178,7 +215,8 @@ void CamSocketConnection::setUpdatedCameraPasscode(const QString& passcode)
     m_passcode.set(passcode);
 }
 
-void CamSocketConnection::connectTo(const QString& ipAddress, const QString& macAddress, SocketChoice socket)
+void CamSocketConnection::connectTo(const QString& ipAddress, const QString& macAddress, const QString& udn,
+                                   SocketChoice socket)
 {
     QPointer<QTcpSocket> previous = gcdSocket;
     if (!previous || socket == SocketChoice::Fresh) {
@@ -194,6 +232,9 @@ void CamSocketConnection::connectTo(const QString& ipAddress, const QString& mac
     aliveTimer.stop();
     m_connectedIPAddress = ipAddress;
     m_macAddress = macAddress;
+    m_udn = udn;
+    if (!udn.isEmpty())
+        setUpdatedCameraPasscode(m_knownPasscodes.value(udn));
     makeTCPconnectionToDeviceWithIPAddress(ipAddress);
 }
 
@@ -278,7 +319,8 @@ void CamSocketConnection::resetForHandshake(const std::optional<QString>& udn)
     aliveTimer.stop();
     m_newPasscode.set(QString());
     clearChangeState();
-    setUpdatedCameraPasscode(udn ? cameraUdnPassCode.value(*udn) : QString());
+    m_udn = udn.value_or(QString());
+    setUpdatedCameraPasscode(m_knownPasscodes.value(m_udn));
 }
 
 void CamSocketConnection::setConnectedIPAddress(const QString& ipAddress)
@@ -288,20 +330,20 @@ void CamSocketConnection::setConnectedIPAddress(const QString& ipAddress)
 
 void CamSocketConnection::displayCameraStatusWithIpAddress(const QString& ipAddress, const QString& statusString)
 {
-    if (auto* delegate = splitViewConnectionDelegate.get())
+    if (auto* delegate = m_tileDelegate.get())
         delegate->displayCameraStatusWithIpAddress(ipAddress, statusString);
 }
 
 void CamSocketConnection::resetCameraCache()
 {
-    connectedCamResolutions.clear();
-    connectedCamModes.clear();
-    connectedCamBrighness = -1;
-    connectedCamContrast = -1;
-    connectedCamExposure = -1;
-    connectedCamResolution.clear();
-    connectedCamPreviewMode.clear();
-    connectedCamImageFreq.clear();
+    m_cache.connectedCamResolutions.clear();
+    m_cache.connectedCamModes.clear();
+    m_cache.connectedCamBrighness = -1;
+    m_cache.connectedCamContrast = -1;
+    m_cache.connectedCamExposure = -1;
+    m_cache.connectedCamResolution.clear();
+    m_cache.connectedCamPreviewMode.clear();
+    m_cache.connectedCamImageFreq.clear();
 }
 
 void CamSocketConnection::armAliveTimer()
@@ -490,22 +532,34 @@ void CamSocketConnection::rejectPasscode()
 {
     if (const QString host = connectedHost(); !host.isEmpty())
         m_recentConnectedIPAddress = host;
-    ++cameraPassCodeFailCount;
+    ++m_passcodeFailCount;
     // The connection stays open for a retry, but a camera that refused the passcode is not polled: nothing
     // but the negotiation and the passcode check goes to it until it accepts one.
     aliveTimer.stop();
     batteryTimer.stop();
     clearQueue();
-    if (auto* delegate = camSocketConnectionDelegate.get())
+    if (auto* delegate = m_delegate.get())
         delegate->cameraPasscodeCheckFailWithIpAddress(m_connectedIPAddress);
-    if (auto* delegate = splitViewConnectionDelegate.get())
+    if (auto* delegate = m_tileDelegate.get())
         delegate->cameraPasscodeCheckFailWithIpAddress(m_connectedIPAddress);
+}
+
+void CamSocketConnection::keepAcceptedPasscode()
+{
+    // A typed passcode reaches the keychain only once the camera has taken it, so a mistyped one never replaces
+    // a stored one; the camera object's reconnects check with whatever passcode was accepted last.
+    if (m_userEntertedPasscode)
+        keepInKeychain(m_macAddress, updatedCameraPasscode());
+    m_userEntertedPasscode = false;
+    if (!m_udn.isEmpty())
+        m_knownPasscodes.insert(m_udn, updatedCameraPasscode());
 }
 
 void CamSocketConnection::acceptPasscode()
 {
+    keepAcceptedPasscode();
     const QString host = connectedHost();
-    arrDevices = uPnPDiscovery().arrDevices;
+    QList<CamModel> arrDevices = uPnPDiscovery().arrDevices;
     for (CamModel& record : arrDevices) {
         VLOG_INFO(QStringLiteral("Before:") + describe(record));
         if (!host.isEmpty() && record.cameraIPAddress == host) {
@@ -532,7 +586,7 @@ void CamSocketConnection::acceptPasscode()
     CamConstants::isBatteryQuerySent = true;
     armAliveTimer();
     armBatteryTimer();
-    if (auto* delegate = camSocketConnectionDelegate.get())
+    if (auto* delegate = m_delegate.get())
         delegate->updateCameraStatusWithStatus(true, m_recentConnectedIPAddress);
     QTimer::singleShot(Timing::ms(kConnectionDoneSeconds), this, &CamSocketConnection::connectionDone);
 
@@ -554,7 +608,7 @@ void CamSocketConnection::connectionDone()
     CamConstants::isBatteryQuerySent = false;
     sendStatusQuery(QStringLiteral("GetBatteryStatus"));
     VLOG_DEBUG(QStringLiteral("tCPConnectionDone"));
-    if (auto* delegate = splitViewConnectionDelegate.get())
+    if (auto* delegate = m_tileDelegate.get())
         delegate->displayCameraStatusWithIpAddress(m_connectedIPAddress, QString());
     NotificationCenter::shared().post(CamConstants::tCPConnectionDone, m_recentConnectedIPAddress);
 }
@@ -664,14 +718,14 @@ void CamSocketConnection::timerSelectorWithTimer()
         {CamConstants::brightnessMaxValue <= 0, "GetBrightnessRange"},
         {CamConstants::contrastMaxValue <= 0, "GetContrastRange"},
         {CamConstants::exposureMaxValue <= 0, "GetExposure"},
-        {connectedCamResolutions.isEmpty(), "GetResolutionList"},
-        {connectedCamResolution.isEmpty(), "GetResolution"},
-        {connectedCamBrighness == -1, "GetBrightness"},
-        {connectedCamImageFreq.isEmpty(), "GetCamFreq"},
-        {connectedCamBitRate.isEmpty(), "GetBitRate"},
-        {!isProfile1, "GetProfile1"},
-        {!isProfile2, "GetProfile2"},
-        {!isProfile3, "GetProfile3"},
+        {m_cache.connectedCamResolutions.isEmpty(), "GetResolutionList"},
+        {m_cache.connectedCamResolution.isEmpty(), "GetResolution"},
+        {m_cache.connectedCamBrighness == -1, "GetBrightness"},
+        {m_cache.connectedCamImageFreq.isEmpty(), "GetCamFreq"},
+        {m_cache.connectedCamBitRate.isEmpty(), "GetBitRate"},
+        {!m_cache.isProfile1, "GetProfile1"},
+        {!m_cache.isProfile2, "GetProfile2"},
+        {!m_cache.isProfile3, "GetProfile3"},
     };
     for (const Missing& q : queries) {
         if (q.missing)
@@ -703,7 +757,7 @@ void CamSocketConnection::connectionTimerSelector()
     clearQueue();
     if (gcdSocket)
         gcdSocket->abort();
-    if (auto* delegate = camSocketConnectionDelegate.get())
+    if (auto* delegate = m_delegate.get())
         delegate->hideLoader();
 }
 
@@ -711,7 +765,7 @@ void CamSocketConnection::socketDidDisconnect(const QString& error)
 {
     VLOG_DEBUG(QStringLiteral("~~~~~~~~~~socketDidDisconnect"));
     cameraConnected = false;
-    connectedCamResolutions.clear();
+    m_cache.connectedCamResolutions.clear();
     m_stream.clear();
     m_writeGuard.stop();
     clearQueue();
@@ -739,11 +793,11 @@ void CamSocketConnection::handleReconnectCheck(bool success, bool allowed, const
     }
     if (!allowed) {
         const QString message = CamUtils::localizedString(kOtherDeviceMessage);
-        if (auto* delegate = splitViewConnectionDelegate.get())
+        if (auto* delegate = m_tileDelegate.get())
             delegate->displayCameraStatusWithIpAddress(m_connectedIPAddress, message);
         const bool attemptRunning = connectionTimer.isActive();
         if (attemptRunning)
-            otherDeviceAlertShown = true;
+            otherDeviceAlertFlag() = true;
         CameraAlertPresenter::shared().showWarningAlert(CamUtils::localizedString("Connection Failed"), message);
         if (attemptRunning)
             connectionTimerSelector();

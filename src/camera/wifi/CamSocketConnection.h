@@ -4,6 +4,7 @@
 #include "CamModel.h"
 #include "CamPacketStream.h"
 #include "CamResModel.h"
+#include "CamSettingsCache.h"
 #include "CamSocketConnectionDelegate.h"
 #include "RC4Logic.h"
 #include "RegisteredSecret.h"
@@ -52,8 +53,11 @@ public:
 
     // Opens a camera: makes the socket when there is none (or a new one), closes whatever the socket had open,
     // takes the camera's address and MAC address and starts a connection attempt.
-    void connectTo(const QString& ipAddress, const QString& macAddress, SocketChoice socket = SocketChoice::Reuse);
-    // Sends the passcode the user typed in a new check on the open connection.
+    // udn names the camera whose accepted passcode this run remembers; the remembered one is checked first.
+    void connectTo(const QString& ipAddress, const QString& macAddress, const QString& udn = {},
+                   SocketChoice socket = SocketChoice::Reuse);
+    // Sends the passcode the user typed in a new check on the open connection. Once the camera accepts it, the
+    // connection keeps it in the keychain under the camera's MAC address; a refused one is never kept.
     void retryPasscode(const QString& passcode);
     // Ends a name or passcode change that has not started on the camera yet, and forgets its values.
     void cancelCameraChange();
@@ -73,8 +77,9 @@ public:
     bool isAttemptGuardActive() const { return connectionTimer.isActive(); }
     bool isNameChange() const { return m_isNameChange; }
     bool isPasscodeChange() const { return m_isPasscodeChange; }
+    // A typed passcode is waiting for the camera's answer.
     bool userEntertedPasscode() const { return m_userEntertedPasscode; }
-    // The typed passcode was kept: later connections check the stored one again.
+    // The typed passcode is given up (cancelled or refused): later connections check the stored one again.
     void clearUserEntertedPasscode() { m_userEntertedPasscode = false; }
     // The camera's address as the screens know it; replaced when the passcode is accepted.
     QString connectedIPAddress() const { return m_connectedIPAddress; }
@@ -83,38 +88,36 @@ public:
     // Address of the latest attempt: reconnects go to it, "tCPConnectionDone" carries it.
     QString recentConnectedIPAddress() const { return m_recentConnectedIPAddress; }
 
-    QList<CamModel> arrDevices;
+    // What the connection knows of its camera's settings.
+    const CamSettingsCache& settingsCache() const { return m_cache; }
+    // The camera took a setting a screen sent: the cache says so until a reply tells otherwise.
+    void keepBrightness(int value) { m_cache.connectedCamBrighness = value; }
+    void keepContrast(int value) { m_cache.connectedCamContrast = value; }
+    void keepExposure(int value) { m_cache.connectedCamExposure = value; }
+    void keepResolution(const QString& resolution) { m_cache.connectedCamResolution = resolution; }
+    void keepPreviewMode(const QString& mode) { m_cache.connectedCamPreviewMode = mode; }
+    void keepImageFreq(const QString& frequency) { m_cache.connectedCamImageFreq = frequency; }
+    // A profile reply a screen read: the modes the camera offers so far, all profiles' together.
+    void keepProfileModes(int profile, const QStringList& modes);
 
-    // Cached camera state, filled from the replies.
-    int connectedCamBrighness = -1;
-    int connectedCamContrast = -1;
-    int connectedCamExposure = -1;
-    QStringList connectedCamModes;
-    QList<CamResModel> connectedCamResolutions;
-    QString connectedCamResolution;
-    QString connectedCamPreviewMode;
-    QString connectedCamImageFreq;
-    bool connectedCamImageFreqSupport = false;
-    QString connectedCamBitRate;
-    bool isProfile1 = false;
-    bool isProfile2 = false;
-    bool isProfile3 = false;
+    // The screen that drives the connection (the camera grid, a wizard page or the live window) and the display
+    // tile showing the camera; either may be none. A delegate that is a QObject is dropped when it is destroyed.
+    CamSocketConnectionDelegate* camSocketConnectionDelegate() const { return m_delegate.get(); }
+    void setCamSocketConnectionDelegate(CamSocketConnectionDelegate* delegate) { m_delegate = delegate; }
+    // Clears the delegate only while it is still delegate: a screen leaving does not unhook its successor.
+    void releaseCamSocketConnectionDelegate(const CamSocketConnectionDelegate* delegate);
+    CamSocketConnectionDelegate* splitViewConnectionDelegate() const { return m_tileDelegate.get(); }
+    void setSplitViewConnectionDelegate(CamSocketConnectionDelegate* delegate) { m_tileDelegate = delegate; }
 
-    // Kept for camera management.
-    bool cameraPressed = false;
-    WeakDelegate<CamSocketConnectionDelegate> camSocketConnectionDelegate;
-    WeakDelegate<CamSocketConnectionDelegate> splitViewConnectionDelegate;
-    // "isLoggingEnabled" at creation; the operations read the preference itself each time.
-    bool isLoggingEnabled = false;
-    RC4Logic rc4Logic;
-    // Passcodes entered per camera unique device name, for the reconnect cycle of the camera object; kept by
-    // camera management.
-    QHash<QString, QString> cameraUdnPassCode;
-    // Passcodes refused since camera management last reset it.
-    int cameraPassCodeFailCount = 0;
-
-    // Set when this process told the user that another device holds the camera; camera management clears it.
-    static inline bool otherDeviceAlertShown = false;
+    // Passcodes refused since the count was last reset; screens give up after a few.
+    int cameraPassCodeFailCount() const { return m_passcodeFailCount; }
+    void resetCameraPassCodeFailCount() { m_passcodeFailCount = 0; }
+    // The passcode last accepted by the camera with that unique device name in this run; empty when none.
+    QString knownPasscode(const QString& udn) const { return m_knownPasscodes.value(udn); }
+    // Whether this process told the user that another device holds the camera; a screen clears it once it has
+    // said so itself.
+    static bool otherDeviceAlertShown();
+    static void clearOtherDeviceAlertShown();
 
     // The passcode this connection checks with. It stays registered with the logger while held.
     QString updatedCameraPasscode() const { return m_passcode.value(); }
@@ -217,6 +220,7 @@ private:
     void handlePacket(const QByteArray& packet);
     void handlePasscodeReply(const QString& hex, const QVariantMap& reply);
     void acceptPasscode();
+    void keepAcceptedPasscode();
     void rejectPasscode();
     void connectionDone();
     void handleReconnectCheck(bool success, bool allowed, const QString& error);
@@ -229,6 +233,15 @@ private:
     void onSocketStateChanged();
 
     QPointer<QTcpSocket> gcdSocket;
+    CamSettingsCache m_cache;
+    WeakDelegate<CamSocketConnectionDelegate> m_delegate;
+    WeakDelegate<CamSocketConnectionDelegate> m_tileDelegate;
+    RC4Logic rc4Logic;
+    // Passcodes the cameras accepted, per unique device name, for the reconnect cycle of a camera object.
+    QHash<QString, QString> m_knownPasscodes;
+    // The unique device name of the camera of the current attempt; empty when not known.
+    QString m_udn;
+    int m_passcodeFailCount = 0;
     HandshakeStep m_step = HandshakeStep::Idle;
     QTimer aliveTimer;      // 2 s, repeating
     QTimer batteryTimer;    // 60 s, repeating

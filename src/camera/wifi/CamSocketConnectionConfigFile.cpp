@@ -207,7 +207,7 @@ bool CamSocketConnection::handleChangeReply(const QString& hex, const QVariantMa
     } else if (command == QLatin1String("80000014")) {
         VLOG_INFO(QStringLiteral("UPnP update response command~~~~~~~~~~~~~: ") + hex);
         finishChange();
-        if (auto* delegate = camSocketConnectionDelegate.get())
+        if (auto* delegate = m_delegate.get())
             delegate->updateCameraNameMessage();
     } else {
         return false;
@@ -228,8 +228,11 @@ void CamSocketConnection::clearChangeState()
 void CamSocketConnection::finishChange()
 {
     // The camera has the new passcode now; later checks on this connection use it.
-    if (m_isPasscodeChange)
+    if (m_isPasscodeChange) {
         setUpdatedCameraPasscode(m_newPasscode.value());
+        m_userEntertedPasscode = true;
+        keepAcceptedPasscode();
+    }
     m_newPasscode.set(QString());
     clearChangeState();
 }
@@ -239,6 +242,6 @@ void CamSocketConnection::failChange(const QString& reason)
     VLOG_ERROR(QStringLiteral("Camera name or passcode change ended: ") + reason);
     m_newPasscode.set(QString());
     clearChangeState();
-    if (auto* delegate = camSocketConnectionDelegate.get())
+    if (auto* delegate = m_delegate.get())
         delegate->cameraChangeFailedWithReason(reason);
 }

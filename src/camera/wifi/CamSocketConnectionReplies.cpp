@@ -102,7 +102,7 @@ void CamSocketConnection::handleReplyChunk(const QString& hex)
     if (handleChangeReply(hex, reply))
         return;
     if (reply.value(QStringLiteral("Command")).toString() == QLatin1String("80000211")) {
-        if (auto* delegate = camSocketConnectionDelegate.get())
+        if (auto* delegate = m_delegate.get())
             delegate->updateCameraSettingsWithCommandInfo(reply);
     }
 }
@@ -127,7 +127,7 @@ void CamSocketConnection::handleSettingReply(const QString& packetHex)
         updateCamResolutionsList(reply);
     if (cachedReplies().contains(command))
         updateCameraSettings(reply);
-    if (auto* delegate = camSocketConnectionDelegate.get())
+    if (auto* delegate = m_delegate.get())
         delegate->updateCameraSettingsWithCommandInfo(reply);
 }
 
@@ -169,7 +169,7 @@ void CamSocketConnection::doFilterResolutionList(const QStringList& resolutionLi
     // Descending by text, as the camera's menus list them: 960x720 comes before 3840x2160.
     std::stable_sort(kept.begin(), kept.end(),
                      [](const CamResModel& a, const CamResModel& b) { return a.cameraResValue > b.cameraResValue; });
-    connectedCamResolutions = kept;
+    m_cache.connectedCamResolutions = kept;
     VLOG_INFO(QStringLiteral("Camera filter in Order Res:") + resolutionsText(kept));
     VLOG_INFO(QStringLiteral("Res List:") + resolutionsText(kept));
 }
@@ -230,14 +230,14 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
         // A short alive reply carries no settings block.
         if (dataSize < 42 || !exposure || !brightness || !contrast || !mode || !frequency)
             return;
-        connectedCamBrighness = *brightness;
-        connectedCamContrast = *contrast;
-        connectedCamExposure = *exposure;
-        connectedCamPreviewMode = modeName(*mode);
+        m_cache.connectedCamBrighness = *brightness;
+        m_cache.connectedCamContrast = *contrast;
+        m_cache.connectedCamExposure = *exposure;
+        m_cache.connectedCamPreviewMode = modeName(*mode);
         VLOG_DEBUG(QStringLiteral("Power-line frequency: ") + (*frequency == 2 ? QStringLiteral("60 Hz") : QStringLiteral("50 Hz")));
     } else if (command == QLatin1String("8000040f")) {
         VLOG_INFO(QStringLiteral("Resolution info") + printed(commandInfo));
-        connectedCamResolution = getCamCurrentResolution(commandInfo);
+        m_cache.connectedCamResolution = getCamCurrentResolution(commandInfo);
     } else if (command == QLatin1String("80000412")) {
         const QVariantMap ranges = getMinMaxRanges(value0);
         VLOG_INFO(QStringLiteral("Brightness ranges:") + printed(ranges));
@@ -268,35 +268,35 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
             rate = QStringLiteral("Medium");
         else if (value0 == QLatin1String("c"))
             rate = QStringLiteral("High");
-        connectedCamBitRate = rate;
+        m_cache.connectedCamBitRate = rate;
         currentBitRate() = rate;
     } else if (command == QLatin1String("80000405")) {
         VLOG_INFO(QStringLiteral("Cam Mode info ") + printed(commandInfo));
-        connectedCamPreviewMode = value0.size() == 1 && value0.at(0) >= QLatin1Char('0') && value0.at(0) <= QLatin1Char('7')
+        m_cache.connectedCamPreviewMode = value0.size() == 1 && value0.at(0) >= QLatin1Char('0') && value0.at(0) <= QLatin1Char('7')
             ? modeName(value0.toInt())
             : QStringLiteral("-");
     } else if (command == QLatin1String("8000040d")) {
         VLOG_INFO(QStringLiteral("Image freq info ") + printed(commandInfo));
-        connectedCamImageFreq = value0 == QLatin1String("2") ? QStringLiteral("60 Hz") : QStringLiteral("50 Hz");
+        m_cache.connectedCamImageFreq = value0 == QLatin1String("2") ? QStringLiteral("60 Hz") : QStringLiteral("50 Hz");
     } else if (command == QLatin1String("80000416")) {
         VLOG_INFO(QStringLiteral("Update UI for Image freq.") + printed(commandInfo));
         if (const auto lead = hexPair(value0, 0))
-            connectedCamImageFreqSupport = (*lead & 0x80) != 0;
+            m_cache.connectedCamImageFreqSupport = (*lead & 0x80) != 0;
         VLOG_INFO(QStringLiteral("Profile1 ") + printed(commandInfo));
-        isProfile1 = true;
+        m_cache.isProfile1 = true;
         if (byteAt(3).value_or(0) & 0x40) {
             VLOG_DEBUG(QStringLiteral("Text / Graphics enabled"));
-            connectedCamModes << modeName(0) << modeName(1);
+            m_cache.connectedCamModes << modeName(0) << modeName(1);
         } else {
             VLOG_DEBUG(QStringLiteral("Text / Graphics disabled"));
         }
-        connectedCamModes = CamUtils::uniqueStrings(connectedCamModes);
+        m_cache.connectedCamModes = CamUtils::uniqueStrings(m_cache.connectedCamModes);
     } else if (command == QLatin1String("80000417")) {
         VLOG_INFO(QStringLiteral("Profile2 ") + printed(commandInfo));
-        isProfile2 = true;
+        m_cache.isProfile2 = true;
         if (byteAt(1).value_or(0) & 0x80) {
             VLOG_DEBUG(QStringLiteral("Motion enabled"));
-            connectedCamModes << modeName(2);
+            m_cache.connectedCamModes << modeName(2);
         } else {
             VLOG_DEBUG(QStringLiteral("Motion disabled"));
         }
@@ -305,16 +305,16 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
             VLOG_DEBUG(QStringLiteral("Macro / Infinite disabled"));
         } else {
             VLOG_DEBUG(QStringLiteral("Macro / Infinite enabled"));
-            connectedCamModes << modeName(4) << modeName(5);
+            m_cache.connectedCamModes << modeName(4) << modeName(5);
         }
-        connectedCamModes = CamUtils::uniqueStrings(connectedCamModes);
+        m_cache.connectedCamModes = CamUtils::uniqueStrings(m_cache.connectedCamModes);
     } else if (command == QLatin1String("80000419")) {
         VLOG_DEBUG(QStringLiteral("Profile3 ") + printed(commandInfo));
-        isProfile3 = true;
+        m_cache.isProfile3 = true;
         const auto features = byteAt(1);
         if (features.value_or(0) & 0x04) {
             VLOG_DEBUG(QStringLiteral("High Quality enabled"));
-            connectedCamModes << modeName(7);
+            m_cache.connectedCamModes << modeName(7);
         } else {
             VLOG_DEBUG(QStringLiteral("High Quality disabled"));
         }
@@ -323,15 +323,15 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
             VLOG_DEBUG(QStringLiteral("Micro scope disabled"));
         } else {
             VLOG_DEBUG(QStringLiteral("Micro scope enabled"));
-            connectedCamModes << modeName(3);
+            m_cache.connectedCamModes << modeName(3);
         }
         if (features.value_or(0) & 0x01) {
             VLOG_DEBUG(QStringLiteral("Normal enabled"));
-            connectedCamModes << modeName(6);
+            m_cache.connectedCamModes << modeName(6);
         } else {
             VLOG_DEBUG(QStringLiteral("Normal disabled"));
         }
-        connectedCamModes = CamUtils::uniqueStrings(connectedCamModes);
-        VLOG_INFO(QStringLiteral("Cam Modes:") + connectedCamModes.join(QStringLiteral(", ")));
+        m_cache.connectedCamModes = CamUtils::uniqueStrings(m_cache.connectedCamModes);
+        VLOG_INFO(QStringLiteral("Cam Modes:") + m_cache.connectedCamModes.join(QStringLiteral(", ")));
     }
 }

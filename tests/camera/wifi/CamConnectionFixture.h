@@ -17,12 +17,9 @@
 #include "sim/CameraSimulator.h"
 #include "support/TestEnvironment.h"
 
+#include "CamSocketConnectionTestAccess.h"
 #include "FakeSecretStore.h"
 
-// The connection's private state, for tests that drive it without a camera.
-struct CamSocketConnectionTestAccess {
-    static void setStep(CamSocketConnection& c, CamSocketConnection::HandshakeStep step) { c.m_step = step; }
-};
 
 // Records every delegate callback as a line, in order.
 struct ConnectionRecorder : CamSocketConnectionDelegate {
@@ -67,8 +64,8 @@ protected:
         InstallSettings::shared().set(QString(CameraInstallKeys::kDescriptionPort), sim.httpPort());
         connection = std::make_unique<CamSocketConnection>();
         connection->setUPnPDiscovery(&discovery);
-        connection->camSocketConnectionDelegate = &main;
-        connection->splitViewConnectionDelegate = &tile;
+        connection->setCamSocketConnectionDelegate(&main);
+        connection->setSplitViewConnectionDelegate(&tile);
         tile.name = QStringLiteral("tile");
         NotificationCenter::shared().addObserver(CamConstants::tCPConnectionDone, &observerContext,
                                                  [this](const Notification& n) { done << n.object.toString(); });
@@ -82,7 +79,7 @@ protected:
         InstallSettings::shared().clearOverrides();
         Preferences::shared().removeObjectForKey(QStringLiteral("isLoggingEnabled"));
         CamConstants::resetModuleValues();
-        CamSocketConnection::otherDeviceAlertShown = false;
+        CamSocketConnection::clearOtherDeviceAlertShown();
         Timing::setScale(1.0);
     }
 

@@ -19,7 +19,7 @@ struct ReadyConnection {
     {
         CamConstants::resetModuleValues();
         CamSocketConnectionTestAccess::setStep(connection, CamSocketConnection::HandshakeStep::Ready);
-        connection.camSocketConnectionDelegate = &recorder;
+        connection.setCamSocketConnectionDelegate(&recorder);
     }
     ~ReadyConnection() { CamConstants::resetModuleValues(); }
     CamSocketConnection connection;
@@ -58,7 +58,7 @@ TEST(CamReplyHandling, SplitReplyPacketsHandsOverEachWholePacket)
     const QByteArray both = SimPacket::buildWords(0x8000040D, {2}) + SimPacket::buildWords(0x8000021C, {5});
     ready.connection.splitReplyPackets(QString::fromLatin1(both.toHex() + "3412cdab0000"));
     ASSERT_EQ(ready.recorder.settings.size(), 2);
-    EXPECT_EQ(ready.connection.connectedCamImageFreq, QStringLiteral("60 Hz"));
+    EXPECT_EQ(ready.connection.settingsCache().connectedCamImageFreq, QStringLiteral("60 Hz"));
     // The answer to SetResolution carries no value the screens should read.
     EXPECT_EQ(ready.recorder.settings.at(1).value("Value0").toString(), QStringLiteral("0"));
 }
@@ -80,7 +80,7 @@ TEST_P(ResolutionFilter, KeepsLargeEntriesWithTheirCameraIndexInTextOrder)
 {
     CamSocketConnection connection;
     connection.doFilterResolutionList(GetParam().list);
-    EXPECT_EQ(values(connection.connectedCamResolutions), GetParam().expected);
+    EXPECT_EQ(values(connection.settingsCache().connectedCamResolutions), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ResolutionFilter, ::testing::Values(
@@ -98,16 +98,16 @@ TEST(CamReplyHandling, ResolutionListReplyIsReadAfterItsFirstWord)
     QByteArray text("1280x720,3840x2160,640x480");
     text.append(QByteArray(2, '\0'));
     ready.connection.socketDidRead(SimPacket::build(0x80000410, SimPacket::word(3) + text));
-    EXPECT_EQ(values(ready.connection.connectedCamResolutions), (QStringList{"3840x2160@1", "1280x720@0"}));
+    EXPECT_EQ(values(ready.connection.settingsCache().connectedCamResolutions), (QStringList{"3840x2160@1", "1280x720@0"}));
     // A list with no data beyond the first word leaves the list empty, for the alive tick to ask again.
     ready.connection.socketDidRead(SimPacket::buildWords(0x80000410, {0}));
-    EXPECT_TRUE(ready.connection.connectedCamResolutions.isEmpty());
+    EXPECT_TRUE(ready.connection.settingsCache().connectedCamResolutions.isEmpty());
 }
 
 struct SettingCase {
     const char* name;
     QByteArray packet;
-    std::function<void(const CamSocketConnection&)> check;
+    std::function<void(const CamSettingsCache&)> check;
 };
 
 void PrintTo(const SettingCase& c, std::ostream* os)
@@ -121,7 +121,7 @@ TEST_P(SettingReply, UpdatesTheCache)
 {
     ReadyConnection ready;
     ready.connection.socketDidRead(GetParam().packet);
-    GetParam().check(ready.connection);
+    GetParam().check(ready.connection.settingsCache());
 }
 
 QByteArray aliveData()
@@ -208,7 +208,7 @@ TEST(CamReplyHandling, ModesGatherWithoutRepetition)
     ready.connection.socketDidRead(SimPacket::build(0x80000419, bytes("00050000")));
     ready.connection.socketDidRead(SimPacket::build(0x80000419, bytes("00050000")));
     ready.connection.socketDidRead(SimPacket::build(0x80000417, bytes("00800000")));
-    EXPECT_EQ(ready.connection.connectedCamModes,
+    EXPECT_EQ(ready.connection.settingsCache().connectedCamModes,
               (QStringList{"High Quality", "Microscope", "Normal", "Motion", "Macro", "Infinite"}));
 }
 
@@ -235,7 +235,7 @@ TEST(CamReplyHandling, ProfileRepliesShorterThanAWordOfferNoModes)
         packet.replace(16, 4, SimPacket::word(1));
         ready.connection.socketDidRead(packet);
         EXPECT_EQ(ready.recorder.settings.size(), 1);
-        EXPECT_TRUE(ready.connection.connectedCamModes.isEmpty()) << ready.connection.connectedCamModes.join(',').toStdString();
+        EXPECT_TRUE(ready.connection.settingsCache().connectedCamModes.isEmpty()) << ready.connection.settingsCache().connectedCamModes.join(',').toStdString();
     }
 }
 

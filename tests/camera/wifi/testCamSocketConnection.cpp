@@ -74,15 +74,15 @@ TEST_F(CamConnectionTest, AcceptedPasscodeAsksForTheListAndSettingsThenAnnounces
     // The battery query follows the announcement; the replies fill the cache.
     EXPECT_TRUE(waitFor([&] { return sim.receivedCommands().contains(0x8000040E); }));
     ASSERT_TRUE(waitFor([&] {
-        return connection->connectedCamResolutions.size() == 3 && connection->isProfile3
-            && connection->connectedCamBrighness == 40;
+        return connection->settingsCache().connectedCamResolutions.size() == 3 && connection->settingsCache().isProfile3
+            && connection->settingsCache().connectedCamBrighness == 40;
     }));
-    EXPECT_EQ(connection->connectedCamResolutions.first().cameraResValue, QStringLiteral("3840x2160"));
-    EXPECT_EQ(connection->connectedCamResolution, QStringLiteral("1920x1080"));
-    EXPECT_EQ(connection->connectedCamImageFreq, QStringLiteral("50 Hz"));
-    EXPECT_EQ(connection->connectedCamBitRate, QStringLiteral("Medium"));
+    EXPECT_EQ(connection->settingsCache().connectedCamResolutions.first().cameraResValue, QStringLiteral("3840x2160"));
+    EXPECT_EQ(connection->settingsCache().connectedCamResolution, QStringLiteral("1920x1080"));
+    EXPECT_EQ(connection->settingsCache().connectedCamImageFreq, QStringLiteral("50 Hz"));
+    EXPECT_EQ(connection->settingsCache().connectedCamBitRate, QStringLiteral("Medium"));
     EXPECT_EQ(CamConstants::brightnessMaxValue, 64);
-    EXPECT_TRUE(connection->connectedCamModes.contains(QStringLiteral("Microscope")));
+    EXPECT_TRUE(connection->settingsCache().connectedCamModes.contains(QStringLiteral("Microscope")));
     // The brightness reply makes the connection tell the camera the brightness it reported.
     bool setBrightness = false;
     for (const auto& r : sim.received())
@@ -101,8 +101,8 @@ TEST_F(CamConnectionTest, RepliesSplitIntoSmallPiecesStillComplete)
     storePasscode(QStringLiteral("8642"));
     connect();
     ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }, 20000));
-    ASSERT_TRUE(waitFor([&] { return connection->connectedCamResolutions.size() == 3; }, 20000));
-    EXPECT_EQ(connection->connectedCamResolution, QStringLiteral("1920x1080"));
+    ASSERT_TRUE(waitFor([&] { return connection->settingsCache().connectedCamResolutions.size() == 3; }, 20000));
+    EXPECT_EQ(connection->settingsCache().connectedCamResolution, QStringLiteral("1920x1080"));
     EXPECT_FALSE(main.has(QStringLiteral("hideLoader")));
 }
 
@@ -134,7 +134,7 @@ TEST_F(CamConnectionTest, WrongPasscodeKeepsTheConnectionOpenQuietUntilTheRetry)
     connect();
     ASSERT_TRUE(waitFor([&] { return main.has(QStringLiteral("main fail 127.0.0.1")); }));
     EXPECT_TRUE(tile.has(QStringLiteral("tile fail 127.0.0.1")));
-    EXPECT_EQ(connection->cameraPassCodeFailCount, 1);
+    EXPECT_EQ(connection->cameraPassCodeFailCount(), 1);
     EXPECT_EQ(connection->handshakeStep(), CamSocketConnection::HandshakeStep::Refused);
     EXPECT_FALSE(connection->isCameraConnected());
     EXPECT_TRUE(connection->passcodeReplyArrived());
@@ -155,8 +155,41 @@ TEST_F(CamConnectionTest, WrongPasscodeKeepsTheConnectionOpenQuietUntilTheRetry)
     connection->retryPasscode(QStringLiteral("1111"));
     ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
     EXPECT_EQ(sim.acceptedPasscodeChecks(), 1);
-    EXPECT_TRUE(connection->userEntertedPasscode());
     EXPECT_TRUE(connection->isAliveTimerActive());
+}
+
+// The passcode travels one way: a screen hands the typed passcode to the connection, and the connection alone keeps
+// it, in the keychain under the camera's MAC address and for the camera's later connections in this run, once the
+// camera has accepted it. A refused one replaces nothing.
+TEST_F(CamConnectionTest, TypedPasscodeIsKeptByTheConnectionOnlyOnceTheCameraAcceptsIt)
+{
+    const QString key = sim.state().macAddress + QStringLiteral("_Passcode");
+    const QString udn = QStringLiteral("uuid:camera-1");
+    sim.state().passcode = QStringLiteral("1111");
+    storePasscode(QStringLiteral("2222"));
+    connection->connectTo(QString::fromLatin1(kHost), sim.state().macAddress, udn);
+    ASSERT_TRUE(waitFor([&] { return main.has(QStringLiteral("main fail 127.0.0.1")); }));
+
+    main.events.clear();
+    connection->retryPasscode(QStringLiteral("3333"));
+    ASSERT_TRUE(waitFor([&] { return main.has(QStringLiteral("main fail 127.0.0.1")); }));
+    EXPECT_TRUE(connection->userEntertedPasscode());
+    EXPECT_EQ(store.items.value(key), QByteArray("2222"));
+    EXPECT_TRUE(connection->knownPasscode(udn).isEmpty());
+
+    connection->retryPasscode(QStringLiteral("1111"));
+    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return store.items.value(key) == QByteArray("1111"); }));
+    EXPECT_FALSE(connection->userEntertedPasscode());
+    EXPECT_EQ(connection->knownPasscode(udn), QStringLiteral("1111"));
+
+    // The next connection to that camera checks the accepted passcode first, whatever the screen had set.
+    done.clear();
+    store.items.remove(key);
+    connection->setUpdatedCameraPasscode(QStringLiteral("9999"));
+    connection->connectTo(QString::fromLatin1(kHost), sim.state().macAddress, udn);
+    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }));
+    EXPECT_EQ(connection->handshakeStep(), CamSocketConnection::HandshakeStep::Ready);
 }
 
 TEST_F(CamConnectionTest, CameraWithoutPasscodeGetsTheFixedCheck)
@@ -212,7 +245,7 @@ TEST_F(CamConnectionTest, AnotherDeviceHoldingTheCameraRaisesTheAlert)
     EXPECT_EQ(alerts.alerts.first(),
               QStringLiteral("Connection Failed / This camera has been connected by another device."));
     EXPECT_TRUE(tile.has(QStringLiteral("display 127.0.0.1 [This camera has been connected by another device.]")));
-    EXPECT_TRUE(CamSocketConnection::otherDeviceAlertShown);
+    EXPECT_TRUE(CamSocketConnection::otherDeviceAlertShown());
     EXPECT_TRUE(main.has(QStringLiteral("hideLoader")));
     CameraAlertPresenter::setShared(nullptr);
 }
