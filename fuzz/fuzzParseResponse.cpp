@@ -1,6 +1,6 @@
 // libFuzzer target: the reply parser gets whatever the camera port might deliver, as hex text and as raw text.
 #include "camera/wifi/CamUtils.h"
-#include "camera/wifi/HexString.h"
+#include "camera/protocol/HexString.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "camera/wifi/CamConstants.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -11,11 +9,6 @@
 namespace APCommandPackets {
 
 inline constexpr const char* kWpaSupplicantPath = "/tmp/wpa_supplicant.conf";
-
-// A fixed row's words as bytes: least significant byte of each word first, or most significant first for the
-// rows stored byte-swapped.
-QByteArray littleEndianBytes(const CommandWords& words);
-QByteArray bigEndianBytes(const CommandWords& words);
 
 // The file write of the wpa_supplicant text: handle, text length, text, then 1 to 4 zero bytes (4 when the
 // length is already a multiple of 4).

@@ -208,7 +208,7 @@ void APWifiConnectVC::connectBtnAction()
         m_services.session->step = 3;
         m_services.session->ssidUsername = ssid;
         m_services.session->setSsidPassword(open ? QString() : password);
-        m_services.session->commandCallForBigEndian(QStringLiteral("FileOpen"));
+        m_services.session->fOpenWpaSupplicantCommand();
     }
     showPanel(wifiConnectingView);
     m_connectionTimer.start(Timing::ms(kWriteSeconds));

@@ -1,15 +1,17 @@
 #include "WifiDiscovery.h"
 
-#include "APCamConstants.h"
 #include "APCommandPackets.h"
 #include "WpaSupplicantConfig.h"
 
+#include "camera/protocol/CamCommandCode.h"
+#include "camera/protocol/CamConfigFilePackets.h"
+#include "camera/protocol/CamPacket.h"
 #include "camera/wifi/AdminCredential.h"
-#include "camera/wifi/CamConfigFilePackets.h"
+#include "camera/wifi/CamConstants.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/CameraConnectionKeys.h"
 #include "camera/wifi/CameraGatewayIP.h"
-#include "camera/wifi/HexString.h"
+#include "camera/protocol/HexString.h"
 #include "camera/wifi/SharedFunction.h"
 #include "core/DebugLog.h"
 #include "core/GlobalVariables.h"
@@ -28,18 +30,7 @@ constexpr double kAliveSeconds = 4.0;
 constexpr double kWriteTimeoutSeconds = 10.0;
 constexpr double kReopenDelaySeconds = 4.0;
 
-const QString kAlive = QStringLiteral("11040080");
-const QString kNegotiation = QStringLiteral("02000080");
-const QString kCredential = QStringLiteral("0C000080");
-const QString kGetDocPath = QStringLiteral("1B000080");
-const QString kUserChange = QStringLiteral("15000080");
-const QString kSetPasscode = QStringLiteral("0D000080");
-const QString kFileOpen = QStringLiteral("03060080");
-const QString kFileRead = QStringLiteral("06060080");
-const QString kFileWrite = QStringLiteral("05060080");
-const QString kFileClose = QStringLiteral("04060080");
-const QString kUpnpUpdate = QStringLiteral("14000080");
-const QString kSwitchMode = QStringLiteral("1C000080");
+using namespace CamCommandCode;
 
 // Magic, checksum, command, flag and size: what a line may show of a reply carrying the data a file read returned.
 // Packets this side sends with a secret are logged by command and length only.
@@ -47,7 +38,6 @@ constexpr int kHeaderHexChars = CamConfigFilePackets::kLoggableHexChars;
 constexpr int kHandleOffset = 40;
 // A whole file-open answer that carries a handle: header, the handle word, trailer.
 constexpr int kOpenAnswerHexChars = kHandleOffset + 8 + 8;
-constexpr int kCodeOffset = 16;
 
 // The troubleshooting trace of the provisioning wizard, written only while the user has it switched on.
 void apLog(const QString& text)
@@ -57,7 +47,7 @@ void apLog(const QString& text)
 }
 
 // A file-read answer holds the camera's stored name and passcode: lines show only its header.
-QString shownAnswer(const QString& code, const QString& text)
+QString shownAnswer(quint32 code, const QString& text)
 {
     return code == kFileRead ? text.left(kHeaderHexChars) : text;
 }
@@ -253,30 +243,29 @@ bool WifiDiscovery::write(const QByteArray& packet, double timeoutSeconds)
     return true;
 }
 
-void WifiDiscovery::sendRow(const QString& commandType, bool bigEndian, const QString& label)
+void WifiDiscovery::commandCallFor(const QString& commandType)
 {
     if (!m_socket)
         return;
-    const CommandWords words = APCamConstants::shared().fixedCommandWords(commandType);
+    const CommandWords words = CamConstants::shared().fixedCommandWords(commandType);
     if (words.isEmpty()) {
         VLOG_ERROR(QStringLiteral("No fixed packet for command: ") + commandType);
         return;
     }
-    for (quint32 word : words)
-        VLOG_INFO(QString::number(word));
-    const QByteArray packet = bigEndian ? APCommandPackets::bigEndianBytes(words) : APCommandPackets::littleEndianBytes(words);
-    VLOG_INFO(label + commandType + QStringLiteral("~~~~~~~~total: ") + hexString(packet));
+    const QByteArray packet = CamPacket::bytesFromWords(words);
+    VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~commandCallFor(commandType:String)") + commandType
+              + QStringLiteral("~~~~~~~~total: ") + hexString(packet));
     write(packet, 0);
 }
 
-void WifiDiscovery::commandCallFor(const QString& commandType)
+void WifiDiscovery::fOpenWpaSupplicantCommand()
 {
-    sendRow(commandType, false, QStringLiteral("~~~~~~~~~~~~~commandCallFor(commandType:String)"));
-}
-
-void WifiDiscovery::commandCallForBigEndian(const QString& commandType)
-{
-    sendRow(commandType, true, QStringLiteral("~~~~~~~~~~~~~commandCallForBigEndian(commandType:String)"));
+    if (!m_socket)
+        return;
+    const QByteArray packet =
+        CamConfigFilePackets::fOpen(QString::fromLatin1(APCommandPackets::kWpaSupplicantPath), false);
+    VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~fOpenWpaSupplicantCommand") + hexString(packet));
+    write(packet, 0);
 }
 
 void WifiDiscovery::commandCallForPassword(const QString& commandType)
@@ -454,12 +443,14 @@ void WifiDiscovery::socketDidRead(const QByteArray& data)
 
 void WifiDiscovery::handleResponse(const QString& responseString)
 {
-    if (responseString.size() < kCodeOffset + 8)
+    const std::optional<quint32> answered = CamCommandCode::ofPacketHex(responseString);
+    if (!answered)
         return;
-    const QString code = responseString.mid(kCodeOffset, 8).toUpper();
+    const quint32 code = *answered;
     const QString shown = shownAnswer(code, responseString);
     VLOG_INFO(QStringLiteral("response string == %1 Step:%2").arg(shown).arg(step));
-    VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~~~~~~~~response command == ") + code + QStringLiteral("~~~~~"));
+    VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~~~~~~~~response command == ") + CamCommandCode::replyText(code)
+              + QStringLiteral("~~~~~"));
     if (code == kAlive) {
         VLOG_INFO(QStringLiteral("response CMD_ALIVE_COMMAND == ") + shown);
         notify(&WifiDiscoveryDelegate::updateSocketAlive);
@@ -467,7 +458,7 @@ void WifiDiscovery::handleResponse(const QString& responseString)
     switch (step) {
     case 1:
         VLOG_INFO(QStringLiteral("response string Protocol Neg == ") + shown);
-        if (code != kNegotiation)
+        if (code != kProtocolNegotiation)
             return;
         step = 2;
         apLog(QStringLiteral("Protocol negotitation successful"));
@@ -479,7 +470,7 @@ void WifiDiscovery::handleResponse(const QString& responseString)
         return;
     case 2:
         VLOG_INFO(QStringLiteral("response string Password checl == ") + shown);
-        if (code != kCredential)
+        if (code != kPasscodeCheck)
             return;
         step = 3;
         apLog(QStringLiteral("Password checl successful"));
@@ -503,7 +494,7 @@ void WifiDiscovery::handleResponse(const QString& responseString)
     }
 }
 
-void WifiDiscovery::provisioningReply(const QString& code, const QString& text)
+void WifiDiscovery::provisioningReply(quint32 code, const QString& text)
 {
     if (code == kGetDocPath) {
         apLog(QStringLiteral("Showing pop-up to select SSID and password"));
@@ -531,7 +522,7 @@ void WifiDiscovery::provisioningReply(const QString& code, const QString& text)
     }
 }
 
-void WifiDiscovery::nameAndPasscodeReply(const QString& code, const QString& text)
+void WifiDiscovery::nameAndPasscodeReply(quint32 code, const QString& text)
 {
     const QVariantMap info = CamUtils::parseResponse(text);
     VLOG_DEBUG(QStringLiteral("My Command Info:"));
@@ -539,7 +530,7 @@ void WifiDiscovery::nameAndPasscodeReply(const QString& code, const QString& tex
     if (code == kUserChange) {
         VLOG_INFO(QStringLiteral("User change response: ") + text);
         adminPasswordCheck();
-    } else if (code == kCredential) {
+    } else if (code == kPasscodeCheck) {
         VLOG_INFO(QStringLiteral("Password response: ") + text);
         fOpenCommand(true);
     } else if (code == kSetPasscode) {

@@ -2,7 +2,7 @@
 
 #include "WifiDiscoveryDelegate.h"
 
-#include "camera/wifi/CamPacketStream.h"
+#include "camera/protocol/CamPacketStream.h"
 #include "camera/wifi/RegisteredSecret.h"
 #include "camera/wifi/WeakDelegate.h"
 
@@ -52,9 +52,10 @@ public:
     bool isAliveTimerValid() const { return m_aliveTimer.isActive(); }
     void invalidateAliveTimer() { m_aliveTimer.stop(); }
 
-    // Senders of the fixed rows, least significant byte of each word first, or most significant first.
+    // Sends the fixed packet of a command the camera protocol's table holds.
     void commandCallFor(const QString& commandType);
-    void commandCallForBigEndian(const QString& commandType);
+    // Opens the camera's wpa_supplicant file for writing.
+    void fOpenWpaSupplicantCommand();
     // The access-point credential packet; the argument does not change it.
     void commandCallForPassword(const QString& commandType);
     void adminPasswordCheck();
@@ -113,10 +114,9 @@ private:
     void aliveTick();
     // Hands one packet to the connected socket; a positive time-out drops the connection when the write stalls.
     bool write(const QByteArray& packet, double timeoutSeconds);
-    void sendRow(const QString& commandType, bool bigEndian, const QString& label);
     bool checkHandle(const QString& fPath, const char* operation) const;
-    void provisioningReply(const QString& code, const QString& text);
-    void nameAndPasscodeReply(const QString& code, const QString& text);
+    void provisioningReply(quint32 code, const QString& text);
+    void nameAndPasscodeReply(quint32 code, const QString& text);
     void notify(void (WifiDiscoveryDelegate::*method)());
 
     QPointer<QTcpSocket> m_socket;

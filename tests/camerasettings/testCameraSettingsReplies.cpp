@@ -2,7 +2,7 @@
 #include "camerasettings/UVCSettingScale.h"
 
 #include "camera/wifi/CamUtils.h"
-#include "camera/wifi/HexString.h"
+#include "camera/protocol/HexString.h"
 #include "sim/SimPacket.h"
 #include "support/CaseName.h"
 

@@ -2,7 +2,8 @@
 """Fails on any #include that reaches a folder its layer may not reach, and on any dialog run in a loop of its own.
 
 Two rules, both from the folder of the including file to the folder of the included one:
-  1. The fixed layers: platform < core < store < camera/live < camera/wifi, camera/usb < widgets < screens < app.
+  1. The fixed layers: platform < core < store < camera/protocol, camera/live < camera/wifi, camera/usb < widgets
+     < screens < app.
      A folder never includes a higher layer, and two folders of one layer below the screens never include each
      other (Wi-Fi never reaches USB). Every folder not named here is a screen.
   2. The links the build declares (layers.txt, written by CMake): a library folder includes only its own headers and
@@ -16,7 +17,7 @@ import os
 import re
 import sys
 
-RANKS = {"platform": 0, "core": 1, "store": 2, "camera/live": 3, "camera/wifi": 4, "camera/usb": 4, "widgets": 5,
+RANKS = {"platform": 0, "core": 1, "store": 2, "camera/protocol": 3, "camera/live": 3, "camera/wifi": 4, "camera/usb": 4, "widgets": 5,
          "app": 7}
 SCREEN_RANK = 6
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

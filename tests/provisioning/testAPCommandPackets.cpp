@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "camera/wifi/CamConfigFilePackets.h"
-#include "provisioning/APCamConstants.h"
+#include "camera/protocol/CamConfigFilePackets.h"
+#include "camera/protocol/CamPacket.h"
+#include "camera/wifi/CamConstants.h"
 #include "provisioning/APCommandPackets.h"
 #include "provisioning/WpaSupplicantConfig.h"
 #include "support/CaseName.h"
@@ -21,12 +22,13 @@ quint32 le(const QByteArray& bytes, qsizetype at)
         | quint32(quint8(bytes[at + 3])) << 24;
 }
 
-// The rows as they go on the wire, each through the sender the session uses for it.
+// The packets as the access-point session puts them on the wire: the fixed rows of the camera protocol's table,
+// and the file open of the wpa_supplicant file built like every other file open.
 QByteArray wireRow(const char* name)
 {
-    const CommandWords words = APCamConstants::shared().fixedCommandWords(QString::fromLatin1(name));
-    return QByteArray(name) == "FileOpen" ? APCommandPackets::bigEndianBytes(words)
-                                          : APCommandPackets::littleEndianBytes(words);
+    if (QByteArray(name) == "FileOpen")
+        return CamConfigFilePackets::fOpen(QString::fromLatin1(APCommandPackets::kWpaSupplicantPath), false);
+    return CamPacket::bytesFromWords(CamConstants::shared().fixedCommandWords(QString::fromLatin1(name)));
 }
 }
 
@@ -43,9 +45,6 @@ TEST(APCommandTable, FileOpenRowOpensTheWpaSupplicantFileForWriting)
     EXPECT_EQ(packet.mid(20, 24), QByteArray("/tmp/wpa_supplicant.conf"));
     EXPECT_EQ(packet.mid(44, 232), QByteArray(232, '\0'));
     EXPECT_EQ(packet.mid(276), hex("77000000" "09ef7856"));
-    // The little-endian sender would reverse every word of this row.
-    EXPECT_EQ(APCommandPackets::littleEndianBytes(APCamConstants::shared().fixedCommandWords(QStringLiteral("FileOpen"))).left(4),
-              hex("abcd1234"));
 }
 
 TEST(APCommandTable, EveryRowCarriesTheChecksumOfItsWords)
@@ -66,9 +65,9 @@ TEST(APCommandTable, EveryRowCarriesTheChecksumOfItsWords)
 
 TEST(APCommandTable, UnknownOrMiscasedNamesHaveNoRow)
 {
-    EXPECT_TRUE(APCamConstants::shared().fixedCommandWords(QStringLiteral("aliveCommand")).isEmpty());
-    EXPECT_TRUE(APCamConstants::shared().fixedCommandWords(QStringLiteral("PasswordCommand")).isEmpty());
-    EXPECT_TRUE(APCamConstants::shared().fixedCommandWords(QString()).isEmpty());
+    EXPECT_TRUE(CamConstants::shared().fixedCommandWords(QStringLiteral("aliveCommand")).isEmpty());
+    EXPECT_TRUE(CamConstants::shared().fixedCommandWords(QStringLiteral("FileOpen")).isEmpty());
+    EXPECT_TRUE(CamConstants::shared().fixedCommandWords(QString()).isEmpty());
 }
 
 TEST(APCommandBuilders, FixedPacketsAreByteExact)

@@ -3,7 +3,7 @@
 
 #include "APSessionFixture.h"
 
-#include "camera/wifi/CamConfigFilePackets.h"
+#include "camera/protocol/CamConfigFilePackets.h"
 #include "camera/wifi/UUEncodeLogic.h"
 #include "core/LogLevel.h"
 #include "core/Singleton.h"
@@ -32,7 +32,7 @@ struct WizardDriver : WifiDiscoveryDelegate {
         s.ssidUsername = ssid;
         s.setSsidPassword(passphrase);
         s.step = 3;
-        s.commandCallForBigEndian(QStringLiteral("FileOpen"));
+        s.fOpenWpaSupplicantCommand();
     }
     void showConnetingStatus() override { events << QStringLiteral("connecting"); }
     void showCameraInfoPage() override

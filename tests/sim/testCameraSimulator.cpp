@@ -7,7 +7,7 @@
 
 #include "camera/wifi/CamConstants.h"
 #include "camera/wifi/CamUtils.h"
-#include "camera/wifi/HexString.h"
+#include "camera/protocol/HexString.h"
 #include "camera/wifi/RC4Logic.h"
 #include "camera/wifi/UUEncodeLogic.h"
 #include "sim/CameraSimulator.h"

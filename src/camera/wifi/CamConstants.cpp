@@ -2,6 +2,7 @@
 
 #include "CameraInstallKeys.h"
 
+#include "camera/protocol/CamCommandCode.h"
 #include "core/InstallSettings.h"
 
 #include <array>
@@ -16,24 +17,26 @@ struct FixedRow {
 };
 
 // Checksums are stored with the rows as the cameras' table has them; a test recomputes each one.
-constexpr std::array<FixedRow, 17> kFixedRows = {{
-    {"AliveCommand", 0x80000411, 0x80000412, 0, -1},
-    {"ProtocolNegotiationCommand", 0x80000002, 0x8000006D, 4, 102},
-    {"PasswordCommand", 0x8000000C, 0x80000011, 4, 0},
-    {"SetCamFreez", 0x8000021D, 0x80000223, 4, 1},
-    {"SetCamUnFreez", 0x8000021D, 0x80000222, 4, 0},
-    {"SetFocus", 0x80000211, 0x80000216, 4, 0},
-    {"GetBrightness", 0x80000400, 0x80000401, 0, -1},
-    {"GetContrast", 0x80000401, 0x80000402, 0, -1},
-    {"GetExposure", 0x80000409, 0x8000040A, 0, -1},
-    {"SetZoomIn", 0x80000212, 0x80000217, 4, 0},
-    {"SetZoomOut", 0x80000212, 0x80000218, 4, 1},
-    {"SetPanUp", 0x80000213, 0x80000218, 4, 0},
-    {"SetPanDown", 0x80000213, 0x80000219, 4, 1},
-    {"SetPanLeft", 0x80000213, 0x8000021A, 4, 2},
-    {"SetPanRight", 0x80000213, 0x8000021B, 4, 3},
-    {"GetBatteryStatus", 0x8000040E, 0x8000040F, 0, -1},
-    {"GetFirmwareVersion", 0x80000010, 0x80000011, 0, -1},
+constexpr std::array<FixedRow, 18> kFixedRows = {{
+    {"AliveCommand", CamCommandCode::kAlive, 0x80000412, 0, -1},
+    {"ProtocolNegotiationCommand", CamCommandCode::kProtocolNegotiation, 0x8000006D, 4, 102},
+    {"PasswordCommand", CamCommandCode::kPasscodeCheck, 0x80000011, 4, 0},
+    {"SetCamFreez", CamCommandCode::kFreeze, 0x80000223, 4, 1},
+    {"SetCamUnFreez", CamCommandCode::kFreeze, 0x80000222, 4, 0},
+    {"SetFocus", CamCommandCode::kSetFocus, 0x80000216, 4, 0},
+    {"GetBrightness", CamCommandCode::kGetBrightness, 0x80000401, 0, -1},
+    {"GetContrast", CamCommandCode::kGetContrast, 0x80000402, 0, -1},
+    {"GetExposure", CamCommandCode::kGetExposure, 0x8000040A, 0, -1},
+    {"SetZoomIn", CamCommandCode::kZoom, 0x80000217, 4, 0},
+    {"SetZoomOut", CamCommandCode::kZoom, 0x80000218, 4, 1},
+    {"SetPanUp", CamCommandCode::kPan, 0x80000218, 4, 0},
+    {"SetPanDown", CamCommandCode::kPan, 0x80000219, 4, 1},
+    {"SetPanLeft", CamCommandCode::kPan, 0x8000021A, 4, 2},
+    {"SetPanRight", CamCommandCode::kPan, 0x8000021B, 4, 3},
+    {"GetBatteryStatus", CamCommandCode::kGetBatteryStatus, 0x8000040F, 0, -1},
+    {"GetFirmwareVersion", CamCommandCode::kFirmwareVersion, 0x80000011, 0, -1},
+    // The access-point session asks for the camera's document path after its credential check.
+    {"GetDocPath", CamCommandCode::kGetDocPath, 0x80000021, 4, 1},
 }};
 }
 

@@ -3,10 +3,7 @@
 #include <QList>
 #include <QString>
 
-using CommandWords = QList<quint32>;
-
-inline constexpr quint32 kPacketHeader = 0xABCD1234;
-inline constexpr quint32 kPacketTrailer = 0x5678EF09;
+#include "camera/protocol/CamPacket.h"
 
 // The fixed packets of the commands that carry no variable value, and the values the command connection and the
 // settings screens share.

@@ -2,12 +2,13 @@
 
 #include "core/NetworkGuard.h"
 
-#include "CamConfigFilePackets.h"
+#include "camera/protocol/CamCommandCode.h"
+#include "camera/protocol/CamConfigFilePackets.h"
 #include "CamUtils.h"
 #include "CameraAlertPresenter.h"
 #include "CameraConnectionKeys.h"
 #include "CameraDataProvider.h"
-#include "HexString.h"
+#include "camera/protocol/HexString.h"
 #include "PasscodeStore.h"
 #include "UPnPDiscovery.h"
 
@@ -34,7 +35,7 @@ constexpr double kConnectionDoneSeconds = 2.0;
 constexpr double kWriteTimeoutSeconds = 10.0;
 // Header to data size in hex text: what a line may show of a packet whose data is not for the log.
 constexpr int kHeaderHexChars = 40;
-const QString kPasscodeCommand = QStringLiteral("8000000c");
+const QString kPasscodeCommand = CamCommandCode::replyText(CamCommandCode::kPasscodeCheck);
 const char* const kOtherDeviceMessage = "This camera has been connected by another device.";
 
 std::unique_ptr<CamSocketConnection>& instance()
@@ -489,7 +490,7 @@ void CamSocketConnection::passwordCheckWithPassword()
         VLOG_ERROR(QStringLiteral("The passcode cannot be encoded for the check"));
         return;
     }
-    const QString body = CamUtils::hexWord(0x8000000C) + CamUtils::hexWord(1)
+    const QString body = CamUtils::hexWord(CamCommandCode::kPasscodeCheck) + CamUtils::hexWord(1)
         + CamUtils::hexWord(quint32(payload.size())) + hexString(payload);
     const QByteArray packet = CamUtils::packetFromHexBody(body);
     // The payload and the checksum derive from the passcode: only the command and length reach the log.

@@ -2,7 +2,7 @@
 
 #include "CamConstants.h"
 #include "CamModel.h"
-#include "CamPacketStream.h"
+#include "camera/protocol/CamPacketStream.h"
 #include "CamResModel.h"
 #include "CamSettingsCache.h"
 #include "CamSocketConnectionDelegate.h"

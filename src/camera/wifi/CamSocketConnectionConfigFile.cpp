@@ -4,9 +4,10 @@
 #include "CamSocketConnection.h"
 
 #include "AdminCredential.h"
-#include "CamConfigFilePackets.h"
+#include "camera/protocol/CamCommandCode.h"
+#include "camera/protocol/CamConfigFilePackets.h"
 #include "CamUtils.h"
-#include "HexString.h"
+#include "camera/protocol/HexString.h"
 
 #include "core/Singleton.h"
 #include "core/Timing.h"
@@ -154,16 +155,16 @@ bool CamSocketConnection::handleChangeReply(const QString& hex, const QVariantMa
     const QString firstWord = hex.mid(40, 8);
     const bool hasDataWord = CamUtils::converHexToDecFor(reply.value(QStringLiteral("DataSize")).toString()) >= 4;
 
-    if (command == QLatin1String("80000015")) {
+    if (command == CamCommandCode::replyText(CamCommandCode::kUserChange)) {
         VLOG_INFO(QStringLiteral("User change response command~~~~~~~~~~~~~: ") + hex);
         adminPasswordCheck();
-    } else if (command == QLatin1String("8000000c")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kPasscodeCheck)) {
         VLOG_INFO(QStringLiteral("Password response command~~~~~~~~~~~~~: ") + hex);
         if (hasDataWord && firstWord == QLatin1String("01000000"))
             fOpenCommand(true);
         else
             failChange(QStringLiteral("the camera refused the administrator credential"));
-    } else if (command == QLatin1String("80000603")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kFileOpen)) {
         VLOG_INFO(QStringLiteral("fOpen response command~~~~~~~~~~~~~: ") + hex);
         if (!hasDataWord || !CamConfigFilePackets::isValidHandle(firstWord)) {
             failChange(QStringLiteral("the camera opened no file"));
@@ -175,15 +176,15 @@ bool CamSocketConnection::handleChangeReply(const QString& hex, const QVariantMa
             fWriteCommandWith(filePath);
         else
             fReadCommandWith(filePath);
-    } else if (command == QLatin1String("80000606")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kFileRead)) {
         // The file's content holds the passcode: only header to data size are logged.
         VLOG_INFO(QStringLiteral("fRead response command~~~~~~~~~~~~~: ")
                   + CamConfigFilePackets::loggable(QByteArray::fromHex(hex.toLatin1())));
         fCloseCommandWith(filePath);
-    } else if (command == QLatin1String("80000605")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kFileWrite)) {
         VLOG_INFO(QStringLiteral("fWrite response command~~~~~~~~~~~~~: ") + hex);
         fCloseCommandWith(filePath);
-    } else if (command == QLatin1String("80000604")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kFileClose)) {
         if (!hex.contains(kClosedWithoutData)) {
             failChange(QStringLiteral("the camera did not close the file"));
             return true;
@@ -201,10 +202,10 @@ bool CamSocketConnection::handleChangeReply(const QString& hex, const QVariantMa
         } else {
             updateUPnPDiscovery();
         }
-    } else if (command == QLatin1String("8000000d")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kSetPasscode)) {
         VLOG_INFO(QStringLiteral("Set Passcode response command~~~~~~~~~~~~~: ") + hex);
         updateUPnPDiscovery();
-    } else if (command == QLatin1String("80000014")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kUpnpUpdate)) {
         VLOG_INFO(QStringLiteral("UPnP update response command~~~~~~~~~~~~~: ") + hex);
         finishChange();
         if (auto* delegate = m_delegate.get())

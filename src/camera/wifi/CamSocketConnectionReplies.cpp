@@ -3,7 +3,8 @@
 #include "CamSocketConnection.h"
 
 #include "CamUtils.h"
-#include "HexString.h"
+#include "camera/protocol/CamCommandCode.h"
+#include "camera/protocol/HexString.h"
 
 #include "core/GlobalVariables.h"
 #include "core/Singleton.h"
@@ -14,21 +15,25 @@
 #include <algorithm>
 
 namespace {
+using namespace CamCommandCode;
+
 constexpr int kMinResolutionSide = 720;
 
 const QSet<QString>& settingReplies()
 {
-    static const QSet<QString> commands{
-        "80000400", "80000401", "80000409", "8000021c", "8000040f", "8000040e", "8000040d",
-        "80000405", "80000010", "80000412", "80000413", "80000415", "80000410", "80000411",
-        "8000041a", "80000406", "80000416", "8000041b", "80000417", "80000419"};
+    static const QSet<QString> commands = CamCommandCode::replyTexts({
+        kGetBrightness, kGetContrast, kGetExposure, kSetResolution, kGetResolution, kGetBatteryStatus, kGetCamFreq,
+        kGetCameraMode, kFirmwareVersion, kGetBrightnessRange, kGetContrastRange, kGetExposureRange,
+        kGetResolutionList, kAlive, kGetFocusRange, kGetFocusPosition, kGetProfile1, kGetBitRate, kGetProfile2,
+        kGetProfile3});
     return commands;
 }
 
 const QSet<QString>& cachedReplies()
 {
-    static const QSet<QString> commands{"80000411", "80000400", "8000040f", "80000405", "8000040d", "80000412",
-                                        "80000413", "80000415", "80000416", "80000417", "8000041b", "80000419"};
+    static const QSet<QString> commands = CamCommandCode::replyTexts({
+        kAlive, kGetBrightness, kGetResolution, kGetCameraMode, kGetCamFreq, kGetBrightnessRange, kGetContrastRange,
+        kGetExposureRange, kGetProfile1, kGetProfile2, kGetBitRate, kGetProfile3});
     return commands;
 }
 
@@ -101,7 +106,7 @@ void CamSocketConnection::handleReplyChunk(const QString& hex)
         return;
     if (handleChangeReply(hex, reply))
         return;
-    if (reply.value(QStringLiteral("Command")).toString() == QLatin1String("80000211")) {
+    if (reply.value(QStringLiteral("Command")).toString() == CamCommandCode::replyText(CamCommandCode::kSetFocus)) {
         if (auto* delegate = m_delegate.get())
             delegate->updateCameraSettingsWithCommandInfo(reply);
     }
@@ -121,9 +126,9 @@ void CamSocketConnection::handleSettingReply(const QString& packetHex)
     const QString command = reply.value(QStringLiteral("Command")).toString();
     if (command.isEmpty() || !settingReplies().contains(command))
         return;
-    if (command == QLatin1String("8000021c"))
+    if (command == CamCommandCode::replyText(CamCommandCode::kSetResolution))
         reply.insert(QStringLiteral("Value0"), QStringLiteral("0"));
-    if (command == QLatin1String("80000410"))
+    if (command == CamCommandCode::replyText(CamCommandCode::kGetResolutionList))
         updateCamResolutionsList(reply);
     if (cachedReplies().contains(command))
         updateCameraSettings(reply);
@@ -214,11 +219,11 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
     const qint64 dataSize = CamUtils::converHexToDecFor(commandInfo.value(QStringLiteral("DataSize")).toString());
     const auto byteAt = [&](int k) { return dataByte(response, dataSize, k); };
 
-    if (command == QLatin1String("80000400")) {
+    if (command == CamCommandCode::replyText(CamCommandCode::kGetBrightness)) {
         // The camera is told the brightness it reported.
         if (hasValue)
             sendQuery(QStringLiteral("SetBrightness"), quint32(value));
-    } else if (command == QLatin1String("80000411")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kAlive)) {
         if (dataSize < 1)
             return;
         VLOG_INFO(QStringLiteral("122333Keep alive response:") + response);
@@ -235,10 +240,10 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
         m_cache.connectedCamExposure = *exposure;
         m_cache.connectedCamPreviewMode = modeName(*mode);
         VLOG_DEBUG(QStringLiteral("Power-line frequency: ") + (*frequency == 2 ? QStringLiteral("60 Hz") : QStringLiteral("50 Hz")));
-    } else if (command == QLatin1String("8000040f")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kGetResolution)) {
         VLOG_INFO(QStringLiteral("Resolution info") + printed(commandInfo));
         m_cache.connectedCamResolution = getCamCurrentResolution(commandInfo);
-    } else if (command == QLatin1String("80000412")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kGetBrightnessRange)) {
         const QVariantMap ranges = getMinMaxRanges(value0);
         VLOG_INFO(QStringLiteral("Brightness ranges:") + printed(ranges));
         const Range r = rangeFrom(ranges);
@@ -246,7 +251,7 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
         CamConstants::brightnessMaxValue = r.max;
         CamConstants::brightnessRanges = r.middle;
         sendQuery(QStringLiteral("GetContrastRange"));
-    } else if (command == QLatin1String("80000413")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kGetContrastRange)) {
         const QVariantMap ranges = getMinMaxRanges(value0);
         VLOG_INFO(QStringLiteral("Contrast ranges:") + printed(ranges));
         const Range r = rangeFrom(ranges);
@@ -254,14 +259,14 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
         CamConstants::contrastMaxValue = r.max;
         CamConstants::contrastRanges = r.middle;
         sendQuery(QStringLiteral("GetExposure"));
-    } else if (command == QLatin1String("80000415")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kGetExposureRange)) {
         const QVariantMap ranges = getMinMaxRanges(value0);
         VLOG_INFO(QStringLiteral("Exposure ranges:") + printed(ranges));
         const Range r = rangeFrom(ranges);
         CamConstants::exposureMinValue = r.min;
         CamConstants::exposureMaxValue = r.max;
         CamConstants::exposureRanges = r.middle;
-    } else if (command == QLatin1String("8000041b")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kGetBitRate)) {
         VLOG_INFO(QStringLiteral("get Bit Rate") + (hasValue ? value0 : QStringLiteral("nil")));
         QString rate = QStringLiteral("Low");
         if (value0 == QLatin1String("8"))
@@ -270,15 +275,15 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
             rate = QStringLiteral("High");
         m_cache.connectedCamBitRate = rate;
         currentBitRate() = rate;
-    } else if (command == QLatin1String("80000405")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kGetCameraMode)) {
         VLOG_INFO(QStringLiteral("Cam Mode info ") + printed(commandInfo));
         m_cache.connectedCamPreviewMode = value0.size() == 1 && value0.at(0) >= QLatin1Char('0') && value0.at(0) <= QLatin1Char('7')
             ? modeName(value0.toInt())
             : QStringLiteral("-");
-    } else if (command == QLatin1String("8000040d")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kGetCamFreq)) {
         VLOG_INFO(QStringLiteral("Image freq info ") + printed(commandInfo));
         m_cache.connectedCamImageFreq = value0 == QLatin1String("2") ? QStringLiteral("60 Hz") : QStringLiteral("50 Hz");
-    } else if (command == QLatin1String("80000416")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kGetProfile1)) {
         VLOG_INFO(QStringLiteral("Update UI for Image freq.") + printed(commandInfo));
         if (const auto lead = hexPair(value0, 0))
             m_cache.connectedCamImageFreqSupport = (*lead & 0x80) != 0;
@@ -291,7 +296,7 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
             VLOG_DEBUG(QStringLiteral("Text / Graphics disabled"));
         }
         m_cache.connectedCamModes = CamUtils::uniqueStrings(m_cache.connectedCamModes);
-    } else if (command == QLatin1String("80000417")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kGetProfile2)) {
         VLOG_INFO(QStringLiteral("Profile2 ") + printed(commandInfo));
         m_cache.isProfile2 = true;
         if (byteAt(1).value_or(0) & 0x80) {
@@ -308,7 +313,7 @@ void CamSocketConnection::updateCameraSettings(const QVariantMap& commandInfo)
             m_cache.connectedCamModes << modeName(4) << modeName(5);
         }
         m_cache.connectedCamModes = CamUtils::uniqueStrings(m_cache.connectedCamModes);
-    } else if (command == QLatin1String("80000419")) {
+    } else if (command == CamCommandCode::replyText(CamCommandCode::kGetProfile3)) {
         VLOG_DEBUG(QStringLiteral("Profile3 ") + printed(commandInfo));
         m_cache.isProfile3 = true;
         const auto features = byteAt(1);

@@ -1,7 +1,8 @@
 #include "CamUtils.h"
 
-#include "HexString.h"
+#include "camera/protocol/HexString.h"
 
+#include "camera/protocol/CamCommandCode.h"
 #include "core/Singleton.h"
 
 #include <QCoreApplication>
@@ -14,13 +15,6 @@ std::unique_ptr<CamUtils>& instance()
 {
     static std::unique_ptr<CamUtils> utils;
     return utils;
-}
-
-quint32 wordFromHex(const QString& hexWord)
-{
-    bool ok = false;
-    const quint32 v = hexWord.toUInt(&ok, 16);
-    return ok ? v : 0;
 }
 
 quint32 littleEndianWord(const QByteArray& bytes)
@@ -42,19 +36,32 @@ struct BuilderRow {
 };
 
 constexpr BuilderRow kBuilderRows[] = {
-    {"SetBrightness", 0x80000207, true},   {"SetContrast", 0x8000020A, true},
-    {"SetExposureValue", 0x80000216, true}, {"SetExposureMode", 0x80000215, true},
-    {"SetResolution", 0x8000021C, true},   {"SetBitRate", 0x80000017, true},
-    {"SetCameraMode", 0x80000210, true},   {"SetCamFreq", 0x8000021B, true},
-    {"SetFocus", 0x80000211, true},        {"PasswordCommand", 0x8000000C, true},
-    {"GetBrightness", 0x80000400, false},  {"GetContrast", 0x80000401, false},
-    {"GetExposure", 0x80000409, false},    {"GetResolutionList", 0x80000410, false},
-    {"GetResolution", 0x8000040F, false},  {"GetBitRate", 0x8000041B, false},
-    {"GetCameraMode", 0x80000405, false},  {"GetProfile1", 0x80000416, false},
-    {"GetProfile2", 0x80000417, false},    {"GetProfile3", 0x80000419, false},
-    {"GetFocusRange", 0x8000041A, false},  {"GetFocusPosition", 0x80000406, false},
-    {"GetCamFreq", 0x8000040D, false},     {"GetBrightnessRange", 0x80000412, false},
-    {"GetContrastRange", 0x80000413, false}, {"GetExposureRange", 0x80000415, false},
+    {"SetBrightness", CamCommandCode::kSetBrightness, true},
+    {"SetContrast", CamCommandCode::kSetContrast, true},
+    {"SetExposureValue", CamCommandCode::kSetExposureValue, true},
+    {"SetExposureMode", CamCommandCode::kSetExposureMode, true},
+    {"SetResolution", CamCommandCode::kSetResolution, true},
+    {"SetBitRate", CamCommandCode::kSetBitRate, true},
+    {"SetCameraMode", CamCommandCode::kSetCameraMode, true},
+    {"SetCamFreq", CamCommandCode::kSetCamFreq, true},
+    {"SetFocus", CamCommandCode::kSetFocus, true},
+    {"PasswordCommand", CamCommandCode::kPasscodeCheck, true},
+    {"GetBrightness", CamCommandCode::kGetBrightness, false},
+    {"GetContrast", CamCommandCode::kGetContrast, false},
+    {"GetExposure", CamCommandCode::kGetExposure, false},
+    {"GetResolutionList", CamCommandCode::kGetResolutionList, false},
+    {"GetResolution", CamCommandCode::kGetResolution, false},
+    {"GetBitRate", CamCommandCode::kGetBitRate, false},
+    {"GetCameraMode", CamCommandCode::kGetCameraMode, false},
+    {"GetProfile1", CamCommandCode::kGetProfile1, false},
+    {"GetProfile2", CamCommandCode::kGetProfile2, false},
+    {"GetProfile3", CamCommandCode::kGetProfile3, false},
+    {"GetFocusRange", CamCommandCode::kGetFocusRange, false},
+    {"GetFocusPosition", CamCommandCode::kGetFocusPosition, false},
+    {"GetCamFreq", CamCommandCode::kGetCamFreq, false},
+    {"GetBrightnessRange", CamCommandCode::kGetBrightnessRange, false},
+    {"GetContrastRange", CamCommandCode::kGetContrastRange, false},
+    {"GetExposureRange", CamCommandCode::kGetExposureRange, false},
 };
 
 constexpr const char* kCameraModeKeys[] = {"Text",  "Graphic",  "Motion", "Microscope",
@@ -85,33 +92,17 @@ void CamUtils::resetShared()
 
 QByteArray CamUtils::dataFromHexString(const QString& hexText)
 {
-    QString text = hexText;
-    if (text.size() % 2 != 0)
-        text.prepend(QLatin1Char('0'));
-    QByteArray out;
-    out.reserve(text.size() / 2);
-    for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
-        const int hi = hexDigitValue(text.at(i));
-        if (hi < 0) {
-            out.append('\0');
-            continue;
-        }
-        const int lo = hexDigitValue(text.at(i + 1));
-        out.append(char(lo < 0 ? hi : (hi << 4) | lo));
-    }
-    return out;
+    return CamPacket::dataFromHexString(hexText);
 }
 
 QString CamUtils::swapWordBytes(const QString& word)
 {
-    return word.mid(6, 2) + word.mid(4, 2) + word.mid(2, 2) + word.mid(0, 2);
+    return CamPacket::swapWordBytes(word);
 }
 
 quint32 CamUtils::calucalteCheckSumFor(const CommandWords& commands)
 {
-    quint32 sum = 0;
-    for (quint32 w : commands)
-        sum += w; // unsigned arithmetic wraps at 2^32
+    const quint32 sum = CamPacket::checksum(commands);
     VLOG_INFO(QStringLiteral("My totalDec: %1").arg(sum));
     VLOG_INFO(QStringLiteral("My hexAddH: %1").arg(sum, 0, 16));
     return sum;
@@ -121,14 +112,7 @@ QString CamUtils::calculateCheckSumFor(const QString& command)
 {
     // Only command, flag and size reach the log: the data can carry a passcode or a credential.
     VLOG_INFO(QStringLiteral("Command in checksum:%1 remain:%2").arg(command.left(24)).arg(command.size() % 8));
-    quint32 sum = 0;
-    for (qsizetype i = 0; i < command.size(); i += 8) {
-        QString chunk = command.mid(i, 8);
-        if (chunk.size() < 8)
-            chunk.append(QString(8 - chunk.size(), QLatin1Char('0')));
-        sum += wordFromHex(swapWordBytes(chunk));
-    }
-    return swapWordBytes(QStringLiteral("%1").arg(sum, 8, 16, QLatin1Char('0')));
+    return CamPacket::checksumHex(command);
 }
 
 QVariantMap CamUtils::parseResponse(const QString& hexString)
@@ -278,26 +262,17 @@ QStringList CamUtils::uniqueStrings(const QStringList& list)
 
 QByteArray CamUtils::bytesFromWords(const CommandWords& words)
 {
-    QByteArray out;
-    out.reserve(words.size() * 4);
-    for (quint32 w : words) {
-        out.append(char(w & 0xFF));
-        out.append(char((w >> 8) & 0xFF));
-        out.append(char((w >> 16) & 0xFF));
-        out.append(char((w >> 24) & 0xFF));
-    }
-    return out;
+    return CamPacket::bytesFromWords(words);
 }
 
 QString CamUtils::hexWord(quint32 value)
 {
-    return hexString(bytesFromWords({value})).toUpper();
+    return CamPacket::hexWord(value);
 }
 
 QByteArray CamUtils::packetFromHexBody(const QString& body)
 {
-    return dataFromHexString(hexWord(kPacketHeader)) + dataFromHexString(calculateCheckSumFor(body))
-        + dataFromHexString(body) + dataFromHexString(hexWord(kPacketTrailer));
+    return CamPacket::fromHexBody(body);
 }
 
 QString CamUtils::localizedString(const char* key)

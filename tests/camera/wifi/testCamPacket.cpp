@@ -4,7 +4,7 @@
 
 #include "camera/wifi/CamConstants.h"
 #include "camera/wifi/CamUtils.h"
-#include "camera/wifi/HexString.h"
+#include "camera/protocol/HexString.h"
 
 namespace {
 QByteArray bytes(const char* hex)
@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixedRowCase{"SetPanLeft", "3412cdab1a02008013020080010000000400000002000000" "09ef7856"},
         FixedRowCase{"SetPanRight", "3412cdab1b02008013020080010000000400000003000000" "09ef7856"},
         FixedRowCase{"GetBatteryStatus", "3412cdab0f0400800e04008001000000" "00000000" "09ef7856"},
-        FixedRowCase{"GetFirmwareVersion", "3412cdab110000801000008001000000" "00000000" "09ef7856"}),
+        FixedRowCase{"GetFirmwareVersion", "3412cdab110000801000008001000000" "00000000" "09ef7856"},
+        FixedRowCase{"GetDocPath", "3412cdab210000801b000080010000000400000001000000" "09ef7856"}),
     ParamName());
 
 TEST(CamPacket, NamesOutsideTheFixedTableGiveNoPacket)

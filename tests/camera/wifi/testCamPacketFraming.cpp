@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "camera/wifi/CamConfigFilePackets.h"
-#include "camera/wifi/CamPacketStream.h"
+#include "camera/protocol/CamConfigFilePackets.h"
+#include "camera/protocol/CamPacketStream.h"
 #include "camera/wifi/PasscodeStore.h"
 #include "sim/SimPacket.h"
 

@@ -1,17 +1,12 @@
 #include "CamConfigFilePackets.h"
 
-#include "CamUtils.h"
+#include "CamCommandCode.h"
+#include "CamPacket.h"
 
 namespace CamConfigFilePackets {
 namespace {
-constexpr quint32 kUserMode = 0x80000015;
-constexpr quint32 kPassword = 0x8000000C;
-constexpr quint32 kSetPasscode = 0x8000000D;
-constexpr quint32 kUpnpUpdate = 0x80000014;
-constexpr quint32 kFOpen = 0x80000603;
-constexpr quint32 kFClose = 0x80000604;
-constexpr quint32 kFWrite = 0x80000605;
-constexpr quint32 kFRead = 0x80000606;
+using namespace CamCommandCode;
+
 constexpr int kPathFieldSize = 256;
 
 QString hexBytes(const QByteArray& bytes)
@@ -21,20 +16,20 @@ QString hexBytes(const QByteArray& bytes)
 
 QByteArray packet(quint32 command, const QString& dataHex)
 {
-    const QString body = CamUtils::hexWord(command) + CamUtils::hexWord(1) + CamUtils::hexWord(quint32(dataHex.size() / 2))
-        + dataHex;
-    return CamUtils::packetFromHexBody(body);
+    const QString body = CamPacket::hexWord(command) + CamPacket::hexWord(1)
+        + CamPacket::hexWord(quint32(dataHex.size() / 2)) + dataHex;
+    return CamPacket::fromHexBody(body);
 }
 }
 
 QByteArray changeUserMode()
 {
-    return packet(kUserMode, CamUtils::hexWord(0));
+    return packet(kUserChange, CamPacket::hexWord(0));
 }
 
 QByteArray adminPasswordCheck(const QByteArray& credential)
 {
-    return packet(kPassword, CamUtils::hexWord(1) + CamUtils::hexWord(1) + hexBytes(credential));
+    return packet(kPasscodeCheck, CamPacket::hexWord(1) + CamPacket::hexWord(1) + hexBytes(credential));
 }
 
 QByteArray fOpen(const QString& path, bool isReadOnly)
@@ -43,22 +38,22 @@ QByteArray fOpen(const QString& path, bool isReadOnly)
     field.append(QByteArray(kPathFieldSize - field.size(), '\0'));
     field.append(isReadOnly ? 'r' : 'w');
     field.append(QByteArray(3, '\0'));
-    return packet(kFOpen, hexBytes(field));
+    return packet(kFileOpen, hexBytes(field));
 }
 
 QByteArray fRead(const QString& handle)
 {
-    return packet(kFRead, handle + CamUtils::hexWord(0x0000FFFF));
+    return packet(kFileRead, handle + CamPacket::hexWord(0x0000FFFF));
 }
 
 QByteArray fWrite(const QString& handle, const QByteArray& record)
 {
-    return packet(kFWrite, handle + CamUtils::hexWord(quint32(record.size())) + hexBytes(record));
+    return packet(kFileWrite, handle + CamPacket::hexWord(quint32(record.size())) + hexBytes(record));
 }
 
 QByteArray fClose(const QString& handle)
 {
-    return packet(kFClose, handle);
+    return packet(kFileClose, handle);
 }
 
 std::optional<QByteArray> setAdminPassCode(const QString& passcode)
@@ -70,7 +65,7 @@ std::optional<QByteArray> setAdminPassCode(const QString& passcode)
     const qsizetype padded = (bytes.size() / 8 + 1) * 8;
     QByteArray field = bytes;
     field.append(QByteArray(padded - bytes.size(), '\0'));
-    return packet(kSetPasscode, CamUtils::hexWord(0) + CamUtils::hexWord(quint32(bytes.size() + 1)) + hexBytes(field));
+    return packet(kSetPasscode, CamPacket::hexWord(0) + CamPacket::hexWord(quint32(bytes.size() + 1)) + hexBytes(field));
 }
 
 QByteArray updateUPnPDiscovery()
