@@ -3,10 +3,8 @@
 #include "AdvancedVCDelegate.h"
 #include "CameraSettingsReplies.h"
 
-#include "camera/usb/USBDevicePlayer.h"
-#include "camera/wifi/CamSocketConnection.h"
+#include "camera/live/LiveCamera.h"
 #include "camera/wifi/CamUtils.h"
-#include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
 #include "display/SplitView.h"
 #include "livehost/LiveToolEvents.h"
@@ -63,7 +61,7 @@ AdvancedVC::AdvancedVC(LiveToolHost& host, CamUtils& camUtils, CameraManagedObje
     // The camera's own answer decides what the pane shows, also after a choice.
     connect(&host.events(), &LiveToolEvents::cameraReply, this, [this](const QVariantMap& reply) {
         if (reply.value(QStringLiteral("Command")).toString() == QLatin1String("8000041b")
-            && cameraKind() == Kind::wifi)
+            && takesBitRate())
             showBitRate(CameraSettingsReplies::bitRateText(reply.value(QStringLiteral("Value0")).toString()));
     });
     column->addWidget(m_segmentController);
@@ -80,31 +78,28 @@ AdvancedVC::AdvancedVC(LiveToolHost& host, CamUtils& camUtils, CameraManagedObje
                       .arg(brand));
 }
 
-AdvancedVC::Kind AdvancedVC::cameraKind() const
+std::unique_ptr<LiveCamera> AdvancedVC::camera() const
 {
     const SplitView* tile = m_host.selectedTile();
-    if (!tile)
-        return Kind::none;
-    if (tile->wifiCamera())
-        return Kind::wifi;
-    if (const USBDevicePlayer* player = tile->usbCameraPlayer())
-        return player->uvcCamera() ? Kind::usb : Kind::other;
-    return Kind::none;
+    return tile ? tile->liveCamera() : nullptr;
+}
+
+bool AdvancedVC::takesBitRate() const
+{
+    const std::unique_ptr<LiveCamera> current = camera();
+    return current && current->takesBitRate();
 }
 
 void AdvancedVC::viewDidLoad()
 {
-    switch (cameraKind()) {
-    case Kind::none:
+    const std::unique_ptr<LiveCamera> current = camera();
+    if (!current)
         return;
-    case Kind::usb:
+    if (!current->takesBitRate()) {
         m_segmentController->setEnabled(false);
         return;
-    case Kind::wifi:
-    case Kind::other:
-        showBitRate(currentBitRate());
-        return;
     }
+    showBitRate(currentBitRate());
 }
 
 void AdvancedVC::showBitRate(const QString& text)
@@ -115,10 +110,9 @@ void AdvancedVC::showBitRate(const QString& text)
 
 void AdvancedVC::segmentControllerAction(int segment)
 {
-    const Kind kind = cameraKind();
-    if (kind == Kind::none || kind == Kind::usb)
+    if (!takesBitRate())
         return;
-    if (!m_originalBitRate && kind == Kind::wifi)
+    if (!m_originalBitRate)
         m_originalBitRate = currentBitRate();
     if (segment >= 0 && segment < kBitRates.size())
         m_camUtils.camBitRate = kBitRates.at(segment);
@@ -127,19 +121,13 @@ void AdvancedVC::segmentControllerAction(int segment)
 
 void AdvancedVC::sendBitRate()
 {
-    WiFiCamera* camera = m_host.selectedTile() ? m_host.selectedTile()->wifiCamera() : nullptr;
-    if (!camera || !camera->udn || camera->udn->isEmpty())
+    const std::unique_ptr<LiveCamera> current = camera();
+    const QString uniqueName = current ? current->identity().uniqueName : QString();
+    if (uniqueName.isEmpty())
         return;
-    m_cameras.updateBitRateOfCamera(*camera->udn, m_camUtils.camBitRate);
-    // The keep-alive waits while the command goes out; the connection starts it again after the write. Without a
-    // connected camera nothing is written.
-    if (auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection())) {
-        connection->stopAliveTimer();
-        connection->sendCommandWords(m_camUtils.commandWords(QStringLiteral("SetBitRate"), 0));
-        // Its answer brings the bit rate the camera now has to the shared state and to this pane.
-        connection->stopAliveTimer();
-        connection->sendCommandWords(m_camUtils.commandWords(QStringLiteral("GetBitRate"), 0));
-    }
+    m_cameras.updateBitRateOfCamera(uniqueName, m_camUtils.camBitRate);
+    // The camera's answer brings the bit rate it now has to the shared state and to this pane.
+    current->setBitRate(m_camUtils.camBitRate);
     if (delegate)
         delegate->dismissFromAdvancedView();
 }
@@ -147,7 +135,7 @@ void AdvancedVC::sendBitRate()
 void AdvancedVC::revertChanges()
 {
     const std::optional<QString> original = std::exchange(m_originalBitRate, std::nullopt);
-    if (!original || cameraKind() != Kind::wifi || !kBitRates.contains(*original) || *original == m_camUtils.camBitRate)
+    if (!original || !takesBitRate() || !kBitRates.contains(*original) || *original == m_camUtils.camBitRate)
         return;
     m_camUtils.camBitRate = *original;
     sendBitRate();

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+
+class LiveCamera;
 
 class AdvancedVCDelegate;
 class CamUtils;
@@ -36,8 +39,9 @@ public:
     bool isControlEnabled() const;
 
 private:
-    enum class Kind { none, wifi, usb, other };
-    Kind cameraKind() const;
+    // The camera of the selected tile, and whether it takes a bit rate.
+    std::unique_ptr<LiveCamera> camera() const;
+    bool takesBitRate() const;
     void showBitRate(const QString& text);
     // Sends "SetBitRate" with CamUtils::camBitRate, then asks the camera what it has now.
     void sendBitRate();

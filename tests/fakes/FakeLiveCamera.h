@@ -28,6 +28,7 @@ public:
     explicit FakeLiveCamera(std::shared_ptr<Script> script) : m_script(std::move(script)) {}
 
     QObject* pictureSource() const override { return m_script->source; }
+    Identity identity() const override { return {}; }
     Steering zoomSteering() const override { return m_script->zoom; }
     void zoom(bool zoomIn) override { record(zoomIn ? QStringLiteral("zoom in") : QStringLiteral("zoom out")); }
     Steering panSteering() const override { return m_script->pan; }

@@ -23,6 +23,13 @@ public:
         std::optional<int> maximum;
     };
 
+    // Who the camera is: the name the grid shows and the unique name that keys its stored record (a Wi-Fi camera's
+    // unique device name, a USB camera's device identity); empty when it has none.
+    struct Identity {
+        QString name;
+        QString uniqueName;
+    };
+
     struct Status {
         // The camera takes commands: a Wi-Fi camera's command connection has its host, a USB camera has its control.
         bool connected = false;
@@ -59,6 +66,13 @@ public:
     // Leaves auto focus; answers the current position when the camera tells it at once.
     virtual void enterManualFocus(const QObject* context, std::function<void(std::optional<int>)> answer) = 0;
     virtual void setManualFocus(int position) = 0;
+
+    virtual Identity identity() const = 0;
+
+    // The stream's bit rate ("Low", "Medium", "High") is a setting only of a camera that streams over the network.
+    virtual bool takesBitRate() const { return false; }
+    // Sends the bit rate and asks the camera for the one it then has; the answer arrives as a camera reply.
+    virtual void setBitRate(const QString& rate) { Q_UNUSED(rate); }
 
     virtual Status status() const = 0;
     // Stops the picture of the camera's tile; the link itself stays for the camera grid.

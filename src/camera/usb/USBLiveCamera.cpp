@@ -214,6 +214,14 @@ void USBLiveCamera::setManualFocus(int position)
     });
 }
 
+LiveCamera::Identity USBLiveCamera::identity() const
+{
+    const USBDeviceControl* camera = control();
+    if (!camera)
+        return {};
+    return Identity{camera->deviceInfo.name, camera->deviceInfo.uniqueID};
+}
+
 LiveCamera::Status USBLiveCamera::status() const
 {
     return Status{control() != nullptr};

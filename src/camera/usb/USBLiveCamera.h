@@ -28,6 +28,7 @@ public:
     void autoFocus() override;
     void enterManualFocus(const QObject* context, std::function<void(std::optional<int>)> answer) override;
     void setManualFocus(int position) override;
+    Identity identity() const override;
     Status status() const override;
     void stop() override;
 

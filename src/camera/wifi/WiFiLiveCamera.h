@@ -32,6 +32,9 @@ public:
         answer(std::nullopt);
     }
     void setManualFocus(int position) override;
+    Identity identity() const override;
+    bool takesBitRate() const override { return true; }
+    void setBitRate(const QString& rate) override;
     Status status() const override;
     void stop() override;
 
