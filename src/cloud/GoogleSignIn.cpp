@@ -12,6 +12,8 @@
 #include <QWindow>
 #include <QtConcurrent>
 
+#include <utility>
+
 namespace {
 void raiseApplicationWindows()
 {
@@ -218,14 +220,22 @@ void GoogleSignIn::answer(Service service, bool success)
 
 void GoogleSignIn::loadStoredAuthorization(std::function<void()> done)
 {
+    // Callers that ask while a read is out join it and are answered in the same turn, so a sign-in the first of
+    // them opens is one the others join.
+    const bool reading = !m_loadWaiters.empty();
+    m_loadWaiters.push_back(std::move(done));
+    if (reading)
+        return;
     const QString item = CloudSettings::keychainItem();
     const quint64 generation = GoogleService::driveService().authorizerGeneration();
     QPointer<GoogleSignIn> self(this);
-    (void)QtConcurrent::run(m_keychainQueue.get(), [self, item, generation, done] {
+    (void)QtConcurrent::run(m_keychainQueue.get(), [self, item, generation] {
         const std::optional<QByteArray> data = SecretStore::shared().read(item);
-        onMain([self, data, generation, done] {
+        onMain([self, data, generation] {
+            if (!self)
+                return;
             GoogleService& drive = GoogleService::driveService();
-            if (self && drive.authorizerGeneration() == generation) {
+            if (drive.authorizerGeneration() == generation) {
                 std::optional<GoogleAuthorization> stored;
                 if (data)
                     stored = GoogleAuthorization::fromKeychainData(*data);
@@ -235,8 +245,10 @@ void GoogleSignIn::loadStoredAuthorization(std::function<void()> done)
                 if (!same)
                     drive.setAuthorizer(stored);
             }
-            if (done)
-                done();
+            const std::vector<std::function<void()>> waiters = std::exchange(self->m_loadWaiters, {});
+            for (const std::function<void()>& waiter : waiters)
+                if (waiter)
+                    waiter();
         });
     });
 }

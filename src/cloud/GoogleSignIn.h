@@ -85,6 +85,8 @@ private:
 
     Flight m_drive;
     Flight m_youtube;
+    // Callers of loadStoredAuthorization waiting for the keyring read in flight: one read answers them together.
+    std::vector<std::function<void()>> m_loadWaiters;
     // Released rather than waited for at destruction while a keyring call is still out: at exit the keyring's
     // D-Bus answer may never come, and the process must still end.
     std::unique_ptr<QThreadPool> m_keychainQueue = std::make_unique<QThreadPool>();

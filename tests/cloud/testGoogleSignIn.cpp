@@ -151,6 +151,25 @@ TEST_F(GoogleSignInTest, AfterKeychainWorkAnswersOnlyOnceTheReadsQueuedBeforeItH
     SecretStore::setShared(&keychain);
 }
 
+// Operations started together each ask for the stored sign-in: one read answers them all at once, so a sign-in
+// one of them opens is the one the others join (a later answer would open the browser a second time).
+TEST_F(GoogleSignInTest, LoadsAskedWhileAReadIsUnderwayAreAnsweredByThatRead)
+{
+    SlowKeychain slow;
+    SecretStore::setShared(&slow);
+    int answered = 0;
+    for (int i = 0; i < 3; ++i)
+        GoogleSignIn::shared().loadStoredAuthorization([&answered] { ++answered; });
+    slow.gate.release(1);
+    EXPECT_TRUE(TestEnvironment::waitFor([&answered] { return answered == 3; }));
+    slow.gate.release(100);
+    bool settled = false;
+    GoogleSignIn::shared().afterKeychainWork([&settled] { settled = true; });
+    EXPECT_TRUE(TestEnvironment::waitFor([&settled] { return settled; }));
+    EXPECT_EQ(answered, 3);
+    SecretStore::setShared(&keychain);
+}
+
 TEST_F(GoogleSignInTest, RedirectWithAnotherStateIsIgnored)
 {
     browser.follow = false;
