@@ -23,7 +23,7 @@ inline std::optional<LogLevel> logLevelFromRawValue(qint64 rawValue)
     return static_cast<LogLevel>(rawValue);
 }
 
-// The case name of a level, as log readers see it.
+// The name of a level, as log readers see it; the trace level carries the product's name.
 inline QString logLevelName(LogLevel level)
 {
     switch (level) {
@@ -32,7 +32,7 @@ inline QString logLevelName(LogLevel level)
     case LogLevel::WARNING: return QStringLiteral("WARNING");
     case LogLevel::DEBUG: return QStringLiteral("DEBUG");
     case LogLevel::INFO: return QStringLiteral("INFO");
-    case LogLevel::Qorx: return QStringLiteral("Qorx");
+    case LogLevel::Qorx: return QStringLiteral("Velmo");
     }
     return {};
 }

@@ -678,14 +678,14 @@ int SplitView::theFPS() const
         if (const auto duration = m_usbCameraPlayer->activeFrameDuration())
             return restrictFrames(*duration);
     }
-    VLOG_ERROR(QStringLiteral("(QorxDbg) ### theFPS: [30] "));
+    VLOG_ERROR(QStringLiteral("(VelmoDbg) ### theFPS: [30] "));
     return 30;
 }
 
 int SplitView::restrictFrames(const FrameDuration& duration)
 {
     const int fps = duration.value == 0 ? 5 : int(duration.timescale / duration.value);
-    VLOG_ERROR(QStringLiteral("(QorxDbg) ### set MTKView FPS:%1").arg(fps));
+    VLOG_ERROR(QStringLiteral("(VelmoDbg) ### set MTKView FPS:%1").arg(fps));
     return fps;
 }
 

@@ -252,7 +252,7 @@ FileOperationResult DriveAccess::moveFiles(const QUrl& source, const QUrl& desti
 FileOperationResult DriveAccess::renamingtheFileFolder(const QUrl& oldFilePath, const QUrl& newFilePath)
 {
     const std::optional<QUrl>& root = GlobalObjects::shared().qorxFolderPath;
-    VLOG_INFO(QStringLiteral("Qorx DirectoryPath:- ") + (root ? root->toString() : QString()));
+    VLOG_INFO(QStringLiteral("Velmo DirectoryPath:- ") + (root ? root->toString() : QString()));
     VLOG_INFO(QStringLiteral("originPath:- ") + oldFilePath.toString());
     VLOG_INFO(QStringLiteral("destinationPath:- ") + newFilePath.toString());
     const QString from = oldFilePath.toLocalFile();

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, PrintLogPrefix, ::testing::Values(
     PrefixCase{LogLevel::WARNING, u"\u26A0\uFE0F WARNING   | "},
     PrefixCase{LogLevel::DEBUG, u"\U0001F41E DEBUG     | "},
     PrefixCase{LogLevel::INFO, u"\u2139\uFE0F INFO      | "},
-    PrefixCase{LogLevel::Qorx, u"Qorx      | "}),
+    PrefixCase{LogLevel::Qorx, u"Velmo     | "}),
                          CaseName::by([](const PrefixCase& c) { return QString::fromUtf16(c.prefix); }));
 
 static ino_t inodeOf(const QString& path)
@@ -88,7 +88,7 @@ TEST_F(DebugLog, AppendsEachLineToTheFileAsItStands)
 {
     EXPECT_EQ(debugLogPath(), QString()) << "no file before the first line";
     printLog({"a", 1}, LogLevel::Qorx);
-    EXPECT_EQ(debugLogText(), QStringLiteral("Qorx      | a 1\n"));
+    EXPECT_EQ(debugLogText(), QStringLiteral("Velmo     | a 1\n"));
     EXPECT_EQ(debugLogPath(), documentsFile(QStringLiteral("DebugLog.log")));
 
     const QString path = documentsFile(QStringLiteral("DebugLog.log"));
@@ -141,9 +141,9 @@ TEST_F(DebugLog, TraceCollectsInTheFileThePageShowsAndFollowsItsName)
     printLog({"three"}, LogLevel::Qorx);
 
     EXPECT_EQ(readAll(documentsFile(QStringLiteral("01-02-2026_10-11-12Qorx.txt"))),
-              QByteArray("Qorx      | one\nQorx      | two\n"));
+              QByteArray("Velmo     | one\nVelmo     | two\n"));
     EXPECT_EQ(debugLogPath(), documentsFile(QStringLiteral("01-02-2026_10-20-00Qorx.txt")));
-    EXPECT_EQ(readAll(debugLogPath()), QByteArray("Qorx      | three\n"));
+    EXPECT_EQ(readAll(debugLogPath()), QByteArray("Velmo     | three\n"));
     EXPECT_EQ(debugLogText(), QStringLiteral("<missing>"));
 }
 
