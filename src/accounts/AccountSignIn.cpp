@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "camera/wifi/NetworkConnectivity.h"
+#include "cloud/GoogleAuthorizer.h"
 #include "cloud/SampleMSALAuthentication.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
@@ -50,6 +51,8 @@ void answerLater(const QObject* context, const AccountSignIn::Done& done, Accoun
 
 void completeGoogleSignIn()
 {
+    // The Microsoft account signed in before is forgotten: one account at a time.
+    SampleMSALAuthentication::shared().clearSignedInState();
     auto& shared = GlobalObjects::shared();
     const QString email = shared.dataProvider().getUserEmail();
     shared.emailString = email;
@@ -76,8 +79,12 @@ bool completeMicrosoftSignIn(const QString& error)
         return false;
     }
     VLOG_DEBUG(QStringLiteral("Success"));
-    Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 2);
     auto& shared = GlobalObjects::shared();
+    // The Google account signed in before goes: Drive asks for a Google sign-in again before its next request
+    // instead of going on with that account.
+    shared.dataProvider().signOut();
+    GoogleAuthorizer::logout();
+    Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 2);
     shared.emailString = QStringLiteral("Microsoft");
     ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), QStringLiteral("Microsoft"),
                                                      QStringLiteral("Microsoft"), QString(),

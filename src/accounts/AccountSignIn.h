@@ -8,7 +8,7 @@ class QObject;
 // out of an account. A sign-in leaves the account in GlobalObjects, "LoginType" and
 // "lastLoginAccountStatusForDefaultDrive", then answers once on a later turn of the main thread, and not at all
 // once context is gone; without a connection it answers noInternet at once. A cancelled or refused sign-in answers
-// notSignedIn and changes nothing.
+// notSignedIn and changes nothing. Signing in to one kind of account signs the other kind out.
 namespace AccountSignIn {
 enum class Outcome { signedIn, noInternet, notSignedIn };
 using Done = std::function<void(Outcome)>;

@@ -3,8 +3,14 @@
 #include "accounts/LogInVC.h"
 
 #include "camera/wifi/NetworkConnectivity.h"
+#include "cloud/CloudSettings.h"
+#include "cloud/DataProvider.h"
 #include "cloud/FakeBrowser.h"
 #include "cloud/FakeGoogleServer.h"
+#include "cloud/GoogleDriveProvider.h"
+#include "cloud/GoogleService.h"
+#include "cloud/GoogleSignIn.h"
+#include "cloud/SignInKeychainWork.h"
 #include "cloud/SampleMSALAuthentication.h"
 #include "cloud/SystemBrowser.h"
 #include "core/Preferences.h"
@@ -54,6 +60,11 @@ protected:
     }
     void TearDown() override
     {
+        // The Google sign-in's keychain work ends before the keychain goes.
+        GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
+        EXPECT_TRUE(waitForSignInKeychainWork());
+        GoogleService::driveService().setAuthorizer(std::nullopt);
+        DriveProvider::setFactory({});
         server.reset();
         SystemBrowser::setShared(nullptr);
         SecretStore::setShared(nullptr);
@@ -143,4 +154,43 @@ TEST_F(MicrosoftLogIn, AccountListRowsSignInWithMicrosoftOrGoogle)
     EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 1);
     EXPECT_EQ(GlobalObjects::shared().emailString, QStringLiteral("teacher@gmail.example"));
     EXPECT_EQ(GlobalObjects::shared().defaultSelectedDrive, QStringLiteral("G Drive"));
+    EXPECT_FALSE(Preferences::shared().contains(SampleMSALAuthentication::signedInAccountKey()))
+        << "the Microsoft account is still remembered: the next start would take the user for it";
+}
+
+// Switching from a Google account to Microsoft signs Google Drive out: the next Drive request, as when the user
+// chooses "G Drive" in the library, asks for a Google sign-in instead of going out with the previous account.
+TEST_F(MicrosoftLogIn, SwitchingToMicrosoftSignsGoogleDriveOut)
+{
+    GoogleDriveProvider::install();
+    GlobalObjects::resetShared();
+    {
+        ManageAccountsVC list;
+        list.googleAccountBtn()->click();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == 1; }, 10000)) << "no Google sign-in";
+    }
+    ASSERT_EQ(GlobalObjects::shared().emailString, server->email);
+    ASSERT_TRUE(keychain.contains(CloudSettings::keychainItem()));
+    {
+        ManageAccountsVC list;
+        list.microsoftAccountBtn()->click();
+        ASSERT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == 2; }, 10000)) << "no Microsoft sign-in";
+    }
+    EXPECT_EQ(GlobalObjects::shared().emailString, QStringLiteral("Microsoft"));
+    EXPECT_FALSE(GlobalObjects::shared().dataProvider().isSignedIn());
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !keychain.contains(CloudSettings::keychainItem()); }))
+        << "the Google sign-in is still kept for the next start";
+
+    server->clearRequests();
+    browser.follow = false;
+    const qsizetype opened = browser.opened.size();
+    DataProvider library;
+    std::optional<QVariantList> files;
+    library.getRootFilesForGoogleDrive(nullptr, [&files](const QVariantList& r) { files = r; });
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return browser.opened.size() == opened + 1; }))
+        << "no new Google sign-in asked for";
+    GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return files.has_value(); }));
+    EXPECT_TRUE(server->requestsTo("GET", QStringLiteral("/drive/v3")).isEmpty())
+        << "a Drive request went out with the previous Google account";
 }
