@@ -2,6 +2,7 @@
 
 #include "ui_HelpGuideController.h"
 
+#include <QCloseEvent>
 #include <QLocale>
 #include <QShowEvent>
 
@@ -111,6 +112,18 @@ void HelpGuideController::showEvent(QShowEvent* event)
         m_ui->previousButton->hide();
 }
 
+void HelpGuideController::closeEvent(QCloseEvent* event)
+{
+    if (!m_dismissing) {
+        tellDelegate();
+        if (leadIntoTour()) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
+}
+
 void HelpGuideController::showPage(ImageLayerView* container, QAbstractButton* button)
 {
     if (!container || !button)
@@ -209,18 +222,30 @@ void HelpGuideController::tellDelegate()
         callDelegateMethod(m_delegate, kEnableViewFromHelp);
 }
 
-void HelpGuideController::closeGuide()
+void HelpGuideController::dismiss()
 {
-    tellDelegate();
+    m_dismissing = true;
+    close();
+    m_dismissing = false;
+}
+
+bool HelpGuideController::leadIntoTour()
+{
     auto& prefs = Preferences::shared();
     const QString key = QString::fromLatin1(PreferenceKeys::kIsSecondLaunch);
-    if (prefs.boolForKey(key)) {
-        close();
-        return;
-    }
+    if (prefs.boolForKey(key))
+        return false;
     prefs.setValue(key, true);
     prefs.synchronize();
     performSegue(QStringLiteral("DidEviTour"));
+    return true;
+}
+
+void HelpGuideController::closeGuide()
+{
+    tellDelegate();
+    if (!leadIntoTour())
+        dismiss();
 }
 
 void HelpGuideController::performSegue(const QString& identifier)
@@ -230,7 +255,7 @@ void HelpGuideController::performSegue(const QString& identifier)
     QWidget* tour = Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("DidEviTourController"));
     if (!tour) {
         // Without the tour the guide simply closes.
-        close();
+        dismiss();
         return;
     }
     Coordinator::presentAsSheet(this, tour);

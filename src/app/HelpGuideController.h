@@ -56,15 +56,22 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape and the window's close button end the guide as its close button does.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void viewDidLoad();
     void selectTopic(QAbstractButton* sender);
     void closeGuide();
+    // Closes the window itself, with nothing more to do.
+    void dismiss();
+    // The first close of the application's life opens the tour over the guide, which stays; false afterwards.
+    bool leadIntoTour();
     void tellDelegate();
     void setNextTitle(int index);
 
     std::unique_ptr<Ui::HelpGuideController> m_ui;
     QPointer<QObject> m_delegate;
     quint64 m_highlightRequest = 0;
+    bool m_dismissing = false;
 };

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -14,6 +16,7 @@
 #include "ui_HelpGuideController.h"
 #include "widgets/Coordinator.h"
 #include "support/CaseName.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 struct NameCase {
@@ -163,3 +166,67 @@ TEST_F(GuideTest, ALanguageWithoutPicturesKeepsTheTopicsUsable)
     EXPECT_EQ(picture(), "Help_Library");
     EXPECT_EQ(underlined(), 1);
 }
+
+namespace {
+enum class GuideClose { closeButton, escape, windowClose };
+struct GuideCloseCase {
+    const char* name;
+    GuideClose way;
+    bool firstLaunch;
+};
+class GuideClosed : public ::testing::TestWithParam<GuideCloseCase> {
+protected:
+    void TearDown() override { Coordinator::resetShared(); }
+};
+
+struct Opener : QWidget, HelpGuideControllerDelegate {
+    void enableViewFromHelp() override { ++calls; }
+    int calls = 0;
+};
+}
+
+// However the guide is closed over its opener, it ends as its own close button ends it: the opener is told, and the
+// first close of the application's life leads into the tour over the guide instead of dismissing it.
+TEST_P(GuideClosed, EndsAsItsOwnCloseButtonDoes)
+{
+    const GuideCloseCase c = GetParam();
+    Preferences::shared().setValue(PreferenceKeys::kIsSecondLaunch, !c.firstLaunch);
+    Coordinator::shared().registerScreen("Main", "DidEviTourController", [] { return new DidEviTourController; });
+    Opener opener;
+    opener.resize(900, 600);
+    opener.show();
+    auto* sheet = new HelpGuideController;
+    sheet->setDelegate(&opener);
+    Coordinator::presentAsSheet(&opener, sheet);
+    QPointer<HelpGuideController> guide(sheet);
+    switch (c.way) {
+    case GuideClose::closeButton: QTest::mouseClick(guide->ui()->closeBtn, Qt::LeftButton); break;
+    case GuideClose::escape:
+        QApplication::setActiveWindow(guide);
+        QTest::keyClick(guide, Qt::Key_Escape);
+        break;
+    case GuideClose::windowClose: guide->close(); break;
+    }
+
+    EXPECT_EQ(opener.calls, 1);
+    EXPECT_TRUE(Preferences::shared().boolForKey(PreferenceKeys::kIsSecondLaunch));
+    if (c.firstLaunch) {
+        ASSERT_TRUE(guide) << "the guide went instead of leading into the tour";
+        auto* tour = guide->findChild<DidEviTourController*>();
+        ASSERT_NE(tour, nullptr);
+        EXPECT_TRUE(tour->isVisible());
+        EXPECT_TRUE(guide->isVisible());
+        delete guide.data();
+    } else {
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return !guide; })) << "the guide stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GuideClosed, ::testing::Values(
+    GuideCloseCase{"CloseButton", GuideClose::closeButton, false},
+    GuideCloseCase{"Escape", GuideClose::escape, false},
+    GuideCloseCase{"WindowClose", GuideClose::windowClose, false},
+    GuideCloseCase{"FirstCloseButton", GuideClose::closeButton, true},
+    GuideCloseCase{"FirstEscape", GuideClose::escape, true},
+    GuideCloseCase{"FirstWindowClose", GuideClose::windowClose, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
