@@ -714,6 +714,7 @@ QString HomeVC::destinationOfSegue(const QString& identifier)
         {QStringLiteral("CircularProgress"), QStringLiteral("CircularProgressController")},
         {QStringLiteral("LicenseAgreement"), QStringLiteral("LicenseAgreementVC")},
         {QStringLiteral("DidEviTour"), QStringLiteral("DidEviTourController")},
+        {QStringLiteral("HelpGuide"), QStringLiteral("HelpGuideController")},
     };
     return destinations.value(identifier);
 }
@@ -938,6 +939,11 @@ void HomeVC::enableViewFromProfile()
 void HomeVC::enableViewFromHelp()
 {
     enableHome();
+}
+
+void HomeVC::helpGuideBtnTapped()
+{
+    performSegue(QStringLiteral("HelpGuide"));
 }
 
 void HomeVC::enableViewFromManageAccounts()

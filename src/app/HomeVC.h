@@ -78,7 +78,8 @@ public:
     Q_INVOKABLE void enableViewFromDidEviTour();
     // The profile popover's manage-accounts item shows the Settings tab's Accounts page.
     Q_INVOKABLE void manageAccBtnTapped();
-    Q_INVOKABLE void helpGuideBtnTapped() {}
+    // The profile popover's help item opens the help guide over the home window.
+    Q_INVOKABLE void helpGuideBtnTapped();
 
     void checkForAutomaticCameraUploadFilesCompleted();
     void updateUploadProgressLabel();

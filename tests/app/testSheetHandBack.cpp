@@ -27,8 +27,10 @@
 #include "accounts/LogInVC.h"
 #include "accounts/ManageAccountsVC.h"
 #include "accounts/PasswordPair.h"
+#include "accounts/ProfileAccVC.h"
 #include "accounts/SignInVC.h"
 #include "app/DidEviTourController.h"
+#include "app/HelpGuideController.h"
 #include "app/HomeVC.h"
 #include "app/Screens.h"
 #include "core/NotificationCenter.h"
@@ -256,6 +258,30 @@ public:
     {
         return homeWithHub([](HomeVC* home, AccountSettingsVC*) { home->performSegue(QStringLiteral("DidEviTour")); });
     }
+    // The help guide, from the Help item of the profile menu over the home window.
+    Scene helpGuideFromTheProfileMenu()
+    {
+        auto* home = new HomeVC;
+        Scene scene{std::unique_ptr<QWidget>(home), nullptr, {}};
+        home->resize(1200, 800);
+        home->show();
+        const auto open = [home] {
+            QTest::mouseClick(home->ui()->profileBtn, Qt::LeftButton);
+            ProfileAccVC* menu = nullptr;
+            EXPECT_TRUE(TestEnvironment::waitFor([&] { return (menu = home->findChild<ProfileAccVC*>()) != nullptr; }));
+            if (menu)
+                QTest::mouseClick(menu->helpBtn(), Qt::LeftButton);
+        };
+        open();
+        scene.sheet = waitForSheet<HelpGuideController>(home);
+        scene.expectUsable = [home, open] {
+            expectEnabled({home->ui()->camerasBtn, home->ui()->libraryBtn, home->ui()->settingsBtn,
+                           home->ui()->profileBtn});
+            open();
+            EXPECT_NE(waitForSheet<HelpGuideController>(home), nullptr) << "the guide opens again";
+        };
+        return scene;
+    }
     Scene moviePlayer()
     {
         const QUrl movie = QUrl::fromLocalFile(m_files.filePath(QStringLiteral("lesson.mov")));
@@ -325,6 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"AccountsPageAddAccount", &SheetHandBack::addAccountFromTheAccountsPage},
                                   {"SettingsHubTour", &SheetHandBack::tourFromTheSettingsHub},
                                   {"HomeFirstRunTour", &SheetHandBack::firstRunTourOverHome},
+                                  {"ProfileMenuHelpGuide", &SheetHandBack::helpGuideFromTheProfileMenu},
                                   {"MoviePlayer", &SheetHandBack::moviePlayer},
                                   {"PdfViewer", &SheetHandBack::pdfViewer},
                                   {"ImageViewer", &SheetHandBack::imageViewer}})),
