@@ -79,12 +79,9 @@ bool completeMicrosoftSignIn(const QString& error)
         return false;
     }
     VLOG_DEBUG(QStringLiteral("Success"));
-    auto& shared = GlobalObjects::shared();
-    // The Google account signed in before goes: Drive asks for a Google sign-in again before its next request
-    // instead of going on with that account.
-    shared.dataProvider().signOut();
-    GoogleAuthorizer::logout();
+    AccountSignIn::signOutOfGoogle();
     Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 2);
+    auto& shared = GlobalObjects::shared();
     shared.emailString = QStringLiteral("Microsoft");
     ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), QStringLiteral("Microsoft"),
                                                      QStringLiteral("Microsoft"), QString(),
@@ -135,6 +132,12 @@ void withMicrosoft(const QObject* context, Done done)
             const QString text = error ? (error->description.isEmpty() ? error->domain : error->description) : QString();
             answerLater(alive, done, completeMicrosoftSignIn(text) ? Outcome::signedIn : Outcome::notSignedIn);
         });
+}
+
+void signOutOfGoogle()
+{
+    GlobalObjects::shared().dataProvider().signOut();
+    GoogleAuthorizer::logout();
 }
 
 void signOut()

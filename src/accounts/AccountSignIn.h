@@ -17,4 +17,7 @@ void withGoogle(const QObject* context, Done done);
 void withMicrosoft(const QObject* context, Done done);
 // Forgets the last account's default drive and asks the home window to sign out ("LogoutPressed").
 void signOut();
+// Signs Google out, Drive included: the next Drive request asks for a Google sign-in again instead of going on
+// with the account signed in before. For a switch to another account.
+void signOutOfGoogle();
 } // namespace AccountSignIn

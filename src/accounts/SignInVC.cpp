@@ -8,6 +8,7 @@
 
 #include "AccountCard.h"
 #include "AccountFlags.h"
+#include "AccountSignIn.h"
 #include "AccountValidation.h"
 #include "LogInVC.h"
 #include "PasswordPair.h"
@@ -245,6 +246,8 @@ bool SignInVC::accountSaved(const QString& answer, const QString& email, const Q
         Alert::shared().showInformation(tr("The account could not be saved. Please try again."));
         return false;
     }
+    // The new account starts without the Drive sign-in of the account signed in before.
+    AccountSignIn::signOutOfGoogle();
     auto& shared = GlobalObjects::shared();
     shared.emailString = email;
     shared.defaultSelectedDrive = driveType;

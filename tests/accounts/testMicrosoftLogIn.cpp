@@ -1,6 +1,9 @@
 #include "AccountFixture.h"
+#include "accounts/AccountScreens.h"
 #include "accounts/ManageAccountsVC.h"
 #include "accounts/LogInVC.h"
+#include "accounts/PasswordPair.h"
+#include "accounts/SignInVC.h"
 
 #include "camera/wifi/NetworkConnectivity.h"
 #include "cloud/CloudSettings.h"
@@ -158,39 +161,67 @@ TEST_F(MicrosoftLogIn, AccountListRowsSignInWithMicrosoftOrGoogle)
         << "the Microsoft account is still remembered: the next start would take the user for it";
 }
 
-// Switching from a Google account to Microsoft signs Google Drive out: the next Drive request, as when the user
-// chooses "G Drive" in the library, asks for a Google sign-in instead of going out with the previous account.
-TEST_F(MicrosoftLogIn, SwitchingToMicrosoftSignsGoogleDriveOut)
+// Switching from a Google account on the account list, to Microsoft or to a new local account, signs Google Drive
+// out: the next Drive request, as when the user chooses "G Drive" in the library, asks for a Google sign-in instead
+// of going out with the previous account.
+TEST_F(MicrosoftLogIn, SwitchingAwayFromAGoogleAccountSignsGoogleDriveOut)
 {
     GoogleDriveProvider::install();
-    GlobalObjects::resetShared();
-    {
-        ManageAccountsVC list;
-        list.googleAccountBtn()->click();
-        ASSERT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == 1; }, 10000)) << "no Google sign-in";
-    }
-    ASSERT_EQ(GlobalObjects::shared().emailString, server->email);
-    ASSERT_TRUE(keychain.contains(CloudSettings::keychainItem()));
-    {
-        ManageAccountsVC list;
-        list.microsoftAccountBtn()->click();
-        ASSERT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == 2; }, 10000)) << "no Microsoft sign-in";
-    }
-    EXPECT_EQ(GlobalObjects::shared().emailString, QStringLiteral("Microsoft"));
-    EXPECT_FALSE(GlobalObjects::shared().dataProvider().isSignedIn());
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return !keychain.contains(CloudSettings::keychainItem()); }))
-        << "the Google sign-in is still kept for the next start";
+    AccountScreens::registerAll();
+    struct Switch {
+        const char* name;
+        std::function<void(ManageAccountsVC&)> run;
+        const char* account;
+    };
+    const Switch switches[] = {
+        {"Microsoft row", [](ManageAccountsVC& list) { list.microsoftAccountBtn()->click(); }, "Microsoft"},
+        {"new local account",
+         [](ManageAccountsVC& list) {
+             list.addAccountBtn()->click();
+             SignInVC* sheet = nullptr;
+             ASSERT_TRUE(TestEnvironment::waitFor([&] { return (sheet = list.findChild<SignInVC*>()) != nullptr; }));
+             sheet->nameTextField()->setText(QStringLiteral("Bob Jones"));
+             sheet->emailTextField()->setText(QStringLiteral("bob@school.org"));
+             type(sheet->passwordPair(), QStringLiteral("Secret#42x"));
+             sheet->createanAccountBtnAction();
+         },
+         "bob@school.org"},
+    };
+    for (const Switch& change : switches) {
+        SCOPED_TRACE(change.name);
+        segues.clear();
+        browser.follow = true;
+        GlobalObjects::resetShared();
+        {
+            ManageAccountsVC list;
+            list.googleAccountBtn()->click();
+            ASSERT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == 1; }, 10000)) << "no Google sign-in";
+        }
+        ASSERT_EQ(GlobalObjects::shared().emailString, server->email);
+        ASSERT_TRUE(keychain.contains(CloudSettings::keychainItem()));
+        {
+            ManageAccountsVC list;
+            list.resize(900, 700);
+            list.show();
+            change.run(list);
+            ASSERT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == 2; }, 20000)) << "no switch";
+        }
+        EXPECT_EQ(GlobalObjects::shared().emailString, QString::fromLatin1(change.account));
+        EXPECT_FALSE(GlobalObjects::shared().dataProvider().isSignedIn());
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return !keychain.contains(CloudSettings::keychainItem()); }))
+            << "the Google sign-in is still kept for the next start";
 
-    server->clearRequests();
-    browser.follow = false;
-    const qsizetype opened = browser.opened.size();
-    DataProvider library;
-    std::optional<QVariantList> files;
-    library.getRootFilesForGoogleDrive(nullptr, [&files](const QVariantList& r) { files = r; });
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return browser.opened.size() == opened + 1; }))
-        << "no new Google sign-in asked for";
-    GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
-    EXPECT_TRUE(TestEnvironment::waitFor([&] { return files.has_value(); }));
-    EXPECT_TRUE(server->requestsTo("GET", QStringLiteral("/drive/v3")).isEmpty())
-        << "a Drive request went out with the previous Google account";
+        server->clearRequests();
+        browser.follow = false;
+        const qsizetype opened = browser.opened.size();
+        DataProvider library;
+        std::optional<QVariantList> files;
+        library.getRootFilesForGoogleDrive(nullptr, [&files](const QVariantList& r) { files = r; });
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return browser.opened.size() == opened + 1; }))
+            << "no new Google sign-in asked for";
+        GoogleSignIn::shared().abandon(GoogleSignIn::Service::drive);
+        EXPECT_TRUE(TestEnvironment::waitFor([&] { return files.has_value(); }));
+        EXPECT_TRUE(server->requestsTo("GET", QStringLiteral("/drive/v3")).isEmpty())
+            << "a Drive request went out with the previous Google account";
+    }
 }
