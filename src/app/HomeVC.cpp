@@ -23,6 +23,7 @@
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "cloud/GoogleAuthorizer.h"
+#include "cloud/SampleMSALAuthentication.h"
 #include "library/SelectionBarPlacement.h"
 #include "core/StylePresets.h"
 #include "core/Timing.h"
@@ -1014,6 +1015,8 @@ void HomeVC::performSignOut()
     users.logoutSuccessUpdateEntity(shared.emailString, true, rawValue(DriveName::oneDrive));
     shared.resetSession();
     GoogleAuthorizer::logout();
+    // A Microsoft account remembered by its sign-in would make the next start sign it back in.
+    SampleMSALAuthentication::shared().clearSignedInState();
     returnToLogIn();
 }
 

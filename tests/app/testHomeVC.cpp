@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HomeVC.h"
+#include "cloud/SampleMSALAuthentication.h"
 #include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
@@ -193,6 +194,16 @@ TEST_F(HomeFixture, SignOutWithoutSignInScreenContinuesAsGuest)
     settle();
     EXPECT_TRUE(GlobalVariables::arrDevices().isEmpty());
     EXPECT_EQ(Preferences::shared().integerForKey(PreferenceKeys::kLoginType), 4);
+}
+
+// The next start must not take the signed-out Microsoft account as still signed in.
+TEST_F(HomeFixture, SigningOutForgetsTheRememberedMicrosoftAccount)
+{
+    HomeVC home;
+    Preferences::shared().setValue(SampleMSALAuthentication::signedInAccountKey(), QStringLiteral("home-account-1"));
+    home.performSignOut();
+    settle();
+    EXPECT_TRUE(Preferences::shared().stringForKey(SampleMSALAuthentication::signedInAccountKey()).isEmpty());
 }
 
 // However a dialog of the Cameras tab closes, the home window gets its controls back (and the grid, which the
