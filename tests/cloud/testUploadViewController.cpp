@@ -100,7 +100,7 @@ protected:
 TEST_F(UploadBarTest, ADriveRunCountsSuccessesThenTellsTheOutcomeOnce)
 {
     showBar(UploadType::gdrive, files({"a.png", "b.png", "-", "d.png", "e.png"}));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0; }, 15000));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0 && !alerts.shown.isEmpty(); }, 15000));
     TestEnvironment::waitFor([] { return false; }, 200);
     EXPECT_EQ(counters, (QStringList{"0/5", "1/5", "2/5", "3/5", "4/5"}));
     ASSERT_EQ(alertTitles(), QStringList{"Upload to drive is failed"});
@@ -116,7 +116,7 @@ TEST_F(UploadBarTest, ADriveRunCountsSuccessesThenTellsTheOutcomeOnce)
 TEST_F(UploadBarTest, ARunWhereEveryFileArrivesEndsAtTheFullCountWithOneSuccessAlert)
 {
     showBar(UploadType::gdrive, files({"a.png", "b.png", "c.png"}));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0; }, 15000));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0 && !alerts.shown.isEmpty(); }, 15000));
     TestEnvironment::waitFor([] { return false; }, 200);
     EXPECT_EQ(counters.last(), QStringLiteral("3/3"));
     EXPECT_EQ(alertTitles(), QStringList{"Upload to drive is Success"});
@@ -174,7 +174,7 @@ TEST_F(UploadBarTest, TheFileOnItsWayIsNamedAsItIs)
 {
     const QString name = QStringLiteral("<h1>a&amp;.png");
     showBar(UploadType::gdrive, files({name}));
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0; }, 15000));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return owner.dismissals > 0 && !alerts.shown.isEmpty(); }, 15000));
     EXPECT_EQ(alertTitles(), QStringList{"Upload to drive is Success"});
     const auto* line = bar->findChild<QLabel*>(QStringLiteral("uploadProgressLbl"));
     ASSERT_NE(line, nullptr);
