@@ -16,8 +16,8 @@
 #include "core/Singleton.h"
 #include "core/StringPropertyList.h"
 #include "core/Timing.h"
-#include "support/TestEnvironment.h"
 #include "support/CaseName.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 const QString kArrow = QStringLiteral(u" \u21E8 ");
@@ -439,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"2147", "first\nsent 2147 now\nlast", "first\n******\nlast"},
         MaskCase{"32313437", "3412cdab0c00008032313437", "******"},
         MaskCase{"s3cret", "", ""}),
-    [](const ::testing::TestParamInfo<MaskCase>& info) { return std::to_string(info.index); });
+    CaseName::by([](const MaskCase& c) { return std::string(c.secret) + " in " + c.text; }));
 
 TEST_F(Logger, TimerFlushesOnItsOwn)
 {

@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "and does not go to the Drive trash."},
         PromptCase{"G Drive", "Lessons", true,
                    "Are you sure you want to delete the folder \u201cLessons\u201d and everything in it from Google "
-                   "Drive? It is deleted permanently and does not go to the Drive trash."}));
+                   "Drive? It is deleted permanently and does not go to the Drive trash."}),
+    CaseName::by([](const PromptCase& c) { return std::string(c.drive) + " " + c.item; }));
 
 TEST_F(EditPopover, ConfirmedLocalDeleteRemovesTheTreeAndOnlyTheItemsOwnRows)
 {

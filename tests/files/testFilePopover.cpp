@@ -1,4 +1,5 @@
 #include "files/FilePopover.h"
+#include "support/CaseName.h"
 
 #include "support/TestEnvironment.h"
 
@@ -49,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Anchors, FilePopoverPlace,
                          ::testing::Values(PlaceCase{"top left", 0.1, 0.1, false},
                                            PlaceCase{"last row", 0.4, 1.0, true},
                                            PlaceCase{"last row, right edge", 1.0, 1.0, true},
-                                           PlaceCase{"right edge", 1.0, 0.3, false}));
+                                           PlaceCase{"right edge", 1.0, 0.3, false}),
+                         CaseName::by([](const PlaceCase& c) { return c.where; }));
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "support/CaseName.h"
 #include "store/GlobalObjects.h"
 
 #include "files/EditFileFolderController.h"
@@ -192,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Items, DriveRenames,
                          ::testing::Values(DriveRenameCase{"p14.png", ".png", "p14", "lesson", "lesson.png"},
                                            DriveRenameCase{"Board.JPG", ".jpg", "Board", "Board 2", "Board 2.JPG"},
                                            DriveRenameCase{"Term.2", "NOT-PRESENT", "Term.2", "Term 3", "Term 3"},
-                                           DriveRenameCase{"Notes", ".pdf", "Notes", "Notes 2", "Notes 2"}));
+                                           DriveRenameCase{"Notes", ".pdf", "Notes", "Notes 2", "Notes 2"}),
+                         CaseName::by([](const DriveRenameCase& c) { return c.name; }));
 
 TEST_F(RenameSheet, GoogleDriveRenameWithoutInternetAlertsAndClosesOnOk)
 {
