@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Builds the camera-layer and tile tests with ThreadSanitizer into ./build-tsan and runs them inside the test
-# services. A report fails the run unless tests/tsan/expected-reports.txt expects it, and each expected report
-# must appear: the canary (tests/tsan/tsanCanary.cpp) races on purpose through Qt's event dispatch, so a run whose
-# suppressions hide such races fails. Extra arguments go to ctest. VELMO_TSAN_BUILD_ONLY=1 only builds.
+# Builds the chosen tests with ThreadSanitizer into ./build-tsan and runs them inside the test services. A report
+# fails the run unless tests/tsan/expected-reports.txt expects it, and each expected report must appear: the canary
+# (tests/tsan/tsanCanary.cpp) races on purpose through Qt's event dispatch and after the project's thread hand-offs,
+# so a run whose suppressions or hand-off annotations hide such races fails. Extra arguments go to ctest.
+# VELMO_TSAN_BUILD_ONLY=1 only builds.
+#
+# The chosen tests (VELMO_TSAN_TEST_FOLDERS in CMakeLists.txt): core and platform (the main-thread hand-off, worker
+# queues and threads, the keychain thread), the camera layer (camera/live, camera/wifi, camera/usb: decoder, capture,
+# socket, D-Bus and request threads) and the tiles (display), which run those threads against the camera simulator.
+# They are where the project's own threads meet. The whole suite under the sanitizer's slowdown (5-15 times) and its
+# build would not fit beside the normal run in CI's hour; these take about 5 minutes at 3 jobs on a busy machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR=$(pwd) CCACHE_NOHASHDIR=1
@@ -21,7 +28,7 @@ timing_tests='^(SplitViewSources\.AUSBCameraThatNeverAnswersLeavesTheTileRespons
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
 # The peers the tests start (the camera simulator) read the tests' suppressions too.
-export TSAN_OPTIONS="suppressions=$(pwd)/tests/tsan/suppressions.txt log_path=$reports/report ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="suppressions=$(pwd)/tests/tsan/suppressions.txt ignore_noninstrumented_modules=1 log_path=$reports/report ${TSAN_OPTIONS:-}"
 status=0
 scripts/with-test-services.sh ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --repeat until-pass:3 \
   -E "$timing_tests" "$@" || status=$?

@@ -1,38 +1,32 @@
 #include "MainThread.h"
 
+#include "platform/HandOffReceiver.h"
+
 #include <QCoreApplication>
-#include <QEvent>
-#include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 
 void onMain(std::function<void()> fn)
 {
-    auto* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    if (auto* receiver = HandOffReceiver::mainThread())
+        receiver->post(std::move(fn));
 }
 
 void onMain(const QObject* context, std::function<void()> fn)
 {
-    auto* app = QCoreApplication::instance();
-    if (!app || !context)
+    if (!context)
         return;
     QPointer<const QObject> guard(context);
-    QMetaObject::invokeMethod(
-        app,
-        [guard, fn = std::move(fn)] {
-            if (guard)
-                fn();
-        },
-        Qt::QueuedConnection);
+    onMain([guard, fn = std::move(fn)] {
+        if (guard)
+            fn();
+    });
 }
 
 void dropPendingHandOffs()
 {
-    if (auto* app = QCoreApplication::instance())
-        QCoreApplication::removePostedEvents(app, QEvent::MetaCall);
+    if (auto* receiver = HandOffReceiver::mainThread())
+        receiver->dropPending();
 }
 
 bool isMainThread()

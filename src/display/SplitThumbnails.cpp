@@ -8,7 +8,6 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QThread>
-#include <QtConcurrent>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -64,7 +63,7 @@ void readOffMain(const QUrl& url, int maxSide, const QObject* context, std::func
                  std::function<void(const QImage&, const QString&)> done)
 {
     QPointer<const QObject> guard(context);
-    (void)QtConcurrent::run(&loadingQueue(), [url, maxSide, guard, finish = std::move(finish), done = std::move(done)] {
+    runOn(loadingQueue(), [url, maxSide, guard, finish = std::move(finish), done = std::move(done)] {
         QImageReader reader(url.toLocalFile());
         reader.setAutoTransform(true);
         const QSize size = reader.size();
@@ -98,7 +97,7 @@ void loadPicture(const QUrl& url, const QObject* context, std::function<void(con
 void loadVideoFrame(const QUrl& url, int maxSide, const QObject* context, std::function<void(const QImage&)> done)
 {
     QPointer<const QObject> guard(context);
-    (void)QtConcurrent::run(&loadingQueue(), [url, maxSide, guard, done = std::move(done)] {
+    runOn(loadingQueue(), [url, maxSide, guard, done = std::move(done)] {
         const QImage image = fit(videoFrame(url.toLocalFile()), maxSide);
         onMain([guard, done, image] {
             if (guard)

@@ -22,6 +22,7 @@
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
+#include "core/WorkerQueue.h"
 #include "store/GlobalObjects.h"
 #include "widgets/Alert.h"
 #include "widgets/LoaderView.h"
@@ -628,7 +629,7 @@ void SplitView::visionSubmit(const TilePicture& picture, VisionKind kind)
     const bool unlock = viewUnLock;
     // The flag is taken on the worker and given back on the main thread when the result arrives, so at most one
     // request per tile is with an engine and every frame meanwhile passes it by.
-    QThreadPool::globalInstance()->start([inLock = m_visionInLock, picture, kind, name, unlock] {
+    runOn(*QThreadPool::globalInstance(), [inLock = m_visionInLock, picture, kind, name, unlock] {
         bool idle = false;
         if (!inLock->compare_exchange_strong(idle, true)) {
             logLockLine(QStringLiteral("----- [LOCK] %1 UnLock Failure").arg(name));

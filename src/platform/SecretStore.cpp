@@ -1,9 +1,7 @@
 #include "SecretStore.h"
 
+#include "HandOffReceiver.h"
 #include "linux/SecretServiceStore.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
 
 namespace {
 SecretStore*& installed()
@@ -15,7 +13,8 @@ SecretStore*& installed()
 
 void SecretStore::answerOnMain(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+    if (auto* receiver = HandOffReceiver::mainThread())
+        receiver->post(std::move(fn));
 }
 
 void SecretStore::readAsync(const QString& key, ReadDone done)

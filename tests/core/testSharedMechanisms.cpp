@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QSettings>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -16,6 +19,7 @@
 #include "core/Paths.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
+#include "core/WorkerQueue.h"
 #include "support/TestEnvironment.h"
 
 TEST(Paths, LieBelowTheTestHome)
@@ -193,6 +197,36 @@ TEST(MainThread, HandOffsLeftAtTheEndAreFreedWithoutRunning)
     EXPECT_TRUE(destroyed);
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
+}
+
+TEST(WorkerQueue, AQueueOfOneThreadRunsWorkInTheOrderHandedOnItsNamedThread)
+{
+    static QThreadPool* queue = newWorkerQueue(QStringLiteral("OrderQueue"), 1);
+    std::mutex lock;
+    std::vector<int> order;
+    QStringList threadNames;
+    for (int i = 0; i < 5; ++i) {
+        runOn(*queue, [&, i] {
+            std::lock_guard guard(lock);
+            order.push_back(i);
+            threadNames.append(QThread::currentThread()->objectName());
+        });
+    }
+    queue->waitForDone();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(threadNames, QStringList(5, QStringLiteral("OrderQueue")));
+}
+
+TEST(WorkerQueue, AWorkerThreadIsNamedAndOverOnceJoined)
+{
+    QString name;
+    const std::unique_ptr<QThread> thread = newWorkerThread(QStringLiteral("JoinedThread"), [&name] {
+        name = QThread::currentThread()->objectName();
+    });
+    thread->start();
+    joinWorkerThread(*thread);
+    EXPECT_TRUE(thread->isFinished());
+    EXPECT_EQ(name, QStringLiteral("JoinedThread"));
 }
 
 TEST(Timing, ScalesEveryInterval)

@@ -1,7 +1,8 @@
 #pragma once
 
-// Under ThreadSanitizer every test process reads the project's suppressions and fails once it ends after any
-// report. Included by the test mains only, so each executable defines it once.
+// Under ThreadSanitizer every test process reads the project's suppressions, leaves the libraries built without the
+// sanitizer to their own locks (tests/tsan/suppressions.txt says why), and fails once it ends after any report.
+// Included by the test mains only, so each executable defines it once.
 #if defined(VELMO_TSAN_SUPPRESSIONS)
 #include <dlfcn.h>
 #include <linux/sched.h>
@@ -12,7 +13,8 @@
 
 extern "C" const char* __tsan_default_options()
 {
-    return "suppressions=" VELMO_TSAN_SUPPRESSIONS " second_deadlock_stack=1 exitcode=66";
+    return "suppressions=" VELMO_TSAN_SUPPRESSIONS
+           " ignore_noninstrumented_modules=1 second_deadlock_stack=1 exitcode=66";
 }
 
 // QProcess starts its child with clone(CLONE_VM | CLONE_VFORK): the child runs on the parent thread's sanitizer

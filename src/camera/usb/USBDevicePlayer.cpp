@@ -177,7 +177,7 @@ USBDevicePlayer::~USBDevicePlayer()
         return;
     }
     // The open under way finishes first; the device is closed behind it, so nothing is left open.
-    sessionQueue().start([gate = m_gate, device = m_captureDevice] {
+    runOn(sessionQueue(), [gate = m_gate, device = m_captureDevice] {
         std::lock_guard lock(gate->mutex);
         device->close();
     });
@@ -313,7 +313,7 @@ void USBDevicePlayer::setCaptureSession()
     // A maker camera's size comes from the preferences, read here; any other device's from its active format.
     const std::optional<QSize> size = makerCamera ? videoSettings().size : std::nullopt;
     QPointer<USBDevicePlayer> self(this);
-    sessionQueue().start(
+    runOn(sessionQueue(),
         [self, gate = m_gate, device = m_captureDevice, session, makerCamera, size, name = cameraName()] {
             std::lock_guard lock(gate->mutex);
             if (gate->wanted != session)
@@ -408,7 +408,7 @@ void USBDevicePlayer::stop()
         m_stopRequested = true;
         if (m_captureDevice)
             m_captureDevice->interrupt();
-        m_captureQueue->wait();
+        joinWorkerThread(*m_captureQueue);
         m_captureQueue.reset();
     }
     m_fpsTimer->stop();
@@ -475,24 +475,25 @@ void USBDevicePlayer::configureCameraForLowerFrameRate()
         return;
     m_canUseLowerFPS = false;
     if (m_captureQueue)
-        m_captureQueue->wait();
+        joinWorkerThread(*m_captureQueue);
     m_stopRequested = false;
     const quint64 run = m_captureRun;
     QPointer<USBDevicePlayer> self(this);
-    m_captureQueue.reset(QThread::create(
-        [this, self, run, useLowerFrameRate = m_useLowerFrameRate, frameRateThreshold = m_frameRateThreshold] {
-            const RateSetting setting = applyFrameRate(*m_captureDevice, useLowerFrameRate, frameRateThreshold);
-            if (setting.choice) {
-                QMutexLocker locker(&m_deliveryMutex);
-                m_activeDurationText = setting.active ? setting.active->description() : QStringLiteral("nil");
-            }
-            onMain([self, run, setting] {
-                if (self)
-                    self->frameRateApplied(run, setting);
-            });
-            captureLoop();
-        }));
-    m_captureQueue->setObjectName(QStringLiteral("CaptureQueue"));
+    const bool useLowerFrameRate = m_useLowerFrameRate;
+    const int frameRateThreshold = m_frameRateThreshold;
+    m_captureQueue = newWorkerThread(QStringLiteral("CaptureQueue"), [this, self, run, useLowerFrameRate,
+                                                                      frameRateThreshold] {
+        const RateSetting setting = applyFrameRate(*m_captureDevice, useLowerFrameRate, frameRateThreshold);
+        if (setting.choice) {
+            QMutexLocker locker(&m_deliveryMutex);
+            m_activeDurationText = setting.active ? setting.active->description() : QStringLiteral("nil");
+        }
+        onMain([self, run, setting] {
+            if (self)
+                self->frameRateApplied(run, setting);
+        });
+        captureLoop();
+    });
     m_captureQueue->start(QThread::HighestPriority);
 }
 

@@ -9,6 +9,7 @@
 #include "core/InstallSettings.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
+#include "core/WorkerQueue.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -169,7 +170,7 @@ void CameraDataProvider::fetchAndRead(const QString& label, const QUrl& url,
             return;
         }
         const QByteArray body = response.data;
-        requestPool().start([label, body, onMainDone, reading] {
+        runOn(requestPool(), [label, body, onMainDone, reading] {
             QThread::currentThread()->setObjectName(label);
             const DeviceInfoResult result = reading(DeviceDescription::read(body));
             onMain([onMainDone, result] { onMainDone(result); });

@@ -579,7 +579,7 @@ void RTSPPlayer::threadRoutine2()
             m_handOnQueued = true;
         }
         if (post)
-            QMetaObject::invokeMethod(this, &RTSPPlayer::threadOnMain, Qt::QueuedConnection);
+            onMain(this, [this] { threadOnMain(); });
     }
     VLOG_DEBUG(QStringLiteral("RTSP finish sws_scale thread"));
 }

@@ -4,6 +4,7 @@
 
 #include "core/MainThread.h"
 #include "core/Singleton.h"
+#include "core/WorkerQueue.h"
 
 #include <QThreadPool>
 
@@ -32,7 +33,7 @@ void onWifiQueue(std::function<void()> work)
         p->setExpiryTimeout(-1);
         return p;
     }();
-    pool->start(std::move(work));
+    runOn(*pool, std::move(work));
 }
 
 // Reads of the joined network, apart from the Wi-Fi queue so a slow scan or join does not hold them up.
@@ -45,7 +46,7 @@ void onWifiStatusQueue(std::function<void()> work)
         p->setExpiryTimeout(-1);
         return p;
     }();
-    pool->start(std::move(work));
+    runOn(*pool, std::move(work));
 }
 
 QList<WifiAccessPoint> networksOf(const NetworkManagerWifi* wifi);

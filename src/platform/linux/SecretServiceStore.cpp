@@ -1,7 +1,6 @@
 #include "SecretServiceStore.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <qt6keychain/keychain.h>
 
@@ -57,7 +56,7 @@ void SecretServiceStore::onQueue(std::function<void()> fn)
             });
         }
     });
-    QMetaObject::invokeMethod(&m_queueContext, std::move(fn), Qt::QueuedConnection);
+    m_queueContext.post(std::move(fn));
 }
 
 // The blocking forms wait for the same jobs on the keychain thread: QtKeychain keeps one queue of jobs and is used

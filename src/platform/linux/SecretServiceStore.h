@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/HandOffReceiver.h"
 #include "platform/SecretStore.h"
 
-#include <QObject>
 #include <QThread>
 
 #include <mutex>
@@ -34,5 +34,5 @@ private:
     QString m_service;
     std::once_flag m_started;
     QThread m_thread;
-    QObject m_queueContext;
+    HandOffReceiver m_queueContext;
 };

@@ -10,14 +10,15 @@
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"
 
-#include <QMutex>
 #include <QSignalSpy>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -78,12 +79,12 @@ public:
 
     std::optional<FrameDuration> activeFrameDuration() const override
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock locker(m_mutex);
         return duration;
     }
     bool setActiveFrameDuration(const FrameDuration& d) override
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock locker(m_mutex);
         durationSetOnMainThread = durationSetOnMainThread || isMainThread();
         durationsSet.push_back(d);
         duration = d;
@@ -103,9 +104,9 @@ public:
     ReadStatus readFrame(int timeoutMs, RawFrame* frame, int* dropped, int* error) override
     {
         *dropped = 0;
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock locker(m_mutex);
         if (!continuous && m_pending == 0 && !m_interrupted && readError == 0)
-            m_wake.wait(&m_mutex, timeoutMs);
+            m_wake.wait_for(locker, std::chrono::milliseconds(timeoutMs));
         if (m_interrupted) {
             m_interrupted = false;
             return ReadStatus::Interrupted;
@@ -133,26 +134,26 @@ public:
     void stopStreaming() override {}
     void interrupt() override
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock locker(m_mutex);
         m_interrupted = true;
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
 
     void push(int frames)
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock locker(m_mutex);
         m_pending += frames;
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
     void failReads(int error)
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock locker(m_mutex);
         readError = error;
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
     std::vector<FrameDuration> durations() const
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock locker(m_mutex);
         return durationsSet;
     }
 
@@ -172,8 +173,8 @@ public:
     QString m_uniqueID = QStringLiteral("0x14100000d8a1004");
 
 private:
-    mutable QMutex m_mutex;
-    QWaitCondition m_wake;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
     int m_pending = 0;
     bool m_interrupted = false;
     std::atomic<bool> m_open{false};
@@ -193,7 +194,7 @@ public:
     }
     void didReceiveUSBBuffer(const QImage& image) override
     {
-        QMutexLocker locker(&mutex);
+        std::unique_lock locker(mutex);
         if (first.isNull())
             first = image;
         last = image;
@@ -208,7 +209,7 @@ public:
     }
     int frameCount()
     {
-        QMutexLocker locker(&mutex);
+        std::unique_lock locker(mutex);
         return frames;
     }
 
@@ -217,7 +218,7 @@ public:
     QSize wanted;
     mutable std::atomic<int> asks{0};
     mutable std::atomic<bool> askedOffMain{false};
-    QMutex mutex;
+    std::mutex mutex;
     QImage first;
     QImage last;
     QString threadName;
@@ -234,11 +235,11 @@ public:
     {
         const bool overlapping = ++m_inside > 1;
         {
-            QMutexLocker locker(&m_gateMutex);
+            std::unique_lock locker(m_gateMutex);
             note(QStringLiteral("open"), overlapping);
             m_opening = true;
             if (!m_released)
-                m_gate.wait(&m_gateMutex, 5000);
+                m_gate.wait_for(locker, std::chrono::seconds(5));
         }
         const bool opened = FakeSource::open(error);
         --m_inside;
@@ -248,7 +249,7 @@ public:
     {
         const bool overlapping = ++m_inside > 1;
         {
-            QMutexLocker locker(&m_gateMutex);
+            std::unique_lock locker(m_gateMutex);
             note(QStringLiteral("close"), overlapping);
         }
         FakeSource::close();
@@ -257,24 +258,24 @@ public:
 
     bool isOpening()
     {
-        QMutexLocker locker(&m_gateMutex);
+        std::unique_lock locker(m_gateMutex);
         return m_opening;
     }
     void release()
     {
-        QMutexLocker locker(&m_gateMutex);
+        std::unique_lock locker(m_gateMutex);
         m_released = true;
-        m_gate.wakeAll();
+        m_gate.notify_all();
     }
     // "open, close", with " on the main thread" or " while busy" after a call that was.
     QString calls()
     {
-        QMutexLocker locker(&m_gateMutex);
+        std::unique_lock locker(m_gateMutex);
         return m_calls.join(QStringLiteral(", "));
     }
     int callCount()
     {
-        QMutexLocker locker(&m_gateMutex);
+        std::unique_lock locker(m_gateMutex);
         return int(m_calls.size());
     }
 
@@ -286,8 +287,8 @@ private:
     }
 
     std::atomic<int> m_inside{0};
-    QMutex m_gateMutex;
-    QWaitCondition m_gate;
+    std::mutex m_gateMutex;
+    std::condition_variable m_gate;
     bool m_opening = false;
     bool m_released = false;
     QStringList m_calls;
@@ -498,7 +499,7 @@ TEST_F(PlayerTest, DeliversConvertedFramesOnTheCaptureQueueAsCopiesTheTileOwns)
     source->push(3);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return tile.frameCount() == 4; }));
 
-    QMutexLocker locker(&tile.mutex);
+    std::unique_lock locker(tile.mutex);
     EXPECT_EQ(tile.threadName, QStringLiteral("CaptureQueue"));
     EXPECT_EQ(tile.first.format(), FrameConverter::kImageFormat);
     EXPECT_EQ(tile.first.size(), QSize(32, 24));
@@ -521,13 +522,13 @@ TEST_F(PlayerTest, FramesComeAtTheSizeTheTileDrawsThemWithTheCamerasLogicalSize)
             source->push(1);
             EXPECT_TRUE(TestEnvironment::waitFor([&] { return tile.frameCount() == frames + i && tile.asks > asks; }));
         }
-        QMutexLocker locker(&tile.mutex);
+        std::unique_lock locker(tile.mutex);
         return tile.last;
     };
 
     const QImage drawn = frameAfterAnAsk();
     {
-        QMutexLocker locker(&tile.mutex);
+        std::unique_lock locker(tile.mutex);
         EXPECT_EQ(tile.first.size(), QSize(32, 24)) << "nothing asked before the first frame: the camera's size";
     }
     EXPECT_EQ(drawn.size(), QSize(16, 12)) << "the width rules and stays even";
@@ -549,14 +550,14 @@ TEST_F(PlayerTest, FramesComeAtTheSizeTheTileDrawsThemWithTheCamerasLogicalSize)
     source->push(1);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return other.frameCount() == 1; }));
     {
-        QMutexLocker locker(&other.mutex);
+        std::unique_lock locker(other.mutex);
         EXPECT_EQ(other.first.size(), QSize(32, 24));
     }
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return other.asks == 1; }));
     source->push(1);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return other.frameCount() == 2; }));
     {
-        QMutexLocker locker(&other.mutex);
+        std::unique_lock locker(other.mutex);
         EXPECT_EQ(other.last.size(), QSize(8, 6));
     }
     EXPECT_FALSE(tile.askedOffMain);

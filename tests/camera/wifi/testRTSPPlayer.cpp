@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <new>
 #include <optional>
@@ -43,40 +44,43 @@ struct FrameCollector : RTSPPlayDelegate {
 };
 
 // Forwards RTSP clients to the test server on a thread of its own (a blocking opening waits on the main thread)
-// and can stop forwarding, so the client's read blocks on a socket that stays open.
+// and can stop forwarding, so the client's read blocks on a socket that stays open. The thread makes its server as
+// it starts and deletes it as it ends; the two promises hand the port over and say the thread is done, in ways the
+// thread sanitizer sees (Qt's blocking calls and QThread::wait wait inside a library built without it).
 class FreezableProxy {
 public:
     explicit FreezableProxy(int upstreamPort)
     {
+        QObject::connect(&m_thread, &QThread::started, [this, upstreamPort] {
+            m_server = new QTcpServer;
+            m_server->listen(QHostAddress::LocalHost);
+            QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this, upstreamPort] {
+                while (QTcpSocket* client = m_server->nextPendingConnection()) {
+                    ++m_openClients;
+                    QObject::connect(client, &QTcpSocket::disconnected, client, [this, client] {
+                        --m_openClients;
+                        client->deleteLater();
+                    });
+                    auto* upstream = new QTcpSocket(client);
+                    upstream->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(upstreamPort));
+                    QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, upstream] { pump(client, upstream); });
+                    QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] { pump(upstream, client); });
+                    QObject::connect(upstream, &QTcpSocket::connected, client, [this, client, upstream] { pump(client, upstream); });
+                }
+            });
+            m_listening.set_value(m_server->serverPort());
+        });
+        QObject::connect(&m_thread, &QThread::finished, [this] {
+            delete m_server;
+            m_ended.set_value();
+        });
         m_thread.start();
-        m_server = new QTcpServer;
-        m_server->moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            m_server,
-            [this, upstreamPort] {
-                m_server->listen(QHostAddress::LocalHost);
-                m_port = m_server->serverPort();
-                QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this, upstreamPort] {
-                    while (QTcpSocket* client = m_server->nextPendingConnection()) {
-                        ++m_openClients;
-                        QObject::connect(client, &QTcpSocket::disconnected, client, [this, client] {
-                            --m_openClients;
-                            client->deleteLater();
-                        });
-                        auto* upstream = new QTcpSocket(client);
-                        upstream->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(upstreamPort));
-                        QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, upstream] { pump(client, upstream); });
-                        QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] { pump(upstream, client); });
-                        QObject::connect(upstream, &QTcpSocket::connected, client, [this, client, upstream] { pump(client, upstream); });
-                    }
-                });
-            },
-            Qt::BlockingQueuedConnection);
+        m_port = m_listening.get_future().get();
     }
     ~FreezableProxy()
     {
-        QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
+        m_ended.get_future().wait();
         m_thread.wait();
     }
     int port() const { return m_port; }
@@ -93,6 +97,8 @@ private:
     }
     QThread m_thread;
     QTcpServer* m_server = nullptr;
+    std::promise<int> m_listening;
+    std::promise<void> m_ended;
     int m_port = 0;
     std::atomic<bool> m_frozen{false};
     std::atomic<int> m_openClients{0};
