@@ -131,7 +131,6 @@ protected:
         streamOptions.height = 720;
         streamOptions.fps = 15;
         LiveWindowLive::SetUp();
-        // The network takes about a second a frame on a loaded machine; the 20 s watchdog must not run out on it.
         Timing::setScale(0.25);
         RecordingEngine::shared().reset();
         VisionEngine::setShared(&RecordingEngine::shared());
@@ -147,9 +146,12 @@ protected:
     VisionControl* vision() const { return window->findChild<VisionControl*>(); }
     SplitView* tile() const { return window->mainTile(); }
 
-    // Super resolution on the marker's area as the user starts it, up to its first results.
+    // Super resolution on the marker's area as the user starts it, up to its first results. Its watchdog, started as
+    // the engine has loaded, ticks at the real second: on a loaded machine the network may take longer for one
+    // picture than twenty shrunk ticks, and the restart alert would come while the engine works.
     void startSuperResolution()
     {
+        Timing::setScale(1.0);
         window->toolbarItemAction(window->toolbarCell(ToolbarItemList::aiFunction));
         click(vision()->resolutionView());
         ASSERT_FALSE(viewOf<QWidget>(*window, "visionScopeView")->isHidden());
@@ -158,6 +160,16 @@ protected:
         ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->resolution; }, 10000));
         // The progress popup covers the window while the engine loads.
         ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->viewInHold && !window->findChild<CircularProgressController*>(); }));
+        Timing::setScale(0.25);
+    }
+
+    // What the alerts shown so far said, for a failure's message.
+    std::string alertTexts() const
+    {
+        QStringList texts;
+        for (const FakeAlertDisplay::Shown& shown : alerts.shown)
+            texts.append(shown.panel.informativeText);
+        return texts.join(QStringLiteral(" | ")).toStdString();
     }
 
     // The tile shows the engine's picture: four times the selected area (which is cut at fractions of a pixel).
@@ -193,7 +205,8 @@ TEST_F(VisionLive, AStillPageIsUpscaledByTheNetworkExitGivesTheLivePictureBackAn
     // Exit: the tile shows the whole live picture again.
     alerts.script({0});
     click(vision()->chooseHaltView());
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return viewOf<QWidget>(*window, "visionSheetView")->isHidden(); }));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return viewOf<QWidget>(*window, "visionSheetView")->isHidden(); }))
+        << alertTexts();
     EXPECT_FALSE(tile()->resolution);
     EXPECT_TRUE(tile()->selectRect.isNull());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return tile()->chosenPicture().size() == QSizeF(1280, 720); }));
@@ -201,12 +214,12 @@ TEST_F(VisionLive, AStillPageIsUpscaledByTheNetworkExitGivesTheLivePictureBackAn
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return framesShown() > before + 3; }));
     screenshot(window, QStringLiteral("vision-3-exit"));
 
-    // The engine stops answering: after 20 idle watchdog ticks the alert asks for a restart; its button leaves.
+    // The engine stops answering: after 20 idle watchdog ticks (20 s) the alert asks for a restart; its button leaves.
     startSuperResolution();
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return !tile()->advanceImage().isNull(); }, 20000));
-    ASSERT_TRUE(alerts.shown.size() == 1 && alerts.pendingCount() == 0) << alerts.shown.last().panel.informativeText.toStdString();
+    ASSERT_TRUE(alerts.shown.size() == 1 && alerts.pendingCount() == 0) << alertTexts();
     ExpReleaseSuperResolution();
-    ASSERT_TRUE(TestEnvironment::waitFor([&] { return alerts.pendingCount() == 1; }, 15000));
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return alerts.pendingCount() == 1; }, 60000));
     EXPECT_EQ(alerts.shown.size(), 2);
     EXPECT_EQ(alerts.shown.last().panel.informativeText,
               QStringLiteral("An error has occurred, please restart AI function."));
