@@ -1,5 +1,6 @@
 #include "MainThread.h"
 
+#include "platform/HandOffPoint.h"
 #include "platform/HandOffReceiver.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,7 @@
 
 void onMain(std::function<void()> fn)
 {
-    if (auto* receiver = HandOffReceiver::mainThread())
-        receiver->post(std::move(fn));
+    HandOffReceiver::mainThread().post(std::move(fn));
 }
 
 void onMain(const QObject* context, std::function<void()> fn)
@@ -25,8 +25,7 @@ void onMain(const QObject* context, std::function<void()> fn)
 
 void dropPendingHandOffs()
 {
-    if (auto* receiver = HandOffReceiver::mainThread())
-        receiver->dropPending();
+    HandOffReceiver::mainThread().dropPending();
 }
 
 bool isMainThread()

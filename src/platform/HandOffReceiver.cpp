@@ -1,11 +1,12 @@
 #include "HandOffReceiver.h"
 
+#include "HandOffPoint.h"
 #include "ThreadHandOff.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
-#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -31,17 +32,15 @@ private:
     std::function<void()> m_work;
 };
 
-std::atomic<HandOffReceiver*> g_mainThread{nullptr};
-
 void endMainThreadReceiver()
 {
-    delete g_mainThread.exchange(nullptr);
+    HandOffReceiver::mainThread().end();
 }
 
 // Runs as the application object is made, on its thread.
 void startMainThreadReceiver()
 {
-    delete g_mainThread.exchange(new HandOffReceiver);
+    HandOffReceiver::mainThread().install(std::make_unique<HandOffReceiver>());
     qAddPostRoutine(endMainThreadReceiver);
 }
 
@@ -61,9 +60,11 @@ void HandOffReceiver::dropPending()
     QCoreApplication::removePostedEvents(this, HandOffEvent::type());
 }
 
-HandOffReceiver* HandOffReceiver::mainThread()
+HandOffPoint& HandOffReceiver::mainThread()
 {
-    return g_mainThread.load();
+    // Never freed: threads still running as the process exits may hand work over; once ended it refuses it.
+    static auto* point = new HandOffPoint;
+    return *point;
 }
 
 bool HandOffReceiver::event(QEvent* event)

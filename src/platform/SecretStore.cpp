@@ -1,5 +1,6 @@
 #include "SecretStore.h"
 
+#include "HandOffPoint.h"
 #include "HandOffReceiver.h"
 #include "linux/SecretServiceStore.h"
 
@@ -13,8 +14,7 @@ SecretStore*& installed()
 
 void SecretStore::answerOnMain(std::function<void()> fn)
 {
-    if (auto* receiver = HandOffReceiver::mainThread())
-        receiver->post(std::move(fn));
+    HandOffReceiver::mainThread().post(std::move(fn));
 }
 
 void SecretStore::readAsync(const QString& key, ReadDone done)

@@ -1,3 +1,4 @@
+#include "platform/HandOffPoint.h"
 #include "platform/HandOffReceiver.h"
 
 #include "support/TestEnvironment.h"
@@ -7,15 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // Work handed from the main thread to a receiver living on a thread of its own runs there, in the order handed; the
 // application's own receiver lives on the main thread.
 TEST(HandOffReceiver, RunsWorkOnItsOwnThreadInTheOrderHanded)
 {
-    ASSERT_NE(HandOffReceiver::mainThread(), nullptr);
-    EXPECT_EQ(HandOffReceiver::mainThread()->thread(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(HandOffReceiver::mainThread().thread(), QCoreApplication::instance()->thread());
 
     QThread thread;
     HandOffReceiver receiver;
@@ -39,4 +41,35 @@ TEST(HandOffReceiver, RunsWorkOnItsOwnThreadInTheOrderHanded)
     thread.wait();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(seenOn, (std::vector<QThread*>(3, &thread)));
+}
+
+// Threads that keep handing work over while the receiver's owner ends it: each piece runs on the receiver or is
+// refused, never handed to a freed receiver, and the point refuses everything once ended.
+TEST(HandOffPoint, EndingWhileOtherThreadsHandWorkOverIsSafe)
+{
+    for (int round = 0; round < 50; ++round) {
+        HandOffPoint point;
+        point.install(std::make_unique<HandOffReceiver>());
+        ASSERT_EQ(point.thread(), QThread::currentThread());
+        std::atomic<bool> stop{false};
+        std::atomic<int> refused{0};
+        std::vector<std::thread> posters;
+        for (int i = 0; i < 4; ++i) {
+            posters.emplace_back([&] {
+                while (!stop.load()) {
+                    if (!point.post([] {}))
+                        refused.fetch_add(1);
+                }
+            });
+        }
+        QCoreApplication::processEvents();
+        point.end();
+        EXPECT_EQ(point.thread(), nullptr);
+        TestEnvironment::waitFor([&] { return refused.load() > 0; }, 5000);
+        stop = true;
+        for (auto& poster : posters)
+            poster.join();
+        EXPECT_GT(refused.load(), 0);
+        EXPECT_FALSE(point.post([] {}));
+    }
 }
