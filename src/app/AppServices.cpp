@@ -12,7 +12,10 @@
 #include "cloud/GoogleSignIn.h"
 #include "cloud/GoogleSignInWaitVC.h"
 #include "camera/wifi/WiFiCamera.h"
+#include "core/CameraDirectory.h"
 #include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
+#include "core/LiveSession.h"
 #include "display/VisionEngine.h"
 #include "library/CellConfigure.h"
 #include "store/FilesManagedObject.h"
@@ -117,42 +120,82 @@ public:
 
 }
 
-void AppServices::install()
+// Members are made in the order written and destroyed in the reverse: the session objects first, the services
+// that read them after.
+struct AppServices::Parts {
+    GlobalObjects globals;
+    CameraDirectory cameras;
+    LiveSession live;
+    InterfaceFlags flags;
+    GlobalBottomBarContext bottomBar;
+    WidgetUtilizePresenter presenter;
+    WidgetCameraAlertPresenter cameraAlerts;
+    DriveTileSource driveTiles;
+    // Library cells of Google Drive fetch their previews through one provider that lives with the application.
+    std::unique_ptr<DataProvider> thumbnails = std::make_unique<DataProvider>();
+    QMetaObject::Connection releaseEngines;
+    QMetaObject::Connection signInNotice;
+    QMetaObject::Connection signInWait;
+};
+
+AppServices::AppServices()
+    : m_parts(std::make_unique<Parts>())
 {
-    static GlobalBottomBarContext bottomBar;
-    static WidgetUtilizePresenter presenter;
-    static WidgetCameraAlertPresenter cameraAlerts;
+    Parts& p = *m_parts;
+    GlobalObjects::bindShared(&p.globals);
+    GlobalVariables::bindSession(&p.cameras, &p.live, &p.flags);
     // Engine workers end before the application's objects go away.
-    static bool releaseConnected = false;
-    if (auto* app = QCoreApplication::instance(); app && !releaseConnected) {
-        releaseConnected = true;
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
+    if (auto* app = QCoreApplication::instance())
+        p.releaseEngines = QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
             VisionEngine::shared().freeAutomaticCorrection();
             VisionEngine::shared().freeIncreasesResolution();
         });
-    }
-    CameraAlertPresenter::setShared(&cameraAlerts);
-    BottomBarContext::setShared(&bottomBar);
-    UtilizePresenter::setShared(&presenter);
+    CameraAlertPresenter::setShared(&p.cameraAlerts);
+    BottomBarContext::setShared(&p.bottomBar);
+    UtilizePresenter::setShared(&p.presenter);
     WiFiCamera::setHideLoaderAfterDelay([] { LoaderView::shared().hideLoaderAfterDelay(); });
     GoogleDriveProvider::install();
     DriveFilesClient::install();
-    static DriveTileSource driveTiles;
-    TileCloudSource::setShared(&driveTiles);
-    // Library cells of Google Drive fetch their previews through one provider that lives with the application.
-    static QPointer<DataProvider> thumbnails;
-    if (!thumbnails)
-        thumbnails = new DataProvider(QCoreApplication::instance());
+    TileCloudSource::setShared(&p.driveTiles);
     CellConfigure::shared().setThumbnailFetch(
-        [](const QString& link, const QString& name, CellConfigure::ThumbnailDone done) {
-            if (thumbnails)
-                thumbnails->downloadThumbnailFromGoogleDrive(link, name, std::move(done));
+        [thumbnails = p.thumbnails.get()](const QString& link, const QString& name, CellConfigure::ThumbnailDone done) {
+            thumbnails->downloadThumbnailFromGoogleDrive(link, name, std::move(done));
         });
-    QObject::connect(&GoogleSignIn::shared(), &GoogleSignIn::userNotice, [](const QString& title, const QString& message) {
+    p.signInNotice = QObject::connect(&GoogleSignIn::shared(), &GoogleSignIn::userNotice,
+                                      [](const QString& title, const QString& message) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, title, message);
     });
     // While a Google sign-in waits for the browser, the user sees where to go on and can cancel it.
-    QObject::connect(&GoogleSignIn::shared(), &GoogleSignIn::waitingForBrowser, [](GoogleSignIn::Service service) {
+    p.signInWait = QObject::connect(&GoogleSignIn::shared(), &GoogleSignIn::waitingForBrowser,
+                                    [](GoogleSignIn::Service service) {
         GoogleSignInWaitVC::showFor(service, Alert::hostWindow());
     });
 }
+
+// The reverse of the constructor, written out: nothing made here is reached after it went.
+AppServices::~AppServices()
+{
+    Parts& p = *m_parts;
+    QObject::disconnect(p.signInWait);
+    QObject::disconnect(p.signInNotice);
+    CellConfigure::shared().setThumbnailFetch({});
+    p.thumbnails.reset();
+    TileCloudSource::setShared(nullptr);
+    WiFiCamera::setHideLoaderAfterDelay({});
+    UtilizePresenter::setShared(nullptr);
+    BottomBarContext::setShared(nullptr);
+    CameraAlertPresenter::setShared(nullptr);
+    QObject::disconnect(p.releaseEngines);
+    VisionEngine::shared().freeAutomaticCorrection();
+    VisionEngine::shared().freeIncreasesResolution();
+    // The camera objects talk to Qt and to the notification hub when they go: they go while both still exist.
+    p.cameras.releaseCameras();
+    GlobalVariables::bindSession(nullptr, nullptr, nullptr);
+    GlobalObjects::bindShared(nullptr);
+    m_parts.reset();
+}
+
+GlobalObjects& AppServices::globals() { return m_parts->globals; }
+CameraDirectory& AppServices::cameras() { return m_parts->cameras; }
+LiveSession& AppServices::live() { return m_parts->live; }
+InterfaceFlags& AppServices::flags() { return m_parts->flags; }

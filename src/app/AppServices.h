@@ -1,8 +1,30 @@
 #pragma once
 
-// Connects the lower layers' small interfaces to the application's shared state, store and widgets: the flags
-// the widgets read, the selection bar's context, the utilities' question and toast, the camera's loader hook.
-// Installed once at start-up, before the first screen.
-namespace AppServices {
-void install();
-}
+#include <memory>
+
+class CameraDirectory;
+class GlobalObjects;
+class InterfaceFlags;
+class LiveSession;
+
+// The composition root's owner of the application's session objects and of the services that connect the lower
+// layers' small interfaces to them (the flags the widgets read, the selection bar's context, the utilities'
+// question and toast, the camera's loader hook, the Drive previews). Made once at start-up, before the first
+// screen, and destroyed before the application object: what it made goes in the reverse order of making.
+class AppServices {
+public:
+    AppServices();
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    // The library session: drive choice, upload and selection state.
+    GlobalObjects& globals();
+    CameraDirectory& cameras();
+    LiveSession& live();
+    InterfaceFlags& flags();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};

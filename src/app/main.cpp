@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #ifdef VELMO_MEDIA_ON_DEMAND
 #include "executable/MediaLibraries.h"
@@ -60,7 +61,9 @@ int main(int argc, char* argv[])
         return app.exec();
     }
 
-    StartupProfile::measure(QStringLiteral("AppServices::install"), [] { AppServices::install(); });
+    // The session objects and the services over them; everything made below goes before them.
+    std::unique_ptr<AppServices> services;
+    StartupProfile::measure(QStringLiteral("AppServices"), [&services] { services = std::make_unique<AppServices>(); });
     // The web views and the vision engine are loaded after the first paint; until then what needs them waits.
     LateModules modules;
     VisionEngine::setShared(&modules.visionEngine());
@@ -73,7 +76,7 @@ int main(int argc, char* argv[])
         Screens::registerAll([&relauncher] { return relauncher.relaunch(); },
                              [&modules](const QString& title) { return modules.makeHubPage(title); }, &recordings);
     });
-    AppDelegate delegate(GlobalObjects::shared());
+    AppDelegate delegate(services->globals());
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::critical,
                                   QApplication::translate("AppDelegate", "The library database could not be opened"),

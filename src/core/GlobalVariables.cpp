@@ -4,153 +4,111 @@
 
 namespace {
 
-struct ModuleState {
-    QString currentBitRate = QStringLiteral("Low");
-    QVariantList arrDevices;
-    QVariantList selectedDevicesList;
-    std::shared_ptr<QObject> selectedCamera;
-    std::shared_ptr<QObject> selectedTileWiFiCamera;
-    QPointer<QObject> cameraListSource;
-    bool isAutoMode = false;
-    bool isFavouriteOpened = false;
-    QString wifiSSID;
-    QVariantList favouriteCameras;
-    QVariantList filteredFavouriteCameras;
-    QVariantList classroomCameras;
-    QStringList liveCameras;
-    QStringList preLiveCameras;
-    bool isAnnotating = false;
-    double penWidth = GlobalVariables::kInitialPenWidth;
-    double highlighterWidth = GlobalVariables::kInitialHighlighterWidth;
-    std::shared_ptr<CaptureSession> screenRecordingSession = std::make_shared<CaptureSession>();
-    bool isMicrophoneOn = false;
-    QVariantList sharedDisplayItems;
-    bool isWindowMiniaturized = false;
-    bool isHomeShown = false;
-    bool isPopupShown = false;
-    bool isUSBCameraAdding = false;
-    bool isUSBCameraRestarting = false;
-    bool isFavouriteListShown = false;
-    bool isClassroomFilterOn = false;
-    bool isFavouritesThenClassroom = false;
-    bool isClassroomThenFavourites = false;
-    bool isConnectingProgress = false;
-    bool isDiscoveringProgress = false;
-    bool isVerifyingPasscodeProgress = false;
-    bool isChangingCameraInfoProgress = false;
-    bool isAILoadingProgress = false;
-    bool isLiveViewOpen = false;
-    bool isLiveViewClosing = false;
-    bool isOpenedFromFavourites = false;
-    bool isConnectionAlertShown = false;
-    bool isCameraDeleted = false;
-    bool isErrorPopupDismissed = false;
-    bool isOpenNetwork = false;
-    int openedItemIndex = 0;
-    QString openedCameraIdentity;
-    std::optional<int> batteryLevel;
-    QString provisionedAPCamera;
-    int usbDefaultBrightness = 0;
-    int usbDefaultContrast = 0;
-    bool isActionGuardSet = false;
-    bool isUSBDeviceAdded = false;
-    bool isResolutionChanged = false;
-    bool isCameraModeChanging = false;
-    bool isLiveWindowDismissed = false;
-    bool isAutoSwitchOn = false;
-    std::shared_ptr<QObject> secondSelectedDevice;
-    QVariant deviceToReplace;
+struct Session {
+    CameraDirectory* cameras = nullptr;
+    LiveSession* live = nullptr;
+    InterfaceFlags* flags = nullptr;
 };
 
-// A function-local static: the first call creates the state, once, whichever thread makes it.
-ModuleState& state()
+Session& bound()
 {
-    static ModuleState s;
-    // The camera objects in the lists talk to Qt and to the notification hub when they go: they go while the
-    // application object still exists, not in the static destruction at exit.
-    static const bool releasedWithTheApplication = [] {
-        qAddPostRoutine([] {
-            ModuleState& m = s;
-            m.arrDevices.clear();
-            m.selectedDevicesList.clear();
-            m.selectedCamera.reset();
-            m.selectedTileWiFiCamera.reset();
-            m.secondSelectedDevice.reset();
-            m.deviceToReplace = QVariant();
-            m.favouriteCameras.clear();
-            m.filteredFavouriteCameras.clear();
-            m.classroomCameras.clear();
-        });
-        return true;
-    }();
-    Q_UNUSED(releasedWithTheApplication);
+    static Session s;
     return s;
 }
 
+// Code that runs without the application's session objects (a unit test of one screen) gets process-wide ones,
+// made on first use. The camera objects in their lists talk to Qt and to the notification hub when they go: they
+// go while the application object still exists, not in the static destruction at exit.
+struct Fallback {
+    CameraDirectory cameras;
+    LiveSession live;
+    InterfaceFlags flags;
+};
+
+Fallback& fallback()
+{
+    static Fallback f;
+    static const bool releasedWithTheApplication = [] {
+        qAddPostRoutine([] { f.cameras.releaseCameras(); });
+        return true;
+    }();
+    Q_UNUSED(releasedWithTheApplication);
+    return f;
+}
+
+CameraDirectory& cameras() { return bound().cameras ? *bound().cameras : fallback().cameras; }
+LiveSession& live() { return bound().live ? *bound().live : fallback().live; }
+InterfaceFlags& flags() { return bound().flags ? *bound().flags : fallback().flags; }
+
 } // namespace
 
-QString& currentBitRate() { return state().currentBitRate; }
+QString& currentBitRate() { return cameras().currentBitRate; }
 
 namespace GlobalVariables {
 
-QVariantList& arrDevices() { return state().arrDevices; }
-QVariantList& selectedDevicesList() { return state().selectedDevicesList; }
-std::shared_ptr<QObject>& selectedCamera() { return state().selectedCamera; }
-std::shared_ptr<QObject>& selectedTileWiFiCamera() { return state().selectedTileWiFiCamera; }
-QPointer<QObject>& cameraListSource() { return state().cameraListSource; }
-bool& isAutoMode() { return state().isAutoMode; }
-bool& isFavouriteOpened() { return state().isFavouriteOpened; }
-QString& wifiSSID() { return state().wifiSSID; }
-QVariantList& favouriteCameras() { return state().favouriteCameras; }
-QVariantList& filteredFavouriteCameras() { return state().filteredFavouriteCameras; }
-QVariantList& classroomCameras() { return state().classroomCameras; }
-QStringList& liveCameras() { return state().liveCameras; }
-QStringList& preLiveCameras() { return state().preLiveCameras; }
-bool& isAnnotating() { return state().isAnnotating; }
-double& penWidth() { return state().penWidth; }
-double& highlighterWidth() { return state().highlighterWidth; }
-std::shared_ptr<CaptureSession>& screenRecordingSession() { return state().screenRecordingSession; }
-bool isScreenRecording()
+QVariantList& arrDevices() { return cameras().arrDevices; }
+QVariantList& selectedDevicesList() { return cameras().selectedDevicesList; }
+std::shared_ptr<QObject>& selectedCamera() { return cameras().selectedCamera; }
+std::shared_ptr<QObject>& selectedTileWiFiCamera() { return cameras().selectedTileWiFiCamera; }
+QPointer<QObject>& cameraListSource() { return cameras().cameraListSource; }
+bool& isAutoMode() { return cameras().isAutoMode; }
+bool& isFavouriteOpened() { return cameras().isFavouriteOpened; }
+QString& wifiSSID() { return cameras().wifiSSID; }
+QVariantList& favouriteCameras() { return cameras().favouriteCameras; }
+QVariantList& filteredFavouriteCameras() { return cameras().filteredFavouriteCameras; }
+QVariantList& classroomCameras() { return cameras().classroomCameras; }
+QStringList& liveCameras() { return cameras().liveCameras; }
+QStringList& preLiveCameras() { return cameras().preLiveCameras; }
+bool& isAnnotating() { return live().isAnnotating; }
+double& penWidth() { return live().penWidth; }
+double& highlighterWidth() { return live().highlighterWidth; }
+std::shared_ptr<CaptureSession>& screenRecordingSession() { return live().screenRecordingSession; }
+bool isScreenRecording() { return live().isScreenRecording(); }
+bool& isMicrophoneOn() { return live().isMicrophoneOn; }
+QVariantList& sharedDisplayItems() { return flags().sharedDisplayItems; }
+bool& isWindowMiniaturized() { return flags().isWindowMiniaturized; }
+bool& isHomeShown() { return flags().isHomeShown; }
+bool& isPopupShown() { return flags().isPopupShown; }
+bool& isUSBCameraAdding() { return flags().isUSBCameraAdding; }
+bool& isUSBCameraRestarting() { return flags().isUSBCameraRestarting; }
+bool& isFavouriteListShown() { return flags().isFavouriteListShown; }
+bool& isClassroomFilterOn() { return flags().isClassroomFilterOn; }
+bool& isFavouritesThenClassroom() { return flags().isFavouritesThenClassroom; }
+bool& isClassroomThenFavourites() { return flags().isClassroomThenFavourites; }
+bool& isConnectingProgress() { return flags().isConnectingProgress; }
+bool& isDiscoveringProgress() { return flags().isDiscoveringProgress; }
+bool& isVerifyingPasscodeProgress() { return flags().isVerifyingPasscodeProgress; }
+bool& isChangingCameraInfoProgress() { return flags().isChangingCameraInfoProgress; }
+bool& isAILoadingProgress() { return flags().isAILoadingProgress; }
+bool& isLiveViewOpen() { return live().isLiveViewOpen; }
+bool& isLiveViewClosing() { return live().isLiveViewClosing; }
+bool& isOpenedFromFavourites() { return flags().isOpenedFromFavourites; }
+bool& isConnectionAlertShown() { return flags().isConnectionAlertShown; }
+bool& isCameraDeleted() { return flags().isCameraDeleted; }
+bool& isErrorPopupDismissed() { return flags().isErrorPopupDismissed; }
+bool& isOpenNetwork() { return flags().isOpenNetwork; }
+int& openedItemIndex() { return cameras().openedItemIndex; }
+QString& openedCameraIdentity() { return cameras().openedCameraIdentity; }
+std::optional<int>& batteryLevel() { return cameras().batteryLevel; }
+QString& provisionedAPCamera() { return cameras().provisionedAPCamera; }
+int& usbDefaultBrightness() { return cameras().usbDefaultBrightness; }
+int& usbDefaultContrast() { return cameras().usbDefaultContrast; }
+bool& isActionGuardSet() { return live().isActionGuardSet; }
+bool& isUSBDeviceAdded() { return live().isUSBDeviceAdded; }
+bool& isResolutionChanged() { return live().isResolutionChanged; }
+bool& isCameraModeChanging() { return live().isCameraModeChanging; }
+bool& isLiveWindowDismissed() { return live().isLiveWindowDismissed; }
+bool& isAutoSwitchOn() { return live().isAutoSwitchOn; }
+std::shared_ptr<QObject>& secondSelectedDevice() { return cameras().secondSelectedDevice; }
+QVariant& deviceToReplace() { return cameras().deviceToReplace; }
+
+void bindSession(CameraDirectory* cameras, LiveSession* live, InterfaceFlags* flags)
 {
-    const std::shared_ptr<CaptureSession>& session = state().screenRecordingSession;
-    return session && session->isRunning();
+    bound() = Session{cameras, live, flags};
 }
-bool& isMicrophoneOn() { return state().isMicrophoneOn; }
-QVariantList& sharedDisplayItems() { return state().sharedDisplayItems; }
-bool& isWindowMiniaturized() { return state().isWindowMiniaturized; }
-bool& isHomeShown() { return state().isHomeShown; }
-bool& isPopupShown() { return state().isPopupShown; }
-bool& isUSBCameraAdding() { return state().isUSBCameraAdding; }
-bool& isUSBCameraRestarting() { return state().isUSBCameraRestarting; }
-bool& isFavouriteListShown() { return state().isFavouriteListShown; }
-bool& isClassroomFilterOn() { return state().isClassroomFilterOn; }
-bool& isFavouritesThenClassroom() { return state().isFavouritesThenClassroom; }
-bool& isClassroomThenFavourites() { return state().isClassroomThenFavourites; }
-bool& isConnectingProgress() { return state().isConnectingProgress; }
-bool& isDiscoveringProgress() { return state().isDiscoveringProgress; }
-bool& isVerifyingPasscodeProgress() { return state().isVerifyingPasscodeProgress; }
-bool& isChangingCameraInfoProgress() { return state().isChangingCameraInfoProgress; }
-bool& isAILoadingProgress() { return state().isAILoadingProgress; }
-bool& isLiveViewOpen() { return state().isLiveViewOpen; }
-bool& isLiveViewClosing() { return state().isLiveViewClosing; }
-bool& isOpenedFromFavourites() { return state().isOpenedFromFavourites; }
-bool& isConnectionAlertShown() { return state().isConnectionAlertShown; }
-bool& isCameraDeleted() { return state().isCameraDeleted; }
-bool& isErrorPopupDismissed() { return state().isErrorPopupDismissed; }
-bool& isOpenNetwork() { return state().isOpenNetwork; }
-int& openedItemIndex() { return state().openedItemIndex; }
-QString& openedCameraIdentity() { return state().openedCameraIdentity; }
-std::optional<int>& batteryLevel() { return state().batteryLevel; }
-QString& provisionedAPCamera() { return state().provisionedAPCamera; }
-int& usbDefaultBrightness() { return state().usbDefaultBrightness; }
-int& usbDefaultContrast() { return state().usbDefaultContrast; }
-bool& isActionGuardSet() { return state().isActionGuardSet; }
-bool& isUSBDeviceAdded() { return state().isUSBDeviceAdded; }
-bool& isResolutionChanged() { return state().isResolutionChanged; }
-bool& isCameraModeChanging() { return state().isCameraModeChanging; }
-bool& isLiveWindowDismissed() { return state().isLiveWindowDismissed; }
-bool& isAutoSwitchOn() { return state().isAutoSwitchOn; }
-std::shared_ptr<QObject>& secondSelectedDevice() { return state().secondSelectedDevice; }
-QVariant& deviceToReplace() { return state().deviceToReplace; }
+
+CameraDirectory& cameraDirectory() { return ::cameras(); }
+LiveSession& liveSession() { return ::live(); }
+InterfaceFlags& interfaceFlags() { return ::flags(); }
 
 } // namespace GlobalVariables

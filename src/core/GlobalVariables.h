@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CameraDirectory.h"
 #include "CaptureSession.h"
+#include "InterfaceFlags.h"
+#include "LiveSession.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,10 +15,10 @@
 #include <memory>
 #include <optional>
 
-// Process-wide state of the camera, live-view, annotation and recording code. Each variable is created with its
-// initial value on first use (thread-safe) and lives for the rest of the process; callers read and write it in
-// place, on the main thread. The camera lists hold whatever entries camera management stores in them (Wi-Fi
-// camera objects, USB devices), so this layer stays free of the camera types.
+// Static accessors to the fields of the session objects (CameraDirectory, LiveSession, InterfaceFlags) for code
+// that does not yet take them through its constructor. They reach the objects the application bound at start-up,
+// or process-wide ones made on first use where nothing was bound (a test of one screen). New code takes the
+// session objects from whoever makes it instead.
 
 // The connected Wi-Fi camera's bit rate as last reported: "Low", "Medium" or "High"; "Low" until then.
 QString& currentBitRate();
@@ -106,7 +109,15 @@ std::shared_ptr<QObject>& secondSelectedDevice();
 QVariant& deviceToReplace();
 int& usbDefaultContrast();
 
-inline constexpr double kInitialPenWidth = 6.0;
-inline constexpr double kInitialHighlighterWidth = 41.0;
+inline constexpr double kInitialPenWidth = LiveSession::kInitialPenWidth;
+inline constexpr double kInitialHighlighterWidth = LiveSession::kInitialHighlighterWidth;
+
+// The application's session objects from now on; all null goes back to the process-wide ones.
+void bindSession(CameraDirectory* cameras, LiveSession* live, InterfaceFlags* flags);
+// The session objects themselves: the bound ones, else the process-wide ones. For code that makes screens without
+// the application's services at hand (a test); screens and tools take them through their constructor or host.
+CameraDirectory& cameraDirectory();
+LiveSession& liveSession();
+InterfaceFlags& interfaceFlags();
 
 } // namespace GlobalVariables

@@ -18,6 +18,12 @@ std::unique_ptr<GlobalObjects>& instance()
     return objects;
 }
 
+GlobalObjects*& bound()
+{
+    static GlobalObjects* objects = nullptr;
+    return objects;
+}
+
 // Both lists are compared case-sensitively, so upper- and lower-case forms stand where both occur.
 QStringList initialVideoFormates()
 {
@@ -44,6 +50,8 @@ QStringList initialImageFormates()
 
 GlobalObjects& GlobalObjects::shared()
 {
+    if (GlobalObjects* objects = bound())
+        return *objects;
     auto& objects = instance();
     if (!objects)
         objects = std::make_unique<GlobalObjects>();
@@ -53,6 +61,11 @@ GlobalObjects& GlobalObjects::shared()
 void GlobalObjects::resetShared()
 {
     instance().reset();
+}
+
+void GlobalObjects::bindShared(GlobalObjects* objects)
+{
+    bound() = objects;
 }
 
 GlobalObjects::GlobalObjects()

@@ -18,15 +18,20 @@ class DriveProvider;
 class QObject;
 class QWindow;
 
-// The cross-screen state of the running application. Screens read and write the fields directly on the main
-// thread; nothing observes them. Views, popovers and controllers are held as non-owning pointers that the
+// The cross-screen state of the running application, and its library session: drive choice, upload and selection
+// state. The application makes one at start-up and hands it to the screens that use it; they read and write the
+// fields directly on the main thread. Views, popovers and controllers are held as non-owning pointers that the
 // screens fill in, so this layer never needs a widget. The captured-files list is the one field touched from
 // other threads and is reached only through its locked accessors.
 class GlobalObjects {
 public:
+    // For code that does not yet take the application's state through its constructor: the object the application
+    // bound at start-up, or a process-wide one made on first use where nothing was bound.
     static GlobalObjects& shared();
-    // Tests: start over with a fresh instance.
+    // Tests: start over with a fresh process-wide instance.
     static void resetShared();
+    // The application's own object from now on; null goes back to the process-wide one.
+    static void bindShared(GlobalObjects* objects);
 
     GlobalObjects();
     ~GlobalObjects();

@@ -180,26 +180,57 @@ quint64 framesOf(CameraFullScreenVC* live)
 }
 }
 
-CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
+struct CameraRoad::Live::Parts {
+    // The camera is made, restarted and freed on the peer's thread, which outlives it.
+    PeerThread peer;
+    SimulatedCamera sim;
+    std::unique_ptr<QMainWindow> main;
+    HomeVC* home = nullptr;
+    CamerasVC* grid = nullptr;
+    CameraFullScreenVC* live = nullptr;
+};
+
+CameraRoad::Live::Live()
+    : m_parts(std::make_unique<Parts>())
+{
+}
+
+CameraRoad::Live::~Live()
+{
+    m_parts->main.reset();
+    SimulatedCamera& sim = m_parts->sim;
+    m_parts->peer.call([&sim] {
+        sim.release();
+        return true;
+    });
+    Timing::setScale(1.0);
+}
+
+void CameraRoad::Live::closeWindow()
+{
+    m_parts->main.reset();
+}
+
+CameraRoad::Outcome CameraRoad::Live::open(UiStallProbe* probe)
 {
     Outcome outcome;
     const auto fail = [&outcome](const char* step) {
         outcome.failure = QString::fromLatin1(step);
         return outcome;
     };
+    const auto stage = [probe](const char* name) {
+        if (probe)
+            probe->setStage(QString::fromLatin1(name));
+    };
     Timing::setScale(0.2);
     Preferences::shared().setValue(PreferenceKeys::kIsLicenseAgreement, true);
 
-    PeerThread peer;
-    SimulatedCamera sim;
-    if (!peer.call([&sim] { return sim.start(); }))
+    SimulatedCamera& sim = m_parts->sim;
+    if (!m_parts->peer.call([&sim] { return sim.start(); }))
         return fail("the simulated camera and its stream start");
     // The passcode lives in the session's keychain; the connection reads it before it connects.
     if (!SecretStore::shared().write(PasscodeStore::keyFor(QStringLiteral("C0B1C2D3E4A1")), kPasscode.toUtf8()))
         return fail("the passcode is stored in the keychain");
-    const QList<QUrl> pictures = writePictures(TestEnvironment::home() + QStringLiteral("/Pictures"), 3);
-    if (pictures.size() != 3)
-        return fail("the pictures for the file tiles are written");
 
     auto& settings = InstallSettings::shared();
     settings.set(QStringLiteral("camera/ssdpAddress"), kCamera.toString());
@@ -219,36 +250,62 @@ CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
     // Building the home window is the start-up's work, which the start-up benchmark measures; the road starts
     // once it is on show.
     Screens::registerAll();
-    auto main = std::make_unique<QMainWindow>();
-    auto* home = new HomeVC(main.get());
-    main->setCentralWidget(home);
-    main->resize(1280, 800);
-    probe.start();
-    probe.setStage(QStringLiteral("home window on show, discovery"));
-    main->show();
+    m_parts->main = std::make_unique<QMainWindow>();
+    auto* home = new HomeVC(m_parts->main.get());
+    m_parts->home = home;
+    m_parts->main->setCentralWidget(home);
+    m_parts->main->resize(1280, 800);
+    if (probe)
+        probe->start();
+    stage("home window on show, discovery");
+    m_parts->main->show();
 
     auto* grid = qobject_cast<CamerasVC*>(home->tabScreen(0));
+    m_parts->grid = grid;
     if (!grid)
         return fail("the Cameras tab exists");
     CameraItem* card = nullptr;
     if (!TestEnvironment::waitFor([&] { return (card = firstCard(grid)) != nullptr; }, 15000))
         return fail("discovery shows the camera's card");
 
-    probe.setStage(QStringLiteral("connecting with the stored passcode"));
+    stage("connecting with the stored passcode");
     QTest::mouseClick(card->playBtn(), Qt::LeftButton);
     CameraFullScreenVC* live = nullptr;
     if (!TestEnvironment::waitFor([&] { return (live = liveWindow()) != nullptr; }, 15000))
         return fail("the live window opens");
-    probe.setStage(QStringLiteral("stream open, live picture"));
+    m_parts->live = live;
+    stage("stream open, live picture");
     if (!TestEnvironment::waitFor([&] { return framesOf(live) >= 5; }, 20000))
         return fail("the camera's stream reaches the live window");
     int accepted = 0;
-    if (!peer.call([&] {
+    if (!m_parts->peer.call([&] {
             accepted = sim.camera->acceptedPasscodeChecks();
             return true;
         })
         || accepted < 1)
         return fail("the camera accepted the stored passcode");
+    outcome.ok = true;
+    return outcome;
+}
+
+CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
+{
+    Outcome outcome;
+    const auto fail = [&outcome](const char* step) {
+        outcome.failure = QString::fromLatin1(step);
+        return outcome;
+    };
+    const QList<QUrl> pictures = writePictures(TestEnvironment::home() + QStringLiteral("/Pictures"), 3);
+    if (pictures.size() != 3)
+        return fail("the pictures for the file tiles are written");
+    Live road;
+    if (Outcome opened = road.open(&probe); !opened.ok)
+        return opened;
+    PeerThread& peer = road.m_parts->peer;
+    SimulatedCamera& sim = road.m_parts->sim;
+    CameraFullScreenVC* live = road.m_parts->live;
+    HomeVC* home = road.m_parts->home;
+    CamerasVC* grid = road.m_parts->grid;
 
     // Three pictures join the camera as the split screen's pick list offers them: the picker hands them to the
     // list, and each click on one makes its tile.
@@ -311,12 +368,6 @@ CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
         return fail("the grid comes back");
     probe.stop();
 
-    main.reset();
-    peer.call([&sim] {
-        sim.release();
-        return true;
-    });
-    Timing::setScale(1.0);
     outcome.ok = true;
     return outcome;
 }

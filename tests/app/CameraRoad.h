@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class UiStallProbe;
 
 // The road of a Wi-Fi camera through the application's own screens, against the camera simulator and a loopback
@@ -16,5 +18,21 @@ struct Outcome {
 };
 
 Outcome run(UiStallProbe& probe);
+
+// The first half of the road: the home window finds the simulated camera and its card opens the live window, which
+// stays open. Destroying it closes the window and stops the camera.
+class Live {
+public:
+    Live();
+    ~Live();
+    Outcome open(UiStallProbe* probe = nullptr);
+    // The home window and the live window go (as the application's windows go at exit); the camera stays.
+    void closeWindow();
+
+private:
+    friend Outcome run(UiStallProbe& probe);
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
 
 }

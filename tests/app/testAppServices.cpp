@@ -7,12 +7,11 @@
 
 TEST(AppServices, WidgetsSeeTheApplicationsSharedState)
 {
-    AppServices::install();
+    AppServices services;
     BottomBarContext::shared().setUploadDriveDataSource({"/home/x/Velmo/a.png"});
     EXPECT_EQ(GlobalObjects::shared().uploadDriveDataSource, QVariantList{"/home/x/Velmo/a.png"});
     GlobalObjects::shared().isUploadOperationInProgress = true;
     EXPECT_TRUE(BottomBarContext::shared().uploadFlag(BottomBarContext::isUploadOperationInProgress));
     GlobalObjects::shared().emailString = "ann@example.test";
     EXPECT_EQ(BottomBarContext::shared().emailString(), "ann@example.test");
-    BottomBarContext::setShared(nullptr);
 }
