@@ -14,7 +14,7 @@
 //
 // Every wait sleeps (the event loop, the feeders), so the CPU figures are the work alone.
 #include "BenchSupport.h"
-#include "fakes/LiveWindowFlags.h"
+#include "core/GlobalVariables.h"
 #include "fakes/LiveWindowViews.h"
 
 #include "camera/wifi/RTSPPlayer.h"
@@ -132,7 +132,8 @@ bool layOutTiles(CameraFullScreenVC& window)
 Result measure(TileCanvas::Backend backend)
 {
     TileCanvas::setDefaultBackend(backend);
-    CameraFullScreenVC window(liveWindowFlags());
+    CameraFullScreenVC window(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                              GlobalVariables::interfaceFlags());
     Result result;
     result.laidOut = layOutTiles(window);
     std::vector<std::unique_ptr<Camera>> cameras;
@@ -219,7 +220,8 @@ LiveResult measureLive(const QString& url)
     result.floorMsPerPicture = floor.cpuMsPerFrame();
 
     TileCanvas::setDefaultBackend(TileCanvas::Backend::raster);
-    CameraFullScreenVC window(liveWindowFlags());
+    CameraFullScreenVC window(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                              GlobalVariables::interfaceFlags());
     result.laidOut = layOutTiles(window);
     std::vector<std::unique_ptr<StampedHandOn>> handOns;
     std::vector<std::unique_ptr<RTSPPlayer>> players;

@@ -8,13 +8,14 @@
 #include "SignInVC.h"
 #include "widgets/Coordinator.h"
 
-void AccountScreens::registerAll()
+void AccountScreens::registerAll(GlobalObjects& globals, InterfaceFlags& flags)
 {
     auto& c = Coordinator::shared();
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("LogInVC"), [] { return new LogInVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditAccVC"), [] { return new EditAccVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("SignInVC"), [] { return new SignInVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ProfileAccVC"), [] { return new ProfileAccVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ManageAccountsVC"), [] { return new ManageAccountsVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ForgotPasswordVC"), [] { return new ForgotPasswordVC; });
+    const QString main = QStringLiteral("Main");
+    c.registerScreen(main, QStringLiteral("LogInVC"), [&globals] { return new LogInVC(globals); });
+    c.registerScreen(main, QStringLiteral("EditAccVC"), [&globals, &flags] { return new EditAccVC(globals, flags); });
+    c.registerScreen(main, QStringLiteral("SignInVC"), [&globals] { return new SignInVC(globals); });
+    c.registerScreen(main, QStringLiteral("ProfileAccVC"), [&globals] { return new ProfileAccVC(globals); });
+    c.registerScreen(main, QStringLiteral("ManageAccountsVC"), [&globals] { return new ManageAccountsVC(globals); });
+    c.registerScreen(main, QStringLiteral("ForgotPasswordVC"), [&globals] { return new ForgotPasswordVC(globals); });
 }

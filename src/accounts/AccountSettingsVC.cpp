@@ -24,6 +24,7 @@
 #include "widgets/Alert.h"
 #include "widgets/Coordinator.h"
 #include "widgets/LoaderView.h"
+#include "core/DelegateReceiver.h"
 
 const QString AccountSettingsVC::kHelpURLKey = QStringLiteral("accounts/helpURL");
 const QString AccountSettingsVC::kTermsURLKey = QStringLiteral("accounts/termsURL");
@@ -50,8 +51,9 @@ void writeThrough(const char* key, const QVariant& value)
 }
 } // namespace
 
-AccountSettingsVC::AccountSettingsVC(HubWebPage::Factory webPages, QWidget* parent)
+AccountSettingsVC::AccountSettingsVC(GlobalObjects& globals, HubWebPage::Factory webPages, QWidget* parent)
     : QWidget(parent)
+    , m_globals(globals)
     , m_composeMail([](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     })
@@ -162,7 +164,7 @@ QWidget* AccountSettingsVC::makePage(Row row)
     };
     switch (row) {
     case Accounts: {
-        auto* list = new ManageAccountsVC;
+        auto* list = new ManageAccountsVC(m_globals);
         QWidget* area = holder;
         connect(list, &ManageAccountsVC::segueRequested, this, [area, list](const QString&) {
             QWidget* editor = Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("EditAccVC"));
@@ -172,7 +174,7 @@ QWidget* AccountSettingsVC::makePage(Row row)
             for (EditAccVC* earlier : area->findChildren<EditAccVC*>(Qt::FindDirectChildrenOnly))
                 earlier->deleteLater();
             // Its back button brings the list back.
-            QMetaObject::invokeMethod(editor, "setDelegate", Q_ARG(QObject*, list));
+            DelegateReceiver::give(editor, list);
             list->hide();
             area->layout()->addWidget(editor);
         });

@@ -8,6 +8,7 @@
 
 #include "HubWebPage.h"
 
+class GlobalObjects;
 class QLabel;
 class QPushButton;
 
@@ -29,7 +30,7 @@ public:
     static bool isTourFromSettings;
 
     // webPages makes the Help, Privacy Policy and Terms of Service pages; without it they offer their address.
-    explicit AccountSettingsVC(HubWebPage::Factory webPages = {}, QWidget* parent = nullptr);
+    explicit AccountSettingsVC(GlobalObjects& globals, HubWebPage::Factory webPages = {}, QWidget* parent = nullptr);
 
     // What the hub asks of the home window around it.
     void setTourStarter(std::function<void()> start) { m_startTour = std::move(start); }
@@ -58,6 +59,7 @@ public:
     static QString apLogFileName(const QDateTime& at);
 
 private:
+    GlobalObjects& m_globals;
     QWidget* makePage(Row row);
     HubWebPage* makeWebPage(const QString& title, const QString& objectName);
     void select(Row row);

@@ -49,11 +49,10 @@ void answerLater(const QObject* context, const AccountSignIn::Done& done, Accoun
     });
 }
 
-void completeGoogleSignIn()
+void completeGoogleSignIn(GlobalObjects& shared)
 {
     // The Microsoft account signed in before is forgotten: one account at a time.
     SampleMSALAuthentication::shared().clearSignedInState();
-    auto& shared = GlobalObjects::shared();
     const QString email = shared.dataProvider().getUserEmail();
     shared.emailString = email;
     const QString googleDrive = rawValue(DriveName::googleDrive);
@@ -70,7 +69,7 @@ void completeGoogleSignIn()
 }
 
 // False, with the error logged and told to the user, when the sign-in failed.
-bool completeMicrosoftSignIn(const QString& error)
+bool completeMicrosoftSignIn(GlobalObjects& shared, const QString& error)
 {
     if (!error.isEmpty()) {
         VLOG_ERROR(QStringLiteral("App error: ") + error);
@@ -79,9 +78,8 @@ bool completeMicrosoftSignIn(const QString& error)
         return false;
     }
     VLOG_DEBUG(QStringLiteral("Success"));
-    AccountSignIn::signOutOfGoogle();
+    AccountSignIn::signOutOfGoogle(shared);
     Preferences::shared().setValue(key(PreferenceKeys::kLoginType), 2);
-    auto& shared = GlobalObjects::shared();
     shared.emailString = QStringLiteral("Microsoft");
     ManagedObjects::shared().entityDescriptionValues(QStringLiteral("Users"), QStringLiteral("Microsoft"),
                                                      QStringLiteral("Microsoft"), QString(),
@@ -97,46 +95,47 @@ bool completeMicrosoftSignIn(const QString& error)
 
 namespace AccountSignIn {
 
-void withGoogle(const QObject* context, Done done)
+void withGoogle(GlobalObjects& state, const QObject* context, Done done)
 {
     // Offline is known at once; the screen says so before anything else happens.
     if (internetUnavailable())
         return done(Outcome::noInternet);
-    DriveProvider& drive = GlobalObjects::shared().dataProvider();
+    DriveProvider& drive = state.dataProvider();
     if (drive.isSignedIn()) {
-        completeGoogleSignIn();
+        completeGoogleSignIn(state);
         return answerLater(context, done, Outcome::signedIn);
     }
     QPointer<const QObject> alive(context);
-    drive.runSigninDrive([alive, done] {
+    // The state outlives the screens that ask (the application makes it first and frees it last).
+    drive.runSigninDrive([&state, alive, done] {
         if (!alive)
             return;
         // Called however the sign-in ended; only an authorised client goes on.
-        if (!GlobalObjects::shared().dataProvider().isSignedIn())
+        if (!state.dataProvider().isSignedIn())
             return answerLater(alive, done, Outcome::notSignedIn);
-        completeGoogleSignIn();
+        completeGoogleSignIn(state);
         answerLater(alive, done, Outcome::signedIn);
     });
 }
 
-void withMicrosoft(const QObject* context, Done done)
+void withMicrosoft(GlobalObjects& state, const QObject* context, Done done)
 {
     // Offline is known at once; the screen says so before anything else happens.
     if (internetUnavailable())
         return done(Outcome::noInternet);
     QPointer<const QObject> alive(context);
     SampleMSALAuthentication::shared().signIn(
-        [alive, done](std::optional<MSALAccount>, const QString&, std::optional<MSALError> error) {
+        [&state, alive, done](std::optional<MSALAccount>, const QString&, std::optional<MSALError> error) {
             if (!alive)
                 return;
             const QString text = error ? (error->description.isEmpty() ? error->domain : error->description) : QString();
-            answerLater(alive, done, completeMicrosoftSignIn(text) ? Outcome::signedIn : Outcome::notSignedIn);
+            answerLater(alive, done, completeMicrosoftSignIn(state, text) ? Outcome::signedIn : Outcome::notSignedIn);
         });
 }
 
-void signOutOfGoogle()
+void signOutOfGoogle(GlobalObjects& state)
 {
-    GlobalObjects::shared().dataProvider().signOut();
+    state.dataProvider().signOut();
     GoogleAuthorizer::logout();
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class GlobalObjects;
 class QObject;
 
 // The ways into a Google or a Microsoft account, shared by the sign-in screen and the account list, and the way
@@ -13,11 +14,12 @@ namespace AccountSignIn {
 enum class Outcome { signedIn, noInternet, notSignedIn };
 using Done = std::function<void(Outcome)>;
 
-void withGoogle(const QObject* context, Done done);
-void withMicrosoft(const QObject* context, Done done);
+// The account lands in state, the application's shared state.
+void withGoogle(GlobalObjects& state, const QObject* context, Done done);
+void withMicrosoft(GlobalObjects& state, const QObject* context, Done done);
 // Forgets the last account's default drive and asks the home window to sign out ("LogoutPressed").
 void signOut();
 // Signs Google out, Drive included: the next Drive request asks for a Google sign-in again instead of going on
-// with the account signed in before. For a switch to another account.
-void signOutOfGoogle();
+// with the account signed in before (state's Drive provider). For a switch to another account.
+void signOutOfGoogle(GlobalObjects& state);
 } // namespace AccountSignIn

@@ -16,7 +16,7 @@
 #include "LogInVC.h"
 #include "PasswordPair.h"
 #include "PasswordStrengthMeter.h"
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 #include "core/MainThread.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -30,6 +30,7 @@
 #include "widgets/Alert.h"
 #include "widgets/Coordinator.h"
 #include "widgets/DialogLook.h"
+#include "EditAccVCDelegate.h"
 
 const QStringList EditAccVC::kSubjects{QStringLiteral("English"), QStringLiteral("Math"),    QStringLiteral("French"),
                                        QStringLiteral("Science"), QStringLiteral("History"), QStringLiteral("Computer")};
@@ -52,8 +53,10 @@ int EditAccVC::loginType()
     return Preferences::shared().integerForKey(QString::fromLatin1(PreferenceKeys::kLoginType));
 }
 
-EditAccVC::EditAccVC(QWidget* parent)
+EditAccVC::EditAccVC(GlobalObjects& globals, InterfaceFlags& flags, QWidget* parent)
     : QWidget(parent)
+    , m_globals(globals)
+    , m_flags(flags)
     , m_appLoginType(loginType())
 {
     setObjectName(QStringLiteral("EditAccVC"));
@@ -195,7 +198,7 @@ EditAccVC::EditAccVC(QWidget* parent)
     form->addWidget(m_version);
     form->addStretch();
 
-    m_back->setHidden(GlobalVariables::isHomeShown());
+    m_back->setHidden(m_flags.isHomeShown);
     m_delete->setHidden(m_appLoginType != 3);
 
     connect(m_back, &QPushButton::clicked, this, &EditAccVC::backBtnAction);
@@ -242,10 +245,10 @@ void EditAccVC::viewWillAppear()
 
 void EditAccVC::fillForm()
 {
-    const std::optional<Users> row = UsersManagedObject::shared().fetchUser(GlobalObjects::shared().emailString);
+    const std::optional<Users> row = UsersManagedObject::shared().fetchUser(m_globals.emailString);
     const Users user = row.value_or(Users{});
     m_userName->setText(user.email == tr("Guest") ? tr("Username") : user.name);
-    m_email->setText(row ? user.email : GlobalObjects::shared().emailString);
+    m_email->setText(row ? user.email : m_globals.emailString);
     m_schoolLocation->setText(user.schoolLocation);
     m_schoolName->setText(user.schoolName);
     m_teacher->setText(user.teacherof);
@@ -333,7 +336,7 @@ void EditAccVC::savePwdBtnAction()
     if (m_changingPassword)
         return;
     m_meter->hide();
-    const std::optional<Users> row = UsersManagedObject::shared().fetchUser(GlobalObjects::shared().emailString);
+    const std::optional<Users> row = UsersManagedObject::shared().fetchUser(m_globals.emailString);
     const QString stored = row ? row->password : QString();
     const QString current = m_current->text();
     const QString fresh = m_new->text();
@@ -375,7 +378,7 @@ void EditAccVC::checkNewPassword(const QString& stored, const QString& fresh)
 
 void EditAccVC::storeNewPassword(const QString& fresh)
 {
-    UsersManagedObject::shared().updatePassword(GlobalObjects::shared().emailString, fresh, this, [this](bool ok) {
+    UsersManagedObject::shared().updatePassword(m_globals.emailString, fresh, this, [this](bool ok) {
         passwordWorkDone();
         if (!ok)
             return Alert::shared().showInformation(tr("The password could not be saved. Please try again."));
@@ -407,7 +410,7 @@ void EditAccVC::forgotPasswordAction()
 
 void EditAccVC::logoutBtnAction()
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_globals;
     shared.userSelectedDrive.clear();
     shared.isLogedInFromLocal = false;
     shared.isSkipButtonClicked = false;
@@ -433,7 +436,7 @@ void EditAccVC::deleteProfileAction()
     Alert::shared().showCancelWarning(tr("Are you sure you want to delete the profile"), [self](bool ok) {
         if (!ok || !self || self->m_appLoginType != 3)
             return;
-        const QString email = GlobalObjects::shared().emailString;
+        const QString email = m_globals.emailString;
         UsersManagedObject::shared().deleteUser(email);
         // The store does not answer; a profile still there was not deleted, and the user stays on it.
         if (UsersManagedObject::shared().fetchUser(email))
@@ -444,8 +447,8 @@ void EditAccVC::deleteProfileAction()
 
 void EditAccVC::backBtnAction()
 {
-    if (m_delegate)
-        QMetaObject::invokeMethod(m_delegate, "enableViewFromManageAccounts");
+    if (auto* d = dynamic_cast<EditAccVCDelegate*>(m_delegate.data()))
+        d->enableViewFromManageAccounts();
     if (window() != this)
         hide();
     else

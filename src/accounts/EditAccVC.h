@@ -7,7 +7,10 @@
 #include <optional>
 
 #include "store/Users.h"
+#include "core/DelegateReceiver.h"
 
+class GlobalObjects;
+class InterfaceFlags;
 class PasswordPair;
 class PasswordStrengthMeter;
 class QCheckBox;
@@ -18,14 +21,14 @@ class QScrollArea;
 
 // The signed-in account's profile: name, e-mail (read only), school, classes, subjects; the password change;
 // log out and delete. What may be edited follows "LoginType": 3 local, 1 Google, 2 Microsoft, 4 or absent guest.
-class EditAccVC : public QWidget {
+class EditAccVC : public QWidget, public DelegateReceiver {
     Q_OBJECT
 public:
     static const QStringList kSubjects;
 
-    explicit EditAccVC(QWidget* parent = nullptr);
+    EditAccVC(GlobalObjects& globals, InterfaceFlags& flags, QWidget* parent = nullptr);
 
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
 
     void saveDataAction();
     void savePwdBtnAction();
@@ -60,6 +63,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    GlobalObjects& m_globals;
+    InterfaceFlags& m_flags;
     void fillForm();
     void applyLoginKind();
     static int loginType();

@@ -20,6 +20,7 @@
 #include "store/Utilize.h"
 #include "widgets/Alert.h"
 #include "widgets/DialogLook.h"
+#include "ForgotPasswordVCDelegate.h"
 
 namespace {
 constexpr int kPasswordMaxLength = 15;
@@ -33,8 +34,9 @@ void ForgotPasswordVC::resetAttempts()
     g_wrongAttempts = 0;
 }
 
-ForgotPasswordVC::ForgotPasswordVC(QWidget* parent)
+ForgotPasswordVC::ForgotPasswordVC(GlobalObjects& globals, QWidget* parent)
     : QWidget(parent)
+    , m_globals(globals)
 {
     setObjectName(QStringLiteral("ForgotPasswordVC"));
     QVBoxLayout* form = AccountCard::makeForm(this, QStringLiteral("forgotCard"));
@@ -178,11 +180,11 @@ void ForgotPasswordVC::administratorPasswordChecked(bool matches, const QString&
             return Alert::shared().showInformation(tr("The password could not be saved. Please try again."));
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational, QString(),
                                   tr("Password changed successfully"));
-        if (m_delegate)
-            QMetaObject::invokeMethod(m_delegate, "enableViewForgotPassword");
+        if (auto* d = dynamic_cast<ForgotPasswordVCDelegate*>(m_delegate.data()))
+            d->enableViewForgotPassword();
         clearFields();
         if (AccountFlags::isForgotPasswordFromProfile) {
-            auto& shared = GlobalObjects::shared();
+            auto& shared = m_globals;
             ManagedObjects::shared().logoutSuccessUpdateEntity(shared.emailString, true, shared.defaultSelectedDrive);
             LogInVC::performSegue(this, QStringLiteral("LogIn"));
             return;
@@ -199,7 +201,7 @@ void ForgotPasswordVC::resetDone()
 
 void ForgotPasswordVC::BackToLoginAction()
 {
-    if (m_delegate)
-        QMetaObject::invokeMethod(m_delegate, "enableViewForgotPassword");
+    if (auto* d = dynamic_cast<ForgotPasswordVCDelegate*>(m_delegate.data()))
+        d->enableViewForgotPassword();
     window()->close();
 }

@@ -2,7 +2,9 @@
 
 #include <QPointer>
 #include <QWidget>
+#include "core/DelegateReceiver.h"
 
+class GlobalObjects;
 class PasswordPair;
 class PasswordStrengthMeter;
 class QLabel;
@@ -12,7 +14,7 @@ class QPushButton;
 // Replaces the password of a local account without the old one: the account's e-mail, the installation's
 // administrator password and a new password. Opened from the sign-in screen (its delegate) or from profile
 // editing (AccountFlags::isForgotPasswordFromProfile), after which the account signs in again.
-class ForgotPasswordVC : public QWidget {
+class ForgotPasswordVC : public QWidget, public DelegateReceiver {
     Q_OBJECT
 public:
     // The installation setting holding the administrator password's Argon2id hash; the password itself is
@@ -22,9 +24,9 @@ public:
     static constexpr int kMaxAdministratorAttempts = 5;
     static void resetAttempts();
 
-    explicit ForgotPasswordVC(QWidget* parent = nullptr);
+    explicit ForgotPasswordVC(GlobalObjects& globals, QWidget* parent = nullptr);
 
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
     bool shouldPerformSegue(const QString& identifier) const;
 
     void sendResetInstructionsAction();
@@ -38,6 +40,7 @@ public:
     QPushButton* sendResetInstructionsBtn() const { return m_send; }
 
 private:
+    GlobalObjects& m_globals;
     static bool isValidResetEmail(const QString& email);
     void administratorPasswordChecked(bool matches, const QString& email, bool registered);
     void resetDone();

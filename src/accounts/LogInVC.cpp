@@ -29,6 +29,7 @@
 #include "widgets/Coordinator.h"
 #include "widgets/DialogLook.h"
 #include "widgets/ViewStyleExtensions.h"
+#include "core/DelegateReceiver.h"
 
 namespace {
 LogInVC::SegueHandler& segueHandler()
@@ -67,8 +68,9 @@ void LogInVC::performSegue(QWidget* from, const QString& identifier)
         AccountSegue::perform(from, identifier);
 }
 
-LogInVC::LogInVC(QWidget* parent)
+LogInVC::LogInVC(GlobalObjects& globals, QWidget* parent)
     : QWidget(parent)
+    , m_globals(globals)
 {
     setObjectName(QStringLiteral("LogInVC"));
     QVBoxLayout* form = AccountCard::makeForm(this, QStringLiteral("logInCard"));
@@ -210,7 +212,7 @@ void LogInVC::validateLogIn()
 
 void LogInVC::checkLocalCredentials()
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_globals;
     shared.emailString = m_email->text();
     shared.isFromLoginSignIn = true;
     // Verifying the Argon2id hash takes tens of milliseconds: the screen stays still, not frozen, meanwhile.
@@ -234,7 +236,7 @@ void LogInVC::logInChecked(bool valid)
         return;
     }
     Utilize::shared().disableControls(this);
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_globals;
     shared.isSkipButtonClicked = false;
     ManagedObjects::shared().logoutSuccessUpdateEntity(shared.emailString, false, shared.defaultSelectedDrive);
     restoreDefaultDrive();
@@ -245,7 +247,7 @@ void LogInVC::logInChecked(bool valid)
 
 void LogInVC::restoreDefaultDrive()
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_globals;
     QString drive = DriveTypeManagedObject::shared().fetchDefaultDrive(shared.emailString);
     if (drive.isEmpty())
         drive = rawValue(DriveName::myDrive);
@@ -267,7 +269,7 @@ void LogInVC::presentSheet(const QString& type)
         enableViewSignIn();
         return;
     }
-    QMetaObject::invokeMethod(sheet, "setDelegate", Q_ARG(QObject*, this));
+    DelegateReceiver::give(sheet, this);
     // However the sheet goes (its own way back, Escape, the window's close button), this screen is usable again.
     QPointer<LogInVC> self(this);
     Coordinator::presentAsSheet(this, sheet, [self] {
@@ -302,7 +304,7 @@ void LogInVC::enableViewForgotPassword()
 void LogInVC::logInWithGoogleBtnAction()
 {
     QPointer<LogInVC> self(this);
-    AccountSignIn::withGoogle(this, [self](AccountSignIn::Outcome outcome) {
+    AccountSignIn::withGoogle(m_globals, this, [self](AccountSignIn::Outcome outcome) {
         if (self)
             self->signInEnded(outcome, false);
     });
@@ -311,7 +313,7 @@ void LogInVC::logInWithGoogleBtnAction()
 void LogInVC::logInWithMicrosoftBtnAction()
 {
     QPointer<LogInVC> self(this);
-    AccountSignIn::withMicrosoft(this, [self](AccountSignIn::Outcome outcome) {
+    AccountSignIn::withMicrosoft(m_globals, this, [self](AccountSignIn::Outcome outcome) {
         if (self)
             self->signInEnded(outcome, true);
     });
@@ -358,10 +360,10 @@ void LogInVC::skipBtnAction()
     Preferences::shared().synchronize();
     if (m_clickCount != 0)
         return;
-    GlobalObjects::shared().isSkipButtonClicked = true;
+    m_globals.isSkipButtonClicked = true;
     Utilize::shared().disableControls(this);
     m_clickCount = 1;
-    GlobalObjects::shared().startGuestSession();
+    m_globals.startGuestSession();
     QPointer<LogInVC> self(this);
     onMain([self] {
         if (self)

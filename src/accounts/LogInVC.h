@@ -5,7 +5,10 @@
 #include <functional>
 
 #include "AccountSignIn.h"
+#include "SignInVCDelegate.h"
+#include "ForgotPasswordVCDelegate.h"
 
+class GlobalObjects;
 class PasswordPair;
 class QCheckBox;
 class QLabel;
@@ -15,10 +18,10 @@ class QPushButton;
 // The sign-in screen: a local account (e-mail and password against the stored users), Google, Microsoft, or
 // continuing as a guest; it opens the account-creation and forgotten-password sheets. Every way in leaves the
 // signed-in account in GlobalObjects and "LoginType", then leads to the home window.
-class LogInVC : public QWidget {
+class LogInVC : public QWidget, public SignInVCDelegate, public ForgotPasswordVCDelegate {
     Q_OBJECT
 public:
-    explicit LogInVC(QWidget* parent = nullptr);
+    explicit LogInVC(GlobalObjects& globals, QWidget* parent = nullptr);
 
     // "LogIn" runs the local sign-in and answers whether it succeeded; "SignIn" opens account creation unless
     // another sheet is open. Any other identifier is allowed.
@@ -30,8 +33,8 @@ public:
     void alwaysSkipForNowIBAction();
     void showHideBtnAction();
     // Called by the closing sheets.
-    Q_INVOKABLE void enableViewSignIn();
-    Q_INVOKABLE void enableViewForgotPassword();
+    void enableViewSignIn() override;
+    void enableViewForgotPassword() override;
 
     QLineEdit* emailTextField() const { return m_email; }
     PasswordPair* passwordPair() const { return m_password; }
@@ -54,6 +57,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    GlobalObjects& m_globals;
     void viewWillAppear();
     void validateLogIn();
     void checkLocalCredentials();

@@ -17,9 +17,11 @@
 #include "widgets/Coordinator.h"
 #include "widgets/DialogLook.h"
 #include "widgets/ViewStyleExtensions.h"
+#include "core/DelegateReceiver.h"
 
-ManageAccountsVC::ManageAccountsVC(QWidget* parent)
+ManageAccountsVC::ManageAccountsVC(GlobalObjects& globals, QWidget* parent)
     : QWidget(parent)
+    , m_globals(globals)
 {
     setObjectName(QStringLiteral("ManageAccountsVC"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -44,7 +46,7 @@ ManageAccountsVC::ManageAccountsVC(QWidget* parent)
         layout->addWidget(view);
         return std::pair{view, label};
     };
-    auto [active, activeLabel] = row(QStringLiteral("accActiveView"), GlobalObjects::shared().emailString);
+    auto [active, activeLabel] = row(QStringLiteral("accActiveView"), m_globals.emailString);
     m_txtField1 = activeLabel;
     m_txtField1->setObjectName(QStringLiteral("txtField1"));
     m_editAcc = new QPushButton(tr("Account options"), active);
@@ -133,7 +135,7 @@ void ManageAccountsVC::editAction()
 void ManageAccountsVC::googleAccountAction()
 {
     QPointer<ManageAccountsVC> self(this);
-    AccountSignIn::withGoogle(this, [self](AccountSignIn::Outcome outcome) {
+    AccountSignIn::withGoogle(m_globals, this, [self](AccountSignIn::Outcome outcome) {
         if (self)
             self->signInEnded(outcome);
     });
@@ -142,7 +144,7 @@ void ManageAccountsVC::googleAccountAction()
 void ManageAccountsVC::microsoftAccountAction()
 {
     QPointer<ManageAccountsVC> self(this);
-    AccountSignIn::withMicrosoft(this, [self](AccountSignIn::Outcome outcome) {
+    AccountSignIn::withMicrosoft(m_globals, this, [self](AccountSignIn::Outcome outcome) {
         if (self)
             self->signInEnded(outcome);
     });
@@ -166,7 +168,7 @@ void ManageAccountsVC::addAccountAction()
     if (!sheet)
         return;
     Utilize::shared().disableControls(this);
-    QMetaObject::invokeMethod(sheet, "setDelegate", Q_ARG(QObject*, this));
+    DelegateReceiver::give(sheet, this);
     // However the sheet goes: its way back, Escape, the window's close button, or on to the new account.
     QPointer<ManageAccountsVC> self(this);
     Coordinator::presentAsSheet(this, sheet, [self] {

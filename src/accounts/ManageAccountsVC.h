@@ -3,7 +3,10 @@
 #include <QWidget>
 
 #include "AccountSignIn.h"
+#include "SignInVCDelegate.h"
+#include "EditAccVCDelegate.h"
 
+class GlobalObjects;
 class QLabel;
 class QPushButton;
 
@@ -11,10 +14,10 @@ class QPushButton;
 // an add-account row and a sign-out row, all fixed texts. Editing leads to profile editing. The Google and
 // Microsoft rows sign in with that account and the home window starts afresh for it; the add-account row opens
 // account creation as a sheet; signing out asks the home window, as the profile popover does ("LogoutPressed").
-class ManageAccountsVC : public QWidget {
+class ManageAccountsVC : public QWidget, public SignInVCDelegate, public EditAccVCDelegate {
     Q_OBJECT
 public:
-    explicit ManageAccountsVC(QWidget* parent = nullptr);
+    explicit ManageAccountsVC(GlobalObjects& globals, QWidget* parent = nullptr);
 
     // Opens or closes the menu.
     void editAccAction();
@@ -25,9 +28,9 @@ public:
     void addAccountAction();
     void signOutAction();
     // Called by the account-creation sheet when the user goes back.
-    Q_INVOKABLE void enableViewSignIn();
+    void enableViewSignIn() override;
     // Called by profile editing, shown in the list's place, when the user goes back: the list shows again.
-    Q_INVOKABLE void enableViewFromManageAccounts();
+    void enableViewFromManageAccounts() override;
 
     QWidget* editAccLogoutView() const { return m_menu; }
     QPushButton* editAccBtn() const { return m_editAcc; }
@@ -45,6 +48,7 @@ signals:
     void segueRequested(const QString& identifier);
 
 private:
+    GlobalObjects& m_globals;
     void signInEnded(AccountSignIn::Outcome outcome);
 
     QWidget* m_menu = nullptr;

@@ -14,6 +14,7 @@
 #include "core/StylePresets.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
+#include "ProfileAccVCDelegate.h"
 
 namespace {
 QPushButton* itemButton(const QString& name, const QString& icon, QWidget* parent)
@@ -30,8 +31,9 @@ QPushButton* itemButton(const QString& name, const QString& icon, QWidget* paren
 }
 } // namespace
 
-ProfileAccVC::ProfileAccVC(QWidget* parent)
+ProfileAccVC::ProfileAccVC(GlobalObjects& globals, QWidget* parent)
     : QWidget(parent)
+    , m_globals(globals)
 {
     setObjectName(QStringLiteral("ProfileAccVC"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -96,7 +98,7 @@ void ProfileAccVC::showEvent(QShowEvent* event)
 
 void ProfileAccVC::viewWillAppear()
 {
-    const QString email = GlobalObjects::shared().emailString;
+    const QString email = m_globals.emailString;
     const QString initial = email.isEmpty() ? tr("G") : email.left(1).toUpper();
     switch (Preferences::shared().integerForKey(QString::fromLatin1(PreferenceKeys::kLoginType))) {
     case 1:
@@ -138,14 +140,14 @@ void ProfileAccVC::logoutBtnAction()
 void ProfileAccVC::helpBtnAction()
 {
     Utilize::shared().disableControls(this);
-    if (m_delegate)
-        QMetaObject::invokeMethod(m_delegate, "helpGuideBtnTapped");
+    if (auto* d = dynamic_cast<ProfileAccVCDelegate*>(m_delegate.data()))
+        d->helpGuideBtnTapped();
     closePopover();
 }
 
 void ProfileAccVC::manageAccountsAction()
 {
-    if (m_delegate)
-        QMetaObject::invokeMethod(m_delegate, "manageAccBtnTapped");
+    if (auto* d = dynamic_cast<ProfileAccVCDelegate*>(m_delegate.data()))
+        d->manageAccBtnTapped();
     closePopover();
 }

@@ -2,18 +2,20 @@
 
 #include <QPointer>
 #include <QWidget>
+#include "core/DelegateReceiver.h"
 
+class GlobalObjects;
 class QLabel;
 class QPushButton;
 
 // The home window's profile popover: who is signed in, and log out (log in for a guest), help and manage
 // accounts. Its delegate (the home window) is told of help and manage accounts by selector.
-class ProfileAccVC : public QWidget {
+class ProfileAccVC : public QWidget, public DelegateReceiver {
     Q_OBJECT
 public:
-    explicit ProfileAccVC(QWidget* parent = nullptr);
+    explicit ProfileAccVC(GlobalObjects& globals, QWidget* parent = nullptr);
 
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
 
     void logoutBtnAction();
     void helpBtnAction();
@@ -32,6 +34,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    GlobalObjects& m_globals;
     void closePopover();
 
     QPointer<QObject> m_delegate;

@@ -24,6 +24,7 @@
 #include "store/Utilize.h"
 #include "widgets/Alert.h"
 #include "widgets/DialogLook.h"
+#include "SignInVCDelegate.h"
 
 namespace {
 constexpr int kPasswordMaxLength = 15;
@@ -38,8 +39,9 @@ QLabel* messageLabel(const QString& name, QWidget* parent)
 }
 } // namespace
 
-SignInVC::SignInVC(QWidget* parent)
+SignInVC::SignInVC(GlobalObjects& globals, QWidget* parent)
     : QWidget(parent)
+    , m_globals(globals)
 {
     setObjectName(QStringLiteral("SignInVC"));
     QVBoxLayout* form = AccountCard::makeForm(this, QStringLiteral("signInCard"));
@@ -247,8 +249,8 @@ bool SignInVC::accountSaved(const QString& answer, const QString& email, const Q
         return false;
     }
     // The new account starts without the Drive sign-in of the account signed in before.
-    AccountSignIn::signOutOfGoogle();
-    auto& shared = GlobalObjects::shared();
+    AccountSignIn::signOutOfGoogle(m_globals);
+    auto& shared = m_globals;
     shared.emailString = email;
     shared.defaultSelectedDrive = driveType;
     shared.userSelectedDrive = driveType;
@@ -258,7 +260,7 @@ bool SignInVC::accountSaved(const QString& answer, const QString& email, const Q
 void SignInVC::goToLogin()
 {
     AccountFlags::isPresentingSheet = false;
-    if (m_delegate)
-        QMetaObject::invokeMethod(m_delegate, "enableViewSignIn");
+    if (auto* d = dynamic_cast<SignInVCDelegate*>(m_delegate.data()))
+        d->enableViewSignIn();
     window()->close();
 }

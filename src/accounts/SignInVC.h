@@ -4,7 +4,9 @@
 #include <QWidget>
 
 #include "store/Users.h"
+#include "core/DelegateReceiver.h"
 
+class GlobalObjects;
 class PasswordPair;
 class PasswordStrengthMeter;
 class QLabel;
@@ -13,16 +15,16 @@ class QPushButton;
 
 // The account-creation sheet over the sign-in screen: name, e-mail and password with a live strength meter.
 // A created account is signed in at once and the application goes on to the home window.
-class SignInVC : public QWidget {
+class SignInVC : public QWidget, public DelegateReceiver {
     Q_OBJECT
 public:
-    explicit SignInVC(QWidget* parent = nullptr);
+    explicit SignInVC(GlobalObjects& globals, QWidget* parent = nullptr);
     // However the sheet went (back, Escape, the window's close button, on to the home window with a new
     // account), another sheet may open over the sign-in screen.
     ~SignInVC() override;
 
     // The sign-in screen; told enableViewSignIn() when the user goes back.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
 
     void createanAccountBtnAction();
     void goToLogin();
@@ -39,6 +41,7 @@ public:
     QPushButton* loginBtn() const { return m_login; }
 
 private:
+    GlobalObjects& m_globals;
     bool validateSignUp();
     void createAccount();
     void saveUser(const QString& name, const QString& email, const QString& password, const QString& driveType);

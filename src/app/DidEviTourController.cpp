@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 
-#include "DelegateCall.h"
 #include "DidEviTourControllerDelegate.h"
 #include "ImageLayerView.h"
 #include "core/StylePresets.h"
@@ -15,7 +14,6 @@ namespace {
 const QString kTooltip1 = QStringLiteral("Tooltip_1");
 const QString kTooltip2 = QStringLiteral("Tooltip_2");
 const QString kTooltip3 = QStringLiteral("Tooltip_3");
-const char kEnableViewFromDidEviTour[] = "enableViewFromDidEviTour";
 
 void styleWhitePanel(QWidget* panel)
 {
@@ -36,9 +34,7 @@ DidEviTourController::~DidEviTourController() = default;
 
 void DidEviTourController::setDelegate(QObject* delegate)
 {
-    const bool adopts = dynamic_cast<DidEviTourControllerDelegate*>(delegate) ||
-                        delegateImplements(delegate, kEnableViewFromDidEviTour);
-    m_delegate = adopts ? delegate : nullptr;
+    m_delegate = dynamic_cast<DidEviTourControllerDelegate*>(delegate) ? delegate : nullptr;
 }
 
 QString DidEviTourController::toolTipImageName() const
@@ -179,8 +175,6 @@ void DidEviTourController::endTour()
     if (isTourFromSettingsHub) {
         if (auto* delegate = dynamic_cast<DidEviTourControllerDelegate*>(m_delegate.data()))
             delegate->enableViewFromDidEviTour();
-        else
-            callDelegateMethod(m_delegate, kEnableViewFromDidEviTour);
         close();
         return;
     }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include "core/DelegateReceiver.h"
 
 class ImageLayerView;
 
@@ -14,7 +15,7 @@ class DidEviTourController;
 // The guided tour over a grey backdrop: an introduction, then three steps (connect a camera, add a camera, the
 // settings hub), each with its pointer picture. Opened from the settings hub it starts on step 1 and hands back
 // through its delegate; otherwise it starts with the introduction and ends by going back to the home view.
-class DidEviTourController : public QWidget {
+class DidEviTourController : public QWidget, public DelegateReceiver {
     Q_OBJECT
 public:
     explicit DidEviTourController(QWidget* parent = nullptr);
@@ -24,7 +25,7 @@ public:
     static inline bool isTourFromSettingsHub = false;
 
     // Kept only when it implements enableViewFromDidEviTour.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
     QObject* delegate() const { return m_delegate; }
 
     void showOnBoardAction();

@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QShowEvent>
 
-#include "DelegateCall.h"
 #include "HelpGuideControllerDelegate.h"
 #include "ImageLayerView.h"
 #include "core/MainThread.h"
@@ -18,7 +17,6 @@
 #include "widgets/ViewStyleExtensions.h"
 
 namespace {
-const char kEnableViewFromHelp[] = "enableViewFromHelp";
 constexpr int kLastTopic = 4;
 
 // Tested in this order: "es" also matches "en-ES", which then gets the Spanish pictures.
@@ -67,9 +65,7 @@ QString HelpGuideController::helpImageName(int page)
 
 void HelpGuideController::setDelegate(QObject* delegate)
 {
-    const bool adopts =
-        dynamic_cast<HelpGuideControllerDelegate*>(delegate) || delegateImplements(delegate, kEnableViewFromHelp);
-    m_delegate = adopts ? delegate : nullptr;
+    m_delegate = dynamic_cast<HelpGuideControllerDelegate*>(delegate) ? delegate : nullptr;
 }
 
 void HelpGuideController::viewDidLoad()
@@ -218,8 +214,6 @@ void HelpGuideController::tellDelegate()
 {
     if (auto* delegate = dynamic_cast<HelpGuideControllerDelegate*>(m_delegate.data()))
         delegate->enableViewFromHelp();
-    else
-        callDelegateMethod(m_delegate, kEnableViewFromHelp);
 }
 
 void HelpGuideController::dismiss()

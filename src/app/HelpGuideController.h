@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include "core/DelegateReceiver.h"
 
 class QAbstractButton;
 class ImageLayerView;
@@ -17,7 +18,7 @@ class HelpGuideController;
 // The quick help guide: five topics (Connect, Library, Navigation, Split screen, Video), each one picture in the
 // user's language, stepped through with previous and next. The first close of the application's life leads into
 // the first-run tour.
-class HelpGuideController : public QWidget {
+class HelpGuideController : public QWidget, public DelegateReceiver {
     Q_OBJECT
 public:
     explicit HelpGuideController(QWidget* parent = nullptr);
@@ -31,7 +32,7 @@ public:
     static QString helpImageName(int page);
 
     // Kept only when it implements enableViewFromHelp.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
     QObject* delegate() const { return m_delegate; }
 
     void connectBtnAction();

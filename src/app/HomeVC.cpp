@@ -22,6 +22,8 @@
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
+#include "accounts/AccountSettingsVC.h"
+#include "cameras/CamerasVC.h"
 #include "cloud/GoogleAuthorizer.h"
 #include "cloud/SampleMSALAuthentication.h"
 #include "library/SelectionBarPlacement.h"
@@ -39,6 +41,7 @@
 #include "widgets/IconTable.h"
 #include "widgets/ProgressHUD.h"
 #include "widgets/LoaderView.h"
+#include "core/DelegateReceiver.h"
 
 namespace {
 const QString kFileFolderMenuOptionsDismiss = QStringLiteral("FileFolderMenuOptionsDismissNotification");
@@ -65,13 +68,6 @@ void applyPrimaryFillStyle(QWidget* view)
         view->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(kAccentColour.name()));
 }
 
-// Calls a method of a screen built in another library, when it has one.
-void callIfPresent(QObject* target, const char* method)
-{
-    const QByteArray signature = QMetaObject::normalizedSignature((QByteArray(method) + "()").constData());
-    if (target && target->metaObject()->indexOfMethod(signature.constData()) >= 0)
-        QMetaObject::invokeMethod(target, method);
-}
 }
 
 HomeVC::HomeVC(QWidget* parent)
@@ -529,7 +525,7 @@ void HomeVC::profileBtnAction(QWidget* sender)
     if (Coordinator::shared().hasScreen(QStringLiteral("Main"), QStringLiteral("ProfileAccVC"))) {
         QWidget* screen = Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("ProfileAccVC"));
         if (screen)
-            QMetaObject::invokeMethod(screen, "setDelegate", Q_ARG(QObject*, this));
+            DelegateReceiver::give(screen, this);
         show(screen);
         return;
     }
@@ -622,7 +618,7 @@ void HomeVC::openFileSheet(const QString& storyboard, const QString& identifier,
                 // The stated size, as a window-modal dialog over the home window.
                 s->setGeometry(QRect(QPoint(0, 0), size));
                 s->setMinimumSize(size.expandedTo(s->minimumSize()));
-                QMetaObject::invokeMethod(s, "setDelegate", Q_ARG(QObject*, this));
+                DelegateReceiver::give(s, this);
             },
             [this, presented](QWidget* s) {
                 *presented = s;
@@ -766,7 +762,7 @@ bool HomeVC::performSegue(const QString& identifier, QObject* /*sender*/)
         m_uploadBar = destination;
     }
     if (identifier != QLatin1String("LicenseAgreement") && identifier != QLatin1String("DidEviTour"))
-        QMetaObject::invokeMethod(destination, "setDelegate", Q_ARG(QObject*, this));
+        DelegateReceiver::give(destination, this);
     m_awaitingHandBack.insert(identifier);
     // A sheet still open when the home window goes is deleted with it: then there is nobody to hand back to.
     auto handBack = [this, alive = m_alive, identifier] {
@@ -835,10 +831,9 @@ void HomeVC::dismissCameraFullScreenViewAndUploadCapturedContents(bool)
         Utilize::shared().offerDeletionAfterUpload();
     startAutomaticUploadStatusTimer();
     enableHome();
-    if (QWidget* grid = tabScreen(0)) {
-        callIfPresent(grid, "resumeAfterLiveView");
-        if (grid->metaObject()->indexOfMethod("setCameraControlsHidden(bool)") >= 0)
-            QMetaObject::invokeMethod(grid, "setCameraControlsHidden", Q_ARG(bool, false));
+    if (auto* grid = qobject_cast<CamerasVC*>(tabScreen(0))) {
+        grid->resumeAfterLiveView();
+        grid->setCameraControlsHidden(false);
     }
     m_ui->profileBtn->hide();
     setSelectionBarVisible(true);
@@ -882,8 +877,6 @@ void HomeVC::dismissBottomBar()
 {
     GlobalObjects::shared().uploadDriveDataSource.clear();
     onMain(this, [this] {
-        if (QObject* view = GlobalObjects::shared().selectedCollectionView)
-            callIfPresent(view, "deselectAllItems");
         if (QWidget* bar = bottomBar()) {
             bar->hide();
             bar->setParent(nullptr);
@@ -898,7 +891,8 @@ void HomeVC::dismissViewFromInfo()
     m_awaitingHandBack.remove(QStringLiteral("CameraInfo"));
     enableHome();
     if (QWidget* grid = tabScreen(0)) {
-        callIfPresent(grid, "resumeAfterLiveView");
+        if (auto* cameras = qobject_cast<CamerasVC*>(grid))
+            cameras->resumeAfterLiveView();
         if (auto* cv = grid->findChild<QWidget*>(QStringLiteral("cameraCV")))
             cv->show();
     }
@@ -908,7 +902,8 @@ void HomeVC::dismissViewFromInfo()
 void HomeVC::dismissErrorPopup()
 {
     enableHome();
-    callIfPresent(tabScreen(0), "resumeAfterLiveView");
+    if (auto* grid = qobject_cast<CamerasVC*>(tabScreen(0)))
+        grid->resumeAfterLiveView();
 }
 
 void HomeVC::dismissViewFromAddCamera(const QVariantMap& deviceInfo)
@@ -916,8 +911,8 @@ void HomeVC::dismissViewFromAddCamera(const QVariantMap& deviceInfo)
     m_awaitingHandBack.remove(QStringLiteral("AddCamera"));
     GlobalVariables::isPopupShown() = false;
     enableHome();
-    if (QWidget* grid = tabScreen(0); grid && grid->metaObject()->indexOfMethod("updateOccupiedCamera(QVariantMap)") >= 0)
-        QMetaObject::invokeMethod(grid, "updateOccupiedCamera", Q_ARG(QVariantMap, deviceInfo));
+    if (auto* grid = qobject_cast<CamerasVC*>(tabScreen(0)))
+        grid->updateOccupiedCamera(deviceInfo);
 }
 
 void HomeVC::closeViewFromAddCamera()
@@ -925,7 +920,8 @@ void HomeVC::closeViewFromAddCamera()
     m_awaitingHandBack.remove(QStringLiteral("AddCamera"));
     GlobalVariables::isPopupShown() = false;
     enableHome();
-    callIfPresent(tabScreen(0), "resumeAfterLiveView");
+    if (auto* grid = qobject_cast<CamerasVC*>(tabScreen(0)))
+        grid->resumeAfterLiveView();
 }
 
 void HomeVC::enableViewFromProfile()
@@ -955,7 +951,8 @@ void HomeVC::enableViewFromManageAccounts()
 void HomeVC::manageAccBtnTapped()
 {
     settingsBtnAction();
-    callIfPresent(tabScreen(2), "accountsAction");
+    if (auto* settings = qobject_cast<AccountSettingsVC*>(tabScreen(2)))
+        settings->accountsAction();
 }
 
 void HomeVC::enableViewFromDidEviTour()
@@ -1046,7 +1043,8 @@ void HomeVC::returnToLogIn()
         VLOG_INFO(QStringLiteral("No sign-in screen: continuing as guest"));
         GlobalObjects::shared().startGuestSession();
         viewWillAppear();
-        callIfPresent(tabScreen(0), "listAttachedCameras");
+        if (auto* grid = qobject_cast<CamerasVC*>(tabScreen(0)))
+            grid->listAttachedCameras();
         return;
     }
     QPointer<HomeVC> self(this);

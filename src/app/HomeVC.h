@@ -9,9 +9,17 @@
 #include <functional>
 #include <memory>
 
+#include "DidEviTourControllerDelegate.h"
+#include "HelpGuideControllerDelegate.h"
+#include "accounts/EditAccVCDelegate.h"
+#include "accounts/ProfileAccVCDelegate.h"
+#include "cameras/AddCameraVCDelegate.h"
+#include "cameras/CameraInfoVCDelegate.h"
+#include "cloud/UploadViewControllerDelegate.h"
 #include "core/TextEnumerations.h"
 #include "files/EditFileFolderControllerDelegate.h"
 #include "files/MoveFileFolderControllerDelegate.h"
+#include "liveview/CameraFullScreenVCDelegate.h"
 #include "search/SearchViewControllerDelegate.h"
 #include "widgets/CircularProgressController.h"
 #include "widgets/ErrorPopupVCDelegate.h"
@@ -27,7 +35,15 @@ class HomeVC : public QWidget,
                public ErrorPopupVCDelegate,
                public MoveFileFolderControllerDelegate,
                public EditFileFolderControllerDelegate,
-               public SearchViewControllerDelegate {
+               public SearchViewControllerDelegate,
+               public CameraFullScreenVCDelegate,
+               public AddCameraVCDelegate,
+               public CameraInfoVCDelegate,
+               public UploadViewControllerDelegate,
+               public ProfileAccVCDelegate,
+               public EditAccVCDelegate,
+               public HelpGuideControllerDelegate,
+               public DidEviTourControllerDelegate {
     Q_OBJECT
 public:
     explicit HomeVC(QWidget* parent = nullptr);
@@ -61,25 +77,25 @@ public:
     bool performSegue(const QString& identifier, QObject* sender = nullptr);
     static QString destinationOfSegue(const QString& identifier);
 
-    // Hand-backs of the dialogs, the live view, the upload bar and the search. Screens whose delegate interface
-    // lives in their own library call these by name (Q_INVOKABLE) on the delegate object they were given.
-    Q_INVOKABLE void buttonClickedFromCameraView();
-    Q_INVOKABLE void dismissCameraFullScreenViewAndUploadCapturedContents(bool isUserCapturedCameraStreamingData);
-    Q_INVOKABLE void dismissUploadBar();
-    Q_INVOKABLE void dismissViewFromInfo();
+    // Hand-backs of the dialogs, the live view, the upload bar and the search, through each screen's delegate
+    // interface.
+    void buttonClickedFromCameraView() override;
+    void dismissCameraFullScreenViewAndUploadCapturedContents(bool isUserCapturedCameraStreamingData) override;
+    void dismissUploadBar() override;
+    void dismissViewFromInfo() override;
     void dismissErrorPopup() override;
     void dismissMoveFileFolderController() override;
     void dismissEditFileFolderController() override;
-    Q_INVOKABLE void dismissViewFromAddCamera(const QVariantMap& deviceInfo);
-    Q_INVOKABLE void closeViewFromAddCamera();
-    Q_INVOKABLE void enableViewFromProfile() override;
-    Q_INVOKABLE void enableViewFromHelp();
-    Q_INVOKABLE void enableViewFromManageAccounts();
-    Q_INVOKABLE void enableViewFromDidEviTour();
+    void dismissViewFromAddCamera(const QVariantMap& deviceInfo) override;
+    void closeViewFromAddCamera() override;
+    void enableViewFromProfile() override;
+    void enableViewFromHelp() override;
+    void enableViewFromManageAccounts() override;
+    void enableViewFromDidEviTour() override;
     // The profile popover's manage-accounts item shows the Settings tab's Accounts page.
-    Q_INVOKABLE void manageAccBtnTapped();
+    void manageAccBtnTapped() override;
     // The profile popover's help item opens the help guide over the home window.
-    Q_INVOKABLE void helpGuideBtnTapped();
+    void helpGuideBtnTapped() override;
 
     void checkForAutomaticCameraUploadFilesCompleted();
     void updateUploadProgressLabel();

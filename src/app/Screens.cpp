@@ -1,5 +1,6 @@
 #include "Screens.h"
 
+#include "AppServices.h"
 #include "DidEviTourController.h"
 #include "HelpGuideController.h"
 #include "HomeVC.h"
@@ -35,77 +36,75 @@
 #include "provisioning/APScreenVC.h"
 #include "provisioning/WifiDiscovery.h"
 #include "search/SearchViewController.h"
+#include "core/GlobalVariables.h"
+#include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 #include "viewers/FilesFolderVC.h"
 #include "viewers/LibraryViewerPages.h"
 #include "viewers/ViewallVC.h"
-#include "core/GlobalVariables.h"
-#include "store/GlobalObjects.h"
 #include "widgets/Coordinator.h"
+#include "core/DelegateReceiver.h"
 
-namespace {
-// The shared state the library and file screens are handed when they are made.
-GlobalObjects& appState()
+void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hubPages, RecordingFinisher* recordings,
+                          AppServices* services)
 {
-    return GlobalObjects::shared();
-}
-}
-
-void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hubPages, RecordingFinisher* recordings)
-{
+    GlobalObjects& globals = services ? services->globals() : GlobalObjects::shared();
+    InterfaceFlags& flags = services ? services->flags() : GlobalVariables::interfaceFlags();
+    CameraDirectory& cameras = services ? services->cameras() : GlobalVariables::cameraDirectory();
+    LiveSession& live = services ? services->live() : GlobalVariables::liveSession();
     auto& c = Coordinator::shared();
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HomeVC"), [] { return new HomeVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CamerasVC"), [] {
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CamerasVC"), [&cameras] {
         CamerasVC::setParentSegue([](QWidget* grid, const QString& segue) {
             for (QWidget* w = grid; w; w = w->parentWidget())
                 if (auto* home = qobject_cast<HomeVC*>(w))
                     return void(home->performSegue(segue));
         });
-        const CamerasVC::SharedLists lists{GlobalVariables::arrDevices(), GlobalVariables::preLiveCameras(),
-                                           GlobalVariables::wifiSSID()};
+        const CamerasVC::SharedLists lists{cameras.arrDevices, cameras.preLiveCameras, cameras.wifiSSID};
         return new CamerasVC(lists, nullptr, WifiListDiscovery::shared());
     });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("LibraryVC"), [] {
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("LibraryVC"), [&globals] {
         static LibraryViewerPages pages;
-        return new LibraryVC(appState(), nullptr, nullptr, &pages);
+        return new LibraryVC(globals, nullptr, nullptr, &pages);
     });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] { return new FilesFolderVC(appState()); });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] { return new ViewallVC(appState()); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"),
+                     [&globals] { return new FilesFolderVC(globals); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [&globals] { return new ViewallVC(globals); });
     // The web viewer ("WebKitVC") comes with the web views module, loaded after the first paint.
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"), [] { return new PlayerVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"), [] { return new DisplayLibraryItemVC; });
     c.registerScreen(QStringLiteral("FileViewer"), QStringLiteral("FileViewerController"),
                      [] { return new FileViewerController; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("SearchViewController"), [] { return new SearchViewController; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("SearchViewController"), [&globals] {
+        return new SearchViewController(globals);
+    });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LicenseAgreementVC"), [] { return new LicenseAgreementVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("VersionVC"), [] { return new VersionVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [recordings] {
-        const CameraFullScreenVC::SharedFlags flags{GlobalVariables::isWindowMiniaturized(),
-                                                    GlobalVariables::isAnnotating()};
-        return new CameraFullScreenVC(flags, recordings, nullptr, [] { FavoriteAccess::shared().fetchFavorite(true); });
-    });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [recordings, &cameras, &live, &flags] {
+        return new CameraFullScreenVC(cameras, live, flags, recordings, nullptr,
+                                      [] { FavoriteAccess::shared().fetchFavorite(true); });
+    });    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("UploadViewController"), [] { return new UploadViewController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ManageDrivesVC"), [] { return new ManageDrivesVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DriveOptionController"), [] { return new DriveOptionController; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [] { return new EditVC(appState()); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [&globals] { return new EditVC(globals); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("PenVC"), [] { return new PenVC(AnnotationSettings::shared()); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HighlighterVC"),
                      [] { return new HighlighterVC(AnnotationSettings::shared()); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EraserVC"), [] { return new EraserVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditNameVC"), [] { return new EditNameVC(appState()); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditNameVC"), [&globals] { return new EditNameVC(globals); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ListingFoldersVC"), [] { return new ListingFoldersVC; });
     c.registerScreen(QStringLiteral("EditFileFolder"), QStringLiteral("EditFileFolderController"),
-                     [] { return new EditFileFolderController(appState()); });
+                     [&globals] { return new EditFileFolderController(globals); });
     c.registerScreen(QStringLiteral("MoveFileFolder"), QStringLiteral("MoveFileFolderController"),
                      [] { return new MoveFileFolderController; });
-    AccountScreens::registerAll();
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("AccountSettingsVC"), [hubPages] {
-        auto* hub = new AccountSettingsVC(hubPages);
+    AccountScreens::registerAll(globals, flags);
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("AccountSettingsVC"), [hubPages, &globals] {
+        auto* hub = new AccountSettingsVC(globals, hubPages);
         const auto home = [hub]() -> HomeVC* {
             for (QWidget* w = hub->parentWidget(); w; w = w->parentWidget())
                 if (auto* found = qobject_cast<HomeVC*>(w))
@@ -121,7 +120,7 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
                 Utilize::shared().enableControls(hub);
                 return;
             }
-            QMetaObject::invokeMethod(tour, "setDelegate", Q_ARG(QObject*, over));
+            DelegateReceiver::give(tour, over);
             // Escape or the window's close button end the tour too: the home window and the hub come back.
             Coordinator::presentAsSheet(over, tour, [over = QPointer<HomeVC>(over)] {
                 if (over)
@@ -134,14 +133,14 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
         });
         return hub;
     });
-    c.registerScreen(QStringLiteral("APCameraSetup"), QStringLiteral("APScreenVC"), [relaunch] {
+    c.registerScreen(QStringLiteral("APCameraSetup"), QStringLiteral("APScreenVC"), [relaunch, &cameras, &flags] {
         APWizardServices services;
         services.session = &WifiDiscovery::shared();
         services.wifi = WifiListDiscovery::shared();
         services.discovery = &UPnPDiscovery::shared();
         services.relaunch = relaunch;
-        services.accessPointName = GlobalVariables::provisionedAPCamera();
-        services.homeNetwork = GlobalVariables::wifiSSID();
+        services.cameras = &cameras;
+        services.flags = &flags;
         return new APScreenVC(services);
     });
     CameraFullScreenSplitScreen::install();

@@ -4,6 +4,8 @@
 
 #include "accounts/HubWebPage.h"
 
+class AppServices;
+
 // Registers every screen of the application with the Coordinator, under its form group and type name. relaunch
 // starts a new copy of the application and ends this one (false when the copy could not be started); the
 // access-point set-up offers it on a network problem, and without it returns to the home window instead.
@@ -11,6 +13,8 @@
 // recordings finishes the recordings a live window lets go of (see CameraFullScreenVC).
 class RecordingFinisher;
 namespace Screens {
+// services: the application's session objects the screens are made with; without it (a test), those bound at
+// start-up or the process-wide ones.
 void registerAll(std::function<bool()> relaunch = {}, HubWebPage::Factory hubPages = {},
-                 RecordingFinisher* recordings = nullptr);
+                 RecordingFinisher* recordings = nullptr, AppServices* services = nullptr);
 }

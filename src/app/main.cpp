@@ -72,9 +72,10 @@ int main(int argc, char* argv[])
     // seconds) rather than cut them off.
     RecordingFinisher recordings;
     recordings.holdQuitOf(app);
-    StartupProfile::measure(QStringLiteral("Screens::registerAll"), [&relauncher, &modules, &recordings] {
+    StartupProfile::measure(QStringLiteral("Screens::registerAll"), [&relauncher, &modules, &recordings, &services] {
         Screens::registerAll([&relauncher] { return relauncher.relaunch(); },
-                             [&modules](const QString& title) { return modules.makeHubPage(title); }, &recordings);
+                             [&modules](const QString& title) { return modules.makeHubPage(title); }, &recordings,
+                             services.get());
     });
     AppDelegate delegate(services->globals());
     QObject::connect(&CoreDataManager::shared(), &CoreDataManager::storeLoadFailed, &app, [](const QString& message) {

@@ -19,6 +19,7 @@
 #include "widgets/Alert.h"
 #include "widgets/LoaderView.h"
 #include "widgets/DialogLook.h"
+#include "AddCameraVCDelegate.h"
 
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -454,8 +455,8 @@ void AddCameraVC::saveCamera()
 
 void AddCameraVC::finishAddCamera()
 {
-    if (m_delegate && m_delegate->metaObject()->indexOfMethod("dismissViewFromAddCamera(QVariantMap)") >= 0)
-        QMetaObject::invokeMethod(m_delegate, "dismissViewFromAddCamera", Q_ARG(QVariantMap, dict));
+    if (auto* d = dynamic_cast<AddCameraVCDelegate*>(m_delegate.data()))
+        d->dismissViewFromAddCamera(dict);
     close();
 }
 
@@ -466,8 +467,8 @@ void AddCameraVC::clearBtnAction()
 
 void AddCameraVC::closeSheet()
 {
-    if (m_delegate && m_delegate->metaObject()->indexOfMethod("closeViewFromAddCamera()") >= 0)
-        QMetaObject::invokeMethod(m_delegate, "closeViewFromAddCamera");
+    if (auto* d = dynamic_cast<AddCameraVCDelegate*>(m_delegate.data()))
+        d->closeViewFromAddCamera();
     close();
 }
 

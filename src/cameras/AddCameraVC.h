@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <QWidget>
+#include "core/DelegateReceiver.h"
 
 class CamSocketConnection;
 
@@ -20,7 +21,7 @@ class QPushButton;
 // The sheet that adds a Wi-Fi camera discovery did not find: the address step checks that a camera answers at
 // the typed IPv4 address and reads its device information; the name step writes the name (and a passcode) to
 // the camera over the command connection and records the camera.
-class AddCameraVC : public QWidget, public CamSocketConnectionDelegate {
+class AddCameraVC : public QWidget, public CamSocketConnectionDelegate, public DelegateReceiver {
     Q_OBJECT
 public:
     explicit AddCameraVC(QWidget* parent = nullptr);
@@ -28,7 +29,7 @@ public:
 
     // The home window: dismissViewFromAddCamera(QVariantMap) when a camera was stored, closeViewFromAddCamera()
     // when the sheet closes without one.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
 
     void nextBtnAction();
     void connectBtnAction();

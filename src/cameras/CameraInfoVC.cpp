@@ -23,6 +23,7 @@
 #include "widgets/DialogLook.h"
 #include "widgets/ViewStyleExtensions.h"
 #include "core/Notification.h"
+#include "CameraInfoVCDelegate.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -493,8 +494,8 @@ void CameraInfoVC::dismissCameraInfo()
 
 void CameraInfoVC::tellDelegateDismissed()
 {
-    if (m_delegate && m_delegate->metaObject()->indexOfMethod("dismissViewFromInfo()") >= 0)
-        QMetaObject::invokeMethod(m_delegate, "dismissViewFromInfo");
+    if (auto* d = dynamic_cast<CameraInfoVCDelegate*>(m_delegate.data()))
+        d->dismissViewFromInfo();
     m_delegate = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include "core/DelegateReceiver.h"
 
 class CamSocketConnection;
 class QComboBox;
@@ -30,14 +31,14 @@ class CameraInfoVC;
 // Wi-Fi camera's name and passcode can be changed and its record deleted, a USB camera with a hotspot offers the
 // hotspot's band and address. Opened by the home window's "CameraInfo" segue once the grid has the camera's
 // command connection open; while open it is that connection's delegate.
-class CameraInfoVC : public QWidget, public CamSocketConnectionDelegate {
+class CameraInfoVC : public QWidget, public CamSocketConnectionDelegate, public DelegateReceiver {
     Q_OBJECT
 public:
     explicit CameraInfoVC(QWidget* parent = nullptr);
     ~CameraInfoVC() override;
 
     // The home window, told through dismissViewFromInfo() when the dialog closes.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
 
     // The unique device name of the camera whose record the dialog deleted last; the grid takes it with
     // GlobalVariables::isCameraDeleted and drops that camera from its lists.

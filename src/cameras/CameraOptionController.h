@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include "core/DelegateReceiver.h"
 
 class QPushButton;
 
@@ -17,14 +18,14 @@ class CameraOptionController;
 
 // The filter popover's content: "In my classroom" or "All Cameras" as two radio buttons. The choice is kept in
 // the preference "CameraFilter", reported to the delegate (the grid), and the popover is asked to close.
-class CameraOptionController : public QWidget {
+class CameraOptionController : public QWidget, public DelegateReceiver {
     Q_OBJECT
 public:
     explicit CameraOptionController(QWidget* parent = nullptr);
     ~CameraOptionController() override;
 
     // Kept only when delegate implements CameraOptionControllerDelegate.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
 
     QPushButton* classroomBtn() const;
     QPushButton* allCamerasBtn() const;

@@ -5,7 +5,7 @@
 
 #include "camera/live/LiveCamera.h"
 #include "camera/wifi/CamUtils.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
 #include "display/SplitView.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
@@ -99,7 +99,7 @@ void AdvancedVC::viewDidLoad()
         m_segmentController->setEnabled(false);
         return;
     }
-    showBitRate(currentBitRate());
+    showBitRate(m_host.cameraDirectory().currentBitRate);
 }
 
 void AdvancedVC::showBitRate(const QString& text)
@@ -113,7 +113,7 @@ void AdvancedVC::segmentControllerAction(int segment)
     if (!takesBitRate())
         return;
     if (!m_originalBitRate)
-        m_originalBitRate = currentBitRate();
+        m_originalBitRate = m_host.cameraDirectory().currentBitRate;
     if (segment >= 0 && segment < kBitRates.size())
         m_camUtils.camBitRate = kBitRates.at(segment);
     sendBitRate();

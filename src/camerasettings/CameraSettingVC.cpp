@@ -10,7 +10,7 @@
 #include "camera/usb/VideoCaptureSource.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/WiFiCamera.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -402,7 +402,7 @@ void CameraSettingVC::mirrorChangeAction(const QString& text)
     m_isCameraMirror = !m_isCameraMirror;
     setBoxText(m_mirrorCombobox, text);
     // The live window copies the flag from the selected camera object to its tile's camera.
-    const std::shared_ptr<QObject> selected = GlobalVariables::selectedCamera();
+    const std::shared_ptr<QObject> selected = m_host.cameraDirectory().selectedCamera;
     if (auto* camera = dynamic_cast<WiFiCamera*>(selected.get()))
         camera->isCameraMirror = m_isCameraMirror;
     else if (auto* control = dynamic_cast<USBDeviceControl*>(selected.get()))

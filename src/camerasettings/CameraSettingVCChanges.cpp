@@ -10,7 +10,9 @@
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/WiFiCamera.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
+#include "livehost/LiveToolHost.h"
+#include "core/LiveSession.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 
@@ -94,8 +96,8 @@ void CameraSettingVC::setAutomaticValue(int sliderTag)
     const QString type = brightness ? QStringLiteral("Brightness") : QStringLiteral("Contrast");
     rememberSlider(sliderTag);
     if (m_kind == Kind::usb) {
-        slider->setSettingValue(brightness ? GlobalVariables::usbDefaultBrightness()
-                                           : GlobalVariables::usbDefaultContrast());
+        slider->setSettingValue(brightness ? m_host.cameraDirectory().usbDefaultBrightness
+                                           : m_host.cameraDirectory().usbDefaultContrast);
         const qint64 value = slider->integerValue();
         writeUSB([type, value](USBDeviceControl& camera) { camera.setCommand(type, value); });
         return;
@@ -131,7 +133,7 @@ void CameraSettingVC::resolutionChangeAction(const QString& text)
     if (size.size() != 2 || m_currentResolution == text)
         return;
     // The live window restarts the tile's capture, which opens the camera at the size stored for its model.
-    GlobalVariables::isResolutionChanged() = true;
+    m_host.liveSession().isResolutionChanged = true;
     Preferences& preferences = Preferences::shared();
     preferences.setValue(PreferenceKeys::resolutionKey(usbModelName()), text);
     preferences.synchronize();
@@ -149,7 +151,7 @@ void CameraSettingVC::cameraModeChangeAction(const QString& text)
             return;
         }
         // The camera re-enumerates with its new mode; its leaving must not close the live window.
-        GlobalVariables::isCameraModeChanging() = true;
+        m_host.liveSession().isCameraModeChanging = true;
         writeUSB([text](USBDeviceControl& camera) { camera.setCameraMode(text); });
         m_currentCameraMode = text;
         startLoader();

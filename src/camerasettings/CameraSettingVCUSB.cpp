@@ -12,7 +12,9 @@
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/usb/UVCTransport.h"
 #include "camera/usb/UVCUtils.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
+#include "livehost/LiveToolHost.h"
+#include "core/LiveSession.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
@@ -188,9 +190,9 @@ void CameraSettingVC::fetchUVCValues()
                     slider->setSettingRange(range.at(0).toDouble(), range.at(1).toDouble());
             }
             if (values.contains(QStringLiteral("defaultBrightness")))
-                GlobalVariables::usbDefaultBrightness() = values.value(QStringLiteral("defaultBrightness")).toInt();
+                m_host.cameraDirectory().usbDefaultBrightness = values.value(QStringLiteral("defaultBrightness")).toInt();
             if (values.contains(QStringLiteral("defaultContrast")))
-                GlobalVariables::usbDefaultContrast() = values.value(QStringLiteral("defaultContrast")).toInt();
+                m_host.cameraDirectory().usbDefaultContrast = values.value(QStringLiteral("defaultContrast")).toInt();
             if (m_hidden)
                 return;
             updateUserDefaoultUpdateInfo();
@@ -376,7 +378,7 @@ void CameraSettingVC::usbToAuto()
 void CameraSettingVC::deviceWasDisconnected(const QString& uniqueID)
 {
     // A mode change makes the camera leave and come back; the panel is closed by the change itself.
-    if (GlobalVariables::isCameraModeChanging())
+    if (m_host.liveSession().isCameraModeChanging)
         return;
     if (m_kind == Kind::usb && !uniqueID.isEmpty() && uniqueID == usbUniqueID())
         emit closeRequested();

@@ -10,7 +10,9 @@
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/WiFiCamera.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
+#include "livehost/LiveToolHost.h"
+#include "core/InterfaceFlags.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
@@ -56,7 +58,7 @@ void CameraSettingVC::openWiFi()
     m_exposureSlider->setSettingRange(0, 99);
 
     const QString name = m_wifiCamera->name.value_or(QString());
-    if (!GlobalVariables::isOpenedFromFavourites())
+    if (!m_host.interfaceFlags().isOpenedFromFavourites)
         m_cameraArrays.append(name);
     m_cameraComboBox->setText(name);
     if (!m_connection) {
@@ -158,7 +160,7 @@ void CameraSettingVC::updateCameraSettings(const QVariantMap& commandInfo)
     } else if (command == QLatin1String("8000040d")) {
         setBoxText(m_frequencyCombobox, frequencyText(value0));
     } else if (command == QLatin1String("8000041b")) {
-        currentBitRate() = bitRateText(value0);
+        m_host.cameraDirectory().currentBitRate = bitRateText(value0);
     } else if (command == QLatin1String("80000410")) {
         updateCamResolutionsList(commandInfo);
     } else if (command == QLatin1String("80000412")) {

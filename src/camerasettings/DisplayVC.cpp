@@ -2,7 +2,7 @@
 
 #include "ToggleSwitch.h"
 
-#include "core/GlobalVariables.h"
+#include "core/LiveSession.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -66,8 +66,9 @@ bool valueShown(const QVariantMap& item)
 }
 }
 
-DisplayVC::DisplayVC(QWidget* parent)
+DisplayVC::DisplayVC(LiveSession& live, QWidget* parent)
     : QWidget(parent)
+    , m_live(live)
 {
     buildView();
 }
@@ -219,7 +220,7 @@ void DisplayVC::toolbarBtnAction(int tag)
         const QVariant entry = m_itemArray->at(index);
         if (entry.typeId() == QMetaType::QVariantMap) {
             QVariantMap item = entry.toMap();
-            if (item.value(kName).toString() == QLatin1String("Record") && GlobalVariables::isScreenRecording()) {
+            if (item.value(kName).toString() == QLatin1String("Record") && m_live.isScreenRecording()) {
                 showRecordRefused();
             } else {
                 const QVariant value = item.value(kValue);

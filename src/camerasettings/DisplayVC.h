@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class LiveSession;
 class ToggleSwitch;
 
 // The Display page of the live window's settings: which tools the live window's toolbar shows (the shared list
@@ -22,7 +23,7 @@ public:
     static constexpr int kSlotCount = 10;
     static constexpr int kToolSlotCount = 9;
 
-    explicit DisplayVC(QWidget* parent = nullptr);
+    explicit DisplayVC(LiveSession& live, QWidget* parent = nullptr);
 
     void viewDidLoad();
     void viewWillAppear();
@@ -44,6 +45,7 @@ public:
     QString slotImageName(int slot) const;
 
 private:
+    LiveSession& m_live;
     struct Slot {
         QWidget* view = nullptr;
         QLabel* title = nullptr;

@@ -130,7 +130,7 @@ void SettingVC::buildView(LiveToolHost& host, CamUtils& camUtils, CameraManagedO
     m_displayContainer->setObjectName(QStringLiteral("displayContainer"));
     auto* displayLayout = new QVBoxLayout(m_displayContainer);
     displayLayout->setContentsMargins(0, 0, 0, 0);
-    m_displayVC = new DisplayVC(m_displayContainer);
+    m_displayVC = new DisplayVC(host.liveSession(), m_displayContainer);
     displayLayout->addWidget(m_displayVC);
 
     m_cameraContainer = new QWidget(this);

@@ -4,18 +4,19 @@
 #include "HighlighterVCDelegate.h"
 
 #include <QPointer>
+#include "core/DelegateReceiver.h"
 
 struct AnnotationSettings;
 
 // The highlighter panel: colour, thickness and opacity (0 to 255 on its slider) go at once into the annotation
 // settings, which the next stroke takes, and are reported to the delegate. A new panel each time its popover opens.
-class HighlighterVC : public ColorPaletteView {
+class HighlighterVC : public ColorPaletteView, public DelegateReceiver {
     Q_OBJECT
 public:
     explicit HighlighterVC(AnnotationSettings& settings, QWidget* parent = nullptr);
 
     // Kept only when delegate implements HighlighterVCDelegate.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
 
     QSlider* opacitySlider() const { return m_opacitySlider; }
 

@@ -4,18 +4,19 @@
 #include "PenVCDelegate.h"
 
 #include <QPointer>
+#include "core/DelegateReceiver.h"
 
 struct AnnotationSettings;
 
 // The pen panel: each colour or thickness chosen goes at once into the annotation settings, which the next
 // stroke takes, and is reported to the delegate. A new panel each time its popover opens.
-class PenVC : public ColorPaletteView {
+class PenVC : public ColorPaletteView, public DelegateReceiver {
     Q_OBJECT
 public:
     explicit PenVC(AnnotationSettings& settings, QWidget* parent = nullptr);
 
     // Kept only when delegate implements PenVCDelegate.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
 
     void showSelectedColor();
 

@@ -13,6 +13,7 @@
 #include "widgets/LoaderView.h"
 #include "widgets/ViewStyleExtensions.h"
 #include "widgets/WidgetStyle.h"
+#include "UploadViewControllerDelegate.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -337,6 +338,6 @@ void UploadViewController::stopProgress()
 
 void UploadViewController::askDelegateToDismiss()
 {
-    if (m_delegate)
-        QMetaObject::invokeMethod(m_delegate, "dismissUploadBar", Qt::DirectConnection);
+    if (auto* d = dynamic_cast<UploadViewControllerDelegate*>(m_delegate.data()))
+        d->dismissUploadBar();
 }

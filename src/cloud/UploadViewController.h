@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include "core/DelegateReceiver.h"
 
 class CircularProgressView;
 class DataProvider;
@@ -21,7 +22,7 @@ class QPushButton;
 //
 // The owner sets "uploadDestination" (an UploadType value) before the bar is shown and hands itself over through
 // setDelegate(); the delegate's dismissUploadBar() (an invokable method) empties the lists and removes the bar.
-class UploadViewController : public QWidget {
+class UploadViewController : public QWidget, public DelegateReceiver {
     Q_OBJECT
     Q_PROPERTY(int uploadDestination READ uploadDestinationValue WRITE setUploadDestinationValue)
 public:
@@ -30,7 +31,7 @@ public:
     explicit UploadViewController(QWidget* parent = nullptr);
     ~UploadViewController() override;
 
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
     UploadType uploadDestination() const { return m_uploadDestination; }
     void setUploadDestination(UploadType destination) { m_uploadDestination = destination; }
     int uploadDestinationValue() const { return static_cast<int>(m_uploadDestination); }

@@ -102,10 +102,8 @@ void SplitScreenDisplay::layout(int count, const QList<QWidget*>& views, QWidget
         // A still picture is drawn again once the tile has its new size.
         QPointer<QWidget> guarded(view);
         QTimer::singleShot(Timing::ms(0.1), view, [guarded] {
-            if (auto* tile = qobject_cast<SplitView*>(guarded.data()))
+            if (auto* tile = dynamic_cast<RedrawableTile*>(guarded.data()))
                 tile->refreshImage();
-            else if (guarded && guarded->metaObject()->indexOfMethod("refreshImage()") >= 0)
-                QMetaObject::invokeMethod(guarded, "refreshImage");
         });
     }
 }

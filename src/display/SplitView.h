@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RedrawableTile.h"
 #include "SplitViewToolBarDelegate.h"
 #include "TileCamera.h"
 #include "TileCanvas.h"
@@ -51,7 +52,8 @@ class SplitView : public QWidget,
                   public RTSPPlayDelegate,
                   public USBDeviceBufferDelegate,
                   public USBDeviceControlDelegate,
-                  public CamSocketConnectionDelegate {
+                  public CamSocketConnectionDelegate,
+                  public RedrawableTile {
     Q_OBJECT
 public:
     explicit SplitView(QWidget* parent = nullptr);
@@ -77,7 +79,7 @@ public:
     // takes them, only the newest is kept.
     void display(const QImage& frame);
     // Runs the chain again on the still image with the current settings.
-    void refreshImage();
+    void refreshImage() override;
     int theFPS() const;
     static int restrictFrames(const FrameDuration& duration);
     // Canvas size over the extent of the picture the next draw would choose; (0, 0) when there is none.

@@ -3,6 +3,7 @@
 #include "RenameForm.h"
 
 #include <QPointer>
+#include "core/DelegateReceiver.h"
 
 class EditFileFolderControllerDelegate;
 class QFrame;
@@ -10,13 +11,13 @@ class QPushButton;
 
 // The rename sheet the home window presents for the item chosen in the library: a framed panel with the name
 // field, Rename and Cancel. It closes through its delegate.
-class EditFileFolderController : public RenameForm {
+class EditFileFolderController : public RenameForm, public DelegateReceiver {
     Q_OBJECT
 public:
     explicit EditFileFolderController(GlobalObjects& objects, QWidget* parent = nullptr);
 
     // Kept only when delegate implements EditFileFolderControllerDelegate.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
 
     void renameBtnAction();
     void cancelBtnAction();

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "GoogleDriveFiles.h"
+#include "core/DelegateReceiver.h"
 
 class MoveFileFolderControllerDelegate;
 class QFrame;
@@ -25,14 +26,14 @@ class QToolButton;
 // of the drive the library shows ("My Drive" from the library root, "G Drive" from the drive's root): a click
 // opens a folder, back returns, the grid re-sorts on the library's sort notifications. Move-here moves the
 // recorded item into the folder shown; Cancel gives up; either way the browser closes through its delegate.
-class MoveFileFolderController : public QWidget {
+class MoveFileFolderController : public QWidget, public DelegateReceiver {
     Q_OBJECT
 public:
     explicit MoveFileFolderController(QWidget* parent = nullptr);
     ~MoveFileFolderController() override;
 
     // Kept only when delegate implements MoveFileFolderControllerDelegate.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
 
     // The Google Drive location of the drive's root.
     static QVariantMap driveRootEntry();

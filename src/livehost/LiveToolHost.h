@@ -4,7 +4,10 @@
 
 #include <memory>
 
+class CameraDirectory;
+class InterfaceFlags;
 class LiveCamera;
+class LiveSession;
 class LiveToolEvents;
 class QWidget;
 class SplitView;
@@ -44,4 +47,8 @@ public:
     // screen grab, and come back by the window's rules: the settings button and the pan pad stay away in split
     // screen, the pan pad also while the AI sheet shows.
     virtual void setWindowControlsHidden(bool hidden) = 0;
+    // The session objects the window shares with the camera grid and the other screens.
+    virtual CameraDirectory& cameraDirectory() = 0;
+    virtual LiveSession& liveSession() = 0;
+    virtual InterfaceFlags& interfaceFlags() = 0;
 };

@@ -57,11 +57,14 @@ std::function<void(const QString&)>& unavailableReporter()
 const QString kTCPConnectionDone = QStringLiteral("tCPConnectionDone");
 }
 
-CameraFullScreenVC::CameraFullScreenVC(SharedFlags flags, RecordingFinisher* recordings, QWidget* parent,
+CameraFullScreenVC::CameraFullScreenVC(CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags,
+                                       RecordingFinisher* recordings, QWidget* parent,
                                        std::function<void()> loadSplitScreenFavourites)
     : QWidget(parent)
-    , m_flags(flags)
     , m_recordings(recordings ? recordings : new RecordingFinisher(this))
+    , m_cameras(cameras)
+    , m_live(live)
+    , m_flags(flags)
     , m_loadSplitScreenFavourites(std::move(loadSplitScreenFavourites))
 {
     buildViews();
@@ -94,8 +97,6 @@ void CameraFullScreenVC::tellDelegateDisappeared()
         return;
     if (auto* d = dynamic_cast<CameraFullScreenVCDelegate*>(m_delegate.data()))
         d->buttonClickedFromCameraView();
-    else
-        QMetaObject::invokeMethod(m_delegate, "buttonClickedFromCameraView");
 }
 
 void CameraFullScreenVC::tellDelegateDismissed()
@@ -104,9 +105,6 @@ void CameraFullScreenVC::tellDelegateDismissed()
         return;
     if (auto* d = dynamic_cast<CameraFullScreenVCDelegate*>(m_delegate.data()))
         d->dismissCameraFullScreenViewAndUploadCapturedContents(isScreenCaptured);
-    else
-        QMetaObject::invokeMethod(m_delegate, "dismissCameraFullScreenViewAndUploadCapturedContents",
-                                  Q_ARG(bool, isScreenCaptured));
 }
 
 void CameraFullScreenVC::setUnavailableToolReporter(std::function<void(const QString&)> reporter)
@@ -150,7 +148,7 @@ void CameraFullScreenVC::viewDidLoad()
     layoutClassTimerViews();
     m_focus->autoFocusSwitch()->setChecked(true);
     updateToolbar();
-    m_flags.windowMiniaturized = false;
+    m_flags.isWindowMiniaturized = false;
     addObservers();
     if (const auto& device = GlobalVariables::selectedCamera())
         GlobalVariables::selectedDevicesList().append(QVariant::fromValue(device));
@@ -211,7 +209,7 @@ void CameraFullScreenVC::removeObservers()
 
 void CameraFullScreenVC::viewWillAppear()
 {
-    if (m_flags.windowMiniaturized)
+    if (m_flags.isWindowMiniaturized)
         return;
     VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~viewWillAppear"));
     screenshotImgView->setEnabled(false);
@@ -243,7 +241,7 @@ void CameraFullScreenVC::viewWillAppear()
 
 void CameraFullScreenVC::viewDidAppear()
 {
-    if (m_flags.windowMiniaturized)
+    if (m_flags.isWindowMiniaturized)
         return;
     loadCameraView();
     // The focus range arrives later as reply "8000041a".
@@ -253,7 +251,7 @@ void CameraFullScreenVC::viewDidAppear()
 
 void CameraFullScreenVC::viewWillDisappear()
 {
-    if (m_flags.windowMiniaturized)
+    if (m_flags.isWindowMiniaturized)
         return;
     VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~viewWillDisappear"));
     tellDelegateDisappeared();
@@ -278,13 +276,13 @@ void CameraFullScreenVC::tileCameraStopped(SplitView* tile)
 void CameraFullScreenVC::windowWillMiniaturize()
 {
     VLOG_DEBUG(QStringLiteral("CameraFullScreenwindowWillMiniaturize"));
-    m_flags.windowMiniaturized = true;
+    m_flags.isWindowMiniaturized = true;
 }
 
 void CameraFullScreenVC::windowDidDeminiaturize()
 {
     VLOG_DEBUG(QStringLiteral("CameraFullScreenwindowDidDeminiaturize"));
-    m_flags.windowMiniaturized = false;
+    m_flags.isWindowMiniaturized = false;
 }
 
 void CameraFullScreenVC::windowDidResize()

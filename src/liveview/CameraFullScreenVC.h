@@ -9,6 +9,7 @@
 #include "camera/usb/USBDevicePlayerDelegate.h"
 #include "camera/wifi/CamSocketConnectionDelegate.h"
 #include "capture/USBCameraViewDelegate.h"
+#include "core/DelegateReceiver.h"
 #include "display/SplitViewToolBarDelegate.h"
 #include "livehost/AnnotationOverlay.h"
 #include "livehost/LiveToolEvents.h"
@@ -30,6 +31,9 @@
 
 class CamSocketConnection;
 class CamUtils;
+class CameraDirectory;
+class InterfaceFlags;
+class LiveSession;
 class CameraStatusReader;
 class CaptureTool;
 class FocusControl;
@@ -69,24 +73,23 @@ class CameraFullScreenVC : public QWidget,
                            public CamSocketConnectionDelegate,
                            public USBDevicePlayerDelegate,
                            public USBCameraViewDelegate,
-                           public LiveToolHost {
+                           public LiveToolHost,
+                           public DelegateReceiver {
     Q_OBJECT
 public:
     // recordings finishes the recordings the window lets go of before their files are done; without it (tests of
     // other tools) the window keeps a finisher of its own, which lets such recordings finish unreported as it goes.
     // loadSplitScreenFavourites gathers the favourite files the split screen offers; it runs each time the window
     // is about to show, once the window has emptied the shared list.
-    // flags: the window state the other screens read (minimised, annotating), as the application keeps it.
-    struct SharedFlags {
-        bool& windowMiniaturized;
-        bool& annotating;
-    };
-    explicit CameraFullScreenVC(SharedFlags flags, RecordingFinisher* recordings = nullptr, QWidget* parent = nullptr,
-                                std::function<void()> loadSplitScreenFavourites = {});
+    // cameras, live and flags: the session objects the window shares with the other screens, as the application
+    // keeps them.
+    CameraFullScreenVC(CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags,
+                       RecordingFinisher* recordings = nullptr, QWidget* parent = nullptr,
+                       std::function<void()> loadSplitScreenFavourites = {});
     ~CameraFullScreenVC() override;
 
     // The home window; kept when it implements CameraFullScreenVCDelegate or offers its two methods by name.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
     QObject* delegate() const { return m_delegate; }
 
     // ---- Lifecycle ----
@@ -274,6 +277,9 @@ public:
     QWidget* pictureArea(bool allTiles) const override;
     int shownSourceCount() const override;
     void setWindowControlsHidden(bool hidden) override;
+    CameraDirectory& cameraDirectory() override { return m_cameras; }
+    LiveSession& liveSession() override { return m_live; }
+    InterfaceFlags& interfaceFlags() override { return m_flags; }
 
     // Where "not available yet" goes; tests replace it.
     static void setUnavailableToolReporter(std::function<void(const QString& tool)> reporter);
@@ -295,8 +301,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    SharedFlags m_flags;
     RecordingFinisher* m_recordings;
+    CameraDirectory& m_cameras;
+    LiveSession& m_live;
+    InterfaceFlags& m_flags;
 
     // ---- Stored state ----
     QList<QPointer<ToolBarView>> toolbarArray;

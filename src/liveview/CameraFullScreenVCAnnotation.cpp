@@ -57,7 +57,7 @@ void CameraFullScreenVC::annotateBtnsAction(const QString& identifier, QWidget* 
     } else if (identifier == QLatin1String("AnnotateHighlighter") || identifier == QLatin1String("AnnotatePen")) {
         // The two identifiers choose the other tool: "AnnotateHighlighter" is the pen button.
         const bool pen = identifier == QLatin1String("AnnotateHighlighter");
-        m_flags.annotating = true;
+        m_live.isAnnotating = true;
         if (drawingView)
             drawingView->show();
         GlobalVariables::isActionGuardSet() = false;

@@ -142,7 +142,7 @@ void CameraFullScreenVC::expandBtnAction()
         return;
     }
 
-    m_flags.annotating = false;
+    m_live.isAnnotating = false;
     // The toolbar is still hidden here, so deselecting the tiles does not collapse it again.
     selectSplitView(QString());
     toolbarSelected = false;

@@ -259,12 +259,12 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
                 loadAnnotationView();
             annotateClickView->show();
             annotateClickView->raise();
-            m_flags.annotating = true;
+            m_live.isAnnotating = true;
             shared.cameraViewLevelZoomInProgress = false;
             shared.isAnnotationToolBarActive = true;
         } else {
             annotateClickView->hide();
-            m_flags.annotating = false;
+            m_live.isAnnotating = false;
             shared.cameraViewLevelZoomInProgress = true;
             if (drawingView && drawingView->lineCount() == 0)
                 drawingView->hide();

@@ -25,7 +25,7 @@ void CameraFullScreenVC::makeTools()
     addWindowTool(aiFunction, {annotate, record, snipping, focus, splitscreen}, [this] { hideVisionTools(); });
     addWindowTool(annotate, {aiFunction, record, snipping, focus, splitscreen}, [this] {
         hideAnnotationTools();
-        m_flags.annotating = false;
+        m_live.isAnnotating = false;
     });
     m_tools << &recording;
     addWindowTool(snipping, {aiFunction, annotate, record, focus}, [this] { hideSnippingTools(); });

@@ -3,7 +3,8 @@
 #include "APWizardLook.h"
 #include "WifiDiscovery.h"
 
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
+#include "core/InterfaceFlags.h"
 #include "core/Singleton.h"
 #include "core/TextEnumerations.h"
 #include "core/Timing.h"
@@ -28,7 +29,7 @@ constexpr int kMaximumRetries = 3;
 APConnCameraVC::APConnCameraVC(const APWizardServices& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_accessPointName(GlobalVariables::provisionedAPCamera())
+    , m_accessPointName(m_services.cameras->provisionedAPCamera)
     , m_passphrase(APWizardServices::accessPointPassphrase())
 {
     setObjectName(QStringLiteral("APConnCameraVC"));

@@ -6,6 +6,8 @@
 
 #include "camera/wifi/UPnPDiscovery.h"
 #include "camera/wifi/WifiListDiscovery.h"
+#include "core/CameraDirectory.h"
+#include "core/InterfaceFlags.h"
 #include "core/Singleton.h"
 #include "core/StylePresets.h"
 
@@ -14,8 +16,8 @@
 APScreenVC::APScreenVC(const APWizardServices& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_accessPointName(services.accessPointName)
-    , m_previousNetwork(services.homeNetwork)
+    , m_accessPointName(m_services.cameras->provisionedAPCamera)
+    , m_previousNetwork(m_services.cameras->wifiSSID)
 {
     setObjectName(QStringLiteral("APScreenVC"));
     setAttribute(Qt::WA_StyledBackground, true);

@@ -7,7 +7,8 @@
 #include "WpaSupplicantConfig.h"
 
 #include "core/DebugLog.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
+#include "core/InterfaceFlags.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
@@ -46,7 +47,7 @@ QString flag(bool value)
 APWifiConnectVC::APWifiConnectVC(const APWizardServices& services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_accessPointName(services.accessPointName)
+    , m_accessPointName(m_services.cameras->provisionedAPCamera)
     , m_passphrase(APWizardServices::accessPointPassphrase())
 {
     setObjectName(QStringLiteral("APWifiConnectVC"));
@@ -96,8 +97,8 @@ APWifiConnectVC::APWifiConnectVC(const APWizardServices& services, QWidget* pare
 
     // The network the computer was on before the wizard is the first guess for the home network; a camera's own
     // network never is.
-    if (!isCameraNetwork(m_services.homeNetwork))
-        wifiComboBox->setEditText(m_services.homeNetwork);
+    if (!isCameraNetwork(m_services.cameras->wifiSSID))
+        wifiComboBox->setEditText(m_services.cameras->wifiSSID);
     if (m_services.wifi) {
         QPointer<APWifiConnectVC> self(this);
         m_services.wifi->scannedNetworkNames([self](const QList<WifiAccessPoint>& networks) {
@@ -112,7 +113,7 @@ APWifiConnectVC::APWifiConnectVC(const APWizardServices& services, QWidget* pare
     }
     // The flag still tells whether the network the computer was on before the wizard is open: the link checks of
     // the wizard read the joined network without touching it.
-    setPasswordStatus(GlobalVariables::isOpenNetwork());
+    setPasswordStatus(m_services.flags->isOpenNetwork);
     startcheckSocketStatusTimer();
 }
 
@@ -134,8 +135,9 @@ void APWifiConnectVC::fillNetworkList(const QList<WifiAccessPoint>& networks)
     // The scan came from the Wi-Fi queue; the source takes it as it is, and the typed name stays.
     const QString typed = wifiComboBox->currentText();
     delete m_networkSource;
-    m_networkSource = new ComboBoxDataSource([names] { return std::optional<QList<WifiNetwork>>(names); },
-                                             [](bool open) { GlobalVariables::isOpenNetwork() = open; }, this);
+    m_networkSource = new ComboBoxDataSource(
+        [names] { return std::optional<QList<WifiNetwork>>(names); },
+        [flags = m_services.flags](bool open) { flags->isOpenNetwork = open; }, this);
     m_networkSource->attach(wifiComboBox);
     wifiComboBox->setEditText(typed);
     connect(wifiComboBox, &QComboBox::currentIndexChanged, this, &APWifiConnectVC::wifiComboBoxAction,
@@ -162,7 +164,7 @@ bool APWifiConnectVC::isOnCameraAccessPoint(const std::optional<QString>& curren
 
 void APWifiConnectVC::wifiComboBoxAction()
 {
-    setPasswordStatus(GlobalVariables::isOpenNetwork());
+    setPasswordStatus(m_services.flags->isOpenNetwork);
 }
 
 void APWifiConnectVC::setPasswordStatus(bool isWifiSupportsSecurityNone)
@@ -181,7 +183,7 @@ void APWifiConnectVC::connectBtnAction()
 {
     const QString ssid = wifiComboBox->currentText();
     const QString password = passwordView->text();
-    const bool open = GlobalVariables::isOpenNetwork();
+    const bool open = m_services.flags->isOpenNetwork;
     if (ssid.isEmpty()) {
         Alert::shared().showInformation(localized(MessageText::selectWifiName));
         return;
@@ -399,7 +401,7 @@ void APWifiConnectVC::networkProblem()
             m_services.wifi->connnectToSelectedNetwork(m_services.session->ssidUsername,
                                                        m_services.session->ssidPassword(), {});
         else
-            m_services.wifi->rejoinSavedNetwork(m_services.homeNetwork, QString());
+            m_services.wifi->rejoinSavedNetwork(m_services.cameras->wifiSSID, QString());
     }
     QPointer<APWifiConnectVC> self(this);
     Alert::shared().showDoneAlert(AlertPresenter::system, AlertStyle::informational,

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class CameraDirectory;
+class InterfaceFlags;
 class UPnPDiscovery;
 class WifiDiscovery;
 class WifiListDiscovery;
@@ -19,10 +21,9 @@ struct APWizardServices {
     // Starts a new copy of the application and ends this one; false when the new copy could not be started.
     // Empty: the wizard cannot relaunch and returns to the home window instead.
     std::function<bool()> relaunch;
-    // The access point of the camera being set up, as the grid chose it.
-    QString accessPointName;
-    // The network the computer was on before the wizard: offered as the home network and rejoined on leaving.
-    QString homeNetwork;
+    // The session objects: the camera being set up and the home network's name, and whether that network is open.
+    CameraDirectory* cameras = nullptr;
+    InterfaceFlags* flags = nullptr;
 
     // The password of every camera's own access point (installation setting "provisioning/accessPointPassphrase";
     // never logged or shown).

@@ -98,8 +98,9 @@ QImage smallImage(const QString& path, int side)
 
 }  // namespace
 
-SearchViewController::SearchViewController(QWidget* parent)
+SearchViewController::SearchViewController(GlobalObjects& globals, QWidget* parent)
     : QWidget(parent)
+    , m_globals(globals)
 {
     setObjectName(QStringLiteral("SearchViewController"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -213,7 +214,7 @@ void SearchViewController::viewDidLoad()
 {
     m_backBtn->hide();
     setHeaderTitle(QString());
-    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive && !dataProvider().googleDrive().isSignedIn())
+    if (m_globals.userSelectedDrive == LibraryTexts::kGoogleDrive && !dataProvider().googleDrive().isSignedIn())
         dataProvider().googleDrive().runSigninDrive([](bool) {});
 }
 
@@ -259,7 +260,7 @@ void SearchViewController::searchDataSource()
         reloadData();
         return;
     }
-    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive)
+    if (m_globals.userSelectedDrive == LibraryTexts::kGoogleDrive)
         searchFilesFromGoogleDrive();
     else
         searchFilesFromLocalDrive();
@@ -267,7 +268,7 @@ void SearchViewController::searchDataSource()
 
 void SearchViewController::searchFilesFromLocalDrive()
 {
-    const std::optional<QUrl> root = GlobalObjects::shared().qorxFolderPath;
+    const std::optional<QUrl> root = m_globals.qorxFolderPath;
     if (!root || !root->isLocalFile()) {
         VLOG_ERROR(QStringLiteral("searchFilesFromLocalDrive: no library folder"));
         reloadData();
@@ -292,7 +293,7 @@ void SearchViewController::searchFilesFromLocalDrive()
             QVariantList matches;
             for (const QUrl& url : found)
                 matches.append(url);
-            const GlobalObjects& shared = GlobalObjects::shared();
+            const GlobalObjects& shared = self->m_globals;
             self->filteredArray = matches.isEmpty()
                 ? QVariantList()
                 : Utilize::shared().filterMediaFiles(matches, shared.imageFormates, shared.videoFormates);
@@ -351,7 +352,7 @@ void SearchViewController::doubleClick(int row)
         return;
     printLine(QStringLiteral("filteredArray = ") + describe(filteredArray));
     const QVariant entry = filteredArray.at(row);
-    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive) {
+    if (m_globals.userSelectedDrive == LibraryTexts::kGoogleDrive) {
         if (entry.typeId() == QMetaType::QVariantMap)
             googleDriveItemSelectionForSearchResultToDisplay(entry.toMap());
     } else if (entry.typeId() == QMetaType::QUrl) {
@@ -372,11 +373,11 @@ void SearchViewController::googleDriveItemSelectionForSearchResultToDisplay(cons
     }
     m_backBtn->setVisible(!oldDataArray.isEmpty());
     setHeaderTitle(path);
-    const GlobalObjects& shared = GlobalObjects::shared();
+    const GlobalObjects& shared = m_globals;
     if (shared.videoFormates.contains(extension)) {
         playVideo(item);
     } else if (shared.imageFormates.contains(extension)) {
-        GlobalObjects::shared().filesFolderDataSource = googleDriveDataSource;
+        m_globals.filesFolderDataSource = googleDriveDataSource;
         Coordinator::shared().presentDisplayLibraryItemVC<DisplayLibraryItemVC>(this, shared.userSelectedDrive,
                                                                                  QVariantList{item});
     } else if (extension == QLatin1String(".pdf")) {
@@ -407,7 +408,7 @@ void SearchViewController::googleDrivePlayer(const QVariantMap& dictObj)
 
 void SearchViewController::localDirveItemSelectionForSearchResultToDisplay(const QUrl& item)
 {
-    if (GlobalObjects::shared().videoFormates.contains(dottedExtension(item))) {
+    if (m_globals.videoFormates.contains(dottedExtension(item))) {
         VLOG_INFO(QStringLiteral("VIDEO URL ") + item.toString());
         playVideo(item);
         return;
@@ -422,7 +423,7 @@ void SearchViewController::localDriveFileFolderSelection(const QUrl& item)
     if (!info.suffix().isEmpty()) {
         m_backBtn->setVisible(!oldDataArray.isEmpty());
         setHeaderTitle(path);
-        GlobalObjects::shared().filesFolderDataSource.clear();
+        m_globals.filesFolderDataSource.clear();
         displayLocalDriveFile(item, QVariantList{item});
         return;
     }
@@ -435,7 +436,7 @@ void SearchViewController::localDriveFileFolderSelection(const QUrl& item)
 void SearchViewController::displayLocalDriveFile(const QUrl& url, const QVariantList& dataSource)
 {
     const QString extension = dottedExtension(url);
-    const GlobalObjects& shared = GlobalObjects::shared();
+    const GlobalObjects& shared = m_globals;
     if (shared.imageFormates.contains(extension)) {
         Utilize::shared().quickAccessDataBase(url.toLocalFile());
         Coordinator::shared().presentDisplayLibraryItemVC<DisplayLibraryItemVC>(this, shared.userSelectedDrive,
@@ -481,7 +482,7 @@ void SearchViewController::localDriveFolders(const QUrl& urlPath)
 
 void SearchViewController::playVideo(const QVariant& item)
 {
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = m_globals.userSelectedDrive;
     if (drive == LibraryTexts::kGoogleDrive) {
         googleDrivePlayer(item.toMap());
         return;
@@ -571,7 +572,7 @@ void SearchViewController::configureLocalCell(int row, const QUrl& url)
     }
     const QString extension = QLatin1Char('.') + info.suffix();
     VLOG_INFO(QStringLiteral("videoString ") + extension);
-    const GlobalObjects& shared = GlobalObjects::shared();
+    const GlobalObjects& shared = m_globals;
     const bool movie = shared.videoFormates.contains(extension);
     if (!movie && extension == QLatin1String(".pdf")) {
         item->setIcon(kindIcon(QStringLiteral("pdf")));

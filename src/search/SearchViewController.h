@@ -15,8 +15,10 @@
 #include <QWidget>
 
 #include <memory>
+#include "core/DelegateReceiver.h"
 
 class DataProvider;
+class GlobalObjects;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -30,16 +32,17 @@ class QTableWidget;
 class SearchViewController : public QWidget,
                              public GoogleAPIDelegate,
                              public PlayerVCDelegate,
-                             public WebKitVCDelegate {
+                             public WebKitVCDelegate,
+                             public DelegateReceiver {
     Q_OBJECT
 public:
     static constexpr int kThumbnailSide = 50;
 
-    explicit SearchViewController(QWidget* parent = nullptr);
+    explicit SearchViewController(GlobalObjects& globals, QWidget* parent = nullptr);
     ~SearchViewController() override;
 
     // The opener; kept only when it implements SearchViewControllerDelegate.
-    Q_INVOKABLE void setDelegate(QObject* delegate);
+    void setDelegate(QObject* delegate) override;
     SearchViewControllerDelegate* delegate() const;
 
     // --- Actions ------------------------------------------------------------------------------------------
@@ -95,6 +98,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    GlobalObjects& m_globals;
     void setHeaderTitle(const QString& title);
     QString currentFolderPath() const;
     void pushHistory(const QString& path);

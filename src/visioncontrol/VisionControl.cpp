@@ -15,7 +15,7 @@
 #include "display/VisionEngine.h"
 #include "livehost/LiveToolHost.h"
 #include "widgets/Alert.h"
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
@@ -437,7 +437,7 @@ void VisionControl::holdTileWhileVisionLoads()
     if (!t || m_window.visionSheetView()->isHidden())
         return;
     t->viewInHold = true;
-    GlobalVariables::isAILoadingProgress() = true;
+    m_host.interfaceFlags().isAILoadingProgress = true;
     setAlpha(m_window.visionSheetView(), 0.3);
     m_holding = true;
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
@@ -453,7 +453,7 @@ void VisionControl::releaseTileAfterVisionLoads()
 {
     if (SplitView* t = tile())
         t->viewInHold = false;
-    GlobalVariables::isAILoadingProgress() = false;
+    m_host.interfaceFlags().isAILoadingProgress = false;
     setAlpha(m_window.visionSheetView(), 1.0);
     m_holding = false;
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));

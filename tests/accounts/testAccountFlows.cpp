@@ -20,6 +20,7 @@
 #include "store/UsersManagedObject.h"
 
 #include "support/UiStallProbe.h"
+#include "core/GlobalVariables.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +50,7 @@ protected:
     }
     void signUp(const QString& name, const QString& email, const QString& password)
     {
-        SignInVC sheet;
+        SignInVC sheet(GlobalObjects::shared());
         type(sheet.nameTextField(), name);
         type(sheet.emailTextField(), email);
         type(sheet.passwordPair(), password);
@@ -85,7 +86,7 @@ TEST_F(AccountFlows, SignUpSignOutThenSignInWithWrongAndRightPassword)
     GlobalObjects::shared().resetSession();
     segues.clear();
 
-    LogInVC screen;
+    LogInVC screen(GlobalObjects::shared());
     logIn(screen, QStringLiteral("ann@school.org"), QStringLiteral("Secret#42y"));
     EXPECT_EQ(screen.errorLabel()->text(), QStringLiteral("Please enter valid credentials"));
     EXPECT_TRUE(segues.isEmpty());
@@ -120,12 +121,12 @@ TEST_F(AccountFlows, RealNamesAndSchoolAddressesSignUpSignInAndReset)
     GlobalObjects::shared().resetSession();
     segues.clear();
 
-    LogInVC screen;
+    LogInVC screen(GlobalObjects::shared());
     logIn(screen, QStringLiteral("Zoë.Smith@Lincoln.School"), QStringLiteral("Secret#42x"));
     EXPECT_EQ(segues, QStringList{QStringLiteral("HomeView")});
     EXPECT_TRUE(screen.errorLabel()->text().isEmpty());
 
-    ForgotPasswordVC reset;
+    ForgotPasswordVC reset(GlobalObjects::shared());
     type(reset.emailTextField(), email);
     type(reset.defaultPassword(), kAdmin);
     type(reset.newPassword(), QStringLiteral("Newer#42x"));
@@ -145,7 +146,7 @@ TEST_F(AccountFlows, SignInCheckRunsBesideTheEventLoop)
     UiStallProbe probe(1);
     probe.start();
     {
-        LogInVC screen;
+        LogInVC screen(GlobalObjects::shared());
         type(screen.emailTextField(), QStringLiteral("ann@school.org"));
         type(screen.passwordPair(), QStringLiteral("Secret#42x"));
         probe.setStage(QStringLiteral("sign-in check"));
@@ -161,7 +162,7 @@ TEST_F(AccountFlows, SignInCheckRunsBesideTheEventLoop)
     segues.clear();
     {
         // A screen closed during the check drops its answer.
-        auto* screen = new LogInVC;
+        auto* screen = new LogInVC(GlobalObjects::shared());
         type(screen->emailTextField(), QStringLiteral("ann@school.org"));
         type(screen->passwordPair(), QStringLiteral("Secret#42x"));
         screen->logInBtn()->click();
@@ -174,7 +175,7 @@ TEST_F(AccountFlows, SignInCheckRunsBesideTheEventLoop)
 
 TEST_F(AccountFlows, SignInRefusalsNeverConsultTheStoreAndLogTheRule)
 {
-    LogInVC screen;
+    LogInVC screen(GlobalObjects::shared());
     logIn(screen, QString(), QStringLiteral("whatever"));
     EXPECT_EQ(screen.errorLabel()->text(), QStringLiteral("Please enter valid credentials"));
     EXPECT_TRUE(logBuffer().contains(QStringLiteral(" **** ERROR **** Enter e-mail")));
@@ -186,7 +187,7 @@ TEST_F(AccountFlows, SignInRefusalsNeverConsultTheStoreAndLogTheRule)
 
 TEST_F(AccountFlows, SkipForNowStartsOneGuestSession)
 {
-    LogInVC screen;
+    LogInVC screen(GlobalObjects::shared());
     screen.skipBtnAction();
     screen.skipBtnAction();
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return !segues.isEmpty(); }));
@@ -198,7 +199,7 @@ TEST_F(AccountFlows, SkipForNowStartsOneGuestSession)
 TEST_F(AccountFlows, SignUpRefusalsShowTheFirstFailingCheck)
 {
     {
-        SignInVC sheet;
+        SignInVC sheet(GlobalObjects::shared());
         sheet.createanAccountBtnAction();
         EXPECT_EQ(sheet.namelabel()->text(), QStringLiteral("Please enter name"));
         EXPECT_TRUE(sheet.emailLabel()->text().isEmpty());
@@ -216,7 +217,7 @@ TEST_F(AccountFlows, SignUpRefusalsShowTheFirstFailingCheck)
 
 TEST_F(AccountFlows, SignUpPasswordIsHeldAtFifteenCharactersInBothFields)
 {
-    SignInVC sheet;
+    SignInVC sheet(GlobalObjects::shared());
     type(sheet.passwordPair(), QStringLiteral("Abcdefghijk1#mnop"));
     EXPECT_EQ(sheet.passwordPair()->secureField()->text(), QStringLiteral("Abcdefghijk1#mn"));
     EXPECT_EQ(sheet.passwordPair()->plainField()->text(), QStringLiteral("Abcdefghijk1#mn"));
@@ -226,7 +227,7 @@ TEST_F(AccountFlows, SignUpPasswordIsHeldAtFifteenCharactersInBothFields)
 TEST_F(AccountFlows, ForgottenPasswordNeedsTheAdministratorPassword)
 {
     signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
-    ForgotPasswordVC screen;
+    ForgotPasswordVC screen(GlobalObjects::shared());
     const auto attempt = [&](const QString& email, const QString& admin, const QString& password) {
         type(screen.emailTextField(), email);
         type(screen.defaultPassword(), admin);
@@ -280,7 +281,7 @@ TEST_F(AccountFlows, AdministratorHashPastedUnquotedStillAllowsAReset)
         InstallSettings::resetShared();
     });
 
-    ForgotPasswordVC screen;
+    ForgotPasswordVC screen(GlobalObjects::shared());
     type(screen.emailTextField(), QStringLiteral("ann@school.org"));
     type(screen.defaultPassword(), kAdmin);
     type(screen.newPassword(), QStringLiteral("Newer#42x"));
@@ -292,7 +293,7 @@ TEST_F(AccountFlows, AdministratorHashPastedUnquotedStillAllowsAReset)
 TEST_F(AccountFlows, AdministratorPasswordAttemptsAreLimited)
 {
     signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
-    ForgotPasswordVC screen;
+    ForgotPasswordVC screen(GlobalObjects::shared());
     type(screen.emailTextField(), QStringLiteral("ann@school.org"));
     type(screen.newPassword(), QStringLiteral("Newer#42x"));
     for (int i = 0; i < ForgotPasswordVC::kMaxAdministratorAttempts; ++i) {
@@ -320,7 +321,7 @@ TEST_F(AccountFlows, RefusedStoreWritesAreReported)
     GlobalObjects::shared().emailString = QStringLiteral("ann@school.org");
     Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kLoginType), 3);
 
-    EditAccVC profile;
+    EditAccVC profile(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
     type(profile.currentPassword(), QStringLiteral("Secret#42x"));
     type(profile.newPassword(), QStringLiteral("Better#42x"));
     profile.savePwdBtnAction();
@@ -331,7 +332,7 @@ TEST_F(AccountFlows, RefusedStoreWritesAreReported)
     // From the profile a successful reset would sign the account out; a failed one must not.
     AccountFlags::isForgotPasswordFromProfile = true;
     alerts.shown.clear();
-    ForgotPasswordVC screen;
+    ForgotPasswordVC screen(GlobalObjects::shared());
     type(screen.emailTextField(), QStringLiteral("ann@school.org"));
     type(screen.defaultPassword(), kAdmin);
     type(screen.newPassword(), QStringLiteral("Newer#42x"));
@@ -362,11 +363,11 @@ TEST_F(AccountFlows, ResetFromTheProfileShowsSignInInTheMainWindow)
 {
     signUp(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
     LogInVC::setSegueHandler({});
-    AccountScreens::registerAll();
+    AccountScreens::registerAll(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
     GlobalObjects::shared().emailString = QStringLiteral("ann@school.org");
     Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kLoginType), 3);
     QMainWindow window;
-    auto* profile = new EditAccVC;
+    auto* profile = new EditAccVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
     window.setCentralWidget(profile);
     window.show();
 
@@ -386,14 +387,14 @@ TEST_F(AccountFlows, ResetFromTheProfileShowsSignInInTheMainWindow)
 
 TEST(ForgotPasswordSegues, OnlyLogInPageIsAllowed)
 {
-    ForgotPasswordVC screen;
+    ForgotPasswordVC screen(GlobalObjects::shared());
     EXPECT_TRUE(screen.shouldPerformSegue(QStringLiteral("LogInPage")));
     EXPECT_FALSE(screen.shouldPerformSegue(QStringLiteral("HomeView")));
 }
 
 TEST_F(AccountFlows, ShowLabelSwapsThePairKeepingTheText)
 {
-    LogInVC screen;
+    LogInVC screen(GlobalObjects::shared());
     type(screen.passwordPair(), QStringLiteral("Secret#42x"));
     QTest::mouseClick(screen.passwordPair()->showHideLabel(), Qt::LeftButton);
     EXPECT_TRUE(screen.passwordPair()->plainShown());
@@ -406,7 +407,7 @@ TEST_F(AccountFlows, GoogleSignInReusesTheAccountsRow)
     DriveProvider::setFactory([] { return std::make_unique<SignedInDrive>(); });
     GlobalObjects::resetShared();
     for (int i = 0; i < 2; ++i) {
-        LogInVC screen;
+        LogInVC screen(GlobalObjects::shared());
         screen.logInWithGoggleBtn()->click();
         if (!screen.toastMsg()->text().isEmpty()) {
             DriveProvider::setFactory({});

@@ -18,6 +18,7 @@
 #include "store/PasswordHash.h"
 #include "store/UsersManagedObject.h"
 #include "support/TestEnvironment.h"
+#include "core/GlobalVariables.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -50,7 +51,7 @@ protected:
 TEST_F(AccountScreens, ProfileSaveChangePasswordAndDelete)
 {
     signInLocal(QStringLiteral("ann"), QStringLiteral("ann@school.org"), QStringLiteral("Secret#42x"));
-    EditAccVC profile;
+    EditAccVC profile(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
     EXPECT_EQ(profile.userNameTextField()->text(), QStringLiteral("ann"));
     EXPECT_TRUE(profile.emailTextField()->isReadOnly());
     EXPECT_FALSE(profile.passSecureTextField()->text().contains(QStringLiteral("Secret")));
@@ -107,7 +108,7 @@ TEST_F(AccountScreens, ProfileSaveChangePasswordAndDelete)
 TEST_F(AccountScreens, GuestProfileIsReadOnlyAndOffersLogin)
 {
     GlobalObjects::shared().startGuestSession();
-    EditAccVC profile;
+    EditAccVC profile(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
     EXPECT_EQ(profile.userNameTextField()->text(), QStringLiteral("Username"));
     EXPECT_TRUE(profile.schoolNameTextField()->isReadOnly());
     EXPECT_FALSE(profile.saveBtn()->isEnabled());
@@ -131,7 +132,7 @@ TEST_F(AccountScreens, ProfilePopoverNamesTheAccount)
                            Row{2, "whatever", "Microsoft", "Logout", "M"}, Row{4, "Guest", "Guest", "Login", "G"}}) {
         setLoginType(row.kind);
         GlobalObjects::shared().emailString = row.email;
-        ProfileAccVC popover;
+        ProfileAccVC popover(GlobalObjects::shared());
         EXPECT_EQ(popover.profileName()->text(), row.name);
         EXPECT_EQ(popover.logoutLbl()->text(), row.label);
         EXPECT_EQ(popover.profileBtn()->text(), row.initial);
@@ -142,7 +143,7 @@ TEST_F(AccountScreens, ProfilePopoverNamesTheAccount)
                                              [&](const Notification&) { ++logouts; });
     Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive),
                                    QVariantMap{{QStringLiteral("AccountName"), QStringLiteral("Google")}});
-    ProfileAccVC popover;
+    ProfileAccVC popover(GlobalObjects::shared());
     popover.logoutBtnAction();
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return logouts == 1; }));
     EXPECT_FALSE(Preferences::shared().contains(QString::fromLatin1(PreferenceKeys::kLastLoginAccountStatusForDefaultDrive)));
@@ -151,7 +152,7 @@ TEST_F(AccountScreens, ProfilePopoverNamesTheAccount)
 
 TEST_F(AccountScreens, AccountListMenuAndEditSegue)
 {
-    ManageAccountsVC list;
+    ManageAccountsVC list(GlobalObjects::shared());
     EXPECT_TRUE(list.editAccLogoutView()->isHidden());
     list.editAccAction();
     EXPECT_FALSE(list.editAccLogoutView()->isHidden());
@@ -189,10 +190,10 @@ TEST_F(AccountScreens, AccountListMenuAndEditSegue)
 // on to the home window; its sign-out row and its menu's log-out sign out as the profile popover does.
 TEST_F(AccountScreens, AccountListAddsAnAccountAndSignsOut)
 {
-    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("SignInVC"), [] { return new SignInVC; });
+    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("SignInVC"), [] { return new SignInVC(GlobalObjects::shared()); });
     Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kIsSecondLaunch), true);
     QMainWindow window;
-    auto* list = new ManageAccountsVC;
+    auto* list = new ManageAccountsVC(GlobalObjects::shared());
     window.setCentralWidget(list);
     window.show();
     list->addAccountBtn()->click();
@@ -234,7 +235,7 @@ TEST_F(AccountScreens, HubSelectsOnePageAtATime)
     InstallSettings::shared().set(AccountSettingsVC::kHelpURLKey, QStringLiteral("https://help.example/manual"));
     InstallSettings::shared().set(AccountSettingsVC::kTermsURLKey, QStringLiteral("https://help.example/terms"));
     InstallSettings::shared().set(AccountSettingsVC::kPolicyURLKey, QStringLiteral("https://help.example/privacy"));
-    AccountSettingsVC hub;
+    AccountSettingsVC hub(GlobalObjects::shared());
     hub.show();
     EXPECT_EQ(hub.selectedRow(), AccountSettingsVC::Version);
     hub.versionAction();
@@ -258,8 +259,10 @@ TEST_F(AccountScreens, HubSelectsOnePageAtATime)
 // and editing again shows one editor, not a pile of them.
 TEST_F(AccountScreens, AccountsPageEditorGoesBackToTheList)
 {
-    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("EditAccVC"), [] { return new EditAccVC; });
-    AccountSettingsVC hub;
+    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("EditAccVC"), [] {
+        return new EditAccVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
+    });
+    AccountSettingsVC hub(GlobalObjects::shared());
     hub.resize(1100, 700);
     hub.show();
     hub.accountsAction();
@@ -284,7 +287,7 @@ TEST_F(AccountScreens, AccountsPageEditorGoesBackToTheList)
 
 TEST_F(AccountScreens, TroubleshootModes)
 {
-    AccountSettingsVC hub;
+    AccountSettingsVC hub(GlobalObjects::shared());
     int camerasShown = 0;
     hub.setCamerasTabSwitch([&] { ++camerasShown; });
     QStringList mailArguments;

@@ -16,6 +16,7 @@
 #include "cloud/SignInKeychainWork.h"
 #include "cloud/SampleMSALAuthentication.h"
 #include "cloud/SystemBrowser.h"
+#include "core/GlobalVariables.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "fakes/FakeSecretStore.h"
@@ -92,7 +93,7 @@ protected:
 TEST_F(MicrosoftLogIn, ApprovedConsentSignsInOnceAndAgainWithTheSameRow)
 {
     for (int i = 0; i < 2; ++i) {
-        LogInVC screen;
+        LogInVC screen(GlobalObjects::shared());
         screen.logInWithMicrosoftBtn()->click();
         ASSERT_TRUE(screen.toastMsg()->text().isEmpty()) << "the screen thought it was offline";
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == i + 1; }, 10000));
@@ -116,7 +117,7 @@ TEST_F(MicrosoftLogIn, ApprovedConsentSignsInOnceAndAgainWithTheSameRow)
 TEST_F(MicrosoftLogIn, RefusedConsentLeavesTheScreenAndTheStoreAsTheyWere)
 {
     server->consent = FakeGoogleServer::Consent::deny;
-    LogInVC screen;
+    LogInVC screen(GlobalObjects::shared());
     screen.logInWithMicrosoftBtn()->click();
     ASSERT_TRUE(screen.toastMsg()->text().isEmpty()) << "the screen thought it was offline";
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return logBuffer().contains(QStringLiteral("App error: ")); }, 10000));
@@ -136,7 +137,7 @@ TEST_F(MicrosoftLogIn, AccountListRowsSignInWithMicrosoftOrGoogle)
     GlobalObjects::shared().emailString = QStringLiteral("ann@school.org");
     Preferences::shared().setValue(QStringLiteral("LoginType"), 3);
     {
-        ManageAccountsVC list;
+        ManageAccountsVC list(GlobalObjects::shared());
         list.microsoftAccountBtn()->click();
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return !segues.isEmpty(); }, 10000)) << "no sign-in";
     }
@@ -148,7 +149,7 @@ TEST_F(MicrosoftLogIn, AccountListRowsSignInWithMicrosoftOrGoogle)
     DriveProvider::setFactory([] { return std::make_unique<SignedInDrive>(); });
     GlobalObjects::resetShared();
     {
-        ManageAccountsVC list;
+        ManageAccountsVC list(GlobalObjects::shared());
         list.googleAccountBtn()->click();
         EXPECT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == 2; }, 10000));
     }
@@ -167,7 +168,6 @@ TEST_F(MicrosoftLogIn, AccountListRowsSignInWithMicrosoftOrGoogle)
 TEST_F(MicrosoftLogIn, SwitchingAwayFromAGoogleAccountSignsGoogleDriveOut)
 {
     GoogleDriveProvider::install();
-    AccountScreens::registerAll();
     struct Switch {
         const char* name;
         std::function<void(ManageAccountsVC&)> run;
@@ -192,15 +192,17 @@ TEST_F(MicrosoftLogIn, SwitchingAwayFromAGoogleAccountSignsGoogleDriveOut)
         segues.clear();
         browser.follow = true;
         GlobalObjects::resetShared();
+        // The screens the list opens are made with the fresh shared state.
+        AccountScreens::registerAll(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
         {
-            ManageAccountsVC list;
+            ManageAccountsVC list(GlobalObjects::shared());
             list.googleAccountBtn()->click();
             ASSERT_TRUE(TestEnvironment::waitFor([&] { return segues.size() == 1; }, 10000)) << "no Google sign-in";
         }
         ASSERT_EQ(GlobalObjects::shared().emailString, server->email);
         ASSERT_TRUE(keychain.contains(CloudSettings::keychainItem()));
         {
-            ManageAccountsVC list;
+            ManageAccountsVC list(GlobalObjects::shared());
             list.resize(900, 700);
             list.show();
             change.run(list);

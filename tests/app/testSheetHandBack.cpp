@@ -47,6 +47,8 @@
 #include "widgets/FakeAlertDisplay.h"
 #include "widgets/LoaderView.h"
 #include "widgets/ProgressHUD.h"
+#include "store/GlobalObjects.h"
+#include "core/GlobalVariables.h"
 
 namespace {
 // A viewer's opener as the library grids are: told when the movie player closes.
@@ -131,7 +133,7 @@ protected:
 
     Scene signInScreenSheet(bool creation)
     {
-        auto* logIn = new LogInVC;
+        auto* logIn = new LogInVC(GlobalObjects::shared());
         Scene scene{inMainWindow(logIn), nullptr, {}};
         QTest::mouseClick(creation ? logIn->signupBtn() : logIn->forgotBtn(), Qt::LeftButton);
         scene.sheet = creation ? static_cast<QWidget*>(waitForSheet<SignInVC>(scene.window.get()))
@@ -222,7 +224,7 @@ public:
     Scene forgottenPasswordFromProfile()
     {
         Preferences::shared().setValue(PreferenceKeys::kLoginType, 3);
-        auto* profile = new EditAccVC;
+        auto* profile = new EditAccVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
         Scene scene{inMainWindow(profile), nullptr, {}};
         profile->forgotPasswordAction();
         scene.sheet = waitForSheet<ForgotPasswordVC>(scene.window.get());
@@ -236,7 +238,7 @@ public:
     }
     Scene addAccountFromTheAccountsPage()
     {
-        auto* list = new ManageAccountsVC;
+        auto* list = new ManageAccountsVC(GlobalObjects::shared());
         Scene scene{inMainWindow(list), nullptr, {}};
         QTest::mouseClick(list->addAccountBtn(), Qt::LeftButton);
         scene.sheet = waitForSheet<SignInVC>(scene.window.get());
@@ -364,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SheetHandBack, AfterANewAccountTheNextSignInScreenOpensAccountCreation)
 {
     QMainWindow window;
-    auto* logIn = new LogInVC;
+    auto* logIn = new LogInVC(GlobalObjects::shared());
     window.setCentralWidget(logIn);
     window.resize(1100, 760);
     window.show();
@@ -378,7 +380,7 @@ TEST_F(SheetHandBack, AfterANewAccountTheNextSignInScreenOpensAccountCreation)
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return qobject_cast<HomeVC*>(window.centralWidget()) != nullptr; }));
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return window.findChild<SignInVC*>() == nullptr; }));
 
-    auto* again = new LogInVC;
+    auto* again = new LogInVC(GlobalObjects::shared());
     window.setCentralWidget(again);
     QTest::mouseClick(again->signupBtn(), Qt::LeftButton);
     EXPECT_NE(waitForSheet<SignInVC>(&window), nullptr);

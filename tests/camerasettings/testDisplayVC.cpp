@@ -1,7 +1,7 @@
 #include "camerasettings/DisplayVC.h"
 #include "camerasettings/ToggleSwitch.h"
 
-#include "core/GlobalVariables.h"
+#include "core/LiveSession.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -49,17 +49,17 @@ QVariant storedValue(int index)
 
 class DisplayVCTest : public ::testing::Test {
 protected:
+    LiveSession live;
+
     void SetUp() override
     {
         Preferences::shared().setValue(kToolbarItems, nineTools());
         Preferences::shared().removeObjectForKey(kDisplayTimer);
     }
-    void TearDown() override { GlobalVariables::screenRecordingSession() = std::make_shared<CaptureSession>(); }
-
     // A new page, loaded and on screen.
     std::unique_ptr<DisplayVC> openPage()
     {
-        auto page = std::make_unique<DisplayVC>();
+        auto page = std::make_unique<DisplayVC>(live);
         page->viewDidLoad();
         page->resize(380, 520);
         page->show();
@@ -92,7 +92,7 @@ TEST_F(DisplayVCTest, AToolWithoutAValueShowsAndItsFirstFlipStoresFalse)
 TEST_F(DisplayVCTest, TheRecordToolStaysWhileARecordingRunsAndFlipsOtherwise)
 {
     auto page = openPage();
-    GlobalVariables::screenRecordingSession() = std::make_shared<RunningSession>();
+    live.screenRecordingSession = std::make_shared<RunningSession>();
     QTest::mouseClick(page->toolButton(4), Qt::LeftButton);
     EXPECT_EQ(storedValue(4), QVariant(true));
     EXPECT_DOUBLE_EQ(page->slotOpacity(4), 1.0);
@@ -105,7 +105,7 @@ TEST_F(DisplayVCTest, TheRecordToolStaysWhileARecordingRunsAndFlipsOtherwise)
     QTest::mouseClick(page->toolButton(5), Qt::LeftButton);
     EXPECT_EQ(storedValue(5), QVariant(false));
 
-    GlobalVariables::screenRecordingSession() = std::make_shared<CaptureSession>();
+    live.screenRecordingSession = std::make_shared<CaptureSession>();
     QTest::mouseClick(page->toolButton(4), Qt::LeftButton);
     EXPECT_EQ(storedValue(4), QVariant(false));
     EXPECT_EQ(page->findChild<ToastView*>(), nullptr);

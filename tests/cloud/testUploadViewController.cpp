@@ -4,6 +4,7 @@
 #include "cloud/GoogleDriveProvider.h"
 #include "cloud/GoogleDriveUploader.h"
 #include "cloud/UploadViewController.h"
+#include "cloud/UploadViewControllerDelegate.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/Timing.h"
@@ -17,11 +18,11 @@
 #include <QTimer>
 
 // The home window's part: it removes the bar when asked, as its dismissal does.
-class BarOwner : public QObject {
+class BarOwner : public QObject, public UploadViewControllerDelegate {
     Q_OBJECT
 public:
     int dismissals = 0;
-    Q_INVOKABLE void dismissUploadBar()
+    void dismissUploadBar() override
     {
         ++dismissals;
         GlobalObjects::shared().uploadDriveDataSource.clear();

@@ -1,4 +1,5 @@
 #include "display/SplitScreenDisplay.h"
+#include "display/RedrawableTile.h"
 #include "widgets/NeedAddFileView.h"
 
 #include "support/TestEnvironment.h"
@@ -148,12 +149,11 @@ TEST(SplitLayout, SwitchingOrientationTwiceRestoresTheFrames)
     EXPECT_LT(a->geometry().y(), b->geometry().y());
 }
 
-class RefreshCounter : public QWidget {
+class RefreshCounter : public QWidget, public RedrawableTile {
     Q_OBJECT
 public:
     int refreshed = 0;
-public slots:
-    void refreshImage() { ++refreshed; }
+    void refreshImage() override { ++refreshed; }
 };
 
 TEST(SplitLayout, EveryTileRedrawsItsStillAfterTheLayout)

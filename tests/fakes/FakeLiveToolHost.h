@@ -2,6 +2,7 @@
 
 #include "FakeLiveCamera.h"
 
+#include "core/GlobalVariables.h"
 #include "display/SplitView.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
@@ -70,6 +71,14 @@ public:
         controlsHidden = hidden;
         controlCalls << hidden;
     }
+    CameraDirectory& cameraDirectory() override { return *cameras; }
+    LiveSession& liveSession() override { return *live; }
+    InterfaceFlags& interfaceFlags() override { return *flags; }
+
+    // The session objects handed to the tools: by default those the code around the tool under test also sees.
+    CameraDirectory* cameras = &GlobalVariables::cameraDirectory();
+    LiveSession* live = &GlobalVariables::liveSession();
+    InterfaceFlags* flags = &GlobalVariables::interfaceFlags();
 
     QWidget window;
     QWidget* picture = nullptr;

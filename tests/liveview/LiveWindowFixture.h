@@ -1,7 +1,6 @@
 #pragma once
 
 #include "liveview/CameraFullScreenVC.h"
-#include "fakes/LiveWindowFlags.h"
 #include "liveview/CameraFullScreenVCDelegate.h"
 #include "liveview/CaptureDeviceWatch.h"
 #include "liveview/ToolbarItemList.h"
@@ -176,7 +175,8 @@ protected:
         GlobalVariables::selectedCamera() = camera;
         if (camera)
             isCameraFullScreenOpen() = true;
-        window = new CameraFullScreenVC(liveWindowFlags());
+        window = new CameraFullScreenVC(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                                        GlobalVariables::interfaceFlags());
         window->setDelegate(&home);
         window->resize(1200, 800);
         window->show();

@@ -1,7 +1,7 @@
 // The home window opens the live window through the segue "CameraFullScreen" and gets its camera grid back when
 // the live window closes: the hand-backs reach the home window by name.
 #include "LiveWindowFixture.h"
-#include "fakes/LiveWindowFlags.h"
+#include "core/GlobalVariables.h"
 #include "fakes/LiveWindowViews.h"
 
 #include "app/HomeVC.h"
@@ -15,7 +15,11 @@ TEST_F(LiveWindowTest, HomeWindowOpensTheLiveWindowAndIsToldWhenItCloses)
     Preferences::shared().setValue(PreferenceKeys::kIsLicenseAgreement, true);
     Coordinator::resetShared();
     Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"),
-                                         [] { return new CameraFullScreenVC(liveWindowFlags()); });
+                                         [] {
+                                             return new CameraFullScreenVC(GlobalVariables::cameraDirectory(),
+                                                                           GlobalVariables::liveSession(),
+                                                                           GlobalVariables::interfaceFlags());
+                                         });
     HomeVC home;
     home.resize(1200, 800);
     home.show();

@@ -1,5 +1,4 @@
 #include "liveview/CameraFullScreenSplitScreen.h"
-#include "fakes/LiveWindowFlags.h"
 #include "fakes/LiveWindowViews.h"
 #include "liveview/FilesSelectionPanel.h"
 #include "liveview/CameraFullScreenVC.h"
@@ -69,7 +68,8 @@ protected:
         CameraFullScreenSplitScreen::install();
         Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"),
                                              [] { return new FilesFolderVC(GlobalObjects::shared()); });
-        window = std::make_unique<CameraFullScreenVC>(liveWindowFlags());
+        window = std::make_unique<CameraFullScreenVC>(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                                                      GlobalVariables::interfaceFlags());
         window->resize(1200, 800);
         window->show();
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return viewOf<QWidget>(*window, "videoView")->width() > 400; }, 3000))
@@ -136,7 +136,8 @@ TEST_F(SplitScreenWindow, EveryAppearanceGathersTheSplitScreenFavourites)
     window->hide();
     QList<bool> listWasEmpty;
     GlobalObjects::shared().splitScreenDataSource = {image(QStringLiteral("old"), QStringLiteral("a.png"), Qt::red)};
-    CameraFullScreenVC live(liveWindowFlags(), nullptr, nullptr, [&listWasEmpty] {
+    CameraFullScreenVC live(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                            GlobalVariables::interfaceFlags(), nullptr, nullptr, [&listWasEmpty] {
         listWasEmpty << GlobalObjects::shared().splitScreenDataSource.isEmpty();
         GlobalObjects::shared().splitScreenDataSource.append(QStringLiteral("favourite"));
     });

@@ -37,7 +37,8 @@ protected:
         GlobalVariables::wifiSSID() = QStringLiteral("Home");
         session.createSocket();
         services.session = &session;
-        services.homeNetwork = QStringLiteral("Home");
+        services.cameras = &GlobalVariables::cameraDirectory();
+        services.flags = &GlobalVariables::interfaceFlags();
     }
     void TearDown() override
     {

@@ -52,7 +52,7 @@ protected:
             touch(QString::fromUtf8(path));
         GlobalObjects::shared().qorxFolderPath = QUrl::fromLocalFile(root);
         GlobalObjects::shared().userSelectedDrive = QStringLiteral("My Drive");
-        search = std::make_unique<SearchViewController>();
+        search = std::make_unique<SearchViewController>(GlobalObjects::shared());
         search->resize(700, 560);
         search->show();
     }

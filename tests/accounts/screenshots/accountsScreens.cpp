@@ -16,6 +16,7 @@
 #include "accounts/SignInVC.h"
 #include "accounts/AccountScreens.h"
 #include "store/GlobalObjects.h"
+#include "core/GlobalVariables.h"
 
 int main(int argc, char** argv)
 {
@@ -29,21 +30,21 @@ int main(int argc, char** argv)
         w->grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
         delete w;
     };
-    shoot(new LogInVC, QStringLiteral("LogInVC"), {900, 760});
-    auto* signUp = new SignInVC;
+    shoot(new LogInVC(GlobalObjects::shared()), QStringLiteral("LogInVC"), {900, 760});
+    auto* signUp = new SignInVC(GlobalObjects::shared());
     QTest::keyClicks(signUp->passwordPair()->secureField(), QStringLiteral("Abcdef1#"));
     shoot(signUp, QStringLiteral("SignInVC"), {900, 760});
-    shoot(new ForgotPasswordVC, QStringLiteral("ForgotPasswordVC"), {900, 700});
-    shoot(new EditAccVC, QStringLiteral("EditAccVC"), {1000, 760});
-    shoot(new ProfileAccVC, QStringLiteral("ProfileAccVC"), {260, 200});
-    shoot(new ManageAccountsVC, QStringLiteral("ManageAccountsVC"), {800, 500});
-    auto* withMenu = new ManageAccountsVC;
+    shoot(new ForgotPasswordVC(GlobalObjects::shared()), QStringLiteral("ForgotPasswordVC"), {900, 700});
+    shoot(new EditAccVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags()), QStringLiteral("EditAccVC"), {1000, 760});
+    shoot(new ProfileAccVC(GlobalObjects::shared()), QStringLiteral("ProfileAccVC"), {260, 200});
+    shoot(new ManageAccountsVC(GlobalObjects::shared()), QStringLiteral("ManageAccountsVC"), {800, 500});
+    auto* withMenu = new ManageAccountsVC(GlobalObjects::shared());
     withMenu->editAccAction();
     shoot(withMenu, QStringLiteral("ManageAccountsVCMenu"), {800, 500});
-    shoot(new AccountSettingsVC, QStringLiteral("AccountSettingsVC"), {1100, 700});
+    shoot(new AccountSettingsVC(GlobalObjects::shared()), QStringLiteral("AccountSettingsVC"), {1100, 700});
 
     // The sign-in screen in its window after each of its sheets was dismissed with Escape: usable again.
-    AccountScreens::registerAll();
+    AccountScreens::registerAll(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
     const auto settle = [] {
         for (int i = 0; i < 20; ++i) {
             QApplication::processEvents();
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
     for (const auto& [button, name] : {std::pair{"signupBtn", "LogInVC-afterSignUpEscape"},
                                        std::pair{"forgotBtn", "LogInVC-afterForgotEscape"}}) {
         auto* window = new QMainWindow;
-        auto* logIn = new LogInVC;
+        auto* logIn = new LogInVC(GlobalObjects::shared());
         window->setCentralWidget(logIn);
         window->resize(900, 760);
         window->show();

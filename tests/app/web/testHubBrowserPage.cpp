@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 #include "widgets/LoaderView.h"
 #include "widgets/ProgressHUD.h"
+#include "store/GlobalObjects.h"
 
 #include <QBuffer>
 #include <QHttpServer>
@@ -58,7 +59,7 @@ protected:
                      [] { return QHttpServerResponse(QByteArrayLiteral("application/pdf"), manualPdf()); });
         port = server.listen(QHostAddress::LocalHost);
         ASSERT_NE(port, 0);
-        hub = std::make_unique<AccountSettingsVC>([](const QString& title) { return new HubBrowserPage(title); });
+        hub = std::make_unique<AccountSettingsVC>(GlobalObjects::shared(), [](const QString& title) { return new HubBrowserPage(title); });
         hub->resize(1100, 700);
         hub->show();
     }
