@@ -436,7 +436,7 @@ void EditAccVC::deleteProfileAction()
     Alert::shared().showCancelWarning(tr("Are you sure you want to delete the profile"), [self](bool ok) {
         if (!ok || !self || self->m_appLoginType != 3)
             return;
-        const QString email = m_globals.emailString;
+        const QString email = self->m_globals.emailString;
         UsersManagedObject::shared().deleteUser(email);
         // The store does not answer; a profile still there was not deleted, and the user stays on it.
         if (UsersManagedObject::shared().fetchUser(email))

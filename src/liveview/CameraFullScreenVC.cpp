@@ -132,11 +132,11 @@ void CameraFullScreenVC::unavailable(const QString& tool)
 
 void CameraFullScreenVC::viewDidLoad()
 {
-    GlobalVariables::isConnectingProgress() = false;
-    GlobalVariables::isDiscoveringProgress() = false;
-    GlobalVariables::isVerifyingPasscodeProgress() = false;
+    m_flags.isConnectingProgress = false;
+    m_flags.isDiscoveringProgress = false;
+    m_flags.isVerifyingPasscodeProgress = false;
     // Each opening makes a new window: the close of this opening tells the home window once.
-    GlobalVariables::isLiveWindowDismissed() = false;
+    m_live.isLiveWindowDismissed = false;
 
     visionSheetView->hide();
     visionSheetImgView->hide();
@@ -150,11 +150,12 @@ void CameraFullScreenVC::viewDidLoad()
     updateToolbar();
     m_flags.isWindowMiniaturized = false;
     addObservers();
-    if (const auto& device = GlobalVariables::selectedCamera())
-        GlobalVariables::selectedDevicesList().append(QVariant::fromValue(device));
+    if (const auto& device = m_cameras.selectedCamera)
+        m_cameras.selectedDevicesList.append(QVariant::fromValue(device));
     // The tiles ask for the main camera when it is a maker USB camera.
-    SplitScreenState::selectedUSBDevice() = [] {
-        return std::dynamic_pointer_cast<USBDeviceControl>(GlobalVariables::selectedCamera());
+    // The directory outlives the window.
+    SplitScreenState::selectedUSBDevice() = [&cameras = m_cameras] {
+        return std::dynamic_pointer_cast<USBDeviceControl>(cameras.selectedCamera);
     };
     VLOG_DEBUG(QStringLiteral("FullscreenVC~~~~~~Viewdidload"));
     m_loaded = true;
@@ -260,7 +261,7 @@ void CameraFullScreenVC::viewWillDisappear()
     removeObservers();
     if (usbDismissFromSettingsViewTime)
         usbDismissFromSettingsViewTime->stop();
-    GlobalVariables::selectedDevicesList().clear();
+    m_cameras.selectedDevicesList.clear();
 }
 
 void CameraFullScreenVC::tileCameraStopped(SplitView* tile)

@@ -29,7 +29,7 @@ void CameraFullScreenVC::loadAnnotationView()
 void CameraFullScreenVC::annotateBtnsAction(const QString& identifier, QWidget* sender)
 {
     if (identifier == QLatin1String("AnnotateClear")) {
-        GlobalVariables::isActionGuardSet() = false;
+        m_live.isActionGuardSet = false;
         highlighterImgView->setImageName(QStringLiteral("Highlighter"));
         penImgView->setImageName(QStringLiteral("Pen"));
         QPointer<CameraFullScreenVC> self(this);
@@ -60,7 +60,7 @@ void CameraFullScreenVC::annotateBtnsAction(const QString& identifier, QWidget* 
         m_live.isAnnotating = true;
         if (drawingView)
             drawingView->show();
-        GlobalVariables::isActionGuardSet() = false;
+        m_live.isActionGuardSet = false;
         highlighterImgView->setImageName(pen ? QStringLiteral("Highlighter") : QStringLiteral("HighlighterSelected"));
         penImgView->setImageName(pen ? QStringLiteral("PenSelected") : QStringLiteral("Pen"));
         QPointer<CameraFullScreenVC> self(this);

@@ -71,7 +71,7 @@ void CameraFullScreenVC::closeVideo()
         if (!shared.isUploadOperationInProgress)
             shared.isCancelUploadOperation = false;
     });
-    runClose("actionGuard", [] { GlobalVariables::isActionGuardSet() = false; });
+    runClose("actionGuard", [this] { m_live.isActionGuardSet = false; });
     runClose("clearWebPreviews", [this] { clearWebPreviews(); });
     runClose("removeCameraTiles", [this] {
         const auto tiles = m_tiles.selectedFilesFromCameraSplitViewList();
@@ -80,13 +80,13 @@ void CameraFullScreenVC::closeVideo()
                 removeSplitCamera(tile);
         noteSelectedCamera();
     });
-    runClose("moduleValues", [] {
+    runClose("moduleValues", [this] {
         isCameraFullScreenOpen() = false;
-        GlobalVariables::isLiveViewOpen() = false;
-        GlobalVariables::isAutoSwitchOn() = false;
+        m_live.isLiveViewOpen = false;
+        m_live.isAutoSwitchOn = false;
         SplitScreenState::countOfSelectedFiles() = 0;
-        GlobalVariables::selectedCamera().reset();
-        GlobalVariables::secondSelectedDevice().reset();
+        m_cameras.selectedCamera.reset();
+        m_cameras.secondSelectedDevice.reset();
     });
     runClose("stopRecording", [this] {
         // The tools stop their work here (the recorder among them), once per window.
@@ -98,9 +98,9 @@ void CameraFullScreenVC::closeVideo()
         }
     });
     runClose("dismiss", [this] {
-        if (GlobalVariables::isLiveWindowDismissed())
+        if (m_live.isLiveWindowDismissed)
             return;
-        GlobalVariables::isLiveWindowDismissed() = true;
+        m_live.isLiveWindowDismissed = true;
         m_closeSteps << QStringLiteral("delegateDismissed");
         tellDelegateDismissed();
         m_closing = true;
@@ -118,13 +118,13 @@ void CameraFullScreenVC::deviceWasDisconnected(const QString& uniqueID)
     const int count = SplitScreenState::countOfSelectedFiles();
     SplitView* first = mainTile();
     const bool isOnlyItem = count == 1 && first && identityOf(first) == QStringLiteral("usb:") + uniqueID;
-    if (GlobalVariables::isCameraModeChanging()) {
+    if (m_live.isCameraModeChanging) {
         // The camera re-enumerates after a mode change and is expected back.
         if (isOnlyItem && first->usbCameraPlayer())
             first->usbCameraPlayer()->invalidateInfoUpdates();
         return;
     }
-    GlobalVariables::isUSBDeviceAdded() = false;
+    m_live.isUSBDeviceAdded = false;
     if (isOnlyItem) {
         resetVisionState();
         closeVideo();
@@ -133,23 +133,23 @@ void CameraFullScreenVC::deviceWasDisconnected(const QString& uniqueID)
     const int index = cameraListIndex(QStringLiteral("usb:") + uniqueID);
     if (index < 0)
         return;
-    GlobalVariables::selectedDevicesList().removeAt(index);
+    m_cameras.selectedDevicesList.removeAt(index);
     refreshCameraList(false);
 }
 
 void CameraFullScreenVC::updateCameraListTableview()
 {
     QStringList known;
-    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices()))
+    for (const QVariant& entry : std::as_const(m_cameras.arrDevices))
         if (auto camera = GridEntry::object(entry); dynamic_cast<WiFiCamera*>(camera.get()))
             known << identityOf(camera);
     QVariantList kept;
-    for (const QVariant& entry : std::as_const(GlobalVariables::selectedDevicesList())) {
+    for (const QVariant& entry : std::as_const(m_cameras.selectedDevicesList)) {
         const auto camera = GridEntry::object(entry);
         if (!dynamic_cast<WiFiCamera*>(camera.get()) || known.contains(identityOf(camera)))
             kept << entry;
     }
-    GlobalVariables::selectedDevicesList() = kept;
+    m_cameras.selectedDevicesList = kept;
     refreshCameraList(false);
 }
 
@@ -179,14 +179,14 @@ void CameraFullScreenVC::refreshCameraList(bool isFromCameraList, const QVariant
     if (isFromCameraList)
         Utilize::shared().enableControls(this);
     refreshBadge();
-    if (GlobalVariables::selectedDevicesList().isEmpty() && filesSelectionView->isHidden())
+    if (m_cameras.selectedDevicesList.isEmpty() && filesSelectionView->isHidden())
         toggleFilesSelectionView();
 }
 
 void CameraFullScreenVC::refreshBadge()
 {
     QStringList cameras;
-    for (const QVariant& entry : std::as_const(GlobalVariables::selectedDevicesList()))
+    for (const QVariant& entry : std::as_const(m_cameras.selectedDevicesList))
         cameras << GridEntry::describe(entry);
     filesSelectionView->showCameras(cameras);
 }
@@ -195,7 +195,7 @@ int CameraFullScreenVC::cameraListIndex(const QString& identity) const
 {
     if (identity.isEmpty())
         return -1;
-    const QVariantList& list = GlobalVariables::selectedDevicesList();
+    const QVariantList& list = m_cameras.selectedDevicesList;
     for (int i = 0; i < list.size(); ++i)
         if (identityOf(GridEntry::object(list.at(i))) == identity)
             return i;
@@ -211,7 +211,7 @@ void CameraFullScreenVC::isCameraMirror()
     SplitView* tile = mainTile();
     if (!tile)
         return;
-    const std::shared_ptr<QObject> device = GlobalVariables::selectedCamera();
+    const std::shared_ptr<QObject> device = m_cameras.selectedCamera;
     bool mirrored = false;
     if (auto* selected = dynamic_cast<WiFiCamera*>(device.get())) {
         WiFiCamera* camera = tile->wifiCamera();

@@ -28,7 +28,7 @@ SplitView* CameraFullScreenVC::mainTile() const
 
 bool CameraFullScreenVC::isUSBPath() const
 {
-    return dynamic_cast<USBDeviceControl*>(GlobalVariables::selectedCamera().get()) != nullptr;
+    return dynamic_cast<USBDeviceControl*>(m_cameras.selectedCamera.get()) != nullptr;
 }
 
 USBDeviceControl* CameraFullScreenVC::mainUSBControl() const
@@ -61,7 +61,7 @@ void CameraFullScreenVC::loadCameraView()
     shadedView->hide();
     videoView->show();
     cameraView->hide();
-    const std::shared_ptr<QObject> device = GlobalVariables::selectedCamera();
+    const std::shared_ptr<QObject> device = m_cameras.selectedCamera;
     if (auto control = std::dynamic_pointer_cast<USBDeviceControl>(device)) {
         auto* tile = new SplitView(videoView);
         tile->setUpCamera(control);

@@ -141,7 +141,7 @@ void CameraFullScreenVC::dismissFromSettingsView()
         auto tick = [self, timer] {
             if (!self)
                 return;
-            if (GlobalVariables::isUSBDeviceAdded()) {
+            if (self->m_live.isUSBDeviceAdded) {
                 timer->stop();
                 QTimer::singleShot(0, self, [self] {
                     if (!self)
@@ -175,7 +175,7 @@ void CameraFullScreenVC::dismissFromSettingsView()
 void CameraFullScreenVC::reloadUSBPlayer()
 {
     SplitView* tile = mainTile();
-    if (GlobalVariables::isResolutionChanged()) {
+    if (m_live.isResolutionChanged) {
         if (tile && tile->usbCameraPlayer() && tile->usbCameraPlayer()->captureDevice()) {
             // The camera opens again at the size the settings stored for its model.
             tile->usbCameraPlayer()->stop();
@@ -183,7 +183,7 @@ void CameraFullScreenVC::reloadUSBPlayer()
             tile->restart();
             tile->videoImageView->setPreferredFramesPerSecond(tile->theFPS());
         }
-        GlobalVariables::isResolutionChanged() = false;
+        m_live.isResolutionChanged = false;
     } else {
         if (tile && tile->usbCameraPlayer()) {
             // The old player must no longer feed the tile or the window.

@@ -17,7 +17,7 @@
 void CameraFullScreenVC::makeTools()
 {
     m_pads = std::make_unique<PanZoomPads>(*this);
-    m_focus = std::make_unique<FocusControl>(*this, GlobalVariables::isActionGuardSet());
+    m_focus = std::make_unique<FocusControl>(*this, m_live.isActionGuardSet);
     m_statusReader = std::make_unique<CameraStatusReader>(*this);
     RecordingControl& recording = makeRecordingTools();
 
