@@ -31,12 +31,18 @@ QMap<QString, QString> threads()
 }
 
 // Threads that belong to the process rather than to the application's services: the system's D-Bus link (the
-// keychain and the device watchers share it) and the threads of the system libraries' own pools.
+// keychain and the device watchers share it), Qt's proxy lookup and the threads of the system libraries' own
+// pools. The keyring, Wi-Fi and USB listing queues and the network thread still belong to process-wide objects
+// made on first use; they leave this list as AppServices comes to own those objects.
 bool processWide(const QString& name)
 {
+    static const QStringList kStillProcessWide = {
+        QStringLiteral("KeychainQueue"), QStringLiteral("WifiStatusQueue"), QStringLiteral("WifiQueue"),
+        QStringLiteral("USBListingQueue"), QStringLiteral("QNetworkAccessM"), QStringLiteral("QLibProxyWrappe"),
+        QStringLiteral("pool"), QStringLiteral("Thread (pooled)")};
     return name == QLatin1String("QDBusConnection") || name.startsWith(QLatin1String("gmain"))
            || name.startsWith(QLatin1String("gdbus")) || name.startsWith(QLatin1String("pw-"))
-           || name.startsWith(QLatin1String("pulse"));
+           || name.startsWith(QLatin1String("pulse")) || kStillProcessWide.contains(name);
 }
 
 QStringList startedAndRunning(const QMap<QString, QString>& before)
