@@ -47,6 +47,6 @@ void EditNameVC::doneBtnAction()
 void EditNameVC::finish()
 {
     NotificationCenter::shared().post(FileOperationNames::kCloseNestedPopOver);
-    if (auto* popover = qobject_cast<QWidget*>(GlobalObjects::shared().eidtName.data()))
+    if (auto* popover = qobject_cast<QWidget*>(objects().eidtName.data()))
         popover->close();
 }

@@ -62,7 +62,7 @@ EditVC::EditVC(GlobalObjects& objects, QWidget* parent)
     connect(moveBtn, &QPushButton::clicked, this, &EditVC::moveBtnAction);
     connect(deleteBtn, &QPushButton::clicked, this, &EditVC::deleteBtnAction);
 
-    GlobalObjects::shared().moveSelectedForRootFolder = false;
+    m_objects.moveSelectedForRootFolder = false;
     NotificationCenter::shared().addObserver(FileOperationNames::kCloseNestedPopOver, this,
                                              [this](const Notification&) { closeNestedPopOverForEditOperation(); });
 }
@@ -71,7 +71,7 @@ void EditVC::showPopover(QWidget* anchor)
 {
     QPointer<QWidget> at(anchor);
     Coordinator::shared().instantiate<EditVC>(QStringLiteral("Main"), QStringLiteral("EditVC"), {}, [at](EditVC* edit) {
-        GlobalObjects::shared().editPopover = FilePopover::show(edit, at);
+        edit->m_objects.editPopover = FilePopover::show(edit, at);
     });
 }
 
@@ -87,8 +87,8 @@ void EditVC::moveBtnAction()
 
 void EditVC::closeNestedPopOverForEditOperation()
 {
-    onMain([] {
-        if (auto* popover = qobject_cast<QWidget*>(GlobalObjects::shared().editPopover.data()))
+    onMain([objects = &m_objects] {
+        if (auto* popover = qobject_cast<QWidget*>(objects->editPopover.data()))
             popover->close();
     });
 }

@@ -48,7 +48,7 @@ QString RenameForm::nameWithoutExtension(const QString& name)
 
 void RenameForm::loadInitialName()
 {
-    const GlobalObjects& objects = GlobalObjects::shared();
+    const GlobalObjects& objects = m_objects;
     if (objects.userSelectedDrive == LibraryTexts::kGoogleDrive) {
         m_nameField->setText(objects.gDriveSelectedFileFolderNameForEdit.chopped(driveExtension(objects).size()));
         return;
@@ -60,7 +60,7 @@ void RenameForm::loadInitialName()
 
 void RenameForm::confirmRename()
 {
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = m_objects.userSelectedDrive;
     if (drive == LibraryTexts::kOneDrive)
         return;
     if (drive != LibraryTexts::kGoogleDrive) {
@@ -72,7 +72,7 @@ void RenameForm::confirmRename()
 
 void RenameForm::renameLocalItem()
 {
-    GlobalObjects& objects = GlobalObjects::shared();
+    GlobalObjects& objects = m_objects;
     if (!objects.moveFilesorFolderPath)
         return;
     const QString typed = m_nameField->text();
@@ -119,13 +119,15 @@ void RenameForm::renameGoogleDriveItem(bool reachable)
         m_dataProvider = GoogleDriveFiles::create();
     // The provider rides along with the request, so a form closed meanwhile does not cut it short.
     const std::shared_ptr<GoogleDriveFiles> drive = m_dataProvider;
-    const QString fileID = GlobalObjects::shared().googleDriveMoveFileFolderID;
+    const QString fileID = m_objects.googleDriveMoveFileFolderID;
     const QString name = m_nameField->text() + driveExtension(m_objects);
-    drive->whenSignedIn([self, drive, fileID, name] {
-        drive->editFileForGoogleDrive(fileID, name, [self, drive, name](bool ok) {
-            onMain([self, name, ok] {
+    // The session's state outlives the form: a rename that ends after it closed is still recorded.
+    GlobalObjects* objects = &m_objects;
+    drive->whenSignedIn([self, drive, fileID, name, objects] {
+        drive->editFileForGoogleDrive(fileID, name, [self, drive, name, objects](bool ok) {
+            onMain([self, name, ok, objects] {
                 if (ok) {
-                    GlobalObjects::shared().googleDriveEidtName = name;
+                    objects->googleDriveEidtName = name;
                     NotificationCenter::shared().post(FileOperationNames::kEditReload);
                 } else {
                     FileFormAlerts::showFailure(tr("Could not rename"),

@@ -29,6 +29,7 @@ protected:
     RenameForm(GlobalObjects& objects, QLineEdit* nameField, QWidget* parent);
     // Fills the field from the recorded item.
     void loadInitialName();
+    GlobalObjects& objects() const { return m_objects; }
     // Closes the form.
     virtual void finish() = 0;
     // The drive host did not answer, before the alert shows.
