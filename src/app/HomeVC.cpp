@@ -347,7 +347,7 @@ void HomeVC::viewWillAppear()
     registerObservers();
 
     auto& shared = GlobalObjects::shared();
-    m_bottomBarView = SelectionBarPlacement::sharedBar();
+    m_bottomBarView = SelectionBarPlacement::sharedBar(shared);
 
     const QVariant loginType = Preferences::shared().objectForKey(pref(PreferenceKeys::kLoginType));
     const std::optional<int> kind = loginType.isValid() ? std::optional<int>(loginType.toInt()) : std::nullopt;

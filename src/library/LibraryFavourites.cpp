@@ -4,7 +4,6 @@
 
 #include "files/DriveAccess.h"
 #include "store/FilesManagedObject.h"
-#include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
 
@@ -32,7 +31,7 @@ void setLocal(const QVariant& entry, bool isFavourite)
         });
 }
 
-void setGoogleDrive(const QVariant& entry, bool isFavourite)
+void setGoogleDrive(const QString& email, const QVariant& entry, bool isFavourite)
 {
     const QVariantMap record = entry.toMap();
     const auto text = [&record](const char* key) {
@@ -45,7 +44,6 @@ void setGoogleDrive(const QVariant& entry, bool isFavourite)
         return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime::currentDateTime();
     };
     const QString fileID = text("fileID");
-    const QString email = GlobalObjects::shared().emailString;
     if (isFavourite)
         FilesManagedObject::shared().favoriteEntity(date("createdTime"), LibraryTexts::kGoogleDrive, fileID, true,
                                                     date("modifiedTime"), fileID, email, text("thumbnail"),

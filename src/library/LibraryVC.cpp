@@ -304,10 +304,10 @@ void LibraryVC::placeMask()
 void LibraryVC::viewWillAppear()
 {
     NotificationCenter::shared().post(kFileFolderMenuOptionsDismiss);
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.isFromSplitScreen = false;
     shared.moveFilesFolder = false;
-    bottomBarView = SelectionBarPlacement::sharedBar();
+    bottomBarView = SelectionBarPlacement::sharedBar(m_objects);
     removeObservers();
     addObservers();
     enableSectionButtons();
@@ -336,7 +336,7 @@ void LibraryVC::removeObservers()
 
 void LibraryVC::viewWillDisappear()
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     for (QObject* popover : {shared.listingFolderPopover.data(), shared.eidtName.data()})
         if (auto* view = qobject_cast<QWidget*>(popover))
             view->close();
@@ -346,12 +346,12 @@ void LibraryVC::viewWillDisappear()
 
 void LibraryVC::viewDidDisappear()
 {
-    GlobalObjects::shared().viewAllDataSource.clear();
+    m_objects.viewAllDataSource.clear();
 }
 
 void LibraryVC::configureForSelectedDrive()
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.warehouseDownloadedWhenDriveChanged = true;
     const QString drive = shared.userSelectedDrive;
     const bool google = drive == LibraryTexts::kGoogleDrive;
@@ -388,7 +388,7 @@ void LibraryVC::loadDrive(const QString& driveName)
 
 void LibraryVC::updateDriveLayout()
 {
-    const bool google = GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive;
+    const bool google = m_objects.userSelectedDrive == LibraryTexts::kGoogleDrive;
     m_openFileBtn->setVisible(!google);
     m_syncViewTrailing = google ? 100 : 155;
 }
@@ -468,7 +468,7 @@ void LibraryVC::enableOrDisableBtnsActionsForUpload(const QVariant& object)
 
 void LibraryVC::refreshViewForUserCanceledEditOperation()
 {
-    GlobalObjects::shared().selectedCollectionView = m_libraryCollectionView;
+    m_objects.selectedCollectionView = m_libraryCollectionView;
 }
 
 void LibraryVC::reloadCollectionViewForMoveOperationCancelled()
@@ -492,7 +492,7 @@ void LibraryVC::dismissPopover()
 
 void LibraryVC::dismissBottomBar()
 {
-    GlobalObjects::shared().uploadDriveDataSource.clear();
+    m_objects.uploadDriveDataSource.clear();
     onMain(this, [this] {
         UploadSelection::clearSelectionFlags(m_libraryCollectionView);
         m_libraryCollectionView->reloadData();
@@ -502,7 +502,7 @@ void LibraryVC::dismissBottomBar()
 
 void LibraryVC::hideToolbarWhenChangePage()
 {
-    GlobalObjects::shared().uploadDriveDataSource.clear();
+    m_objects.uploadDriveDataSource.clear();
     onMain(this, [this] { removeBottomBar(); });
 }
 

@@ -135,8 +135,10 @@ public:
                                               const QStringList& videoExtensions);
     // Local split: entries with an extension are files, the others folders.
     static void splitLocalEntries(const QVariantList& entries, QVariantList* files, QVariantList* folders);
-    // Cloud split: folder records to folders, other records to files (kept when they pass the media test).
-    static void splitGoogleEntries(const QVariantList& entries, QVariantList* files, QVariantList* folders);
+    // Cloud split: folder records to folders, other records to files (kept when they pass the media test of
+    // objects' formats).
+    static void splitGoogleEntries(const GlobalObjects& objects, const QVariantList& entries, QVariantList* files,
+                                   QVariantList* folders);
     void syncDriveForLatestChanges();
 
     // --- Google Drive -------------------------------------------------------------------------------------

@@ -21,14 +21,14 @@
 namespace {
 const QString kNotPresent = QStringLiteral("NOT-PRESENT");
 
-QVariantList foldersAndMedia(const QVariantList& entries)
+QVariantList foldersAndMedia(const GlobalObjects& shared, const QVariantList& entries)
 {
-    const auto& shared = GlobalObjects::shared();
     return LibraryEntries::filterFoldersAndMedia(entries, shared.imageFormates, shared.videoFormates);
 }
 }
 
-void LibraryVC::splitGoogleEntries(const QVariantList& entries, QVariantList* filesOut, QVariantList* foldersOut)
+void LibraryVC::splitGoogleEntries(const GlobalObjects& objects, const QVariantList& entries, QVariantList* filesOut,
+                                   QVariantList* foldersOut)
 {
     filesOut->clear();
     foldersOut->clear();
@@ -41,7 +41,7 @@ void LibraryVC::splitGoogleEntries(const QVariantList& entries, QVariantList* fi
             filesOut->append(entry);
     }
     if (!filesOut->isEmpty())
-        *filesOut = foldersAndMedia(*filesOut);
+        *filesOut = foldersAndMedia(objects, *filesOut);
     *foldersOut = Utilize::shared().filterFolders(*foldersOut);
 }
 
@@ -67,7 +67,7 @@ void LibraryVC::startGoogleDriveLoad()
     ++m_loadGeneration;
     onMain(this, [this] {
         syncDrive = false;
-        GlobalObjects::shared().syncDrive = false;
+        m_objects.syncDrive = false;
         selectedDrive.clear();
         loadGoogleDrive();
         highlightSectionButton(m_viewAllBtn);
@@ -95,14 +95,14 @@ void LibraryVC::loadGoogleDrive()
 
 bool LibraryVC::showsGoogleDrive() const
 {
-    return GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive;
+    return m_objects.userSelectedDrive == LibraryTexts::kGoogleDrive;
 }
 
 void LibraryVC::getGoogleDriveFiles(const std::optional<QJsonArray>& rawFiles, bool isFailure)
 {
     if (!showsGoogleDrive())
         return;
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.googleDriveDataSource.clear();
     if (isFailure || !rawFiles) {
         // The grid keeps what it showed, covered by the mask.
@@ -143,18 +143,18 @@ void LibraryVC::buildGoogleQuickAccess(const QVariantList& recentFiles)
 void LibraryVC::filterQuickAccess()
 {
     if (!quickAccessDataSource.isEmpty())
-        quickAccessDataSource = foldersAndMedia(quickAccessDataSource);
+        quickAccessDataSource = foldersAndMedia(m_objects, quickAccessDataSource);
 }
 
 void LibraryVC::filterFavorites()
 {
     if (!favoriteDataSource.isEmpty())
-        favoriteDataSource = foldersAndMedia(favoriteDataSource);
+        favoriteDataSource = foldersAndMedia(m_objects, favoriteDataSource);
 }
 
 void LibraryVC::filterRecents()
 {
-    recents = foldersAndMedia(recents);
+    recents = foldersAndMedia(m_objects, recents);
 }
 
 void LibraryVC::getGoogleDriveFileNames(const QVariantList& records)
@@ -174,8 +174,8 @@ void LibraryVC::getGoogleDriveFileNames(const QVariantList& records)
         });
         return;
     }
-    libraries = foldersAndMedia(records);
-    splitGoogleEntries(libraries, &files, &folders);
+    libraries = foldersAndMedia(m_objects, records);
+    splitGoogleEntries(m_objects, libraries, &files, &folders);
     // The sections are rebuilt a second after the records arrive, in the stored order.
     QTimer::singleShot(Timing::ms(1.0), this, [this, generation] {
         if (generation == m_loadGeneration)
@@ -187,5 +187,5 @@ void LibraryVC::getRecentCreatedFiles(const QVariantList& records)
 {
     if (!showsGoogleDrive())
         return;
-    recents = foldersAndMedia(records);
+    recents = foldersAndMedia(m_objects, records);
 }

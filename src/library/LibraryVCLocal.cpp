@@ -94,9 +94,9 @@ void LibraryVC::loadLocalDrive(std::function<void()> completion)
     recents.clear();
     const quint64 generation = ++m_loadGeneration;
     m_presortedTag = 0;
-    const std::optional<QUrl> root = GlobalObjects::shared().qorxFolderPath;
-    const QStringList images = GlobalObjects::shared().imageFormates;
-    const QStringList videos = GlobalObjects::shared().videoFormates;
+    const std::optional<QUrl> root = m_objects.qorxFolderPath;
+    const QStringList images = m_objects.imageFormates;
+    const QStringList videos = m_objects.videoFormates;
     const int tag = currentSortTag();
     const QString drive = m_objects.userSelectedDrive;
     QPointer<LibraryVC> self(this);
@@ -147,7 +147,7 @@ void LibraryVC::headersItems()
 void LibraryVC::reloadLocalDrive()
 {
     LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
-    GlobalObjects::shared().syncDrive = syncDrive;
+    m_objects.syncDrive = syncDrive;
     selectedDrive.clear();
     highlightSectionButton(m_viewAllBtn);
     syncDrive = false;
@@ -167,7 +167,7 @@ void LibraryVC::syncDriveForLatestChanges()
         resetSelectedGrid();
         // Clears the items' selection, then loads the page on screen again.
         reopenCurrentPage();
-        auto& shared = GlobalObjects::shared();
+        auto& shared = m_objects;
         for (QObject* popover : {shared.listingFolderPopover.data(), shared.editPopover.data(), shared.eidtName.data()})
             if (auto* view = qobject_cast<QWidget*>(popover))
                 view->close();

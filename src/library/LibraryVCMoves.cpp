@@ -41,7 +41,7 @@ bool LibraryVC::canDragItems(LibraryCollectionView* collectionView, const IndexP
 std::optional<QString> LibraryVC::pasteboardWriterForItemAt(LibraryCollectionView* collectionView,
                                                             const IndexPath& indexPath)
 {
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = m_objects.userSelectedDrive;
     if (drive == LibraryTexts::kOneDrive || !canDragItems(collectionView, indexPath))
         return std::nullopt;
     const QVariant entry = entryAt(collectionView, indexPath.item, indexPath.section);
@@ -88,7 +88,7 @@ bool LibraryVC::acceptDrop(LibraryCollectionView*, const IndexPath& indexPath)
     }
     if (indexPath.item < 0 || indexPath.item >= folders.size())
         return false;
-    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive) {
+    if (m_objects.userSelectedDrive == LibraryTexts::kGoogleDrive) {
         dropOnGoogleDrive(indexPath.item);
         // The move finishes later; the platform sees no drop.
         return false;
@@ -181,7 +181,7 @@ void LibraryVC::switchDrive(const QString& driveName)
     auto& hub = NotificationCenter::shared();
     hub.post(QStringLiteral("hideToolbarWhenChangePage"));
     hub.post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.userSelectedDrive = driveName;
     shared.tappedBtnAtSectionHeader = 1;
     headerSection = {SectionHeader::quickAccess, SectionHeader::folders, SectionHeader::files};
@@ -194,7 +194,7 @@ void LibraryVC::switchDrive(const QString& driveName)
 
 bool LibraryVC::resetToHomeDisplay()
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     m_viewAllView->hide();
     m_libraryCollectionView->show();
     shared.selectedCollectionView = m_libraryCollectionView;
@@ -233,7 +233,7 @@ void LibraryVC::revealLibraryFolder()
         return;
     }
     // The tree is made again as at launch; a failure still tries the reveal.
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     const QString recording = QDir(root).filePath(QStringLiteral("Recording"));
     const QString screens = QDir(root).filePath(QStringLiteral("Screens Capture"));
     for (const QString& folder : {root, recording, screens})

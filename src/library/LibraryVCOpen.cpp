@@ -19,9 +19,9 @@
 namespace {
 // "My Drive" and any unknown text are the local drive.
 enum class OpenDrive { local, google, none };
-OpenDrive openDrive()
+OpenDrive openDrive(const GlobalObjects& shared)
 {
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = shared.userSelectedDrive;
     if (drive == LibraryTexts::kGoogleDrive)
         return OpenDrive::google;
     return drive == LibraryTexts::kOneDrive ? OpenDrive::none : OpenDrive::local;
@@ -30,7 +30,7 @@ OpenDrive openDrive()
 
 void LibraryVC::playVideo(int, int indexPathSection, const QVariant& entry)
 {
-    const OpenDrive drive = openDrive();
+    const OpenDrive drive = openDrive(m_objects);
     if (drive == OpenDrive::none || indexPathSection < 0 || indexPathSection >= headerSection.size()
         || headerSection[indexPathSection] == SectionHeader::folders)
         return;
@@ -64,9 +64,9 @@ void LibraryVC::didSelectedItem(LibraryCollectionView* collectionView, const Ind
         return;
     const bool inSections = indexPath.section >= 0 && indexPath.section < headerSection.size();
     const SectionHeader kind = inSections ? headerSection[indexPath.section] : SectionHeader::files;
-    const GlobalObjects& shared = GlobalObjects::shared();
+    const GlobalObjects& shared = m_objects;
     const QString drive = shared.userSelectedDrive;
-    switch (openDrive()) {
+    switch (openDrive(m_objects)) {
     case OpenDrive::google: {
         VLOG_DEBUG(QStringLiteral("G-Drive"));
         if (!LibraryEntries::isCloudEntry(entry))
@@ -137,7 +137,7 @@ void LibraryVC::openFolderView(const QVariant& folder)
 
 void LibraryVC::playerViewDidClose()
 {
-    GlobalObjects::shared().selectedCollectionView = m_libraryCollectionView;
+    m_objects.selectedCollectionView = m_libraryCollectionView;
     m_libraryCollectionView->show();
 }
 

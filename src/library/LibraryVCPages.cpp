@@ -30,11 +30,6 @@
 namespace {
 const QString kFileFolderMenuOptionsDismiss = QStringLiteral("FileFolderMenuOptionsDismissNotification");
 
-bool onGoogleDrive()
-{
-    return GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive;
-}
-
 void closePopover(QObject* popover)
 {
     if (auto* view = qobject_cast<QWidget*>(popover))
@@ -52,14 +47,14 @@ void LibraryVC::favoriteBtnAction() { openFavorites(5); }
 
 void LibraryVC::clearItemSelection()
 {
-    UploadSelection::clearSelectionFlags(GlobalObjects::shared().selectedCollectionView);
+    UploadSelection::clearSelectionFlags(m_objects.selectedCollectionView);
 }
 
 void LibraryVC::openPage(int tag, void (LibraryVC::*loader)())
 {
     onMain(this, [this, tag, loader] {
         NotificationCenter::shared().post(kFileFolderMenuOptionsDismiss);
-        GlobalObjects::shared().tappedBtnAtSectionHeader = tag;
+        m_objects.tappedBtnAtSectionHeader = tag;
         clearItemSelection();
         if (loader == &LibraryVC::loadRecentPage && filesFolderVC && filesFolderVC->isVisible())
             filesFolderVC->deleteLater();
@@ -86,7 +81,7 @@ void LibraryVC::resetSelectedGrid()
             filesFolderVC->deleteLater();
             filesFolderVC = nullptr;
         }
-        GlobalObjects::shared().selectedCollectionView = m_libraryCollectionView;
+        m_objects.selectedCollectionView = m_libraryCollectionView;
         updateDriveLayout();
     });
 }
@@ -95,16 +90,16 @@ void LibraryVC::showHomePage()
 {
     NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
     if (resetToHomeDisplay())
-        loadDrive(onGoogleDrive() ? LibraryTexts::kGoogleDrive : LibraryTexts::kMyDrive);
+        loadDrive(showsGoogleDrive() ? LibraryTexts::kGoogleDrive : LibraryTexts::kMyDrive);
 }
 
 void LibraryVC::getSelectedCollectionView()
 {
     onMain(this, [this] {
         m_syncView->show();
-        GlobalObjects::shared().selectedCollectionView = m_libraryCollectionView;
+        m_objects.selectedCollectionView = m_libraryCollectionView;
         VLOG_DEBUG(QStringLiteral("All is well"));
-        const int tag = GlobalObjects::shared().tappedBtnAtSectionHeader;
+        const int tag = m_objects.tappedBtnAtSectionHeader;
         switch (tag) {
         case 2: openFolders(tag); break;
         case 3: openFiles(tag); break;
@@ -119,7 +114,7 @@ void LibraryVC::reopenCurrentPage()
 {
     onMain(this, [this] {
         clearItemSelection();
-        switch (GlobalObjects::shared().tappedBtnAtSectionHeader) {
+        switch (m_objects.tappedBtnAtSectionHeader) {
         case 2: loadFoldersPage(); break;
         case 3: loadFilesPage(); break;
         case 4: loadRecentPage(); break;
@@ -136,7 +131,7 @@ void LibraryVC::showPageDisplay(const QString& title)
     // Every page change drops the upload selection and its bar.
     NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
     LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
-    GlobalObjects::shared().moveFilesFolder = false;
+    m_objects.moveFilesFolder = false;
     showMoveMode(false);
     m_libraryLbl->setText(title);
 }
@@ -201,7 +196,7 @@ void LibraryVC::loadFavoritesPage()
 
 void LibraryVC::loadFoldersOrFilesPage(bool foldersPage)
 {
-    if (!onGoogleDrive()) {
+    if (!showsGoogleDrive()) {
         libraries.clear();
         fetchFavorite({});
         loadLocalDrive([this, foldersPage] { finishFoldersOrFilesPage(foldersPage); });
@@ -222,8 +217,8 @@ void LibraryVC::loadFoldersOrFilesPage(bool foldersPage)
                 self->headersItems();
                 return;
             }
-            const auto& shared = GlobalObjects::shared();
-            splitGoogleEntries(LibraryEntries::filterFoldersAndMedia(records, shared.imageFormates,
+            const auto& shared = self->m_objects;
+            splitGoogleEntries(shared, LibraryEntries::filterFoldersAndMedia(records, shared.imageFormates,
                                                                      shared.videoFormates),
                                &self->files, &self->folders);
             self->finishFoldersOrFilesPage(foldersPage);
@@ -238,7 +233,7 @@ void LibraryVC::loadFoldersOrFilesPage(bool foldersPage)
 void LibraryVC::finishFoldersOrFilesPage(bool foldersPage)
 {
     onMain(this, [this, foldersPage] {
-        auto& shared = GlobalObjects::shared();
+        auto& shared = m_objects;
         m_maskView->hide();
         if (!foldersPage)
             isFavoriteSelected = false;
@@ -252,7 +247,7 @@ void LibraryVC::finishFoldersOrFilesPage(bool foldersPage)
 
 void LibraryVC::fetchRecents()
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     recents.clear();
     isFavoriteSelected = false;
     shared.viewAllDataSource.clear();
@@ -263,14 +258,14 @@ void LibraryVC::fetchRecents()
         if (!self || self->m_loadGeneration != generation)
             return;
         if (!self->recents.isEmpty())
-            GlobalObjects::shared().viewAllDataSource = self->recents;
+            self->m_objects.viewAllDataSource = self->recents;
         if (local)
             self->m_maskView->hide();
         self->enableSectionButtons();
         self->highlightSectionButton(self->m_recentBtn);
         onMain(self, [self] { self->closingStep(); });
     };
-    if (onGoogleDrive()) {
+    if (showsGoogleDrive()) {
         Utilize::shared().checkNetworkStatusForGoogleDrive(this);
         dataProvider().getRecentFilesForGoogleDrive(
             this, Utilize::shared().weekAgoTimestamp(), [self, shown](const QVariantList& records) {
@@ -324,7 +319,7 @@ void LibraryVC::getFavorites()
         return;
     }
     isFavoriteSelected = true;
-    if (!onGoogleDrive()) {
+    if (!showsGoogleDrive()) {
         loadLocalFavorites(true);
         return;
     }
@@ -343,7 +338,7 @@ void LibraryVC::getFavorites()
             self->favoriteDataSource = records;
             VLOG_INFO(QStringLiteral("favoriteDataSource ") + CloudItemRecord::logSummary(records));
             self->filterFavorites();
-            splitGoogleEntries(self->favoriteDataSource, &self->files, &self->folders);
+            splitGoogleEntries(self->m_objects, self->favoriteDataSource, &self->files, &self->folders);
             self->closingStep();
         });
     });
@@ -357,7 +352,7 @@ void LibraryVC::loadLocalFavorites(bool reload)
     for (const Files& row : rows)
         if (row.isFavourite)
             favoriteDataSource.append(row.identifier);
-    GlobalObjects::shared().viewAllDataSource = favoriteDataSource;
+    m_objects.viewAllDataSource = favoriteDataSource;
     if (reload)
         getFavoriteLocalDriveFilesFolders(favoriteDataSource);
     else
@@ -378,7 +373,7 @@ void LibraryVC::getFavoriteLocalDriveFilesFolders(const QVariantList& favoriteSo
         const QUrl url = QUrl::fromLocalFile(entry.toString());
         (LibraryEntries::hasPathExtension(url) ? fileCandidates : folderCandidates).append(url);
     }
-    const auto& shared = GlobalObjects::shared();
+    const auto& shared = m_objects;
     fileCandidates = LibraryEntries::filterFoldersAndMedia(fileCandidates, shared.imageFormates, shared.videoFormates);
     folderCandidates = Utilize::shared().filterFolders(folderCandidates);
     if (fileCandidates.isEmpty() && folderCandidates.isEmpty()) {
@@ -406,7 +401,7 @@ void LibraryVC::syncDriveBtnAction()
                 showSyncPage();
                 LoaderView::shared().hideLoaderAfterDelay();
             }
-            auto& shared = GlobalObjects::shared();
+            auto& shared = m_objects;
             shared.syncDrive = true;
             shared.header = QStringLiteral("Sync to GoogleDrive");
             m_maskView->hide();
@@ -416,7 +411,7 @@ void LibraryVC::syncDriveBtnAction()
 
 void LibraryVC::showSyncPage()
 {
-    GlobalObjects::shared().viewAllDataSource = files;
+    m_objects.viewAllDataSource = files;
     highlightSectionButton(m_syncDriveBtn);
 }
 
@@ -436,8 +431,8 @@ void LibraryVC::confirmExitSync()
                 self->m_maskView->show();
                 self->placeMask();
                 // The home page of the drive on screen: a Drive load on "My Drive" would be dropped unanswered.
-                GlobalObjects::shared().tappedBtnAtSectionHeader = 1;
-                if (onGoogleDrive())
+                self->m_objects.tappedBtnAtSectionHeader = 1;
+                if (self->showsGoogleDrive())
                     self->startGoogleDriveLoad();
                 else
                     self->reloadLocalDrive();
@@ -449,7 +444,7 @@ void LibraryVC::confirmExitSync()
 
 void LibraryVC::moveBtnAction()
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     if (shared.moveFilesFolder) {
         shared.moveFilesFolder = false;
         showMoveMode(false);
@@ -497,10 +492,10 @@ void LibraryVC::replaceEditedEntry(const std::optional<QUrl>& renamed)
 
 void LibraryVC::reloadCollectionViewForDeleteOperation()
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     if (shared.isFromLibraryViewAllFilesFolder != QLatin1String("Library"))
         return;
-    if (onGoogleDrive()) {
+    if (showsGoogleDrive()) {
         editedEntry.clear();
         reopenCurrentPage();
     } else {
@@ -508,8 +503,8 @@ void LibraryVC::reloadCollectionViewForDeleteOperation()
         replaceEditedEntry(std::nullopt);
     }
     onMain(this, [this] {
-        closePopover(GlobalObjects::shared().listingFolderPopover);
-        closePopover(GlobalObjects::shared().editPopover);
+        closePopover(m_objects.listingFolderPopover);
+        closePopover(m_objects.editPopover);
         m_libraryCollectionView->reloadData();
         LoaderView::shared().hideLoaderAfterDelay();
     });
@@ -518,7 +513,7 @@ void LibraryVC::reloadCollectionViewForDeleteOperation()
 void LibraryVC::editReloadCollectionView()
 {
     onMain(this, [] { NotificationCenter::shared().post(kFileFolderMenuOptionsDismiss); });
-    const auto& shared = GlobalObjects::shared();
+    const auto& shared = m_objects;
     if (shared.isFromLibraryViewAllFilesFolder != QLatin1String("Library"))
         return;
     if (shared.userSelectedDrive == LibraryTexts::kGoogleDrive) {
@@ -532,9 +527,9 @@ void LibraryVC::editReloadCollectionView()
 
 void LibraryVC::reloadGoogleDriveAfterEdit()
 {
-    GlobalObjects::shared().googleDriveEditNameEnable = true;
+    m_objects.googleDriveEditNameEnable = true;
     editedEntry.clear();
-    closePopover(GlobalObjects::shared().editPopover);
+    closePopover(m_objects.editPopover);
     reopenCurrentPage();
 }
 
@@ -542,14 +537,14 @@ void LibraryVC::reloadLocalDriveAfterEdit()
 {
     LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
     replaceEditedEntry(m_objects.localDriveEditedPath);
-    const auto& shared = GlobalObjects::shared();
+    const auto& shared = m_objects;
     if (!files.isEmpty())
         files = LibraryEntries::filterFoldersAndMedia(files, shared.imageFormates, shared.videoFormates);
     folders = Utilize::shared().filterFolders(folders);
     const int tag = currentSortTag();
     resortFiles(tag);
     resortFolders(tag);
-    closePopover(GlobalObjects::shared().editPopover);
+    closePopover(m_objects.editPopover);
     const QList<Files> rows = FilesManagedObject::shared().fetchFiles(Utilize::shared().recordEmail(), false,
                                                                       FilesManagedObject::kNotRequired, true, true);
     favoriteDataSource.clear();

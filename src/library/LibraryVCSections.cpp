@@ -31,9 +31,9 @@ QString localizedSection(SectionHeader kind)
 
 // The drive the tab dispatches on: "One Drive" and "G Drive" as they are, anything else the local drive.
 enum class Drive { local, google, none };
-Drive currentDrive()
+Drive currentDrive(const GlobalObjects& shared)
 {
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = shared.userSelectedDrive;
     if (drive == LibraryTexts::kGoogleDrive)
         return Drive::google;
     if (drive == LibraryTexts::kOneDrive)
@@ -83,7 +83,7 @@ LibraryItem* LibraryVC::itemForRepresentedObjectAt(LibraryCollectionView* collec
 {
     LibraryItem* cell = collectionView->makeItem(indexPath);
     cell->setLibraryItemDelegate(this);
-    GlobalObjects::shared().selectedCollectionView = collectionView;
+    m_objects.selectedCollectionView = collectionView;
     CellConfigure::shared().cellItems(cell, indexPath);
     const QVariant entry = entryAt(collectionView, indexPath.item, indexPath.section);
     cell->setEntry(entry);
@@ -94,7 +94,7 @@ LibraryItem* LibraryVC::itemForRepresentedObjectAt(LibraryCollectionView* collec
 void LibraryVC::configureItem(LibraryItem* cell, const QVariant& entry, SectionHeader kind, const IndexPath&)
 {
     CellConfigure& configure = CellConfigure::shared();
-    switch (currentDrive()) {
+    switch (currentDrive(m_objects)) {
     case Drive::none:
         return;
     case Drive::google: {
@@ -124,7 +124,7 @@ void LibraryVC::configureItem(LibraryItem* cell, const QVariant& entry, SectionH
     const auto selectionAndStars = [this, guard, path] {
         if (!guard)
             return;
-        const QVariantList& selection = GlobalObjects::shared().uploadDriveDataSource;
+        const QVariantList& selection = m_objects.uploadDriveDataSource;
         // With nothing selected the cell keeps the look its reset gave it.
         if (!selection.isEmpty()) {
             const bool selected = selection.contains(QVariant(path));
@@ -173,7 +173,7 @@ HeaderView* LibraryVC::viewForSupplementaryElementAt(LibraryCollectionView* coll
 
 void LibraryVC::showViewAll(const QString& header, const QVariantList& entries, QPushButton* highlight)
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.header = header;
     if (!entries.isEmpty())
         shared.viewAllDataSource = entries;
@@ -185,7 +185,7 @@ void LibraryVC::showViewAll(const QString& header, const QVariantList& entries, 
 void LibraryVC::folderViewAllBtnClicked()
 {
     NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.viewallBtnTappedForFileOrFolder = QStringLiteral("Folder");
     shared.moveFilesFolder = false;
     showMoveMode(false);
@@ -195,7 +195,7 @@ void LibraryVC::folderViewAllBtnClicked()
 void LibraryVC::filesViewAllBtnClicked()
 {
     NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.viewallBtnTappedForFileOrFolder = QStringLiteral("File");
     shared.moveFilesFolder = false;
     showMoveMode(false);
@@ -205,7 +205,7 @@ void LibraryVC::filesViewAllBtnClicked()
 void LibraryVC::quickAcessViewAllBtnClicked()
 {
     NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
-    GlobalObjects::shared().viewallBtnTappedForFileOrFolder = QStringLiteral("Quick Access");
+    m_objects.viewallBtnTappedForFileOrFolder = QStringLiteral("Quick Access");
     showViewAll(QStringLiteral("Quick Access"), quickAccessDataSource, m_filesBtn);
 }
 
@@ -213,7 +213,7 @@ void LibraryVC::getDataSourceAndDriveType(int, int, bool isFavourite, const QVar
 {
     if (!entry.isValid())
         return;
-    switch (currentDrive()) {
+    switch (currentDrive(m_objects)) {
     case Drive::none:
         return;
     case Drive::local:
@@ -225,7 +225,7 @@ void LibraryVC::getDataSourceAndDriveType(int, int, bool isFavourite, const QVar
         return;
     case Drive::google:
         Utilize::shared().checkNetworkStatusForGoogleDrive(this);
-        LibraryFavourites::setGoogleDrive(entry, isFavourite);
+        LibraryFavourites::setGoogleDrive(m_objects.emailString, entry, isFavourite);
         return;
     }
 }
@@ -238,7 +238,7 @@ void LibraryVC::syncItemsToDrive(int, int, bool isSelected, const QVariant& entr
         if (!window() || !bar)
             return;
         placeBottomBar();
-        if (!UploadSelection::update(bar, path, isSelected, m_libraryCollectionView))
+        if (!UploadSelection::update(m_objects.uploadDriveDataSource, bar, path, isSelected, m_libraryCollectionView))
             removeBottomBar();
     });
 }
@@ -248,7 +248,7 @@ void LibraryVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem
 {
     VLOG_INFO(QStringLiteral("ispopover:_ ") + (isPopoverEnabled ? QStringLiteral("true") : QStringLiteral("false")));
     VLOG_DEBUG(QStringLiteral("LIBRARY ALL EDIT"));
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.isFromLibraryViewAllFilesFolder = QStringLiteral("Library");
     if (!isPopoverEnabled) {
         if (auto* popover = qobject_cast<QWidget*>(shared.editPopover.data()))
@@ -256,7 +256,7 @@ void LibraryVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem
         shared.isPopoverEnabled = false;
         return;
     }
-    const Drive drive = currentDrive();
+    const Drive drive = currentDrive(m_objects);
     if (drive == Drive::none)
         return;
     moveIndexPath = indexPathItem;

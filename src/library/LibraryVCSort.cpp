@@ -70,7 +70,7 @@ void LibraryVC::sortLoadedDrive()
     // The stored order is applied before the one rebuild of the grid, so cells and thumbnails are made once.
     if (!libraries.isEmpty()) {
         const int tag = currentSortTag();
-        if (GlobalObjects::shared().tappedBtnAtSectionHeader == 1) {
+        if (m_objects.tappedBtnAtSectionHeader == 1) {
             postSortNotification(tag);
             resortLibrary(tag, false);
         } else {
@@ -84,7 +84,7 @@ void LibraryVC::sortLoadedDrive()
 void LibraryVC::sortFilesFolders(int tag)
 {
     postSortNotification(tag);
-    switch (GlobalObjects::shared().tappedBtnAtSectionHeader) {
+    switch (m_objects.tappedBtnAtSectionHeader) {
     case 2: resortFolders(tag); break;
     case 3: resortFiles(tag); break;
     case 4: resortRecents(tag); break;
@@ -132,8 +132,8 @@ void LibraryVC::resortLibrary(int tag, bool rebuild)
     if (m_presortedTag != tag)
         libraries = LibrarySort::sorted(libraries, tag);
     resortQuickAccess(tag);
-    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive)
-        splitGoogleEntries(libraries, &files, &folders);
+    if (m_objects.userSelectedDrive == LibraryTexts::kGoogleDrive)
+        splitGoogleEntries(m_objects, libraries, &files, &folders);
     else
         splitLocalEntries(libraries, &files, &folders);
     refilterSections(rebuild);
@@ -141,7 +141,7 @@ void LibraryVC::resortLibrary(int tag, bool rebuild)
 
 void LibraryVC::refilterSections(bool rebuild)
 {
-    const auto& shared = GlobalObjects::shared();
+    const auto& shared = m_objects;
     files = LibraryEntries::filterFoldersAndMedia(files, shared.imageFormates, shared.videoFormates);
     folders = Utilize::shared().filterFolders(folders);
     if (!quickAccessDataSource.isEmpty())

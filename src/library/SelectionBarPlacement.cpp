@@ -17,9 +17,8 @@ SelectionBarPlacement::~SelectionBarPlacement()
     watch(nullptr);
 }
 
-QWidget* SelectionBarPlacement::sharedBar()
+QWidget* SelectionBarPlacement::sharedBar(GlobalObjects& shared)
 {
-    auto& shared = GlobalObjects::shared();
     if (!shared.bottombarSharedView) {
         auto* bar = new BottomBarView;
         bar->setAttribute(Qt::WA_StyledBackground, true);

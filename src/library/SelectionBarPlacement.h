@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class GlobalObjects;
+
 // Lays the shared selection bar along the bottom of a screen, across its window's full width, and keeps it there
 // while the window changes size; remove() takes it away again. Main thread only.
 class SelectionBarPlacement : public QObject {
@@ -14,9 +16,9 @@ public:
     // The screen whose bottom edge the bar sits on.
     explicit SelectionBarPlacement(QWidget* screen);
 
-    // The one selection bar the library's screens share (GlobalObjects::bottombarSharedView), made hidden and in
-    // its grey on first use.
-    static QWidget* sharedBar();
+    // The one selection bar the library's screens share (objects.bottombarSharedView), made hidden and in its grey
+    // on first use.
+    static QWidget* sharedBar(GlobalObjects& objects);
     ~SelectionBarPlacement() override;
 
     void place(QWidget* bar);

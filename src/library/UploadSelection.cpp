@@ -3,7 +3,6 @@
 #include "LibraryCollectionView.h"
 #include "LibraryItem.h"
 
-#include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 #include "widgets/BottomBarView.h"
 
@@ -13,12 +12,12 @@
 
 namespace UploadSelection {
 
-bool update(BottomBarView* bar, const QString& path, bool isSelected, LibraryCollectionView* grid)
+bool update(QVariantList& selection, BottomBarView* bar, const QString& path, bool isSelected,
+            LibraryCollectionView* grid)
 {
     bar->uploadBtn()->setEnabled(true);
     bar->deleteBtnView()->hide();
     bar->cancelBtn()->show();
-    QVariantList& selection = GlobalObjects::shared().uploadDriveDataSource;
     if (isSelected) {
         selection.append(path);
     } else if (selection.contains(QVariant(path))) {
@@ -32,11 +31,12 @@ bool update(BottomBarView* bar, const QString& path, bool isSelected, LibraryCol
     return true;
 }
 
-bool updateForEntry(BottomBarView* bar, const QVariant& entry, bool isSelected, LibraryCollectionView* grid)
+bool updateForEntry(QVariantList& selection, BottomBarView* bar, const QVariant& entry, bool isSelected,
+                    LibraryCollectionView* grid)
 {
     if (entry.typeId() != QMetaType::QUrl)
         return true;
-    return update(bar, entry.toUrl().toLocalFile(), isSelected, grid);
+    return update(selection, bar, entry.toUrl().toLocalFile(), isSelected, grid);
 }
 
 void clearSelectionFlags(QObject* grid)

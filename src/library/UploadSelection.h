@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 class BottomBarView;
 class LibraryCollectionView;
@@ -11,13 +12,15 @@ class QWidget;
 // What every library grid does with the local files the user selects for upload, and with its controls while an
 // upload runs. Main thread only.
 namespace UploadSelection {
-// Adds or removes path in GlobalObjects::uploadDriveDataSource and shows the count on the bar. A deselection of a
-// path not in the selection clears the selection flag of every item of grid. Answers whether the bar is still
-// wanted (false once the last selected file was deselected).
-bool update(BottomBarView* bar, const QString& path, bool isSelected, LibraryCollectionView* grid);
+// Adds or removes path in selection (the library session's upload list) and shows the count on the bar. A
+// deselection of a path not in the selection clears the selection flag of every item of grid. Answers whether the
+// bar is still wanted (false once the last selected file was deselected).
+bool update(QVariantList& selection, BottomBarView* bar, const QString& path, bool isSelected,
+            LibraryCollectionView* grid);
 // The same for a grid's entry: an entry that is no local file (it lives on a drive) changes nothing and keeps the
 // bar.
-bool updateForEntry(BottomBarView* bar, const QVariant& entry, bool isSelected, LibraryCollectionView* grid);
+bool updateForEntry(QVariantList& selection, BottomBarView* bar, const QVariant& entry, bool isSelected,
+                    LibraryCollectionView* grid);
 // Clears the selection flag of every item of grid (the items keep their look until the grid reloads).
 void clearSelectionFlags(QObject* grid);
 // The answer to "DisableOrEnableBtnsForUpload": a non-zero integer enables the screen's controls and those of its

@@ -358,7 +358,7 @@ void FilesFolderVC::doneBtnAction()
 
 void FilesFolderVC::setUpBottomBar()
 {
-    bottomBarView = SelectionBarPlacement::sharedBar();
+    bottomBarView = SelectionBarPlacement::sharedBar(m_objects);
 }
 
 void FilesFolderVC::clearUploadSelection()

@@ -332,7 +332,8 @@ void FilesFolderVC::updateUploadSelection(const QVariant& entry, bool isSelected
     if (!window() || !bar)
         return;
     placeBottomBar();
-    if (!UploadSelection::updateForEntry(bar, entry, isSelected, m_filesFolderCollectionView))
+    if (!UploadSelection::updateForEntry(m_objects.uploadDriveDataSource, bar, entry, isSelected,
+                                         m_filesFolderCollectionView))
         removeBottomBar();
 }
 

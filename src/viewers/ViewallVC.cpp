@@ -290,7 +290,7 @@ void ViewallVC::mouseReleaseEvent(QMouseEvent*)
 
 void ViewallVC::setUpBottomBar()
 {
-    bottomBarView = SelectionBarPlacement::sharedBar();
+    bottomBarView = SelectionBarPlacement::sharedBar(m_objects);
 }
 
 void ViewallVC::placeBottomBar()

@@ -310,7 +310,7 @@ void ViewallVC::updateLocalFavourite(const QVariant& entry, bool isFavourite)
 void ViewallVC::googleDriveFavourite(const QVariant& entry, bool isFavourite)
 {
     if (entry.isValid())
-        LibraryFavourites::setGoogleDrive(entry, isFavourite);
+        LibraryFavourites::setGoogleDrive(m_objects.emailString, entry, isFavourite);
 }
 
 void ViewallVC::syncItemsToDrive(int, int, bool isSelected, const QVariant& entry)
@@ -326,7 +326,7 @@ void ViewallVC::updateUploadSelection(const QVariant& entry, bool isSelected)
     if (!window() || !bar)
         return;
     placeBottomBar();
-    if (!UploadSelection::updateForEntry(bar, entry, isSelected, m_viewAllCollection))
+    if (!UploadSelection::updateForEntry(m_objects.uploadDriveDataSource, bar, entry, isSelected, m_viewAllCollection))
         removeBottomBar();
 }
 

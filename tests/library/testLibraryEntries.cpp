@@ -98,7 +98,9 @@ TEST(LibraryEntriesSplit, GoogleRecordsGoToFoldersOrFilesAndOthersAreSkipped)
     const QVariantMap text = record(kLink, QStringLiteral(".txt"));
     QVariantList files;
     QVariantList folders;
-    LibraryVC::splitGoogleEntries({image, folder, text, QUrl::fromLocalFile(QStringLiteral("/a.png"))}, &files, &folders);
+    const GlobalObjects objects;
+    LibraryVC::splitGoogleEntries(objects, {image, folder, text, QUrl::fromLocalFile(QStringLiteral("/a.png"))}, &files,
+                                  &folders);
     EXPECT_EQ(files, QVariantList{image});
     EXPECT_EQ(folders, QVariantList{folder});
 }
