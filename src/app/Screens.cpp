@@ -97,11 +97,11 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
                      [] { return new HighlighterVC(AnnotationSettings::shared()); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EraserVC"), [] { return new EraserVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditNameVC"), [&globals] { return new EditNameVC(globals); });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ListingFoldersVC"), [] { return new ListingFoldersVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ListingFoldersVC"), [&globals] { return new ListingFoldersVC(globals); });
     c.registerScreen(QStringLiteral("EditFileFolder"), QStringLiteral("EditFileFolderController"),
                      [&globals] { return new EditFileFolderController(globals); });
     c.registerScreen(QStringLiteral("MoveFileFolder"), QStringLiteral("MoveFileFolderController"),
-                     [] { return new MoveFileFolderController; });
+                     [&globals] { return new MoveFileFolderController(globals); });
     AccountScreens::registerAll(globals, flags);
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AccountSettingsVC"), [hubPages, &globals] {
         auto* hub = new AccountSettingsVC(globals, hubPages);

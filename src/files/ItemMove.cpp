@@ -18,9 +18,9 @@
 
 namespace ItemMove {
 
-void moveLocalItem(const std::optional<QUrl>& destination, const std::optional<QUrl>& sameFolderAs)
+void moveLocalItem(GlobalObjects& objects, const std::optional<QUrl>& destination,
+                   const std::optional<QUrl>& sameFolderAs)
 {
-    GlobalObjects& objects = GlobalObjects::shared();
     if (!objects.moveFilesorFolderPath)
         return;
     const QUrl item = *objects.moveFilesorFolderPath;
@@ -43,9 +43,10 @@ void moveLocalItem(const std::optional<QUrl>& destination, const std::optional<Q
     }
 }
 
-void moveGoogleDriveItem(const std::shared_ptr<GoogleDriveFiles>& drive, const QString& folderID)
+void moveGoogleDriveItem(const GlobalObjects& objects, const std::shared_ptr<GoogleDriveFiles>& drive,
+                         const QString& folderID)
 {
-    const QString fileID = GlobalObjects::shared().googleDriveMoveFileFolderID;
+    const QString fileID = objects.googleDriveMoveFileFolderID;
     // Read and set on the main thread only, so a completion delivered twice acts once.
     auto handled = std::make_shared<bool>(false);
     drive->whenSignedIn([drive, fileID, folderID, handled] {

@@ -21,8 +21,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-ListingFoldersVC::ListingFoldersVC(QWidget* parent)
+ListingFoldersVC::ListingFoldersVC(GlobalObjects& objects, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
 {
     setObjectName(QStringLiteral("ListingFoldersVC"));
     FileFormStyle::styleForm(this);
@@ -44,12 +45,12 @@ ListingFoldersVC::ListingFoldersVC(QWidget* parent)
         const int row = foldersFableView->row(item);
         if (row < 0)
             return;
-        if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive)
+        if (m_objects.userSelectedDrive == LibraryTexts::kGoogleDrive)
             moveToGoogleDriveFolder(row);
         else
             moveToLocalFolder(row);
     });
-    GlobalObjects::shared().moveSelectedForRootFolder = false;
+    m_objects.moveSelectedForRootFolder = false;
 }
 
 std::shared_ptr<GoogleDriveFiles> ListingFoldersVC::dataProvider()
@@ -70,7 +71,7 @@ void ListingFoldersVC::viewWillAppear()
     ++m_generation;
     foldersDataSource.clear();
     reloadTable();
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = m_objects.userSelectedDrive;
     if (drive == LibraryTexts::kMyDrive) {
         VLOG_DEBUG(QStringLiteral("MY DRIVE"));
         loadLocalDriveFolders();
@@ -101,7 +102,7 @@ QList<QUrl> ListingFoldersVC::localFolders(const QUrl& root, const std::optional
 
 void ListingFoldersVC::loadLocalDriveFolders()
 {
-    const GlobalObjects& objects = GlobalObjects::shared();
+    const GlobalObjects& objects = m_objects;
     if (!objects.qorxFolderPath)
         return;
     const QUrl root = *objects.qorxFolderPath;
@@ -138,7 +139,7 @@ void ListingFoldersVC::loadGoogleDriveFolders()
 void ListingFoldersVC::getGoogleDriveFileNames(const QVariantList& entries)
 {
     foldersDataSource.clear();
-    const QString moving = GlobalObjects::shared().googleDriveMoveFileFolderID;
+    const QString moving = m_objects.googleDriveMoveFileFolderID;
     for (const QVariant& entry : entries) {
         if (LibraryItem::entryText(entry, QStringLiteral("thumbnail")) != LibraryItem::kNotPresent)
             continue;
@@ -165,10 +166,10 @@ void ListingFoldersVC::reloadTable()
 
 void ListingFoldersVC::moveToLocalFolder(int row)
 {
-    if (row < 0 || row >= foldersDataSource.size() || !GlobalObjects::shared().moveFilesorFolderPath)
+    if (row < 0 || row >= foldersDataSource.size() || !m_objects.moveFilesorFolderPath)
         return;
     const QUrl destination = foldersDataSource.at(row).toUrl();
-    ItemMove::moveLocalItem(destination, destination);
+    ItemMove::moveLocalItem(m_objects, destination, destination);
     NotificationCenter::shared().post(FileOperationNames::kReload);
 }
 
@@ -179,5 +180,5 @@ void ListingFoldersVC::moveToGoogleDriveFolder(int row)
     const QVariant entry = foldersDataSource.at(row);
     if (LibraryItem::entryText(entry, QStringLiteral("thumbnail")) != LibraryItem::kNotPresent)
         return;
-    ItemMove::moveGoogleDriveItem(dataProvider(), LibraryItem::entryText(entry, QStringLiteral("fileID")));
+    ItemMove::moveGoogleDriveItem(m_objects, dataProvider(), LibraryItem::entryText(entry, QStringLiteral("fileID")));
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class GlobalObjects;
 class GoogleDriveFiles;
 class QListWidget;
 
@@ -17,7 +18,8 @@ class QListWidget;
 class ListingFoldersVC : public QWidget {
     Q_OBJECT
 public:
-    explicit ListingFoldersVC(QWidget* parent = nullptr);
+    // objects: the library session that names the item to move and the drive on screen.
+    explicit ListingFoldersVC(GlobalObjects& objects, QWidget* parent = nullptr);
 
     // Folders below root, depth first, hidden ones and links left out; folders whose name has an extension are
     // not offered (their own folders are), nor is exclude.
@@ -42,6 +44,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    GlobalObjects& m_objects;
     void reloadTable();
     std::shared_ptr<GoogleDriveFiles> dataProvider();
 

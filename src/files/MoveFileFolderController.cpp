@@ -40,9 +40,9 @@ constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kFavouriteRole = Qt::UserRole + 2;
 constexpr int kVideoRole = Qt::UserRole + 3;
 
-bool isVideoExtension(const QString& dotted)
+bool isVideoExtension(const GlobalObjects& objects, const QString& dotted)
 {
-    return GlobalObjects::shared().videoFormates.contains(dotted);
+    return objects.videoFormates.contains(dotted);
 }
 
 // The cell's picture: the thumbnail or folder fitted on white, a star when the item is a favourite and a play
@@ -78,19 +78,21 @@ void refreshCell(QListWidgetItem* item)
 }
 
 // The recorded Google Drive item into the folder a location list holds; nothing unless that is a folder entry.
-void moveIntoDriveLocation(const std::shared_ptr<GoogleDriveFiles>& drive, const QVariantList& location)
+void moveIntoDriveLocation(const GlobalObjects& objects, const std::shared_ptr<GoogleDriveFiles>& drive,
+                           const QVariantList& location)
 {
     if (location.isEmpty() || LibraryItem::kindOf(location.first()) != LibraryItem::Kind::cloudEntry)
         return;
     const QVariant shown = location.first();
     if (LibraryItem::entryText(shown, QStringLiteral("thumbnail")) != LibraryItem::kNotPresent)
         return;
-    ItemMove::moveGoogleDriveItem(drive, LibraryItem::entryText(shown, QStringLiteral("fileID")));
+    ItemMove::moveGoogleDriveItem(objects, drive, LibraryItem::entryText(shown, QStringLiteral("fileID")));
 }
 }
 
-MoveFileFolderController::MoveFileFolderController(QWidget* parent)
+MoveFileFolderController::MoveFileFolderController(GlobalObjects& objects, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
 {
     setObjectName(QStringLiteral("MoveFileFolderController"));
     FileFormStyle::styleForm(this);
@@ -160,7 +162,7 @@ MoveFileFolderController::MoveFileFolderController(QWidget* parent)
     connect(cancelBtn, &QPushButton::clicked, this, &MoveFileFolderController::cancelBtnAction);
     connect(moveHereBtn, &QPushButton::clicked, this, &MoveFileFolderController::moveFileFolderBtnAction);
 
-    GlobalObjects::shared().moveSelectedForRootFolder = false;
+    m_objects.moveSelectedForRootFolder = false;
     googleDriveFolderPath = {driveRootEntry()};
 }
 
@@ -231,8 +233,8 @@ void MoveFileFolderController::updateLocalDriveRootFolderPath()
 
 void MoveFileFolderController::viewWillAppear()
 {
-    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kMyDrive) {
-        localDriveFolderPath = GlobalObjects::shared().qorxFolderPath;
+    if (m_objects.userSelectedDrive == LibraryTexts::kMyDrive) {
+        localDriveFolderPath = m_objects.qorxFolderPath;
         updateLocalDriveRootFolderPath();
     }
     backBtnContainer->hide();
@@ -245,7 +247,7 @@ void MoveFileFolderController::viewWillAppear()
 void MoveFileFolderController::filesFolderViewSetting()
 {
     VLOG_INFO(QStringLiteral("SPLIT SCREEN ")
-              + (GlobalObjects::shared().isFromSplitScreen ? QStringLiteral("true") : QStringLiteral("false")));
+              + (m_objects.isFromSplitScreen ? QStringLiteral("true") : QStringLiteral("false")));
     for (QPushButton* button : {cancelBtn, moveHereBtn}) {
         button->show();
         button->setEnabled(true);
@@ -254,7 +256,7 @@ void MoveFileFolderController::filesFolderViewSetting()
 
 void MoveFileFolderController::loadSelectedDriveFolders()
 {
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = m_objects.userSelectedDrive;
     if (drive == LibraryTexts::kGoogleDrive) {
         headerTitle->setText(tr("root"));
         googleDriveRootFolders();
@@ -287,7 +289,7 @@ void MoveFileFolderController::fetchLocalDriveFavourites()
     for (const Files& row : FilesManagedObject::shared().fetchFiles(Utilize::shared().recordEmail(), false,
                                                                     FilesManagedObject::kNotRequired, false, true))
         identifiers.append(row.identifier);
-    const GlobalObjects& objects = GlobalObjects::shared();
+    const GlobalObjects& objects = m_objects;
     for (const QVariant& identifier :
          Utilize::shared().filterMediaFiles(identifiers, objects.imageFormates, objects.videoFormates))
         filesFoldersFavourites.append(identifier.toString());
@@ -316,7 +318,7 @@ void MoveFileFolderController::localDriveFolders(const QUrl& urlPath)
                                    QVariantList entries;
                                    for (const QUrl& url : list)
                                        entries.append(url);
-                                   const GlobalObjects& objects = GlobalObjects::shared();
+                                   const GlobalObjects& objects = self->m_objects;
                                    self->nestedFolderDataSource = Utilize::shared().filterMediaFiles(
                                        entries, objects.imageFormates, objects.videoFormates);
                                    self->reloadGrid();
@@ -378,7 +380,7 @@ void MoveFileFolderController::getGoogleDriveFileNames(const QVariantList& entri
         LoaderView::shared().hideLoaderAfterDelay();
         return;
     }
-    const GlobalObjects& objects = GlobalObjects::shared();
+    const GlobalObjects& objects = m_objects;
     nestedFolderDataSource = Utilize::shared().filterMediaFiles(entries, objects.imageFormates, objects.videoFormates);
     LoaderView::shared().hideLoaderAfterDelay();
     reloadGrid();
@@ -387,8 +389,8 @@ void MoveFileFolderController::getGoogleDriveFileNames(const QVariantList& entri
 void MoveFileFolderController::reloadGrid()
 {
     moveFileFolderCollectionView->clear();
-    GlobalObjects::shared().selectedCollectionView = moveFileFolderCollectionView;
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    m_objects.selectedCollectionView = moveFileFolderCollectionView;
+    const QString drive = m_objects.userSelectedDrive;
     for (int row = 0; row < nestedFolderDataSource.size(); ++row) {
         auto* item = new QListWidgetItem(moveFileFolderCollectionView);
         item->setFlags(Qt::ItemIsEnabled);
@@ -422,7 +424,7 @@ void MoveFileFolderController::configureLocalDriveItem(int row, const QUrl& url)
     const QString dotted = LibraryItem::dottedExtension(url);
     if (dotted.isEmpty())
         return;
-    const bool video = isVideoExtension(dotted);
+    const bool video = isVideoExtension(m_objects, dotted);
     item->setData(kVideoRole, video);
     const int listing = m_listing;
     QPointer<MoveFileFolderController> self(this);
@@ -441,7 +443,7 @@ void MoveFileFolderController::configureGoogleDriveItem(int row, const QVariantM
 {
     QListWidgetItem* item = moveFileFolderCollectionView->item(row);
     QString name = LibraryItem::entryText(entry, QStringLiteral("name"));
-    const GlobalObjects& objects = GlobalObjects::shared();
+    const GlobalObjects& objects = m_objects;
     if (objects.googleDriveEditNameEnable && name == objects.googleDriveMoveFileFolderName)
         name = objects.googleDriveEidtName;
     item->setText(name);
@@ -450,7 +452,7 @@ void MoveFileFolderController::configureGoogleDriveItem(int row, const QVariantM
     const QString extension = LibraryItem::entryText(entry, QStringLiteral("fileExtension"));
     if (extension == LibraryItem::kNotPresent)
         return;
-    item->setData(kVideoRole, isVideoExtension(extension));
+    item->setData(kVideoRole, isVideoExtension(m_objects, extension));
     const QString link = LibraryItem::entryText(entry, QStringLiteral("thumbnail"));
     const int listing = m_listing;
     QPointer<MoveFileFolderController> self(this);
@@ -466,7 +468,7 @@ void MoveFileFolderController::configureGoogleDriveItem(int row, const QVariantM
 
 void MoveFileFolderController::didSelectedItem(int index)
 {
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = m_objects.userSelectedDrive;
     if (drive == LibraryTexts::kGoogleDrive)
         googleDriveDidselectedItem(index);
     else if (drive != LibraryTexts::kOneDrive)
@@ -502,7 +504,7 @@ void MoveFileFolderController::googleDriveDidselectedItem(int index)
 void MoveFileFolderController::callFilesFolderVC1(const QVariant& folderDataSource)
 {
     VLOG_INFO(QStringLiteral("GlobalObjects.shared.isFromSplitScreen ")
-              + (GlobalObjects::shared().isFromSplitScreen ? QStringLiteral("true") : QStringLiteral("false")));
+              + (m_objects.isFromSplitScreen ? QStringLiteral("true") : QStringLiteral("false")));
     backBtnContainer->show();
     if (LibraryItem::kindOf(folderDataSource) != LibraryItem::Kind::cloudEntry)
         return;
@@ -516,7 +518,7 @@ void MoveFileFolderController::backBtnAction()
     if (nestedFolderPathBackupContainer.isEmpty())
         return;
     const QVariant last = nestedFolderPathBackupContainer.last();
-    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive) {
+    if (m_objects.userSelectedDrive == LibraryTexts::kGoogleDrive) {
         if (LibraryItem::kindOf(last) == LibraryItem::Kind::cloudEntry)
             callFilesFolderVC1(last);
     } else if (last.typeId() == QMetaType::QUrl) {
@@ -552,7 +554,7 @@ void MoveFileFolderController::cancelBtnAction()
 
 void MoveFileFolderController::moveFileFolderBtnAction()
 {
-    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kMyDrive) {
+    if (m_objects.userSelectedDrive == LibraryTexts::kMyDrive) {
         moveFileFolder();
         closeBrowser();
         return;
@@ -560,31 +562,31 @@ void MoveFileFolderController::moveFileFolderBtnAction()
     // The drive's answer outlives the browser, which closes first.
     const std::shared_ptr<GoogleDriveFiles> drive = dataProvider();
     const QVariantList location = googleDriveFolderPath;
-    Utilize::shared().pingDriveHost([drive, location](bool reachable) {
+    Utilize::shared().pingDriveHost([drive, location, objects = &m_objects](bool reachable) {
         if (!reachable) {
             FileFormAlerts::showNoInternetConnection();
             return;
         }
-        if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kGoogleDrive)
-            moveIntoDriveLocation(drive, location);
+        if (objects->userSelectedDrive == LibraryTexts::kGoogleDrive)
+            moveIntoDriveLocation(*objects, drive, location);
     });
     closeBrowser();
 }
 
 void MoveFileFolderController::moveFileFolder()
 {
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = m_objects.userSelectedDrive;
     if (drive == LibraryTexts::kGoogleDrive) {
         googleDriveDriveMoveOperartion();
         return;
     }
     if (drive != LibraryTexts::kMyDrive)
         return;
-    ItemMove::moveLocalItem(localDriveFolderPath, localDriveRootFolderPath);
+    ItemMove::moveLocalItem(m_objects, localDriveFolderPath, localDriveRootFolderPath);
     onMain([] { NotificationCenter::shared().post(FileOperationNames::kReload); });
 }
 
 void MoveFileFolderController::googleDriveDriveMoveOperartion()
 {
-    moveIntoDriveLocation(dataProvider(), googleDriveFolderPath);
+    moveIntoDriveLocation(m_objects, dataProvider(), googleDriveFolderPath);
 }

@@ -15,6 +15,8 @@
 #include "GoogleDriveFiles.h"
 #include "core/DelegateReceiver.h"
 
+class GlobalObjects;
+
 class MoveFileFolderControllerDelegate;
 class QFrame;
 class QLabel;
@@ -29,7 +31,8 @@ class QToolButton;
 class MoveFileFolderController : public QWidget, public DelegateReceiver {
     Q_OBJECT
 public:
-    explicit MoveFileFolderController(QWidget* parent = nullptr);
+    // objects: the library session that names the item to move and the drive on screen.
+    explicit MoveFileFolderController(GlobalObjects& objects, QWidget* parent = nullptr);
     ~MoveFileFolderController() override;
 
     // Kept only when delegate implements MoveFileFolderControllerDelegate.
@@ -89,6 +92,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    GlobalObjects& m_objects;
     void addObservers();
     void removeObservers();
     void updateLocalDriveRootFolderPath();

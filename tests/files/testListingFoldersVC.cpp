@@ -16,7 +16,7 @@ protected:
     // Shows the list as the popover would and waits for its rows.
     ListingFoldersVC& show()
     {
-        list = std::make_unique<ListingFoldersVC>();
+        list = std::make_unique<ListingFoldersVC>(GlobalObjects::shared());
         QSignalSpy reloaded(list.get(), &ListingFoldersVC::foldersReloaded);
         list->show();
         TestEnvironment::waitFor([&] { return reloaded.count() >= 2; }, 3000);

@@ -41,7 +41,7 @@ protected:
     }
     MoveFileFolderController& open()
     {
-        browser = std::make_unique<MoveFileFolderController>();
+        browser = std::make_unique<MoveFileFolderController>(GlobalObjects::shared());
         browser->setDelegate(&host);
         browser->resize(800, 600);
         QSignalSpy shown(browser.get(), &MoveFileFolderController::gridReloaded);

@@ -54,13 +54,13 @@ int main(int argc, char** argv)
         } else if (mode == QLatin1String("editname")) {
             FilePopover::show(new EditNameVC(GlobalObjects::shared()), anchor);
         } else if (mode == QLatin1String("folders")) {
-            FilePopover::show(new ListingFoldersVC, anchor);
+            FilePopover::show(new ListingFoldersVC(GlobalObjects::shared()), anchor);
         } else if (mode == QLatin1String("rename")) {
             auto* sheet = new EditFileFolderController(GlobalObjects::shared());
             sheet->setMinimumSize(home.width() / 2, home.height() / 2);
             Coordinator::presentAsDialog(&home, sheet);
         } else {
-            auto* browser = new MoveFileFolderController;
+            auto* browser = new MoveFileFolderController(GlobalObjects::shared());
             browser->setMinimumSize(home.width() - 200, home.height() - 300);
             Coordinator::presentAsDialog(&home, browser);
         }
