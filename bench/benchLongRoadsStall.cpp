@@ -25,6 +25,7 @@
 #include "cloud/CloudTestFixture.h"
 #include "cloud/DataProvider.h"
 #include "cloud/DriveTestHelpers.h"
+#include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "fileviewer/FileViewerController.h"
@@ -105,8 +106,9 @@ struct LibraryWindow {
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
         auto* layout = new QVBoxLayout(window.get());
-        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
-                                             [] { return new ViewallVC(GlobalObjects::shared()); });
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] {
+            return new ViewallVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
+        });
         tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &pages);
         layout->addWidget(tab);
         window->show();

@@ -68,11 +68,13 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
         return new LibraryVC(globals, nullptr, nullptr, &pages);
     });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"),
-                     [&globals] { return new FilesFolderVC(globals); });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [&globals] { return new ViewallVC(globals); });
+                     [&globals, &flags] { return new FilesFolderVC(globals, flags); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
+                     [&globals, &flags] { return new ViewallVC(globals, flags); });
     // The web viewer ("WebKitVC") comes with the web views module, loaded after the first paint.
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"), [] { return new PlayerVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"), [] { return new DisplayLibraryItemVC; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"), [&flags] { return new PlayerVC(flags); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"),
+                     [&globals, &flags] { return new DisplayLibraryItemVC(globals, flags); });
     c.registerScreen(QStringLiteral("FileViewer"), QStringLiteral("FileViewerController"),
                      [] { return new FileViewerController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("SearchViewController"), [&globals] {

@@ -3,7 +3,7 @@
 #include "FittedImageView.h"
 
 #include "cloud/DataProvider.h"
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 #include "core/MainThread.h"
 #include "core/WorkerQueue.h"
 #include "store/GlobalObjects.h"
@@ -38,8 +38,10 @@ const QString kDownloadFailed = QStringLiteral("Download Failed, invalid URL");
 
 }  // namespace
 
-DisplayLibraryItemVC::DisplayLibraryItemVC(QWidget* parent)
+DisplayLibraryItemVC::DisplayLibraryItemVC(GlobalObjects& objects, InterfaceFlags& flags, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
+    , m_flags(flags)
 {
     setObjectName(QStringLiteral("DisplayLibraryItemVC"));
     auto* bar = new SheetHeaderBar(QStringLiteral("dismissBar"), QStringLiteral("dismissBtn"), tr("Close"), this);
@@ -98,7 +100,7 @@ void DisplayLibraryItemVC::hideEvent(QHideEvent* event)
 
 void DisplayLibraryItemVC::viewWillAppear()
 {
-    if (GlobalVariables::isWindowMiniaturized())
+    if (m_flags.isWindowMiniaturized)
         return;
     if (displayItemFrom == LibraryTexts::kGoogleDrive) {
         displayGoogleDriveImage();
@@ -198,11 +200,11 @@ void DisplayLibraryItemVC::hideOverlay()
 
 void DisplayLibraryItemVC::viewWillDisappear()
 {
-    if (GlobalVariables::isWindowMiniaturized() || m_disappeared)
+    if (m_flags.isWindowMiniaturized || m_disappeared)
         return;
     m_disappeared = true;
     hideOverlay();
-    GlobalObjects::shared().filesFolderDataSource.clear();
+    m_objects.filesFolderDataSource.clear();
 }
 
 void DisplayLibraryItemVC::dismissDisplayLibraryItem()

@@ -14,6 +14,8 @@
 
 class CannotOpenNotice;
 class DataProvider;
+class GlobalObjects;
+class InterfaceFlags;
 class QPushButton;
 
 // The sheet that shows one image at full size. A local picture of the library ("My Drive" and any unknown drive)
@@ -27,7 +29,8 @@ class DisplayLibraryItemVC : public QWidget {
 public:
     static constexpr double kDownloadOverlaySeconds = 15.0;
 
-    explicit DisplayLibraryItemVC(QWidget* parent = nullptr);
+    // objects: the library session; flags: the window state the screens share.
+    DisplayLibraryItemVC(GlobalObjects& objects, InterfaceFlags& flags, QWidget* parent = nullptr);
     ~DisplayLibraryItemVC() override;
 
     // File URLs for the local drive, cloud entries (with "fileID" and "name") for Google Drive.
@@ -55,6 +58,8 @@ protected:
 private:
     void hideOverlay();
 
+    GlobalObjects& m_objects;
+    InterfaceFlags& m_flags;
     QPointer<FittedImageView> m_displayImageView;
     QPushButton* m_dismissBtn = nullptr;
     QWidget* m_customView = nullptr;

@@ -2,7 +2,7 @@
 
 #include "PlayerVCDelegate.h"
 
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 #include "core/Singleton.h"
 #include "store/LibraryTexts.h"
 #include "widgets/CannotOpenNotice.h"
@@ -46,8 +46,9 @@ public:
 
 }  // namespace
 
-PlayerVC::PlayerVC(QWidget* parent)
+PlayerVC::PlayerVC(InterfaceFlags& flags, QWidget* parent)
     : QWidget(parent)
+    , m_flags(flags)
 {
     setObjectName(QStringLiteral("PlayerVC"));
     auto* strip = new SheetHeaderBar(QStringLiteral("backBtnView"), QStringLiteral("backBtn"), tr("Back"), this);
@@ -156,7 +157,7 @@ void PlayerVC::showEvent(QShowEvent* event)
 
 void PlayerVC::viewWillAppear()
 {
-    if (GlobalVariables::isWindowMiniaturized())
+    if (m_flags.isWindowMiniaturized)
         return;
     VLOG_INFO(QStringLiteral("Player URL ") + playerURL.toString());
     releasePlayer();

@@ -7,6 +7,7 @@
 #include <memory>
 
 class CannotOpenNotice;
+class InterfaceFlags;
 class PlayerVCDelegate;
 class QAudioOutput;
 class QLabel;
@@ -23,7 +24,8 @@ class QVideoWidget;
 class PlayerVC : public QWidget {
     Q_OBJECT
 public:
-    explicit PlayerVC(QWidget* parent = nullptr);
+    // flags: the window state the screens share.
+    explicit PlayerVC(InterfaceFlags& flags, QWidget* parent = nullptr);
     ~PlayerVC() override;
 
     // The presenter; kept only when it implements PlayerVCDelegate.
@@ -58,6 +60,7 @@ private:
     void updatePosition(qint64 positionMs);
     void releasePlayer();
 
+    InterfaceFlags& m_flags;
     QPointer<QObject> m_delegateObject;
     PlayerVCDelegate* m_delegate = nullptr;
     QWidget* m_backBtnView = nullptr;

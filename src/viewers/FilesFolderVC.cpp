@@ -3,7 +3,7 @@
 #include "FilesFolderVC.h"
 
 #include "cloud/DataProvider.h"
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
@@ -33,9 +33,10 @@ QString yesNo(bool value)
 }
 }
 
-FilesFolderVC::FilesFolderVC(GlobalObjects& objects, QWidget* parent)
+FilesFolderVC::FilesFolderVC(GlobalObjects& objects, InterfaceFlags& flags, QWidget* parent)
     : QWidget(parent)
     , m_objects(objects)
+    , m_flags(flags)
 {
     setObjectName(QStringLiteral("FilesFolderVC"));
 
@@ -157,12 +158,12 @@ DataProvider& FilesFolderVC::dataProvider()
 
 bool FilesFolderVC::isPicker() const
 {
-    return GlobalObjects::shared().isFromSplitScreen;
+    return m_objects.isFromSplitScreen;
 }
 
 QString FilesFolderVC::viewDrive() const
 {
-    const auto& shared = GlobalObjects::shared();
+    const auto& shared = m_objects;
     return shared.isFromSplitScreen ? shared.defaultSelectedDrive : shared.userSelectedDrive;
 }
 
@@ -195,11 +196,11 @@ void FilesFolderVC::hideEvent(QHideEvent* event)
 
 void FilesFolderVC::viewWillAppear()
 {
-    if (GlobalVariables::isWindowMiniaturized())
+    if (m_flags.isWindowMiniaturized)
         return;
     const QString drive = viewDrive();
     if (isPicker() && drive != LibraryTexts::kGoogleDrive && drive != LibraryTexts::kOneDrive) {
-        localDriveFolderPath = GlobalObjects::shared().qorxFolderPath;
+        localDriveFolderPath = m_objects.qorxFolderPath;
         nestedFolderPathBackupContainer.clear();
         m_backBtnContainer->hide();
     }
@@ -219,7 +220,7 @@ void FilesFolderVC::viewDidAppear()
 
 void FilesFolderVC::viewWillDisappear()
 {
-    if (GlobalVariables::isWindowMiniaturized())
+    if (m_flags.isWindowMiniaturized)
         return;
     clearUploadSelection();
     removeObservers();
@@ -264,7 +265,7 @@ void FilesFolderVC::closeEmbedded()
 void FilesFolderVC::backBtnAction()
 {
     onMain(this, [this] {
-        auto& shared = GlobalObjects::shared();
+        auto& shared = m_objects;
         QList<QPointer<QObject>>& stacked = shared.subFilesFolderFromSplitScreen;
         stacked.removeAll(QPointer<QObject>());
         if (!stacked.isEmpty()) {
@@ -275,8 +276,7 @@ void FilesFolderVC::backBtnAction()
                 top->deleteLater();
             }
             stacked.removeLast();
-            QTimer::singleShot(Timing::ms(0.3), qApp, [] {
-                auto& objects = GlobalObjects::shared();
+            QTimer::singleShot(Timing::ms(0.3), qApp, [&objects = m_objects] {
                 objects.subFilesFolderFromSplitScreen.removeAll(QPointer<QObject>());
                 QObject* next = objects.subFilesFolderFromSplitScreen.isEmpty()
                                     ? objects.filesFolderFromSplitScreen.data()
@@ -331,12 +331,12 @@ void FilesFolderVC::backBtnAction()
 void FilesFolderVC::cancelBtnAction()
 {
     onMain(this, [this] {
-        auto* root = qobject_cast<FilesFolderVC*>(GlobalObjects::shared().filesFolderFromSplitScreen.data());
+        auto* root = qobject_cast<FilesFolderVC*>(m_objects.filesFolderFromSplitScreen.data());
         if (!root)
             return;
         {
-            QMutexLocker lock(&GlobalObjects::shared().splitScreenFilesLock);
-            GlobalObjects::shared().splitScreenFilesDataSource.clear();
+            QMutexLocker lock(&m_objects.splitScreenFilesLock);
+            m_objects.splitScreenFilesDataSource.clear();
         }
         root->window()->close();
         nestedFolderPathBackupContainer.clear();
@@ -346,7 +346,7 @@ void FilesFolderVC::cancelBtnAction()
 void FilesFolderVC::doneBtnAction()
 {
     onMain(this, [this] {
-        auto* root = qobject_cast<FilesFolderVC*>(GlobalObjects::shared().filesFolderFromSplitScreen.data());
+        auto* root = qobject_cast<FilesFolderVC*>(m_objects.filesFolderFromSplitScreen.data());
         if (!root)
             return;
         if (FilesFolderVCDelegate* opener = root->delegate())
@@ -363,7 +363,7 @@ void FilesFolderVC::setUpBottomBar()
 
 void FilesFolderVC::clearUploadSelection()
 {
-    GlobalObjects::shared().uploadDriveDataSource.clear();
+    m_objects.uploadDriveDataSource.clear();
     onMain(this, [this] { removeBottomBar(); });
 }
 

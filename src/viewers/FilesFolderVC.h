@@ -22,6 +22,7 @@
 #include <optional>
 
 class GlobalObjects;
+class InterfaceFlags;
 
 class DataProvider;
 class QLabel;
@@ -48,11 +49,13 @@ public:
     static constexpr int kPickerButtonHeight = 40;
     static constexpr int kBottomBarHeight = 65;
 
-    // objects: the shared state of the library screens.
-    explicit FilesFolderVC(GlobalObjects& objects, QWidget* parent = nullptr);
+    // objects: the shared state of the library screens; flags: the window state the screens share.
+    FilesFolderVC(GlobalObjects& objects, InterfaceFlags& flags, QWidget* parent = nullptr);
     ~FilesFolderVC() override;
 
     FilesFolderVCDelegate* delegate() const;
+    // The library session this view works on.
+    GlobalObjects& objects() const { return m_objects; }
     void setDelegate(FilesFolderVCDelegate* delegate);
 
     // --- Life cycle ---------------------------------------------------------------------------------------
@@ -203,6 +206,7 @@ private:
     void configureGoogleDriveCell(LibraryItem* cell, const QVariantMap& item);
 
     GlobalObjects& m_objects;
+    InterfaceFlags& m_flags;
     FilesFolderVCDelegate* m_delegate = nullptr;
     std::weak_ptr<void> m_delegateLifetime;
     QLabel* m_headerTitle = nullptr;

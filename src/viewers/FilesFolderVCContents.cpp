@@ -20,9 +20,8 @@
 #include <QThreadPool>
 
 namespace {
-QVariantList foldersAndMedia(const QVariantList& entries)
+QVariantList foldersAndMedia(const GlobalObjects& shared, const QVariantList& entries)
 {
-    const auto& shared = GlobalObjects::shared();
     return LibraryEntries::filterFoldersAndMedia(entries, shared.imageFormates, shared.videoFormates);
 }
 
@@ -92,8 +91,8 @@ void FilesFolderVC::localDriveFolders(const QUrl& urlPath)
         const quint64 generation = ++m_listingGeneration;
         const int tag = Utilize::shared().librarySortMethod();
         const QString drive = viewDrive();
-        const QStringList images = GlobalObjects::shared().imageFormates;
-        const QStringList videos = GlobalObjects::shared().videoFormates;
+        const QStringList images = m_objects.imageFormates;
+        const QStringList videos = m_objects.videoFormates;
         QPointer<FilesFolderVC> self(this);
         LibraryQueues::pool(QStringLiteral("LocalDriveAccess")).start([=] {
             // The date order uses the times read while listing; the name order needs none.
@@ -186,7 +185,7 @@ void FilesFolderVC::getGoogleDriveFileNames(const QVariantList& records)
         m_driveListing.finish();
         return;
     }
-    QVariantList shown = foldersAndMedia(records);
+    QVariantList shown = foldersAndMedia(m_objects, records);
     if (isPicker())
         shown = filterForSplitScreen(shown);
     nestedFolderDataSource = shown;
@@ -203,7 +202,7 @@ void FilesFolderVC::refreshFavourites(std::function<void()> completion)
     for (const Files& row : rows)
         identifiers.append(row.identifier);
     if (!identifiers.isEmpty()) {
-        identifiers = foldersAndMedia(identifiers);
+        identifiers = foldersAndMedia(m_objects, identifiers);
         if (isPicker())
             identifiers = filterForSplitScreen(identifiers);
     }
@@ -217,7 +216,7 @@ QVariantList FilesFolderVC::filterForSplitScreen(const QVariantList& entries) co
     const QString drive = viewDrive();
     if (drive == LibraryTexts::kOneDrive)
         return {};
-    const auto& shared = GlobalObjects::shared();
+    const auto& shared = m_objects;
     const auto picture = [&shared](const QString& dotted) {
         return shared.imageFormates.contains(dotted) || shared.videoFormates.contains(dotted);
     };

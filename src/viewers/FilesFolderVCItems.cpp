@@ -30,7 +30,7 @@ namespace {
 enum class Kind { folder, video, image, pdf, other };
 
 // Movies first: ".gif" is in both lists and plays as a movie.
-Kind kindOf(const QVariant& entry)
+Kind kindOf(const GlobalObjects& shared, const QVariant& entry)
 {
     QString dotted;
     if (LibraryEntries::isCloudEntry(entry)) {
@@ -44,7 +44,6 @@ Kind kindOf(const QVariant& entry)
     } else {
         return Kind::other;
     }
-    const auto& shared = GlobalObjects::shared();
     if (shared.videoFormates.contains(dotted))
         return Kind::video;
     if (shared.imageFormates.contains(dotted))
@@ -95,7 +94,7 @@ LibraryItem* FilesFolderVC::itemForRepresentedObjectAt(LibraryCollectionView* co
 {
     LibraryItem* cell = collectionView->makeItem(indexPath);
     cell->setLibraryItemDelegate(this);
-    GlobalObjects::shared().selectedCollectionView = collectionView;
+    m_objects.selectedCollectionView = collectionView;
     CellConfigure::shared().cellItems(cell, indexPath);
     const QString drive = viewDrive();
     const QVariant entry = entryAt(indexPath.item);
@@ -134,8 +133,8 @@ void FilesFolderVC::configureLocalCell(LibraryItem* cell, const QUrl& url)
     }
     configure.showActionControls(cell);
     QPointer<LibraryItem> guard(cell);
-    onMain(cell, [guard, path] {
-        const QVariantList& selection = GlobalObjects::shared().uploadDriveDataSource;
+    onMain(cell, [guard, path, &objects = m_objects] {
+        const QVariantList& selection = objects.uploadDriveDataSource;
         // With nothing selected the cell keeps the look its reset gave it.
         if (!guard || selection.isEmpty())
             return;
@@ -153,7 +152,7 @@ void FilesFolderVC::configureGoogleDriveCell(LibraryItem* cell, const QVariantMa
     const QVariant name = item.value(QStringLiteral("name"));
     const bool starred = item.value(QStringLiteral("starred")).toBool();
     const bool picker = isPicker();
-    if (kindOf(item) == Kind::folder) {
+    if (kindOf(m_objects, item) == Kind::folder) {
         configure.setFavouriteStar(cell, starred);
         configure.configureGoogleDriveItemTitle(cell, name);
         if (picker)
@@ -211,7 +210,7 @@ void FilesFolderVC::localDriveSelectedItemDisplay(const QVariant& entry)
 {
     if (entry.typeId() != QMetaType::QUrl)
         return;
-    switch (kindOf(entry)) {
+    switch (kindOf(m_objects, entry)) {
     case Kind::folder:
         VLOG_INFO(QStringLiteral("fileExtension"));
         if (localDriveFolderPath)
@@ -227,7 +226,7 @@ void FilesFolderVC::localDriveSelectedItemDisplay(const QVariant& entry)
         Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
         if (isPicker())
             return;
-        GlobalObjects::shared().filesFolderDataSource = googleDriveDataSource;
+        m_objects.filesFolderDataSource = googleDriveDataSource;
         Coordinator::shared().presentDisplayLibraryItemVC<DisplayLibraryItemVC>(this, viewDrive(), {entry});
         return;
     case Kind::pdf:
@@ -244,7 +243,7 @@ void FilesFolderVC::googleDriveDidselectedItem(const QVariant& entry)
     if (!LibraryEntries::isCloudEntry(entry))
         return;
     VLOG_INFO(QStringLiteral("INDEX PATH ") + CloudItemRecord::logSummary(entry));
-    switch (kindOf(entry)) {
+    switch (kindOf(m_objects, entry)) {
     case Kind::folder:
         if (!isPicker() && !googleDriveFolderPath.isEmpty())
             nestedFolderPathBackupContainer.append(googleDriveFolderPath.last());
@@ -256,7 +255,7 @@ void FilesFolderVC::googleDriveDidselectedItem(const QVariant& entry)
     case Kind::image:
         if (isPicker())
             return;
-        GlobalObjects::shared().filesFolderDataSource = googleDriveDataSource;
+        m_objects.filesFolderDataSource = googleDriveDataSource;
         Coordinator::shared().presentDisplayLibraryItemVC<DisplayLibraryItemVC>(this, viewDrive(), {entry});
         return;
     case Kind::pdf:
@@ -287,7 +286,7 @@ void FilesFolderVC::openGoogleDriveFolder(const QVariantMap& entry)
             next->setParent(self);
             next->setGeometry(self->rect());
             next->folderDataSource = entry;
-            GlobalObjects::shared().subFilesFolderFromSplitScreen.append(next);
+            self->m_objects.subFilesFolderFromSplitScreen.append(next);
             next->show();
             next->raise();
         });
@@ -345,7 +344,7 @@ void FilesFolderVC::selectedDataSourceForSplitScreen(int, int, bool isSplitScree
     const bool google = drive == LibraryTexts::kGoogleDrive;
     if (google ? !LibraryEntries::isCloudEntry(entry) : entry.typeId() != QMetaType::QUrl)
         return;
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     QMutexLocker lock(&shared.splitScreenFilesLock);
     QVariantList& picked = shared.splitScreenFilesDataSource;
     if (isSplitScreenItemSelected) {
@@ -369,7 +368,7 @@ void FilesFolderVC::selectedDataSourceForSplitScreen(int, int, bool isSplitScree
 void FilesFolderVC::enableGestureToDismissPopover(bool isPopoverEnabled, LibraryItem* cell, int indexPathItem,
                                                   int indexPathSection)
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.isFromLibraryViewAllFilesFolder = QStringLiteral("FilesFolder");
     if (!isPopoverEnabled) {
         if (auto* popover = qobject_cast<QWidget*>(shared.editPopover.data()))
@@ -385,10 +384,10 @@ void FilesFolderVC::enableGestureToDismissPopover(bool isPopoverEnabled, Library
 
 void FilesFolderVC::webViewDidClose()
 {
-    GlobalObjects::shared().selectedCollectionView = m_filesFolderCollectionView;
+    m_objects.selectedCollectionView = m_filesFolderCollectionView;
 }
 
 void FilesFolderVC::playerViewDidClose()
 {
-    GlobalObjects::shared().selectedCollectionView = m_filesFolderCollectionView;
+    m_objects.selectedCollectionView = m_filesFolderCollectionView;
 }

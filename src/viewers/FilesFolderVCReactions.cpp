@@ -20,16 +20,16 @@
 #include <QPointer>
 
 namespace {
-void closeEditPopover()
+void closeEditPopover(const GlobalObjects& objects)
 {
-    if (auto* popover = qobject_cast<QWidget*>(GlobalObjects::shared().editPopover.data()))
+    if (auto* popover = qobject_cast<QWidget*>(objects.editPopover.data()))
         popover->close();
 }
 }
 
 void FilesFolderVC::dismissBottomBar()
 {
-    GlobalObjects::shared().uploadDriveDataSource.clear();
+    m_objects.uploadDriveDataSource.clear();
     onMain(this, [this] {
         UploadSelection::clearSelectionFlags(m_filesFolderCollectionView);
         reloadGrid();
@@ -62,7 +62,7 @@ void FilesFolderVC::enableOrDisableBtnsActionsForUpload(const QVariant& object)
 
 void FilesFolderVC::refreshViewForUserCanceledEditOperation()
 {
-    GlobalObjects::shared().selectedCollectionView = m_filesFolderCollectionView;
+    m_objects.selectedCollectionView = m_filesFolderCollectionView;
 }
 
 void FilesFolderVC::reloadCollectionViewForMoveOperationCancelled()
@@ -96,7 +96,7 @@ void FilesFolderVC::editReloadCollectionView()
 void FilesFolderVC::afterEdit(void (FilesFolderVC::*onDrive)(), void (FilesFolderVC::*onLocal)())
 {
     // Only the edit popover of a folder view concerns the folder views.
-    if (GlobalObjects::shared().isFromLibraryViewAllFilesFolder != QLatin1String("FilesFolder"))
+    if (m_objects.isFromLibraryViewAllFilesFolder != QLatin1String("FilesFolder"))
         return;
     (this->*(viewDrive() == LibraryTexts::kGoogleDrive ? onDrive : onLocal))();
 }
@@ -105,7 +105,7 @@ void FilesFolderVC::reloadDriveAfterMove()
 {
     editedEntry.clear();
     onMain(this, [this] {
-        closeEditPopover();
+        closeEditPopover(m_objects);
         loadFolderContents();
     });
 }
@@ -140,8 +140,8 @@ void FilesFolderVC::removeRememberedEntry()
 void FilesFolderVC::reloadDriveAfterRename()
 {
     editedEntry.clear();
-    GlobalObjects::shared().googleDriveEditNameEnable = true;
-    closeEditPopover();
+    m_objects.googleDriveEditNameEnable = true;
+    closeEditPopover(m_objects);
     if (viewDrive() == LibraryTexts::kGoogleDrive)
         loadFolderContents();
 }
@@ -155,7 +155,7 @@ void FilesFolderVC::replaceEditedLocalEntry()
     if (const std::optional<QUrl>& renamed = m_objects.localDriveEditedPath)
         nestedFolderDataSource.append(*renamed);
     if (!nestedFolderDataSource.isEmpty()) {
-        const auto& shared = GlobalObjects::shared();
+        const auto& shared = m_objects;
         nestedFolderDataSource =
             LibraryEntries::filterFoldersAndMedia(nestedFolderDataSource, shared.imageFormates, shared.videoFormates);
     }

@@ -37,7 +37,7 @@ void LibraryViewerPages::openFolder(QWidget* container, const QVariant& folder, 
                 view->folderDataSource = folder.toMap();
                 view->googleDriveFolderPath.append(folder);
             }
-            GlobalObjects::shared().isFromSplitScreen = false;
+            view->objects().isFromSplitScreen = false;
             view->setParent(over);
             view->setGeometry(0, 0, over->width(), over->height());
             view->show();

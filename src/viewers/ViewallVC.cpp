@@ -4,7 +4,7 @@
 #include "FilesFolderVC.h"
 
 #include "cloud/DataProvider.h"
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
@@ -29,21 +29,22 @@ namespace {
 const QColor kPrimaryFill(60, 38, 140);
 
 
-void closeEditPopover()
+void closeEditPopover(const GlobalObjects& objects)
 {
-    if (auto* popover = qobject_cast<QWidget*>(GlobalObjects::shared().editPopover.data()))
+    if (auto* popover = qobject_cast<QWidget*>(objects.editPopover.data()))
         popover->close();
 }
 
-bool isViewAllEdit()
+bool isViewAllEdit(const GlobalObjects& objects)
 {
-    return GlobalObjects::shared().isFromLibraryViewAllFilesFolder == QLatin1String("ViewAll");
+    return objects.isFromLibraryViewAllFilesFolder == QLatin1String("ViewAll");
 }
 }
 
-ViewallVC::ViewallVC(GlobalObjects& objects, QWidget* parent)
+ViewallVC::ViewallVC(GlobalObjects& objects, InterfaceFlags& flags, QWidget* parent)
     : QWidget(parent)
     , m_objects(objects)
+    , m_flags(flags)
 {
     setObjectName(QStringLiteral("ViewallVC"));
 
@@ -121,12 +122,12 @@ void ViewallVC::hideEvent(QHideEvent* event)
 
 void ViewallVC::viewWillAppear()
 {
-    if (GlobalVariables::isWindowMiniaturized())
+    if (m_flags.isWindowMiniaturized)
         return;
     setUpBottomBar();
     VLOG_DEBUG(QStringLiteral("viewWillAppear"));
     filesFolderDataSource.clear();
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     m_headerlabel->setText(shared.header);
     syncToDrive = shared.syncDrive;
     shared.sharedView = this;
@@ -141,7 +142,7 @@ void ViewallVC::viewWillAppear()
 
 void ViewallVC::viewWillDisappear()
 {
-    if (GlobalVariables::isWindowMiniaturized())
+    if (m_flags.isWindowMiniaturized)
         return;
     NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
     ++m_generation;
@@ -169,7 +170,7 @@ void ViewallVC::removeObservers()
 
 void ViewallVC::dismissBottomBar()
 {
-    GlobalObjects::shared().uploadDriveDataSource.clear();
+    m_objects.uploadDriveDataSource.clear();
     onMain(this, [this] {
         UploadSelection::clearSelectionFlags(m_viewAllCollection);
         reloadGrid();
@@ -192,7 +193,7 @@ void ViewallVC::deleteChosenFile(const QVariant& object)
 
 void ViewallVC::hideToolbarWhenChangePage()
 {
-    GlobalObjects::shared().uploadDriveDataSource.clear();
+    m_objects.uploadDriveDataSource.clear();
     onMain(this, [this] { removeBottomBar(); });
 }
 
@@ -214,12 +215,12 @@ void ViewallVC::reloadCollectionViewForDeleteOperation()
 void ViewallVC::afterMoveOrDelete(void (ViewallVC::*onLocal)())
 {
     // Only the edit popover opened from this page concerns it.
-    if (!isViewAllEdit())
+    if (!isViewAllEdit(m_objects))
         return;
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
+    const QString drive = m_objects.userSelectedDrive;
     if (drive == LibraryTexts::kGoogleDrive) {
         editedEntry.clear();
-        closeEditPopover();
+        closeEditPopover(m_objects);
         googleDriveReloadDataSource();
     } else if (drive != LibraryTexts::kOneDrive) {
         (this->*onLocal)();
@@ -228,13 +229,13 @@ void ViewallVC::afterMoveOrDelete(void (ViewallVC::*onLocal)())
 
 void ViewallVC::editReloadCollectionView()
 {
-    if (!isViewAllEdit())
+    if (!isViewAllEdit(m_objects))
         return;
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     if (shared.userSelectedDrive == LibraryTexts::kGoogleDrive) {
         shared.googleDriveEditNameEnable = true;
         editedEntry.clear();
-        closeEditPopover();
+        closeEditPopover(m_objects);
         googleDriveReloadDataSource();
     } else if (shared.userSelectedDrive != LibraryTexts::kOneDrive) {
         localDriveEditReloadDataSource();
@@ -248,7 +249,7 @@ void ViewallVC::reloadCollectionViewForMoveOperationCancelled()
 
 void ViewallVC::refreshViewForUserCanceledEditOperation()
 {
-    GlobalObjects::shared().selectedCollectionView = m_viewAllCollection;
+    m_objects.selectedCollectionView = m_viewAllCollection;
 }
 
 void ViewallVC::dismissBottomBarBeforeManualUploadStarts()
@@ -258,17 +259,17 @@ void ViewallVC::dismissBottomBarBeforeManualUploadStarts()
 
 void ViewallVC::getSelectedCollectionView()
 {
-    GlobalObjects::shared().selectedCollectionView = m_viewAllCollection;
+    m_objects.selectedCollectionView = m_viewAllCollection;
 }
 
 void ViewallVC::webViewDidClose()
 {
-    GlobalObjects::shared().selectedCollectionView = m_viewAllCollection;
+    m_objects.selectedCollectionView = m_viewAllCollection;
 }
 
 void ViewallVC::playerViewDidClose()
 {
-    GlobalObjects::shared().selectedCollectionView = m_viewAllCollection;
+    m_objects.selectedCollectionView = m_viewAllCollection;
 }
 
 // No drag selection is made with the mouse on the page itself.

@@ -20,6 +20,7 @@
 #include <optional>
 
 class GlobalObjects;
+class InterfaceFlags;
 
 class DataProvider;
 class FilesFolderVC;
@@ -45,8 +46,8 @@ public:
     // The Drive's favourites and recent files of a header's "View all" show at most this many.
     static constexpr int kDriveListCap = 12;
 
-    // objects: the shared state of the library screens.
-    explicit ViewallVC(GlobalObjects& objects, QWidget* parent = nullptr);
+    // objects: the shared state of the library screens; flags: the window state the screens share.
+    ViewallVC(GlobalObjects& objects, InterfaceFlags& flags, QWidget* parent = nullptr);
     ~ViewallVC() override;
 
     // --- Life cycle ---------------------------------------------------------------------------------------
@@ -201,6 +202,7 @@ private:
     void openPdf(const QUrl& url);
 
     GlobalObjects& m_objects;
+    InterfaceFlags& m_flags;
     LibraryCollectionView* m_viewAllCollection = nullptr;
     QLabel* m_headerlabel = nullptr;
     QWidget* m_headerlineView = nullptr;

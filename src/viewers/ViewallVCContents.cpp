@@ -19,15 +19,14 @@
 #include <QThreadPool>
 
 namespace {
-QVariantList mediaOnly(const QVariantList& entries)
+QVariantList mediaOnly(const GlobalObjects& shared, const QVariantList& entries)
 {
-    const auto& shared = GlobalObjects::shared();
     return LibraryEntries::filterFoldersAndMedia(entries, shared.imageFormates, shared.videoFormates);
 }
 
-void closeEditPopover()
+void closeEditPopover(const GlobalObjects& objects)
 {
-    if (auto* popover = qobject_cast<QWidget*>(GlobalObjects::shared().editPopover.data()))
+    if (auto* popover = qobject_cast<QWidget*>(objects.editPopover.data()))
         popover->close();
 }
 }
@@ -38,7 +37,7 @@ void ViewallVC::loadViewAllContents()
 {
     filesFolderDataSource.clear();
     const quint64 generation = ++m_generation;
-    const auto& shared = GlobalObjects::shared();
+    const auto& shared = m_objects;
     const QVariantList section = shared.viewAllDataSource;
     if (section.isEmpty()) {
         onMain(this, [this] { m_viewAllCollection->hide(); });
@@ -81,7 +80,7 @@ void ViewallVC::viewAllFetchFavorite(std::function<void()> completionHandler)
     }
     VLOG_INFO(QStringLiteral("Favorite ") + described.join(QStringLiteral(", ")));
     if (!viewAllFavoriteDataSource.isEmpty())
-        viewAllFavoriteDataSource = mediaOnly(viewAllFavoriteDataSource);
+        viewAllFavoriteDataSource = mediaOnly(m_objects, viewAllFavoriteDataSource);
     if (completionHandler)
         completionHandler();
 }
@@ -95,12 +94,12 @@ void ViewallVC::refreshFavouriteIdentifiers()
 
 QVariantList ViewallVC::sortFilesFoldersForSelectedDriveOnAlphabetic(const QVariantList& entries) const
 {
-    return LibrarySort::sorted(entries, LibrarySort::kAlphabeticTag, GlobalObjects::shared().userSelectedDrive);
+    return LibrarySort::sorted(entries, LibrarySort::kAlphabeticTag, m_objects.userSelectedDrive);
 }
 
 QVariantList ViewallVC::sortFilesFoldersForSelectedDriveOnDateAdded(const QVariantList& entries) const
 {
-    return LibrarySort::sorted(entries, LibrarySort::kDateAddedTag, GlobalObjects::shared().userSelectedDrive);
+    return LibrarySort::sorted(entries, LibrarySort::kDateAddedTag, m_objects.userSelectedDrive);
 }
 
 QVariantList ViewallVC::sortedByLibraryMethod(const QVariantList& entries) const
@@ -116,9 +115,9 @@ void ViewallVC::replaceList(const QVariantList& entries, bool filter, std::optio
     // while the list is still the one the work started from.
     beginLoad();
     const QVariantList startedFrom = filesFolderDataSource;
-    const QString drive = GlobalObjects::shared().userSelectedDrive;
-    const QStringList images = GlobalObjects::shared().imageFormates;
-    const QStringList videos = GlobalObjects::shared().videoFormates;
+    const QString drive = m_objects.userSelectedDrive;
+    const QStringList images = m_objects.imageFormates;
+    const QStringList videos = m_objects.videoFormates;
     QPointer<ViewallVC> self(this);
     LibraryQueues::pool(QStringLiteral("GetDatatSource")).start([=] {
         QVariantList result = filter ? LibraryEntries::filterFoldersAndMedia(entries, images, videos) : entries;
@@ -181,7 +180,7 @@ void ViewallVC::googleDriveReloadDataSource()
         });
         return;
     }
-    const auto& shared = GlobalObjects::shared();
+    const auto& shared = m_objects;
     switch (shared.tappedBtnAtSectionHeader) {
     case 2:
         fetchGoogleDriveRootFolders();
@@ -234,7 +233,7 @@ void ViewallVC::fetchGoogleDriveRootFolders()
                 showEmptyGrid();
                 return;
             }
-            GlobalObjects::shared().viewAllDataSource = records;
+            m_objects.viewAllDataSource = records;
             filesFolderDataSource = records;
             applyStoredSortMethod();
         });
@@ -251,8 +250,8 @@ void ViewallVC::fetchGoogleDriveRootFiles()
                 showEmptyGrid();
                 return;
             }
-            const QVariantList kept = mediaOnly(records);
-            GlobalObjects::shared().viewAllDataSource = kept;
+            const QVariantList kept = mediaOnly(m_objects, records);
+            m_objects.viewAllDataSource = kept;
             filesFolderDataSource = kept;
             applyStoredSortMethod();
         });
@@ -265,8 +264,9 @@ void ViewallVC::fetchGoogleDriveFavourites()
             provider.getFavoriteFileForGoogleDrive(nullptr, std::move(done));
         },
         [this](const QVariantList& records) {
-            const bool files = GlobalObjects::shared().viewallBtnTappedForFileOrFolder == QLatin1String("File");
-            const QVariantList kept = mediaOnly(files ? googleDriveFilesOnly(records) : googleDriveFoldersOnly(records));
+            const bool files = m_objects.viewallBtnTappedForFileOrFolder == QLatin1String("File");
+            const QVariantList kept =
+                mediaOnly(m_objects, files ? googleDriveFilesOnly(records) : googleDriveFoldersOnly(records));
             if (kept.isEmpty()) {
                 showEmptyGrid();
                 return;
@@ -278,7 +278,7 @@ void ViewallVC::fetchGoogleDriveFavourites()
 
 void ViewallVC::googleDriveRecentFilesListed(const QVariantList& records)
 {
-    const QVariantList kept = mediaOnly(googleDriveFilesOnly(records));
+    const QVariantList kept = mediaOnly(m_objects, googleDriveFilesOnly(records));
     if (kept.isEmpty()) {
         showEmptyGrid();
         return;
@@ -298,7 +298,7 @@ void ViewallVC::fetchDriveViewAll(const QString& kind)
                 provider.getRecentFilesForGoogleDrive(nullptr, Utilize::shared().weekAgoTimestamp(), std::move(done));
             },
             [this](const QVariantList& records) {
-                const QVariantList kept = mediaOnly(googleDriveFilesOnly(records));
+                const QVariantList kept = mediaOnly(m_objects, googleDriveFilesOnly(records));
                 if (kept.isEmpty()) {
                     showEmptyGrid();
                     return;
@@ -324,7 +324,7 @@ void ViewallVC::fetchDriveViewAll(const QString& kind)
                 for (const QVariant& entry : records)
                     if (LibraryEntries::isCloudEntry(entry) && !LibraryEntries::isCloudFolder(entry))
                         kept.append(entry);
-                filesFolderDataSource = mediaOnly(kept);
+                filesFolderDataSource = mediaOnly(m_objects, kept);
             }
             applyStoredSortMethod();
         });
@@ -337,7 +337,7 @@ void ViewallVC::localDriveEditReloadDataSource()
     VLOG_DEBUG(QStringLiteral("ALL IS WELL"));
     // The renamed entry leaves its place and lands where the stored order puts its new name.
     const QVariantList entries = withoutEditedEntry(m_objects.localDriveEditedPath);
-    closeEditPopover();
+    closeEditPopover(m_objects);
     viewAllFetchFavorite();
     replaceList(entries, true, Utilize::shared().librarySortMethod());
 }
@@ -350,7 +350,7 @@ void ViewallVC::localDriveMoveReloadDataSource()
 
 void ViewallVC::localDriveDeleteReloadDataSource()
 {
-    closeEditPopover();
+    closeEditPopover(m_objects);
     if (filesFolderDataSource.isEmpty()) {
         editedEntry.clear();
         reloadGrid();

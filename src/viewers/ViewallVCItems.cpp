@@ -11,7 +11,7 @@
 
 #include "cloud/CloudItemRecord.h"
 #include "cloud/DataProvider.h"
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 #include "core/MainThread.h"
 #include "core/Singleton.h"
 #include "files/DriveAccess.h"
@@ -38,9 +38,9 @@ QString describe(const QVariant& entry)
     return CloudItemRecord::logSummary(entry);
 }
 
-QString drive()
+QString drive(const GlobalObjects& objects)
 {
-    return GlobalObjects::shared().userSelectedDrive;
+    return objects.userSelectedDrive;
 }
 
 bool isLocalFolder(const QVariant& entry)
@@ -49,13 +49,13 @@ bool isLocalFolder(const QVariant& entry)
 }
 
 // Movies first: ".gif" is in both lists and plays as a movie.
-bool isMovie(const QString& dotted)
+bool isMovie(const GlobalObjects& objects, const QString& dotted)
 {
-    return GlobalObjects::shared().videoFormates.contains(dotted);
+    return objects.videoFormates.contains(dotted);
 }
-bool isImage(const QString& dotted)
+bool isImage(const GlobalObjects& objects, const QString& dotted)
 {
-    return GlobalObjects::shared().imageFormates.contains(dotted);
+    return objects.imageFormates.contains(dotted);
 }
 }
 
@@ -68,7 +68,7 @@ bool ViewallVC::isFileSection() const
 {
     const QString title = m_headerlabel->text();
     return title == LibraryTexts::localized("Files") || title == LibraryTexts::localized("Recent")
-        || GlobalObjects::shared().header == QLatin1String("Quick Access");
+        || m_objects.header == QLatin1String("Quick Access");
 }
 
 void ViewallVC::resizeEvent(QResizeEvent* event)
@@ -100,12 +100,12 @@ LibraryItem* ViewallVC::itemForRepresentedObjectAt(LibraryCollectionView* collec
 {
     LibraryItem* cell = collectionView->makeItem(indexPath);
     cell->setLibraryItemDelegate(this);
-    GlobalObjects::shared().selectedCollectionView = collectionView;
+    m_objects.selectedCollectionView = collectionView;
     CellConfigure& configure = CellConfigure::shared();
     configure.cellItems(cell, indexPath);
     const QVariant entry = entryAt(indexPath.item);
     cell->setEntry(entry);
-    const QString current = drive();
+    const QString current = drive(m_objects);
     if (syncToDrive || (current != LibraryTexts::kGoogleDrive && current != LibraryTexts::kOneDrive)) {
         if (!syncToDrive && current == LibraryTexts::kMyDrive) {
             configure.showSyncControls(cell);
@@ -127,8 +127,8 @@ void ViewallVC::configureLocalCell(LibraryItem* cell, const QVariant& entry)
     const QString path = LibraryEntries::localPath(entry);
     configure.updateFavouriteStars(cell, path, viewAllFavoriteDataSource);
     QPointer<LibraryItem> guard(cell);
-    onMain(cell, [guard, path] {
-        const QVariantList& selection = GlobalObjects::shared().uploadDriveDataSource;
+    onMain(cell, [guard, path, &objects = m_objects] {
+        const QVariantList& selection = objects.uploadDriveDataSource;
         // With nothing selected the cell keeps the look it had.
         if (!guard || selection.isEmpty())
             return;
@@ -168,7 +168,7 @@ bool ViewallVC::canDragItems(LibraryCollectionView*, const IndexPath&)
 
 std::optional<QString> ViewallVC::pasteboardWriterForItemAt(LibraryCollectionView*, const IndexPath& indexPath)
 {
-    const QString current = drive();
+    const QString current = drive(m_objects);
     if (current == LibraryTexts::kOneDrive)
         return std::nullopt;
     const bool google = current == LibraryTexts::kGoogleDrive;
@@ -208,7 +208,7 @@ bool ViewallVC::acceptDrop(LibraryCollectionView*, const IndexPath& indexPath)
     const int target = indexPath.item;
     if (filesFolderDataSource.isEmpty() || target < 0 || target >= filesFolderDataSource.size() || !isFoldersPage())
         return false;
-    if (drive() == LibraryTexts::kGoogleDrive) {
+    if (drive(m_objects) == LibraryTexts::kGoogleDrive) {
         dropOnDrive(target);
         // The move finishes later; the platform sees no drop.
         return false;
@@ -290,7 +290,7 @@ void ViewallVC::dropOnDrive(int target)
 
 void ViewallVC::getDataSourceAndDriveType(int, int, bool isFavourite, const QVariant& entry)
 {
-    const QString current = drive();
+    const QString current = drive(m_objects);
     if (current == LibraryTexts::kMyDrive) {
         updateLocalFavourite(entry, isFavourite);
     } else if (current == LibraryTexts::kGoogleDrive) {
@@ -332,7 +332,7 @@ void ViewallVC::updateUploadSelection(const QVariant& entry, bool isSelected)
 
 void ViewallVC::playVideo(int, int, const QVariant& entry)
 {
-    const QString current = drive();
+    const QString current = drive(m_objects);
     if (current == LibraryTexts::kGoogleDrive)
         googleDrivePlayer(entry);
     else if (current != LibraryTexts::kOneDrive)
@@ -354,11 +354,11 @@ void ViewallVC::didSelectedItem(LibraryCollectionView*, const IndexPath&, const 
 {
     if (!entry.isValid())
         return;
-    if (drive() == LibraryTexts::kGoogleDrive) {
+    if (drive(m_objects) == LibraryTexts::kGoogleDrive) {
         if (!LibraryEntries::isCloudEntry(entry))
             return;
         // Movies open from their play button.
-        if (isMovie(LibraryEntries::cloudText(entry, QStringLiteral("fileExtension"))))
+        if (isMovie(m_objects, LibraryEntries::cloudText(entry, QStringLiteral("fileExtension"))))
             return;
         viewAllSelectedItemDisplay(entry);
         return;
@@ -367,7 +367,7 @@ void ViewallVC::didSelectedItem(LibraryCollectionView*, const IndexPath&, const 
         return;
     if (isFileSection())
         Utilize::shared().quickAccessDataBase(entry.toUrl().toLocalFile());
-    if (isMovie(LibraryEntries::dottedExtension(entry.toUrl()))) {
+    if (isMovie(m_objects, LibraryEntries::dottedExtension(entry.toUrl()))) {
         VLOG_INFO(QStringLiteral("VIDEO URL ") + describe(entry));
         return;
     }
@@ -376,7 +376,7 @@ void ViewallVC::didSelectedItem(LibraryCollectionView*, const IndexPath&, const 
 
 void ViewallVC::viewAllSelectedItemDisplay(const QVariant& entry)
 {
-    const QString current = drive();
+    const QString current = drive(m_objects);
     if (current == LibraryTexts::kOneDrive)
         return;
     const bool google = current == LibraryTexts::kGoogleDrive;
@@ -386,7 +386,7 @@ void ViewallVC::viewAllSelectedItemDisplay(const QVariant& entry)
         if (!folder)
             return;
         if (google)
-            loadFilesFolderVC(entry, false, GlobalObjects::shared().qorxFolderPath);
+            loadFilesFolderVC(entry, false, m_objects.qorxFolderPath);
         else
             loadFilesFolderVC(entry, true, entry.toUrl());
         VLOG_DEBUG(QStringLiteral("Display folders"));
@@ -413,8 +413,8 @@ void ViewallVC::viewAllSelectedItemDisplay(const QVariant& entry)
 void ViewallVC::displayLocalDriveFile(const QUrl& url)
 {
     const QString dotted = LibraryEntries::dottedExtension(url);
-    if (isImage(dotted)) {
-        GlobalVariables::sharedDisplayItems() = {url};
+    if (isImage(m_objects, dotted)) {
+        m_flags.sharedDisplayItems = {url};
         openImage(url);
     } else if (dotted == QLatin1String(".pdf")) {
         openPdf(url);
@@ -424,8 +424,8 @@ void ViewallVC::displayLocalDriveFile(const QUrl& url)
 void ViewallVC::displayGoogleDriveFile(const QVariantMap& entry)
 {
     const QString dotted = LibraryEntries::cloudText(entry, QStringLiteral("fileExtension"));
-    if (isImage(dotted)) {
-        GlobalVariables::sharedDisplayItems() = {entry};
+    if (isImage(m_objects, dotted)) {
+        m_flags.sharedDisplayItems = {entry};
         openImage(entry);
     } else if (dotted == QLatin1String(".pdf")) {
         // A Drive PDF opens through its web link.
@@ -435,7 +435,7 @@ void ViewallVC::displayGoogleDriveFile(const QVariantMap& entry)
 
 void ViewallVC::enableGestureToDismissPopover(bool, LibraryItem* cell, int indexPathItem, int indexPathSection)
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.isFromLibraryViewAllFilesFolder = QStringLiteral("ViewAll");
     VLOG_INFO(QStringLiteral("section %1 item %2").arg(indexPathSection).arg(indexPathItem));
     // The entry is remembered whatever the popover's state; the rename, move and delete read it.
@@ -445,7 +445,7 @@ void ViewallVC::enableGestureToDismissPopover(bool, LibraryItem* cell, int index
     moveIndexPathSection = indexPathSection;
     const QVariant entry = cell->entry();
     editedEntry = entry;
-    EditTarget::record(m_objects, entry, drive() == LibraryTexts::kGoogleDrive);
+    EditTarget::record(m_objects, entry, drive(m_objects) == LibraryTexts::kGoogleDrive);
     VLOG_INFO(QStringLiteral("item ") + describe(entry));
 }
 
@@ -466,7 +466,7 @@ void ViewallVC::loadFilesFolderVC(const QVariant& dataSource, bool isFromLocalDr
                 folderView->folderDataSource = dataSource.toMap();
                 folderView->googleDriveFolderPath.append(dataSource);
             }
-            GlobalObjects::shared().isFromSplitScreen = false;
+            self->m_objects.isFromSplitScreen = false;
             self->filesFolderVC = folderView;
             folderView->setParent(self);
             folderView->setGeometry(self->rect());
@@ -480,7 +480,7 @@ void ViewallVC::loadFilesFolderVC(const QVariant& dataSource, bool isFromLocalDr
 void ViewallVC::openImage(const QVariant& entry)
 {
     VLOG_INFO(QStringLiteral("display ") + describe(entry));
-    Coordinator::shared().presentDisplayLibraryItemVC<DisplayLibraryItemVC>(this, drive(), {entry});
+    Coordinator::shared().presentDisplayLibraryItemVC<DisplayLibraryItemVC>(this, drive(m_objects), {entry});
 }
 
 void ViewallVC::openPdf(const QUrl& url)

@@ -1,5 +1,6 @@
 // Names that come from users and peers (files, Drive folders, cameras, networks) are shown as they are: a name that
 // looks like markup is never read as markup, in a label or in a tool tip.
+#include "core/GlobalVariables.h"
 #include "cameras/CameraItem.h"
 #include "store/GlobalObjects.h"
 #include "display/SplitView.h"
@@ -63,12 +64,12 @@ TEST(PlainNames, ANameThatLooksLikeMarkupIsShownAsItIs)
              return whatIsRead(tile->itemNameLabel);
          }},
         {"folder view title", [](QWidget& host) {
-             auto* folder = new FilesFolderVC(GlobalObjects::shared(), &host);
+             auto* folder = new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags(), &host);
              folder->headerTitle()->setText(kName);
              return whatIsRead(folder->headerTitle());
          }},
         {"view-all title", [](QWidget& host) {
-             auto* all = new ViewallVC(GlobalObjects::shared(), &host);
+             auto* all = new ViewallVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags(), &host);
              all->headerlabel()->setText(kName);
              return whatIsRead(all->headerlabel());
          }},

@@ -39,8 +39,9 @@ protected:
         CloudTest::SetUp();
         Coordinator::resetShared();
         Timing::setScale(0.02);
-        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"),
-                                             [] { return new DisplayLibraryItemVC; });
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"), [] {
+            return new DisplayLibraryItemVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
+        });
         root = dir.path() + QStringLiteral("/Velmo");
         QDir().mkpath(root);
         GlobalObjects::shared().qorxFolderPath = QUrl::fromLocalFile(root);

@@ -15,6 +15,7 @@
 #include "support/TestEnvironment.h"
 
 #include "cloud/GoogleSignIn.h"
+#include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "store/FilesManagedObject.h"
@@ -99,8 +100,9 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
         auto* layout = new QVBoxLayout(window.get());
-        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
-                                             [] { return new ViewallVC(GlobalObjects::shared()); });
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] {
+            return new ViewallVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
+        });
         tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &pages);
         layout->addWidget(tab);
         window->show();

@@ -12,6 +12,7 @@
 #include "cloud/DriveTestHelpers.h"
 #include "store/StoreFixture.h"
 
+#include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
@@ -86,8 +87,9 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
         auto* layout = new QVBoxLayout(window.get());
-        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
-                                             [] { return new ViewallVC(GlobalObjects::shared()); });
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] {
+            return new ViewallVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
+        });
         tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &pages);
         layout->addWidget(tab);
         window->show();
@@ -241,8 +243,9 @@ TEST_F(LibraryDriveTest, ASignInThatDidNotSucceedEndsTheLoadingAndLeavesTheDrive
         QSignalSpy notices(&GoogleSignIn::shared(), &GoogleSignIn::userNotice);
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
-                                             [] { return new ViewallVC(GlobalObjects::shared()); });
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] {
+            return new ViewallVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
+        });
         tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &pages);
         layout->addWidget(tab);
         window->show();

@@ -1,4 +1,5 @@
 #include "LibraryTabFixture.h"
+#include "core/GlobalVariables.h"
 #include "store/GlobalObjects.h"
 
 #include "cloud/DriveOptionController.h"
@@ -26,8 +27,9 @@ protected:
         file(QStringLiteral("c.mov"));
         file(QStringLiteral("notes.txt"));
         Coordinator::resetShared();
-        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"),
-                                             [] { return new FilesFolderVC(GlobalObjects::shared()); });
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] {
+            return new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
+        });
         AlertDisplay::setShared(&alerts);
     }
     void TearDown() override
@@ -342,11 +344,11 @@ TEST_F(LibraryPagesTest, ItemsOpenInTheViewerOfTheirKind)
     QList<QPointer<QWidget>> made;
     auto& coordinator = Coordinator::shared();
     coordinator.registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"), [&made] {
-        made << new PlayerVC;
+        made << new PlayerVC(GlobalVariables::interfaceFlags());
         return made.last().data();
     });
     coordinator.registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"), [&made] {
-        made << new DisplayLibraryItemVC;
+        made << new DisplayLibraryItemVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
         return made.last().data();
     });
     coordinator.registerScreen(QStringLiteral("FileViewer"), QStringLiteral("FileViewerController"), [&made] {

@@ -66,8 +66,9 @@ protected:
         GlobalVariables::selectedDevicesList().clear();
         GlobalVariables::arrDevices().clear();
         CameraFullScreenSplitScreen::install();
-        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"),
-                                             [] { return new FilesFolderVC(GlobalObjects::shared()); });
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] {
+            return new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
+        });
         window = std::make_unique<CameraFullScreenVC>(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
                                                       GlobalVariables::interfaceFlags());
         window->resize(1200, 800);

@@ -70,7 +70,7 @@ protected:
         Coordinator::resetShared();
         LoaderView::resetShared();
         Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"),
-                                             [] { return new PlayerVC; });
+                                             [] { return new PlayerVC(GlobalVariables::interfaceFlags()); });
         presenter.resize(900, 600);
         presenter.show();
     }

@@ -7,6 +7,7 @@
 #include "cloud/DriveTestHelpers.h"
 #include "store/StoreFixture.h"
 
+#include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
@@ -46,8 +47,9 @@ protected:
         Coordinator::resetShared();
         LoaderView::resetShared();
         Timing::setScale(0.02);
-        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"),
-                                             [] { return new FilesFolderVC(GlobalObjects::shared()); });
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] {
+            return new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
+        });
         ASSERT_TRUE(m_dir.isValid());
         root = m_dir.path() + QStringLiteral("/Velmo");
         QDir().mkpath(root);
@@ -92,7 +94,7 @@ protected:
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
         GlobalObjects::shared().isFromSplitScreen = false;
-        auto* view = new FilesFolderVC(GlobalObjects::shared());
+        auto* view = new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
         view->setDelegate(&opener);
         setUp(view);
         auto* layout = new QVBoxLayout(window.get());
@@ -106,7 +108,7 @@ protected:
     {
         auto& shared = GlobalObjects::shared();
         shared.isFromSplitScreen = true;
-        auto* picker = new FilesFolderVC(GlobalObjects::shared());
+        auto* picker = new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
         picker->setAttribute(Qt::WA_DeleteOnClose);
         picker->setDelegate(&opener);
         picker->isFromSplitScreen = true;

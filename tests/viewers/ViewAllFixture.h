@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FolderViewFixture.h"
+#include "core/GlobalVariables.h"
 #include "store/GlobalObjects.h"
 
 #include "viewers/ViewallVC.h"
@@ -21,7 +22,7 @@ protected:
         shared.viewAllDataSource = entries;
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
-        auto* page = new ViewallVC(GlobalObjects::shared());
+        auto* page = new ViewallVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);

@@ -290,9 +290,12 @@ TEST_F(LocalViewAll, PicturesDocumentsAndMoviesOpenInTheirViewers)
         return screen;
     };
     auto& coordinator = Coordinator::shared();
-    coordinator.registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"), [record] { return record(new PlayerVC); });
-    coordinator.registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"),
-                               [record] { return record(new DisplayLibraryItemVC); });
+    coordinator.registerScreen(QStringLiteral("Main"), QStringLiteral("PlayerVC"), [record] {
+        return record(new PlayerVC(GlobalVariables::interfaceFlags()));
+    });
+    coordinator.registerScreen(QStringLiteral("Main"), QStringLiteral("DisplayLibraryItemVC"), [record] {
+        return record(new DisplayLibraryItemVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags()));
+    });
     coordinator.registerScreen(QStringLiteral("FileViewer"), QStringLiteral("FileViewerController"),
                                [record] { return record(new FileViewerController); });
     const auto lastMade = [&made](int count) {

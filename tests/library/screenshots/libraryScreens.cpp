@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestPictures.h"
 
+#include "core/GlobalVariables.h"
 #include "core/Preferences.h"
 #include "store/FilesManagedObject.h"
 #include "store/GlobalObjects.h"
@@ -73,8 +74,9 @@ int main(int argc, char** argv)
 
     QMainWindow window;
     LibraryViewerPages pages;
-    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"),
-                                         [] { return new ViewallVC(GlobalObjects::shared()); });
+    Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("ViewallVC"), [] {
+        return new ViewallVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
+    });
     auto* tab = new LibraryVC(GlobalObjects::shared(), nullptr, nullptr, &pages);
     window.setCentralWidget(tab);
     window.resize(1280, 860);

@@ -7,6 +7,7 @@
 #include "support/TestPictures.h"
 
 #include "library/LibraryItem.h"
+#include "core/GlobalVariables.h"
 #include "store/GlobalObjects.h"
 #include "store/ManagedObjects.h"
 
@@ -59,9 +60,9 @@ int main(int argc, char** argv)
         objects.tappedBtnAtSectionHeader = 3;
         for (const QString& name : QDir(lessons).entryList(QDir::Files, QDir::Name))
             objects.viewAllDataSource.append(QUrl::fromLocalFile(lessons + u'/' + name));
-        window.setCentralWidget(new ViewallVC(GlobalObjects::shared()));
+        window.setCentralWidget(new ViewallVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags()));
     } else {
-        auto* view = new FilesFolderVC(GlobalObjects::shared());
+        auto* view = new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
         if (picker)
             objects.filesFolderFromSplitScreen = view;
         else

@@ -134,7 +134,7 @@ TEST_F(WebViewerTest, ADrivePdfClickedInAFolderViewOpensItsPageInThePrivateWebVi
     Preferences::shared().setValue(QStringLiteral("kLibrarySortKey"), 2);
     auto host = std::make_unique<QWidget>();
     host->resize(1100, 760);
-    auto* view = new FilesFolderVC(GlobalObjects::shared());
+    auto* view = new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
     const QVariantMap top{{QStringLiteral("name"), QStringLiteral("My Drive")},
                           {QStringLiteral("fileID"), QStringLiteral("root")},
                           {QStringLiteral("thumbnail"), QStringLiteral("NOT-PRESENT")},
