@@ -15,6 +15,7 @@
 // Every wait sleeps (the event loop, the feeders), so the CPU figures are the work alone.
 #include "BenchSupport.h"
 #include "core/GlobalVariables.h"
+#include "fakes/FakeCaptureUploader.h"
 #include "fakes/LiveWindowViews.h"
 
 #include "camera/wifi/RTSPPlayer.h"
@@ -132,8 +133,9 @@ bool layOutTiles(CameraFullScreenVC& window)
 Result measure(TileCanvas::Backend backend)
 {
     TileCanvas::setDefaultBackend(backend);
+    FakeCaptureUploader uploader;
     CameraFullScreenVC window(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
-                              GlobalVariables::interfaceFlags());
+                              GlobalVariables::interfaceFlags(), uploader);
     Result result;
     result.laidOut = layOutTiles(window);
     std::vector<std::unique_ptr<Camera>> cameras;
@@ -220,8 +222,9 @@ LiveResult measureLive(const QString& url)
     result.floorMsPerPicture = floor.cpuMsPerFrame();
 
     TileCanvas::setDefaultBackend(TileCanvas::Backend::raster);
+    FakeCaptureUploader uploader;
     CameraFullScreenVC window(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
-                              GlobalVariables::interfaceFlags());
+                              GlobalVariables::interfaceFlags(), uploader);
     result.laidOut = layOutTiles(window);
     std::vector<std::unique_ptr<StampedHandOn>> handOns;
     std::vector<std::unique_ptr<RTSPPlayer>> players;

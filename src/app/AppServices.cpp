@@ -8,6 +8,7 @@
 #include "DriveTileSource.h"
 #include "camera/wifi/CameraAlertPresenter.h"
 #include "cloud/DataProvider.h"
+#include "cloud/DriveCaptureUploader.h"
 #include "cloud/GoogleDriveProvider.h"
 #include "cloud/GoogleSignIn.h"
 #include "cloud/GoogleSignInWaitVC.h"
@@ -127,6 +128,7 @@ struct AppServices::Parts {
     CameraDirectory cameras;
     LiveSession live;
     InterfaceFlags flags;
+    DriveCaptureUploader captureUploads{globals};
     GlobalBottomBarContext bottomBar;
     WidgetUtilizePresenter presenter;
     WidgetCameraAlertPresenter cameraAlerts;
@@ -199,3 +201,4 @@ GlobalObjects& AppServices::globals() { return m_parts->globals; }
 CameraDirectory& AppServices::cameras() { return m_parts->cameras; }
 LiveSession& AppServices::live() { return m_parts->live; }
 InterfaceFlags& AppServices::flags() { return m_parts->flags; }
+CaptureUploader& AppServices::captureUploads() { return m_parts->captureUploads; }

@@ -3,6 +3,7 @@
 #include <memory>
 
 class CameraDirectory;
+class CaptureUploader;
 class GlobalObjects;
 class InterfaceFlags;
 class LiveSession;
@@ -23,6 +24,8 @@ public:
     CameraDirectory& cameras();
     LiveSession& live();
     InterfaceFlags& flags();
+    // Takes the live window's captures to the library's drive.
+    CaptureUploader& captureUploads();
 
 private:
     struct Parts;

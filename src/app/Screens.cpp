@@ -18,6 +18,7 @@
 #include "capture/EraserVC.h"
 #include "capture/HighlighterVC.h"
 #include "capture/PenVC.h"
+#include "cloud/DriveCaptureUploader.h"
 #include "cloud/DriveOptionController.h"
 #include "cloud/FavoriteAccess.h"
 #include "cloud/ManageDrivesVC.h"
@@ -45,6 +46,21 @@
 #include "widgets/Coordinator.h"
 #include "core/DelegateReceiver.h"
 
+namespace {
+// Without the application's services (tests of single screens): an uploader over the state they use, made again
+// when that state was made again.
+CaptureUploader& fallbackCaptureUploads(GlobalObjects& globals)
+{
+    static GlobalObjects* over = nullptr;
+    static std::unique_ptr<DriveCaptureUploader> uploads;
+    if (!uploads || over != &globals) {
+        uploads = std::make_unique<DriveCaptureUploader>(globals);
+        over = &globals;
+    }
+    return *uploads;
+}
+}
+
 void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hubPages, RecordingFinisher* recordings,
                           AppServices* services)
 {
@@ -52,6 +68,7 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     InterfaceFlags& flags = services ? services->flags() : GlobalVariables::interfaceFlags();
     CameraDirectory& cameras = services ? services->cameras() : GlobalVariables::cameraDirectory();
     LiveSession& live = services ? services->live() : GlobalVariables::liveSession();
+    CaptureUploader& uploads = services ? services->captureUploads() : fallbackCaptureUploads(globals);
     auto& c = Coordinator::shared();
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HomeVC"), [] { return new HomeVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CamerasVC"), [&cameras] {
@@ -85,8 +102,8 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [recordings, &cameras, &live, &flags] {
-        return new CameraFullScreenVC(cameras, live, flags, recordings, nullptr,
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [recordings, &cameras, &live, &flags, &uploads] {
+        return new CameraFullScreenVC(cameras, live, flags, uploads, recordings, nullptr,
                                       [] { FavoriteAccess::shared().fetchFavorite(true); });
     });    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });

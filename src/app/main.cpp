@@ -70,7 +70,7 @@ int main(int argc, char* argv[])
     ApplicationRelauncher relauncher(guard);
     // Recordings still finishing their files when their live window goes; quitting waits for them (at most ten
     // seconds) rather than cut them off.
-    RecordingFinisher recordings;
+    RecordingFinisher recordings(services->captureUploads());
     recordings.holdQuitOf(app);
     StartupProfile::measure(QStringLiteral("Screens::registerAll"), [&relauncher, &modules, &recordings, &services] {
         Screens::registerAll([&relauncher] { return relauncher.relaunch(); },

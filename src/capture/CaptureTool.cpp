@@ -1,9 +1,10 @@
 #include "CaptureTool.h"
 
-CaptureTool::CaptureTool(LiveToolHost& host, StillWriter::Timestamp timestamp, QObject* parent)
+CaptureTool::CaptureTool(LiveToolHost& host, CaptureUploader& uploader, StillWriter::Timestamp timestamp,
+                         QObject* parent)
     : QObject(parent)
     , m_writer(std::move(timestamp))
-    , m_upload(host)
+    , m_upload(host, uploader)
     , m_stills(host, m_writer, m_upload)
     , m_snipping(host, m_writer, m_upload)
 {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+class CaptureUploader;
 class LiveToolHost;
 
 // The live window's capture tool: stills, snipping and the automatic upload of what they write, sharing one
@@ -14,7 +15,8 @@ class LiveToolHost;
 class CaptureTool : public QObject {
     Q_OBJECT
 public:
-    explicit CaptureTool(LiveToolHost& host, StillWriter::Timestamp timestamp = {}, QObject* parent = nullptr);
+    CaptureTool(LiveToolHost& host, CaptureUploader& uploader, StillWriter::Timestamp timestamp = {},
+                QObject* parent = nullptr);
 
     StillCaptureTool& stills() { return m_stills; }
     SnippingTool& snipping() { return m_snipping; }

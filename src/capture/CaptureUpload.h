@@ -1,31 +1,26 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <QUrl>
 
+class CaptureUploader;
 class LiveToolHost;
 class QWidget;
 
-// The automatic upload of each new capture (still, snip or recording): when the default drive is Google Drive it
-// checks that the drive's host answers, then hands the file to the drive's automatic upload queue; without an
-// answer a toast says the file stays on this computer. Uploaded captures are remembered for the deletion offer the
-// home window makes later. Main thread only.
+// Hands each new capture (still, snip or recording) to the application's uploader, once; when the drive's host
+// does not answer, a toast over the live window says the file stays on this computer. Main thread only.
 class CaptureUpload : public QObject {
     Q_OBJECT
 public:
-    explicit CaptureUpload(LiveToolHost& host, QObject* parent = nullptr);
+    CaptureUpload(LiveToolHost& host, CaptureUploader& uploader, QObject* parent = nullptr);
 
     // The capture's file must be complete: the upload may read it as soon as the host answers. The upload goes on
     // if the live window goes meanwhile; only its note needs the window.
     void uploadCapturedFile(const QUrl& url);
-    void handleUploadReachability(bool reachable, const QUrl& file);
     // The same for a capture whose notes appear over toastsOver while that lives (none: no note).
-    static void upload(const QUrl& url, QWidget* toastsOver);
-    static void handleUploadReachability(bool reachable, const QUrl& file, QWidget* toastsOver);
-    // Remembers a finished upload; runs whether or not the live window is still open.
-    static void rememberUploadedCapture(const QString& path);
+    static void upload(CaptureUploader& uploader, const QUrl& url, QWidget* toastsOver);
 
 private:
     LiveToolHost& m_host;
+    CaptureUploader& m_uploader;
 };

@@ -17,13 +17,14 @@
 // One recording being finished, and the reports it makes meanwhile.
 class RecordingFinisher::Kept : public ScreenRecorderDelegate {
 public:
-    Kept(std::unique_ptr<ScreenRecorder> recorder, QWidget* toastsOver)
+    Kept(std::unique_ptr<ScreenRecorder> recorder, CaptureUploader& uploader, QWidget* toastsOver)
         : recorder(std::move(recorder))
+        , uploader(uploader)
         , toastsOver(toastsOver)
     {
     }
 
-    void uploadCapturedFile(const QUrl& url) override { CaptureUpload::upload(url, toastsOver); }
+    void uploadCapturedFile(const QUrl& url) override { CaptureUpload::upload(uploader, url, toastsOver); }
 
     void screenRecorderDidFail(const QString& message) override
     {
@@ -32,10 +33,11 @@ public:
     }
 
     std::unique_ptr<ScreenRecorder> recorder;
+    CaptureUploader& uploader;
     QPointer<QWidget> toastsOver;
 };
 
-RecordingFinisher::RecordingFinisher(QObject* parent) : QObject(parent) {}
+RecordingFinisher::RecordingFinisher(CaptureUploader& uploader, QObject* parent) : QObject(parent), m_uploader(uploader) {}
 
 RecordingFinisher::~RecordingFinisher()
 {
@@ -47,7 +49,7 @@ void RecordingFinisher::adopt(std::unique_ptr<ScreenRecorder> recorder, QWidget*
 {
     if (!recorder)
         return;
-    auto kept = std::make_unique<Kept>(std::move(recorder), toastsOver);
+    auto kept = std::make_unique<Kept>(std::move(recorder), m_uploader, toastsOver);
     Kept* raw = kept.get();
     raw->recorder->setDelegate(raw);
     m_kept.push_back(std::move(kept));

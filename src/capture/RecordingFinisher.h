@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class CaptureUploader;
 class QGuiApplication;
 class QTimer;
 class QWidget;
@@ -23,7 +24,7 @@ public:
     // How long a quit waits at most for the files still being finished.
     static constexpr int kQuitBoundMs = 10000;
 
-    explicit RecordingFinisher(QObject* parent = nullptr);
+    explicit RecordingFinisher(CaptureUploader& uploader, QObject* parent = nullptr);
     // Recorders still unfinished are let go: their files are finished on the recorders' own threads, unreported.
     ~RecordingFinisher() override;
 
@@ -45,5 +46,6 @@ private:
     class Kept;
     void release(Kept* kept);
 
+    CaptureUploader& m_uploader;
     std::vector<std::unique_ptr<Kept>> m_kept;
 };

@@ -58,10 +58,11 @@ const QString kTCPConnectionDone = QStringLiteral("tCPConnectionDone");
 }
 
 CameraFullScreenVC::CameraFullScreenVC(CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags,
-                                       RecordingFinisher* recordings, QWidget* parent,
+                                       CaptureUploader& uploads, RecordingFinisher* recordings, QWidget* parent,
                                        std::function<void()> loadSplitScreenFavourites)
     : QWidget(parent)
-    , m_recordings(recordings ? recordings : new RecordingFinisher(this))
+    , m_uploads(uploads)
+    , m_recordings(recordings ? recordings : new RecordingFinisher(uploads, this))
     , m_cameras(cameras)
     , m_live(live)
     , m_flags(flags)

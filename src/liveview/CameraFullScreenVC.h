@@ -32,6 +32,7 @@
 class CamSocketConnection;
 class CamUtils;
 class CameraDirectory;
+class CaptureUploader;
 class InterfaceFlags;
 class LiveSession;
 class CameraStatusReader;
@@ -82,8 +83,8 @@ public:
     // loadSplitScreenFavourites gathers the favourite files the split screen offers; it runs each time the window
     // is about to show, once the window has emptied the shared list.
     // cameras, live and flags: the session objects the window shares with the other screens, as the application
-    // keeps them.
-    CameraFullScreenVC(CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags,
+    // keeps them. uploads takes the window's captures to the library's drive.
+    CameraFullScreenVC(CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags, CaptureUploader& uploads,
                        RecordingFinisher* recordings = nullptr, QWidget* parent = nullptr,
                        std::function<void()> loadSplitScreenFavourites = {});
     ~CameraFullScreenVC() override;
@@ -301,6 +302,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    CaptureUploader& m_uploads;
     RecordingFinisher* m_recordings;
     CameraDirectory& m_cameras;
     LiveSession& m_live;

@@ -31,7 +31,7 @@ CaptureTool& CameraFullScreenVC::captureTool()
 {
     if (auto* tool = findChild<CaptureTool*>(QString(), Qt::FindDirectChildrenOnly))
         return *tool;
-    auto* tool = new CaptureTool(*this, {}, this);
+    auto* tool = new CaptureTool(*this, m_uploads, {}, this);
     SnippingImageView* selection = tool->snipping().selectionView();
     if (screenshotImgView) {
         selection->setGeometry(screenshotImgView->geometry());
@@ -100,7 +100,7 @@ VisionControl& CameraFullScreenVC::visionControl()
 
 RecordingControl& CameraFullScreenVC::makeRecordingTools()
 {
-    auto* upload = new CaptureUpload(*this, this);
+    auto* upload = new CaptureUpload(*this, m_uploads, this);
     // Recording the screen asks nothing of the camera nodes: the desktop answers when the screen is opened.
     static ScreenRecordingAccess screenAccess;
     auto* recording = new RecordingControl(*this, *upload, desktopRecordingInputs(), screenAccess, *m_recordings, {},

@@ -7,6 +7,7 @@
 #include "store/GlobalObjects.h"
 #include "support/TestEnvironment.h"
 #include "widgets/Toast/ToastView.h"
+#include "fakes/FakeCaptureUploader.h"
 #include "fakes/FakeLiveToolHost.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ protected:
         host->window.resize(640, 480);
         host->window.show();
         ASSERT_TRUE(TestEnvironment::waitFor([this] { return host->window.isVisible(); }));
-        tool = std::make_unique<CaptureTool>(*host, [this] { return stamp; });
+        tool = std::make_unique<CaptureTool>(*host, uploader, [this] { return stamp; });
     }
 
     void TearDown() override
@@ -76,6 +77,7 @@ protected:
     }
 
     QString stamp = QStringLiteral("17-12-2026_101500");
+    FakeCaptureUploader uploader;
     std::unique_ptr<FakeLiveToolHost> host;
     std::unique_ptr<CaptureTool> tool;
 };

@@ -1,6 +1,7 @@
 #include "cloud/CloudTestFixture.h"
 
 #include "capture/CaptureUpload.h"
+#include "cloud/DriveCaptureUploader.h"
 #include "cloud/GoogleDriveProvider.h"
 #include "core/InstallSettings.h"
 #include "core/TextEnumerations.h"
@@ -23,11 +24,13 @@ protected:
         GlobalObjects::resetShared();
         GoogleDriveProvider::install();
         Preferences::shared().setValue(LibraryTexts::kPreferenceName, QStringLiteral("remembered-folder"));
-        upload = std::make_unique<CaptureUpload>(host);
+        uploader = std::make_unique<DriveCaptureUploader>(GlobalObjects::shared());
+        upload = std::make_unique<CaptureUpload>(host, *uploader);
     }
     void TearDown() override
     {
         upload.reset();
+        uploader.reset();
         DriveProvider::setFactory({});
         GlobalObjects::resetShared();
         Timing::setScale(1.0);
@@ -52,6 +55,7 @@ protected:
     }
 
     FakeLiveToolHost host;
+    std::unique_ptr<DriveCaptureUploader> uploader;
     std::unique_ptr<CaptureUpload> upload;
     QTemporaryDir captures;
 };
@@ -119,7 +123,7 @@ TEST_F(CaptureUploadTest, UploadOutlivingTheWindowIsStillRemembered)
 {
     GlobalObjects::shared().defaultSelectedDrive = LibraryTexts::kGoogleDrive;
     const QString still = capture(QStringLiteral("Screen_17-12-2026_101503.jpg"));
-    upload->handleUploadReachability(true, QUrl::fromLocalFile(still));
+    uploader->handleReachability(true, QUrl::fromLocalFile(still), {});
     upload.reset();
     ASSERT_TRUE(TestEnvironment::waitFor([] { return !GlobalObjects::shared().camearaCapturedFiles().isEmpty(); },
                                          15000));

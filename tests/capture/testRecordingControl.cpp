@@ -6,11 +6,13 @@
 #include "capture/RecordingControl.h"
 #include "capture/RecordingFinisher.h"
 #include "capture/ScreenRecorder.h"
+#include "cloud/DriveCaptureUploader.h"
 #include "core/GlobalVariables.h"
 #include "core/InstallSettings.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
+#include "fakes/FakeCaptureUploader.h"
 #include "fakes/FakeLiveToolHost.h"
 #include "platform/MediaCaptureAuthorization.h"
 #include "store/GlobalObjects.h"
@@ -61,14 +63,16 @@ protected:
         GlobalVariables::isMicrophoneOn() = false;
         QDir(TestEnvironment::home() + QStringLiteral("/Velmo")).removeRecursively();
         host.window.show();
-        upload = std::make_unique<CaptureUpload>(host);
+        uploader = std::make_unique<DriveCaptureUploader>(GlobalObjects::shared());
+        finisher = std::make_unique<RecordingFinisher>(*uploader);
+        upload = std::make_unique<CaptureUpload>(host, *uploader);
         makeControl();
     }
 
     void TearDown() override
     {
         control.reset();
-        TestEnvironment::waitFor([this] { return finisher.isIdle(); }, 20000);
+        TestEnvironment::waitFor([this] { return finisher->isIdle(); }, 20000);
         InstallSettings::shared().clearOverrides();
         Alert::resetShared();
         Timing::setScale(1.0);
@@ -76,7 +80,7 @@ protected:
 
     void makeControl()
     {
-        control = std::make_unique<RecordingControl>(host, *upload, inputs, authorization, finisher,
+        control = std::make_unique<RecordingControl>(host, *upload, inputs, authorization, *finisher,
                                                      [this] { return stamp; });
     }
 
@@ -125,7 +129,8 @@ protected:
     FakeLiveToolHost host;
     std::shared_ptr<SyntheticRecordingInputs> inputs = std::make_shared<SyntheticRecordingInputs>();
     FakeAuthorization authorization;
-    RecordingFinisher finisher;
+    std::unique_ptr<DriveCaptureUploader> uploader;
+    std::unique_ptr<RecordingFinisher> finisher;
     std::unique_ptr<CaptureUpload> upload;
     std::unique_ptr<RecordingControl> control;
     QString stamp = QStringLiteral("17-12-2026_101500");
@@ -303,7 +308,7 @@ TEST_F(RecordingControlTest, ClosingTheWindowStopsTheRecordingAndStillUploadsThe
     control->windowClosing();
     // The window, and the control with it, goes at once; the file is finished and uploaded without them.
     control.reset();
-    ASSERT_TRUE(TestEnvironment::waitFor([this] { return finisher.isIdle(); }, 20000));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return finisher->isIdle(); }, 20000));
     EXPECT_FALSE(GlobalVariables::screenRecordingSession()->isRunning());
     const MovieProbe probe = MovieProbe::of(recordingPath(QStringLiteral(".mov")));
     ASSERT_TRUE(probe.readable);
@@ -341,7 +346,8 @@ TEST(RecordingQuitChild, QuitsOnceTheFileIsFinished)
     Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus), QStringLiteral("1"));
     QWidget window;
     window.show();
-    RecordingFinisher finisher;
+    FakeCaptureUploader uploader;
+    RecordingFinisher finisher(uploader);
     finisher.holdQuitOf(*qApp);
     auto recorder = std::make_unique<ScreenRecorder>(QUrl::fromLocalFile(file),
                                                      std::make_shared<SyntheticRecordingInputs>());

@@ -150,6 +150,17 @@ TEST_F(Snipping, SameSecondSnipIsNotWritten)
     EXPECT_TRUE(snip().snippingBar()->isVisible());
 }
 
+// A written snip goes to the application's uploader once; one not written goes nowhere.
+TEST_F(Snipping, EachWrittenSnipIsHandedToTheUploaderOnce)
+{
+    snip().snippingAction();
+    EXPECT_EQ(confirm(), true);
+    EXPECT_EQ(confirm(), false);
+    TestEnvironment::waitFor([] { return false; }, 200);
+    EXPECT_EQ(uploader.handed,
+              QList<QUrl>{QUrl::fromLocalFile(captureFolder() + QStringLiteral("/Screen_17-12-2026_101500.jpg"))});
+}
+
 // A selection narrower than the cut border leaves nothing to save.
 TEST_F(Snipping, ATinySelectionIsAFailure)
 {

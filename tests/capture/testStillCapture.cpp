@@ -100,6 +100,22 @@ TEST_F(StillCapture, SameSecondStillIsReportedAsNotSaved)
     EXPECT_EQ(captures().size(), 2);
 }
 
+// Each written still goes to the application's uploader once, as its file; a still not written goes nowhere. When
+// the drive's host does not answer, the note over the window names the file.
+TEST_F(StillCapture, EachWrittenStillIsHandedToTheUploaderOnce)
+{
+    EXPECT_EQ(takeStill(), true);
+    EXPECT_EQ(takeStill(), false);
+    stamp = QStringLiteral("17-12-2026_101501");
+    EXPECT_EQ(takeStill(), true);
+    TestEnvironment::waitFor([] { return false; }, 200);
+    const auto still = [this](const QString& name) { return QUrl::fromLocalFile(captureFolder() + QLatin1Char('/') + name); };
+    ASSERT_EQ(uploader.handed, (QList<QUrl>{still(QStringLiteral("Screen_17-12-2026_101500.jpg")),
+                                            still(QStringLiteral("Screen_17-12-2026_101501.jpg"))}));
+    uploader.noConnection(1);
+    EXPECT_TRUE(hasToast(noInternetUploadNote(QStringLiteral("Screen_17-12-2026_101501.jpg"))));
+}
+
 TEST_F(StillCapture, PNGFormatPreferenceNamesAPNG)
 {
     Preferences::shared().setValue(QStringLiteral("ImageFileFormat"), 1);

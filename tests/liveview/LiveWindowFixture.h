@@ -25,6 +25,7 @@
 #include "widgets/AlertDisplay.h"
 #include "widgets/Alert.h"
 
+#include "fakes/FakeCaptureUploader.h"
 #include "fakes/RecordingUSBControl.h"
 #include "fakes/SettleUSBRequests.h"
 #include "widgets/FakeAlertDisplay.h"
@@ -176,7 +177,7 @@ protected:
         if (camera)
             isCameraFullScreenOpen() = true;
         window = new CameraFullScreenVC(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
-                                        GlobalVariables::interfaceFlags());
+                                        GlobalVariables::interfaceFlags(), uploader);
         window->setDelegate(&home);
         window->resize(1200, 800);
         window->show();
@@ -226,6 +227,7 @@ protected:
     std::shared_ptr<FakeDeviceMonitor::Shared> monitor;
     FakeDeviceSource devices;
     FakeAlertDisplay alerts;
+    FakeCaptureUploader uploader;
     RecordingHome home;
     QStringList unavailableTools;
     QPointer<CameraFullScreenVC> window;

@@ -15,10 +15,10 @@ TEST_F(LiveWindowTest, HomeWindowOpensTheLiveWindowAndIsToldWhenItCloses)
     Preferences::shared().setValue(PreferenceKeys::kIsLicenseAgreement, true);
     Coordinator::resetShared();
     Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"),
-                                         [] {
+                                         [this] {
                                              return new CameraFullScreenVC(GlobalVariables::cameraDirectory(),
                                                                            GlobalVariables::liveSession(),
-                                                                           GlobalVariables::interfaceFlags());
+                                                                           GlobalVariables::interfaceFlags(), uploader);
                                          });
     HomeVC home;
     home.resize(1200, 800);

@@ -1,4 +1,5 @@
 #include "liveview/CameraFullScreenSplitScreen.h"
+#include "fakes/FakeCaptureUploader.h"
 #include "fakes/LiveWindowViews.h"
 #include "liveview/FilesSelectionPanel.h"
 #include "liveview/CameraFullScreenVC.h"
@@ -70,7 +71,7 @@ protected:
             return new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
         });
         window = std::make_unique<CameraFullScreenVC>(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
-                                                      GlobalVariables::interfaceFlags());
+                                                      GlobalVariables::interfaceFlags(), uploader);
         window->resize(1200, 800);
         window->show();
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return viewOf<QWidget>(*window, "videoView")->width() > 400; }, 3000))
@@ -127,6 +128,7 @@ protected:
 
     FakeDeviceSource captureDevices;
     QTemporaryDir folder;
+    FakeCaptureUploader uploader;
     std::unique_ptr<CameraFullScreenVC> window;
     CameraFullScreenSplitScreen* split = nullptr;
 };
@@ -138,7 +140,7 @@ TEST_F(SplitScreenWindow, EveryAppearanceGathersTheSplitScreenFavourites)
     QList<bool> listWasEmpty;
     GlobalObjects::shared().splitScreenDataSource = {image(QStringLiteral("old"), QStringLiteral("a.png"), Qt::red)};
     CameraFullScreenVC live(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
-                            GlobalVariables::interfaceFlags(), nullptr, nullptr, [&listWasEmpty] {
+                            GlobalVariables::interfaceFlags(), uploader, nullptr, nullptr, [&listWasEmpty] {
         listWasEmpty << GlobalObjects::shared().splitScreenDataSource.isEmpty();
         GlobalObjects::shared().splitScreenDataSource.append(QStringLiteral("favourite"));
     });
