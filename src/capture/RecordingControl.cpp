@@ -5,10 +5,11 @@
 #include "CaptureIcon.h"
 #include "CaptureToast.h"
 #include "CaptureUpload.h"
+#include "RecorderSession.h"
 #include "RecordingFinisher.h"
 #include "ScreenRecorder.h"
 
-#include "core/GlobalVariables.h"
+#include "core/LiveSession.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
@@ -33,12 +34,12 @@
 namespace {
 QString text(const char* english) { return QCoreApplication::translate("Localizable", english); }
 
-bool preferredMicrophone()
+bool preferredMicrophone(LiveSession& live)
 {
     const QString key = QLatin1String(PreferenceKeys::kMicStatus);
     if (Preferences::shared().contains(key))
-        GlobalVariables::isMicrophoneOn() = Preferences::shared().integerForKey(key) != 0;
-    return GlobalVariables::isMicrophoneOn();
+        live.isMicrophoneOn = Preferences::shared().integerForKey(key) != 0;
+    return live.isMicrophoneOn;
 }
 }
 
@@ -151,8 +152,8 @@ bool RecordingControl::isPanelOpen() const { return m_recordClickView && !m_reco
 
 void RecordingControl::toolbarRecordAction()
 {
-    CaptureIcon::show(m_microphoneImgView,
-                      preferredMicrophone() ? QStringLiteral("Microphone") : QStringLiteral("MuteDisabled"));
+    const bool microphone = preferredMicrophone(m_host.liveSession());
+    CaptureIcon::show(m_microphoneImgView, microphone ? QStringLiteral("Microphone") : QStringLiteral("MuteDisabled"));
     if (isPanelOpen()) {
         m_host.selectToolbarItem(-1);
         m_recordClickView->hide();
@@ -172,7 +173,7 @@ void RecordingControl::recordBtnsAction(const QString& identifier)
             CaptureToast::show(m_host.panelParent(), localized(StatusMessage::muteDisabledWhileRecording));
             return;
         }
-        const bool on = preferredMicrophone();
+        const bool on = preferredMicrophone(m_host.liveSession());
         Preferences::shared().setValue(QLatin1String(PreferenceKeys::kMicStatus),
                                        on ? QStringLiteral("0") : QStringLiteral("1"));
         Preferences::shared().synchronize();
@@ -265,6 +266,7 @@ void RecordingControl::makeRecorder(const QUrl& destination)
     // The last recording may still be finishing its file: it reports to the finisher now.
     letGo(m_host.panelParent());
     m_screenRecorder = std::make_unique<ScreenRecorder>(destination, m_inputs);
+    m_host.liveSession().screenRecordingSession = m_screenRecorder->session();
     m_screenRecorder->setDelegate(this);
     m_screenRecorder->startRecording();
     updateRecordLiveTimer();

@@ -3,7 +3,6 @@
 #include "RecorderSession.h"
 #include "ScreenRecorderDelegate.h"
 
-#include "core/GlobalVariables.h"
 #include "core/MainThread.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -51,7 +50,6 @@ void ScreenRecorder::configureSession()
     const int quality = Preferences::shared().contains(qualityKey) ? Preferences::shared().integerForKey(qualityKey) : 1;
     m_settings.quality = RecordingQuality::forPreference(quality);
     m_session = std::make_shared<RecorderSession>();
-    GlobalVariables::screenRecordingSession() = m_session;
 }
 
 void ScreenRecorder::startRecording()

@@ -13,8 +13,8 @@ class ScreenRecorderDelegate;
 
 // Records the display, with the chosen microphone when "MicStatus" is on, into one movie file. One recorder per
 // recording: made for its destination (reading "VideoQuality", "MicStatus" and "MicComboxValue" then), started,
-// paused and resumed, stopped. Its session becomes the application's recording session, which other screens ask
-// whether a recording runs. Capturing and encoding run on the recording engine's threads; the end of a recording
+// paused and resumed, stopped. Its maker makes its session the application's recording session, which other screens
+// ask whether a recording runs. Capturing and encoding run on the recording engine's threads; the end of a recording
 // reaches the delegate and the completion on the main thread. Main thread only.
 class ScreenRecorder : public QObject {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
     // Non-owning; the delegate outlives the recorder or clears itself with setDelegate(nullptr).
     void setDelegate(ScreenRecorderDelegate* delegate) { m_delegate = delegate; }
     QUrl destination() const { return m_destination; }
+    std::shared_ptr<RecorderSession> session() const { return m_session; }
 
     // Nothing when a recording already runs.
     void startRecording();

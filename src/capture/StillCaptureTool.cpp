@@ -5,7 +5,7 @@
 #include "StillWriter.h"
 #include "ViewScreenshot.h"
 
-#include "core/GlobalVariables.h"
+#include "core/LiveSession.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
 #include "livehost/LiveToolHost.h"
@@ -54,7 +54,7 @@ void StillCaptureTool::saveImage(const QImage& withImage)
     // The upload gets the file only once it is whole on disk.
     m_writer.write(withImage, url, this, [this, url](bool written) {
         if (written) {
-            GlobalVariables::isAnnotating() = false;
+            m_host.liveSession().isAnnotating = false;
             showScreenshotSavedToast();
             m_upload.uploadCapturedFile(url);
         } else {
