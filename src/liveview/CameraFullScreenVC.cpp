@@ -4,6 +4,8 @@
 
 #include "CaptureDeviceWatch.h"
 #include "FilesSelectionPanel.h"
+#include "tools/AnnotationPanel.h"
+#include "tools/VisionPanel.h"
 #include "WindowTool.h"
 #include "tools/CameraStatusReader.h"
 #include "tools/FocusControl.h"
@@ -139,10 +141,7 @@ void CameraFullScreenVC::viewDidLoad()
     // Each opening makes a new window: the close of this opening tells the home window once.
     m_live.isLiveWindowDismissed = false;
 
-    visionSheetView->hide();
-    visionSheetImgView->hide();
-    resolutionInfoView->hide();
-    correctionInfoView->hide();
+    m_visionPanel->setSheetHidden(true);
     videoView->hide();
     m_splitScreen = LiveSplitScreen::make(*this);
     updateClassRoomTimer();
@@ -219,7 +218,7 @@ void CameraFullScreenVC::viewWillAppear()
     screenshotImgView->setGeometry(width() / 2 - 100, height() / 2 - 100, 200, 200);
     showVisionScope(false);
     setVisionSheetHidden(true);
-    for (QWidget* v : {annotateClickView, m_recording->recordClickView(), snippingClickView, autoFocusClickView(),
+    for (QWidget* v : {m_annotation->panel(), m_recording->recordClickView(), snippingClickView, autoFocusClickView(),
                        zoomView(), panView(), m_recording->recordTimerView()})
         v->hide();
     filesSelectionView->doneButton()->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("SplitDone"), Qt::white, 24)));

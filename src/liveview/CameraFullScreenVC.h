@@ -29,6 +29,7 @@
 #include <optional>
 #include <vector>
 
+class AnnotationPanel;
 class CamSocketConnection;
 class CamUtils;
 class CameraDirectory;
@@ -57,6 +58,7 @@ class SplitView;
 class USBDeviceControl;
 class USBDevicePlayer;
 class VisionControl;
+class VisionPanel;
 class WiFiCamera;
 class WindowTool;
 struct Notification;
@@ -163,7 +165,6 @@ public:
     void autoFocus();
 
     // ---- Annotation hosting ----
-    void loadAnnotationView();
     // Identifiers: "AnnotateClear", "AnnotateEraser", "AnnotateHighlighter", "AnnotatePen".
     void annotateBtnsAction(const QString& identifier, QWidget* sender = nullptr);
 
@@ -221,7 +222,7 @@ public:
     // The drawing over the picture is emptied and put away.
     void eraseDrawing();
     // Document vision as the window and its vision control see it.
-    const VisionState& visionState() const { return m_vision; }
+    const VisionState& visionState() const;
     // The split screen's tiles and files.
     SplitScreenTiles& splitTiles() { return m_tiles; }
     const SplitScreenTiles& splitTiles() const { return m_tiles; }
@@ -317,13 +318,10 @@ private:
     bool toolbarSelected = false;
     bool rotateCovered = false;
     bool divideCovered = false;
-    VisionState m_vision;
-    std::optional<QRectF> selectRect;
     bool freezeEnabled = false;
     bool preFreezeEnabled = false;
     bool isScreenshotEnabled = false;
     bool isScreenCaptured = false;
-    QPointer<AnnotationOverlay> drawingView;
     static const QColor majorColor;
     static const QColor minorColor;
     bool recordEnabled = false;
@@ -347,22 +345,6 @@ private:
     QWidget* expandBtnView = nullptr;
     QPushButton* expandBtn = nullptr;
     QLabel* expandImgView = nullptr;
-    // AI functions.
-    QWidget* visionClickView = nullptr;
-    QWidget* visionScopeView = nullptr;
-    QWidget* visionSheetView = nullptr;
-    QLabel* visionSheetImgView = nullptr;
-    QWidget* resolutionInfoView = nullptr;
-    QWidget* correctionInfoView = nullptr;
-    // Annotation.
-    QWidget* annotateClickView = nullptr;
-    QWidget* clearView = nullptr;
-    QWidget* eraserView = nullptr;
-    ToolBarImageView* eraserImgView = nullptr;
-    QWidget* penView = nullptr;
-    ToolBarImageView* penImgView = nullptr;
-    QWidget* highlighterView = nullptr;
-    ToolBarImageView* highlighterImgView = nullptr;
     // Snipping and stills.
     QWidget* snippingClickView = nullptr;
     QWidget* screenshotImgView = nullptr;
@@ -442,6 +424,8 @@ private:
     // The tools on the host interface; they go before the notifications they follow.
     std::unique_ptr<PanZoomPads> m_pads;
     std::unique_ptr<FocusControl> m_focus;
+    std::unique_ptr<AnnotationPanel> m_annotation;
+    std::unique_ptr<VisionPanel> m_visionPanel;
     std::unique_ptr<CameraStatusReader> m_statusReader;
     // The record panel and clock, made with the window.
     RecordingControl* m_recording = nullptr;

@@ -1,7 +1,10 @@
 // The close sequence every way out of the window ends in, the notification handlers and the panel folding.
 #include "CameraFullScreenVC.h"
 
+#include "tools/VisionPanel.h"
+
 #include "FilesSelectionPanel.h"
+#include "tools/AnnotationPanel.h"
 
 #include "camerasettings/CameraSettingsTool.h"
 #include "capture/RecordingControl.h"
@@ -204,10 +207,7 @@ int CameraFullScreenVC::cameraListIndex(const QString& identity) const
 
 void CameraFullScreenVC::isCameraMirror()
 {
-    if (drawingView) {
-        drawingView->clearLines();
-        VLOG_DEBUG(QStringLiteral("Clear all annotations"));
-    }
+    m_annotation->clearDrawing(false);
     SplitView* tile = mainTile();
     if (!tile)
         return;
@@ -276,18 +276,13 @@ void CameraFullScreenVC::hideVisionTools()
     showVisionScope(false);
     if (!panBtnView->isHidden()) {
         setVisionSheetHidden(true);
-        m_vision.isResetSnipping = true;
+        m_visionPanel->state().isResetSnipping = true;
     }
 }
 
 void CameraFullScreenVC::hideAnnotationTools()
 {
-    if (annotateClickView->isHidden())
-        return;
-    GlobalObjects::shared().isAnnotationToolBarActive = false;
-    annotateClickView->hide();
-    if (drawingView && drawingView->lineCount() == 0)
-        drawingView->hide();
+    m_annotation->hidePanel();
 }
 
 void CameraFullScreenVC::hideRecordTools()
@@ -297,7 +292,7 @@ void CameraFullScreenVC::hideRecordTools()
 
 void CameraFullScreenVC::hideSnippingTools()
 {
-    if (!m_vision.isResetSnipping)
+    if (!m_visionPanel->state().isResetSnipping)
         return;
     screenshotImgView->setEnabled(false);
     screenshotImgView->hide();

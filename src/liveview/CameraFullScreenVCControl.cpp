@@ -2,6 +2,8 @@
 // them out.
 #include "CameraFullScreenVC.h"
 
+#include "tools/VisionPanel.h"
+
 #include "tools/FocusControl.h"
 #include "tools/PanZoomPads.h"
 
@@ -187,8 +189,8 @@ void CameraFullScreenVC::togglePanZoomImage(QWidget* pad)
 
 void CameraFullScreenVC::profileBtnAction()
 {
-    if (!visionSheetView->isHidden()) {
-        m_vision.settingsSegue = true;
+    if (!m_visionPanel->visionSheetView()->isHidden()) {
+        m_visionPanel->state().settingsSegue = true;
         confirmLeavingVisionMode();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "CameraFullScreenVisionWindow.h"
 #include "ToolbarItemList.h"
+#include "tools/VisionPanel.h"
 
 #include "camerasettings/CameraSettingsTool.h"
 #include "capture/AnnotationSettings.h"
@@ -91,11 +92,13 @@ VisionControl& CameraFullScreenVC::visionControl()
     if (VisionControl* control = madeVisionControl(*this))
         return *control;
     captureTool();
-    CameraFullScreenVisionWindow::Views views{visionClickView, visionScopeView, visionSheetView, visionSheetImgView,
-                                              resolutionInfoView, correctionInfoView,
+    const VisionPanel& panel = *m_visionPanel;
+    CameraFullScreenVisionWindow::Views views{panel.visionClickView(), panel.visionScopeView(), panel.visionSheetView(),
+                                              panel.visionSheetImgView(), panel.resolutionInfoView(),
+                                              panel.correctionInfoView(),
                                               qobject_cast<SnippingImageView*>(screenshotImgView), toolbar,
                                               expandBtnView, panBtnView, profileBtn, closeBtn};
-    return *new VisionControl(*this, std::make_unique<CameraFullScreenVisionWindow>(*this, m_vision, views), this);
+    return *new VisionControl(*this, std::make_unique<CameraFullScreenVisionWindow>(*this, m_visionPanel->state(), views), this);
 }
 
 RecordingControl& CameraFullScreenVC::makeRecordingTools()
@@ -127,7 +130,7 @@ void CameraFullScreenVC::screenshotSaved(bool saved)
 
 void CameraFullScreenVC::snippingAction()
 {
-    m_vision.visionEnabled = false;
+    m_visionPanel->state().visionEnabled = false;
     captureTool().snipping().snippingAction();
     if (captureTool().snipping().isSnipping())
         keepControlsOverSelection();

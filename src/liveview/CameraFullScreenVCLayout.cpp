@@ -1,6 +1,8 @@
 // Collapsing toolbars, the pan and zoom pads, the capture view's selection and pinch zoom.
 #include "CameraFullScreenVC.h"
 
+#include "tools/VisionPanel.h"
+
 #include "FilesSelectionPanel.h"
 #include "ToolbarItemList.h"
 #include "ViewAlpha.h"
@@ -22,8 +24,8 @@ using namespace ToolbarItemList;
 
 void CameraFullScreenVC::showVisionScope(bool show)
 {
-    visionClickView->hide();
-    visionScopeView->setHidden(!show);
+    m_visionPanel->visionClickView()->hide();
+    m_visionPanel->visionScopeView()->setHidden(!show);
     if (show) {
         SplitView* tile = mainTile();
         const QRectF picture = tile ? QRectF(tile->mapTo(this, tile->resizeRect().topLeft().toPoint()),
@@ -34,7 +36,7 @@ void CameraFullScreenVC::showVisionScope(bool show)
         screenshotImgView->setGeometry(rect());
     }
     resetSelectRect();
-    if (!m_vision.visionEnabled)
+    if (!m_visionPanel->state().visionEnabled)
         return;
     screenshotImgView->setEnabled(show);
     screenshotImgView->setHidden(!show);
@@ -46,10 +48,7 @@ void CameraFullScreenVC::showVisionScope(bool show)
 
 void CameraFullScreenVC::setVisionSheetHidden(bool hidden)
 {
-    visionSheetImgView->setHidden(hidden);
-    visionSheetView->setHidden(hidden);
-    resolutionInfoView->hide();
-    correctionInfoView->hide();
+    m_visionPanel->setSheetHidden(hidden);
 }
 
 void CameraFullScreenVC::resetSelectRect()
@@ -59,15 +58,15 @@ void CameraFullScreenVC::resetSelectRect()
         return;
     const QSizeF ratios = tile->imageToViewScale();
     const double scale = std::min(ratios.width(), ratios.height());
-    const QSizeF region = m_vision.visionEnabled ? QSizeF(640 * scale, 480 * scale) : QSizeF(200, 200);
-    const QRectF reference = m_vision.visionEnabled ? QRectF(screenshotImgView->geometry()) : QRectF(rect());
-    selectRect = QRectF(QPointF((reference.width() - region.width()) / 2, (reference.height() - region.height()) / 2),
-                        region);
-    screenshotImgView->setProperty("visionOpen", m_vision.visionEnabled);
-    screenshotImgView->setProperty("visionType", m_vision.visionType);
+    const QSizeF region = m_visionPanel->state().visionEnabled ? QSizeF(640 * scale, 480 * scale) : QSizeF(200, 200);
+    const QRectF reference = m_visionPanel->state().visionEnabled ? QRectF(screenshotImgView->geometry()) : QRectF(rect());
+    const QRectF selectRect(QPointF((reference.width() - region.width()) / 2, (reference.height() - region.height()) / 2),
+                            region);
+    screenshotImgView->setProperty("visionOpen", m_visionPanel->state().visionEnabled);
+    screenshotImgView->setProperty("visionType", m_visionPanel->state().visionType);
     screenshotImgView->setProperty("regionSize", region);
     screenshotImgView->setProperty("aspectRate", scale);
-    screenshotImgView->setProperty("selectedRect", *selectRect);
+    screenshotImgView->setProperty("selectedRect", selectRect);
 }
 
 void CameraFullScreenVC::resetVisionState()
@@ -80,7 +79,7 @@ void CameraFullScreenVC::resetVisionState()
     if (SplitView* tile = mainTile()) {
         tile->viewInHold = false;
         tile->areaSelect = false;
-        m_vision.isResetSnipping = true;
+        m_visionPanel->state().isResetSnipping = true;
     }
 }
 
@@ -104,7 +103,7 @@ void CameraFullScreenVC::putAwayVisionTools()
     showVisionScope(false);
     if (!panBtnView->isHidden()) {
         setVisionSheetHidden(true);
-        m_vision.isResetSnipping = true;
+        m_visionPanel->state().isResetSnipping = true;
     }
 }
 
@@ -151,7 +150,7 @@ void CameraFullScreenVC::expandBtnAction()
     expandBtn->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("QxMinimize"), Qt::white, 24)));
     expandBtn->show();
     expandBtnView->show();
-    if (!visionSheetImgView->isHidden())
+    if (!m_visionPanel->visionSheetImgView()->isHidden())
         return;
     const int count = SplitScreenState::countOfSelectedFiles();
     if (count > 1) {

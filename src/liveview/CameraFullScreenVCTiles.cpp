@@ -2,6 +2,8 @@
 // replacement) extends them.
 #include "CameraFullScreenVC.h"
 
+#include "tools/AnnotationPanel.h"
+
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/wifi/RTSPPlayer.h"
 #include "camera/wifi/WiFiCamera.h"
@@ -106,10 +108,5 @@ void CameraFullScreenVC::setBatteryButtonShown(bool shown)
 
 void CameraFullScreenVC::eraseDrawing()
 {
-    if (!drawingView)
-        return;
-    drawingView->clearLines();
-    drawingView->update();
-    drawingView->hide();
-    VLOG_DEBUG(QStringLiteral("Clear all annotations"));
+    m_annotation->clearDrawing(true);
 }

@@ -1,7 +1,10 @@
 // The toolbar: built from the active item list, one highlighted tool, panels centred on their cells.
 #include "CameraFullScreenVC.h"
 
+#include "tools/VisionPanel.h"
+
 #include "FilesSelectionPanel.h"
+#include "tools/AnnotationPanel.h"
 #include "ToolbarItemList.h"
 
 #include "camera/live/LiveCamera.h"
@@ -113,8 +116,8 @@ void CameraFullScreenVC::restoreToolbarHighlights()
         QWidget* hideWhenNotShown;
     };
     const Row rows[] = {
-        {aiFunction, visionSheetView, visionClickView},
-        {annotate, annotateClickView, annotateClickView},
+        {aiFunction, m_visionPanel->visionSheetView(), m_visionPanel->visionClickView()},
+        {annotate, m_annotation->panel(), m_annotation->panel()},
         {record, m_recording->recordClickView(), m_recording->recordClickView()},
         {snipping, snippingClickView, snippingClickView},
         {focus, autoFocusClickView(), autoFocusClickView()},
@@ -236,9 +239,9 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
     switch (t) {
     case aiFunction:
         selectToolbarItem(aiFunction);
-        resetVisionSelection(visionSheetView->isHidden() && m_vision.visionEnabled);
+        resetVisionSelection(m_visionPanel->visionSheetView()->isHidden() && m_visionPanel->state().visionEnabled);
         putAwayFor(aiFunction);
-        visionScopeView->setHidden(m_vision.isResetSnipping);
+        m_visionPanel->visionScopeView()->setHidden(m_visionPanel->state().isResetSnipping);
         break;
     case freeze:
         if (refusesFreezeWithoutControls())
@@ -252,22 +255,11 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         Reset();
         selectToolbarItem(annotate);
         putAwayFor(annotate);
-        if (annotateClickView->isHidden()) {
-            if (drawingView)
-                drawingView->show();
-            else
-                loadAnnotationView();
-            annotateClickView->show();
-            annotateClickView->raise();
-            m_live.isAnnotating = true;
+        if (m_annotation->togglePanel()) {
             shared.cameraViewLevelZoomInProgress = false;
             shared.isAnnotationToolBarActive = true;
         } else {
-            annotateClickView->hide();
-            m_live.isAnnotating = false;
             shared.cameraViewLevelZoomInProgress = true;
-            if (drawingView && drawingView->lineCount() == 0)
-                drawingView->hide();
             selectToolbarItem(-1);
         }
         break;

@@ -5,28 +5,41 @@
 #include "FilesSelectionPanel.h"
 #include "ToolbarItemList.h"
 #include "WindowTool.h"
+#include "tools/AnnotationPanel.h"
 #include "tools/CameraStatusReader.h"
 #include "tools/FocusControl.h"
 #include "tools/PanZoomPads.h"
+#include "tools/VisionPanel.h"
 
+#include "capture/AnnotationSettings.h"
 #include "capture/RecordingControl.h"
+#include "store/GlobalObjects.h"
 #include "core/GlobalVariables.h"
 
 #include <algorithm>
 
 void CameraFullScreenVC::makeTools()
 {
+    // The vision and annotation views keep their place under the snipping and split-screen views.
+    m_visionPanel = std::make_unique<VisionPanel>(*this);
+    connect(m_visionPanel.get(), &VisionPanel::putAwayAsked, this, [this] { hideVisionTools(); });
+    m_annotation = std::make_unique<AnnotationPanel>(*this, AnnotationSettings::shared());
+    connect(m_annotation.get(), &AnnotationPanel::popoverWanted, this,
+            [this](const QString& tool, QWidget* anchor) { showAnnotationPopover(tool, anchor); });
+    connect(m_annotation.get(), &AnnotationPanel::panelHidden, this,
+            [] { GlobalObjects::shared().isAnnotationToolBarActive = false; });
+    const VisionPanel& vision = *m_visionPanel;
+    for (QWidget* view : {vision.visionClickView(), vision.visionScopeView(), vision.visionSheetView(),
+                          static_cast<QWidget*>(vision.visionSheetImgView()), vision.resolutionInfoView(),
+                          vision.correctionInfoView(), m_annotation->panel()})
+        view->stackUnder(snippingClickView);
     m_pads = std::make_unique<PanZoomPads>(*this);
     m_focus = std::make_unique<FocusControl>(*this, m_live.isActionGuardSet);
     m_statusReader = std::make_unique<CameraStatusReader>(*this);
     RecordingControl& recording = makeRecordingTools();
 
     using namespace ToolbarItemList;
-    addWindowTool(aiFunction, {annotate, record, snipping, focus, splitscreen}, [this] { hideVisionTools(); });
-    addWindowTool(annotate, {aiFunction, record, snipping, focus, splitscreen}, [this] {
-        hideAnnotationTools();
-        m_live.isAnnotating = false;
-    });
+    m_tools << m_visionPanel.get() << m_annotation.get();
     m_tools << &recording;
     addWindowTool(snipping, {aiFunction, annotate, record, focus}, [this] { hideSnippingTools(); });
     // The pan and zoom pads close whatever item is chosen.
@@ -73,6 +86,7 @@ QCheckBox* CameraFullScreenVC::autoFocusSwitch() const { return m_focus->autoFoc
 DisableSlider* CameraFullScreenVC::manualFocusSlider() const { return m_focus->manualFocusSlider(); }
 int CameraFullScreenVC::newFocusSliderValue() const { return m_focus->newFocusSliderValue(); }
 int CameraFullScreenVC::batteryLevel() const { return m_statusReader->batteryLevel(); }
+const VisionState& CameraFullScreenVC::visionState() const { return m_visionPanel->state(); }
 
 void CameraFullScreenVC::addWindowTool(int tag, QList<int> putsAway, std::function<void()> putAway)
 {

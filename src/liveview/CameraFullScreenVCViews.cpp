@@ -2,9 +2,10 @@
 #include "CameraFullScreenVC.h"
 
 #include "FilesSelectionPanel.h"
-#include "PillButton.h"
 #include "ToolbarItemList.h"
+#include "tools/AnnotationPanel.h"
 #include "tools/PanZoomPads.h"
+#include "tools/VisionPanel.h"
 
 #include "capture/RecordingControl.h"
 #include "capture/USBCameraView.h"
@@ -144,43 +145,6 @@ void CameraFullScreenVC::buildViews()
     root->addLayout(bottom);
 
     // Panels that float over the picture, centred on their toolbar cells.
-    visionClickView = panel(this, "visionClickView");
-    visionScopeView = panel(this, "visionScopeView");
-    visionSheetView = panel(this, "visionSheetView");
-    visionSheetImgView = new QLabel(this);
-    visionSheetImgView->setObjectName(QStringLiteral("visionSheetImgView"));
-    resolutionInfoView = panel(this, "resolutionInfoView");
-    correctionInfoView = panel(this, "correctionInfoView");
-
-    annotateClickView = panel(this, "annotateClickView");
-    {
-        auto* row = new QHBoxLayout(annotateClickView);
-        row->setContentsMargins(10, 4, 10, 4);
-        auto add = [&](QWidget*& holder, const char* name, const QString& identifier, ToolBarImageView** img,
-                       const char* imgName, const QString& imageName) {
-            holder = new PillButton(annotateClickView, name, identifier, [this, identifier, &holder] {
-                annotateBtnsAction(identifier, holder);
-            });
-            auto* l = new QHBoxLayout(holder);
-            l->setContentsMargins(0, 0, 0, 0);
-            if (img) {
-                *img = image(holder, imgName, imageName);
-                l->addWidget(*img);
-            } else {
-                auto* label = new QLabel(tr("Clear all"), holder);
-                label->setObjectName(QStringLiteral("clearLbl"));
-                l->addWidget(label);
-            }
-            row->addWidget(holder);
-        };
-        add(clearView, "clearView", QStringLiteral("AnnotateClear"), nullptr, nullptr, QString());
-        add(eraserView, "eraserView", QStringLiteral("AnnotateEraser"), &eraserImgView, "eraserImgView",
-            QStringLiteral("Eraser"));
-        add(penView, "penView", QStringLiteral("AnnotateHighlighter"), &penImgView, "penImgView", QStringLiteral("Pen"));
-        add(highlighterView, "highlighterView", QStringLiteral("AnnotatePen"), &highlighterImgView,
-            "highlighterImgView", QStringLiteral("Highlighter"));
-    }
-
     snippingClickView = panel(this, "snippingClickView");
     screenshotImgView = panel(this, "screenshotImgView");
 
@@ -189,9 +153,7 @@ void CameraFullScreenVC::buildViews()
     filesSelectionView->hide();
 
 
-    for (QWidget* floating : {visionClickView, visionScopeView, visionSheetView, static_cast<QWidget*>(visionSheetImgView),
-                              resolutionInfoView, correctionInfoView, annotateClickView, snippingClickView,
-                              static_cast<QWidget*>(filesSelectionView)})
+    for (QWidget* floating : {snippingClickView, static_cast<QWidget*>(filesSelectionView)})
         floating->adjustSize();
     screenshotImgView->setGeometry(rect());
 
@@ -234,8 +196,12 @@ void CameraFullScreenVC::positionPanel(QWidget* panelView, int tag)
 
 void CameraFullScreenVC::layoutFloatingPanels()
 {
-    positionPanel(visionClickView, ToolbarItemList::aiFunction);
-    positionPanel(annotateClickView, ToolbarItemList::annotate);
+    if (m_visionPanel)
+        positionPanel(m_visionPanel->panel(), ToolbarItemList::aiFunction);
+    if (m_annotation) {
+        positionPanel(m_annotation->panel(), ToolbarItemList::annotate);
+        m_annotation->raiseDrawing();
+    }
     positionPanel(snippingClickView, ToolbarItemList::snipping);
     m_hostedPanels.removeIf([](const auto& placed) { return placed.first.isNull(); });
     for (const auto& [panel, tag] : std::as_const(m_hostedPanels))
@@ -250,8 +216,6 @@ void CameraFullScreenVC::layoutFloatingPanels()
     if (m_pads)
         m_pads->placeAbove(panBtnView->mapTo(this, QPoint(panBtnView->width(), 0)));
     filesSelectionView->setGeometry(width() / 6, height() / 6, width() * 2 / 3, height() * 2 / 3);
-    visionScopeView->adjustSize();
-    visionScopeView->move((width() - visionScopeView->width()) / 2, 50);
-    if (drawingView)
-        drawingView->raise();
+    if (m_visionPanel)
+        m_visionPanel->placeScope(width());
 }
