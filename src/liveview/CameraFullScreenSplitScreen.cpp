@@ -1,5 +1,7 @@
 #include "CameraFullScreenSplitScreen.h"
 
+#include "WindowCameraRelay.h"
+
 #include "CameraFullScreenVC.h"
 #include "CameraListVC.h"
 #include "FilesSelectionPanel.h"
@@ -718,7 +720,7 @@ SplitView* CameraFullScreenSplitScreen::makeCameraTile(const std::shared_ptr<QOb
         tile->setUpCamera(control);
         // The camera's own buttons act on the live window.
         if (tile->usbCameraPlayer())
-            tile->usbCameraPlayer()->setPlayerDelegate(&m_window);
+            tile->usbCameraPlayer()->setPlayerDelegate(&m_window.cameraRelay());
     } else {
         delete tile;
         return nullptr;

@@ -1,5 +1,7 @@
 #include "CameraFullScreenVC.h"
 
+#include "WindowCameraRelay.h"
+
 #include "capture/RecordingFinisher.h"
 
 #include "CaptureDeviceWatch.h"
@@ -70,6 +72,7 @@ CameraFullScreenVC::CameraFullScreenVC(CameraDirectory& cameras, LiveSession& li
     , m_flags(flags)
     , m_loadSplitScreenFavourites(std::move(loadSplitScreenFavourites))
 {
+    m_cameraRelay = std::make_unique<WindowCameraRelay>(*this);
     buildViews();
     makeTools();
     grabGesture(Qt::PinchGesture);

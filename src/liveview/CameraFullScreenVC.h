@@ -6,11 +6,7 @@
 #include "VisionState.h"
 #include "ToolBarView.h"
 
-#include "camera/usb/USBDevicePlayerDelegate.h"
-#include "camera/wifi/CamSocketConnectionDelegate.h"
-#include "capture/USBCameraViewDelegate.h"
 #include "core/DelegateReceiver.h"
-#include "display/SplitViewToolBarDelegate.h"
 #include "livehost/AnnotationOverlay.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
@@ -60,6 +56,7 @@ class USBDevicePlayer;
 class VisionControl;
 class VisionPanel;
 class WiFiCamera;
+class WindowCameraRelay;
 class WindowTool;
 struct Notification;
 
@@ -71,13 +68,7 @@ struct Notification;
 // The operations of the later tools (capture, recording, annotation drawing, document vision, camera settings,
 // split screen) are members of this class too; until their code lands their entry points tell the user the tool
 // is not available yet.
-class CameraFullScreenVC : public QWidget,
-                           public SplitViewToolBarDelegate,
-                           public CamSocketConnectionDelegate,
-                           public USBDevicePlayerDelegate,
-                           public USBCameraViewDelegate,
-                           public LiveToolHost,
-                           public DelegateReceiver {
+class CameraFullScreenVC : public QWidget, public LiveToolHost, public DelegateReceiver {
     Q_OBJECT
 public:
     // recordings finishes the recordings the window lets go of before their files are done; without it (tests of
@@ -135,7 +126,7 @@ public:
     void reloadToolbarItems();
     // The click of a cell; any other sender counts as tag 0.
     void toolbarItemAction(QObject* sender);
-    void takeScreenshot() override;
+    void takeScreenshot();
     void blink(QWidget* view);
     bool isBlinking(QWidget* view) const;
     // The cell of a tag, when it is on show.
@@ -178,9 +169,11 @@ public:
     // that has just become the main one brings the freeze its keep-alive last reported.
     void adoptTileConnections();
     void closeCameraConnection();
-    void updateFreezeState(bool freeze) override;
-    void updateCameraStatusWithStatus(bool status, const QString& ipAddress) override;
-    void updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo) override;
+    void updateFreezeState(bool freeze);
+    void updateCameraStatusWithStatus(bool status, const QString& ipAddress);
+    void updateCameraSettingsWithCommandInfo(const QVariantMap& commandInfo);
+    // What the window gives its main camera, its USB camera view and its single tile to report to.
+    WindowCameraRelay& cameraRelay() const { return *m_cameraRelay; }
 
     // ---- Close sequence and notification handlers ----
     void closeVideo();
@@ -201,7 +194,7 @@ public:
 
     // ---- Tiles (the split-screen code extends these) ----
     void doneBtnAction();
-    void selectSplitView(const QString& uniqueID) override;
+    void selectSplitView(const QString& uniqueID);
     void clearWebPreviews();
     void removeSplitCamera(SplitView* tile);
     void replaceSplitCamera(SplitView* tile, const QVariant& replacement);
@@ -243,13 +236,13 @@ public:
     void updateVisionButtonImages(const QString& selected);
     void setVisionEnabled(bool enabled);
     void confirmLeavingVisionMode();
-    void showAIErrorAlert() override;
+    void showAIErrorAlert();
     void openSettingPopover(QWidget* sender);
     void showAnnotationPopover(const QString& tool, QWidget* anchor);
     void popoverAnnotateClear(bool confirmed);
     void updateClassRoomTimer();
     void layoutClassTimerViews();
-    void recorderAction() override;
+    void recorderAction();
     // The toolbar's Record item opens or closes the record panel.
     void toggleRecordPanel();
 
@@ -397,6 +390,7 @@ private:
     void runClose(const char* step, const std::function<void()>& work);
 
     QPointer<QObject> m_delegate;
+    std::unique_ptr<WindowCameraRelay> m_cameraRelay;
     std::unique_ptr<LiveSplitScreen> m_splitScreen;
     QList<int> m_observerTokens;      // removed by removeObservers()
     QList<int> m_lastingObserverTokens; // stay until the window goes

@@ -2,6 +2,8 @@
 // them out.
 #include "CameraFullScreenVC.h"
 
+#include "WindowCameraRelay.h"
+
 #include "tools/VisionPanel.h"
 
 #include "tools/FocusControl.h"
@@ -68,8 +70,8 @@ void CameraFullScreenVC::loadCameraView()
         auto* tile = new SplitView(videoView);
         tile->setUpCamera(control);
         if (tile->usbCameraPlayer())
-            tile->usbCameraPlayer()->setPlayerDelegate(this);
-        tile->setDelegate(this);
+            tile->usbCameraPlayer()->setPlayerDelegate(m_cameraRelay.get());
+        tile->setDelegate(m_cameraRelay.get());
         // The main tile leads; after a USB reload the other camera tiles keep their places behind it.
         m_tiles.selectedFilesFromCameraSplitViewList().prepend(tile);
         // Camera access on Linux is the device node's permission; the player reports a refusal itself.
@@ -84,14 +86,14 @@ void CameraFullScreenVC::loadCameraView()
     } else if (auto* camera = dynamic_cast<WiFiCamera*>(device.get())) {
         auto* tile = new SplitView(videoView);
         tile->attachCamera(camera);
-        tile->setDelegate(this);
+        tile->setDelegate(m_cameraRelay.get());
         // A press of a second on the picture asks the camera to focus.
         m_focus->watchPress(tile);
         m_tiles.selectedFilesFromCameraSplitViewList().append(tile);
         // The camera grid finished the handshake before the window existed: follow the connection from now on,
         // as after every later handshake.
         if (auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection()))
-            connection->setCamSocketConnectionDelegate(this);
+            connection->setCamSocketConnectionDelegate(m_cameraRelay.get());
         VLOG_DEBUG(QString());
     }
     doneBtnAction();

@@ -2,6 +2,8 @@
 // the reconnect after the settings closed and the USB reload.
 #include "CameraFullScreenVC.h"
 
+#include "WindowCameraRelay.h"
+
 #include "FilesSelectionPanel.h"
 #include "TileReplyRelay.h"
 #include "tools/FocusControl.h"
@@ -69,8 +71,8 @@ void CameraFullScreenVC::adoptTileConnections()
             connection->setCamSocketConnectionDelegate(TileReplyRelay::of(tile));
             continue;
         }
-        const bool newlyMain = connection->camSocketConnectionDelegate() != this;
-        connection->setCamSocketConnectionDelegate(this);
+        const bool newlyMain = connection->camSocketConnectionDelegate() != m_cameraRelay.get();
+        connection->setCamSocketConnectionDelegate(m_cameraRelay.get());
         if (!newlyMain)
             continue;
         if (auto* relay = tile->findChild<TileReplyRelay*>(QString(), Qt::FindDirectChildrenOnly))

@@ -1,6 +1,8 @@
 // The toolbar: built from the active item list, one highlighted tool, panels centred on their cells.
 #include "CameraFullScreenVC.h"
 
+#include "WindowCameraRelay.h"
+
 #include "tools/VisionPanel.h"
 
 #include "FilesSelectionPanel.h"
@@ -37,7 +39,7 @@ const QString kNameKey = QStringLiteral("Name");
 void CameraFullScreenVC::adoptUSBCameraView()
 {
     if (auto* view = qobject_cast<USBCameraView*>(cameraView))
-        view->delegate = this;
+        view->delegate = m_cameraRelay.get();
 }
 
 ToolBarView* CameraFullScreenVC::toolbarCell(int tag) const

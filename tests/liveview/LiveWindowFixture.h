@@ -4,6 +4,7 @@
 #include "liveview/CameraFullScreenVCDelegate.h"
 #include "liveview/CaptureDeviceWatch.h"
 #include "liveview/ToolbarItemList.h"
+#include "liveview/WindowCameraRelay.h"
 
 #include "camera/usb/CaptureDevice.h"
 #include "camera/usb/USBDeviceControl.h"

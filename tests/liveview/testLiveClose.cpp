@@ -121,7 +121,7 @@ TEST_F(LiveClose, HiddenWindowKeepsOnlyTheLastingObservers)
     auto* connection = dynamic_cast<CamSocketConnection*>(camera->socketConnection());
     connection->setCamSocketConnectionDelegate(nullptr);
     center.post(QStringLiteral("tCPConnectionDone"), QStringLiteral("10.9.9.9"));
-    EXPECT_EQ(connection->camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(window.data()));
+    EXPECT_EQ(connection->camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(&window->cameraRelay()));
     EXPECT_EQ(home.calls, QStringList{QStringLiteral("buttonClickedFromCameraView")});
 }
 

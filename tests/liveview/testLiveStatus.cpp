@@ -191,7 +191,7 @@ TEST_F(LiveWindowTest, EachCameraKeepsItsOwnFreezeAndTheWindowShowsTheMainOnes)
     // The second camera becomes the main one: the window shows its freeze.
     window->splitTiles().selectedFilesFromCameraSplitViewList().removeFirst();
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(secondLink->camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(window.data()));
+    EXPECT_EQ(secondLink->camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(&window->cameraRelay()));
     EXPECT_FALSE(window->isFrozen());
     EXPECT_EQ(imageOf(ToolbarItemList::freeze), QStringLiteral("Freeze"));
 }
@@ -205,7 +205,7 @@ TEST_F(LiveWindowTest, TCPConnectionDoneWithoutTextChangesNothing)
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), 42);
     EXPECT_EQ(connection->camSocketConnectionDelegate(), nullptr);
     NotificationCenter::shared().post(QStringLiteral("tCPConnectionDone"), QStringLiteral("10.9.9.9"));
-    EXPECT_EQ(connection->camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(window.data()));
+    EXPECT_EQ(connection->camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(&window->cameraRelay()));
 }
 
 struct USBFocusCase {

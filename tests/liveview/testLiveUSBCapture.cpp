@@ -107,7 +107,7 @@ TEST_F(LiveUSBCapture, ScreenshotAndSnippingMakeTheWindowTheUSBCameraViewsDelega
         ASSERT_TRUE(view);
         EXPECT_EQ(view->delegate, nullptr);
         window->toolbarItemAction(window->toolbarCell(tag));
-        EXPECT_EQ(view->delegate, static_cast<USBCameraViewDelegate*>(window.data())) << tag;
+        EXPECT_EQ(view->delegate, static_cast<USBCameraViewDelegate*>(&window->cameraRelay())) << tag;
         delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -93,7 +93,7 @@ TEST_F(LiveWindowLive, ShowsTheCameraSteersItFollowsItsStateReconnectsAndClosesT
     const quint64 before = framesShown();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return framesShown() >= before + 5; }, 20000));
     EXPECT_EQ(window, same);
-    EXPECT_EQ(connection.camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(window.data()));
+    EXPECT_EQ(connection.camSocketConnectionDelegate(), static_cast<CamSocketConnectionDelegate*>(&window->cameraRelay()));
     screenshot(window, QStringLiteral("5-reconnected"));
 
     // Closing hands the home window back its grid.
