@@ -78,7 +78,7 @@ AdvancedVC::AdvancedVC(LiveToolHost& host, CamUtils& camUtils, CameraManagedObje
                       .arg(brand));
 }
 
-std::unique_ptr<LiveCamera> AdvancedVC::camera() const
+std::shared_ptr<LiveCamera> AdvancedVC::camera() const
 {
     const SplitView* tile = m_host.selectedTile();
     return tile ? tile->liveCamera() : nullptr;
@@ -86,13 +86,13 @@ std::unique_ptr<LiveCamera> AdvancedVC::camera() const
 
 bool AdvancedVC::takesBitRate() const
 {
-    const std::unique_ptr<LiveCamera> current = camera();
+    const std::shared_ptr<LiveCamera> current = camera();
     return current && current->takesBitRate();
 }
 
 void AdvancedVC::viewDidLoad()
 {
-    const std::unique_ptr<LiveCamera> current = camera();
+    const std::shared_ptr<LiveCamera> current = camera();
     if (!current)
         return;
     if (!current->takesBitRate()) {
@@ -121,7 +121,7 @@ void AdvancedVC::segmentControllerAction(int segment)
 
 void AdvancedVC::sendBitRate()
 {
-    const std::unique_ptr<LiveCamera> current = camera();
+    const std::shared_ptr<LiveCamera> current = camera();
     const QString uniqueName = current ? current->identity().uniqueName : QString();
     if (uniqueName.isEmpty())
         return;

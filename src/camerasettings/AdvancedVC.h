@@ -40,7 +40,7 @@ public:
 
 private:
     // The camera of the selected tile, and whether it takes a bit rate.
-    std::unique_ptr<LiveCamera> camera() const;
+    std::shared_ptr<LiveCamera> camera() const;
     bool takesBitRate() const;
     void showBitRate(const QString& text);
     // Sends "SetBitRate" with CamUtils::camBitRate, then asks the camera what it has now.

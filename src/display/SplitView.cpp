@@ -7,14 +7,13 @@
 #include "TileSelectionBorder.h"
 #include "VisionEngine.h"
 
+#include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
-#include "camera/usb/USBLiveCamera.h"
 #include "camera/usb/VideoCaptureSource.h"
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/RTSPPlayer.h"
 #include "camera/wifi/WiFiCamera.h"
-#include "camera/wifi/WiFiLiveCamera.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/PictureFormat.h"
@@ -733,12 +732,12 @@ std::optional<TileCamera> SplitView::camera() const
     return std::nullopt;
 }
 
-std::unique_ptr<LiveCamera> SplitView::liveCamera() const
+std::shared_ptr<LiveCamera> SplitView::liveCamera() const
 {
     if (m_wifiCamera)
-        return std::make_unique<WiFiLiveCamera>(*m_wifiCamera);
-    if (m_usbCameraPlayer && m_usbCameraPlayer->uvcCamera())
-        return std::make_unique<USBLiveCamera>(*m_usbCameraPlayer);
+        return m_wifiCamera->session();
+    if (m_usbCameraPlayer)
+        return m_usbCameraPlayer->session();
     return nullptr;
 }
 
@@ -751,13 +750,13 @@ void SplitView::autoFocus()
 {
     // A plain capture device keeps its own focus mode: V4L2 offers no portable auto-focus switch here, and the
     // tool is hidden for such tiles.
-    if (const std::unique_ptr<LiveCamera> steered = liveCamera())
+    if (const std::shared_ptr<LiveCamera> steered = liveCamera())
         steered->autoFocus();
 }
 
 bool SplitView::cameraZooms(bool zoomIn) const
 {
-    const std::unique_ptr<LiveCamera> steered = liveCamera();
+    const std::shared_ptr<LiveCamera> steered = liveCamera();
     if (!steered || steered->tileZoomSteering() != LiveCamera::Steering::camera)
         return false;
     steered->zoom(zoomIn);

@@ -139,9 +139,9 @@ public:
 
     // The camera the tile shows, when it shows one.
     std::optional<TileCamera> camera() const;
-    // The camera as the tile and the live window steer it: a Wi-Fi camera or a maker USB camera; null for a file
-    // or a plain capture device. The answer may be dropped at any time.
-    std::unique_ptr<LiveCamera> liveCamera() const;
+    // The session of the camera the tile shows, as the tile, the live window and its tools drive it: a Wi-Fi camera
+    // or a maker USB camera; null for a file or a plain capture device. One object per camera, shared.
+    std::shared_ptr<LiveCamera> liveCamera() const;
     // The tile shows a camera it and the live window steer (a Wi-Fi camera or a maker USB camera).
     bool isMakerCameraTile() const;
     USBDevicePlayer* usbCameraPlayer() const { return m_usbCameraPlayer.get(); }

@@ -20,7 +20,7 @@ public:
 
     // The camera of the selected (main) camera tile; null for a file tile, a plain web cam or no tile. The answer
     // only steers the camera and may be dropped at any time; ask again after selectedCameraChanged.
-    virtual std::unique_ptr<LiveCamera> selectedCamera() const = 0;
+    virtual std::shared_ptr<LiveCamera> selectedCamera() const = 0;
     // The selected (main) tile; null before the window has one.
     virtual SplitView* selectedTile() const = 0;
     // The picture the selected tile received last, before its own transforms; null when none.

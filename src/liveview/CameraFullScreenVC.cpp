@@ -271,7 +271,7 @@ void CameraFullScreenVC::tileCameraStopped(SplitView* tile)
 {
     if (!tile)
         return;
-    if (const std::unique_ptr<LiveCamera> camera = tile->liveCamera())
+    if (const std::shared_ptr<LiveCamera> camera = tile->liveCamera())
         camera->stop();
     else if (USBDevicePlayer* player = tile->usbCameraPlayer())
         player->stop(); // a plain capture device

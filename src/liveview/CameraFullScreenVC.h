@@ -263,7 +263,7 @@ public:
     int batteryLevel() const;
 
     // ---- What the window offers the tools it hosts ----
-    std::unique_ptr<LiveCamera> selectedCamera() const override;
+    std::shared_ptr<LiveCamera> selectedCamera() const override;
     SplitView* selectedTile() const override;
     QImage currentPicture() const override;
     QWidget* panelParent() override;

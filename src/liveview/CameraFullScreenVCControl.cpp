@@ -75,7 +75,7 @@ void CameraFullScreenVC::loadCameraView()
         // The main tile leads; after a USB reload the other camera tiles keep their places behind it.
         m_tiles.selectedFilesFromCameraSplitViewList().prepend(tile);
         // Camera access on Linux is the device node's permission; the player reports a refusal itself.
-        if (const std::unique_ptr<LiveCamera> steered = selectedCamera()) {
+        if (const std::shared_ptr<LiveCamera> steered = selectedCamera()) {
             UVCUtils::shared().uvcOutput = tile->usbCameraPlayer();
             VLOG_DEBUG(QString());
             panBtnView->setHidden(steered->zoomSteering() == LiveCamera::Steering::none);
@@ -140,7 +140,7 @@ void CameraFullScreenVC::rotateMainTile()
 
 bool CameraFullScreenVC::refusesFreezeWithoutControls()
 {
-    const std::unique_ptr<LiveCamera> camera = selectedCamera();
+    const std::shared_ptr<LiveCamera> camera = selectedCamera();
     if (!camera || camera->freezeSteering() != LiveCamera::Steering::camera || camera->status().connected)
         return false;
     Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Camera controls unavailable"),
@@ -159,7 +159,7 @@ void CameraFullScreenVC::setFreeze(bool frozen)
     freezeEnabled = !frozen;
     if (frozen)
         resetToolbarSelection();
-    if (const std::unique_ptr<LiveCamera> camera = selectedCamera()) {
+    if (const std::shared_ptr<LiveCamera> camera = selectedCamera()) {
         switch (camera->freezeSteering()) {
         case LiveCamera::Steering::camera:
             camera->setFrozen(!frozen);
@@ -197,7 +197,7 @@ void CameraFullScreenVC::profileBtnAction()
         return;
     }
     // A USB camera takes commands through its control; a Wi-Fi camera only while its command socket has a host.
-    const std::unique_ptr<LiveCamera> camera = selectedCamera();
+    const std::shared_ptr<LiveCamera> camera = selectedCamera();
     if (!camera || !camera->status().connected) {
         Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Camera not connected"),
                                   tr("No camera connected. Please check!!!"));

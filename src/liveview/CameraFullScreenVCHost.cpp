@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-std::unique_ptr<LiveCamera> CameraFullScreenVC::selectedCamera() const
+std::shared_ptr<LiveCamera> CameraFullScreenVC::selectedCamera() const
 {
     SplitView* tile = mainTile();
     return tile ? tile->liveCamera() : nullptr;

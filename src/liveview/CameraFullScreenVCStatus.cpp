@@ -220,7 +220,7 @@ void CameraFullScreenVC::updateFreezeState(bool freeze)
         }
     };
     if (freeze != preFreezeEnabled) {
-        const std::unique_ptr<LiveCamera> camera = selectedCamera();
+        const std::shared_ptr<LiveCamera> camera = selectedCamera();
         if (camera && camera->holdsPictureOnReportedFreeze())
             if (SplitView* tile = mainTile())
                 tile->setFreeze(freeze);

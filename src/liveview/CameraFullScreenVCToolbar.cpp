@@ -327,7 +327,7 @@ void CameraFullScreenVC::applyPanButton()
         return;
     }
     // A camera that nothing pans (a USB web cam) has no pads: the button stays as it is.
-    if (const std::unique_ptr<LiveCamera> camera = selectedCamera();
+    if (const std::shared_ptr<LiveCamera> camera = selectedCamera();
         camera && camera->panSteering() == LiveCamera::Steering::none)
         return;
     // The still hides the button for its grab and brings it back itself; every other tool leaves it where it is.

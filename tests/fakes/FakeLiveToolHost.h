@@ -40,9 +40,9 @@ public:
         return tile;
     }
 
-    std::unique_ptr<LiveCamera> selectedCamera() const override
+    std::shared_ptr<LiveCamera> selectedCamera() const override
     {
-        return camera ? std::make_unique<FakeLiveCamera>(camera) : nullptr;
+        return camera ? std::make_shared<FakeLiveCamera>(camera) : nullptr;
     }
     SplitView* selectedTile() const override { return tile; }
     QImage currentPicture() const override { return shownPicture; }

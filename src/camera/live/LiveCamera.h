@@ -7,9 +7,11 @@
 
 class QObject;
 
-// One camera as the live window steers it, whatever link it is on: the Wi-Fi camera answers over its command
-// connection, the USB camera through its control requests and its model family's rules. Screens and tools ask the
-// camera what it can do and who does it instead of telling the kinds apart. Main thread only.
+// The session of one camera, whatever link it is on: its steering, its settings and its identity. The Wi-Fi camera
+// answers over its command connection, the USB camera through its control requests and its model family's rules.
+// The camera layer makes one per camera (the Wi-Fi camera object, the USB camera's player) and hands it out shared;
+// screens and tools ask it what the camera can do and who does it instead of telling the kinds apart. Main thread
+// only.
 class LiveCamera {
 public:
     // Who carries out a zoom, pan, freeze or rotation: the camera itself, the tile by transforming the picture it

@@ -6,6 +6,7 @@
 #include "USBDeviceControl.h"
 #include "USBDeviceControlDelegate.h"
 #include "USBDevicePlayerDelegate.h"
+#include "USBLiveCamera.h"
 #include "USBModelFamily.h"
 #include "VideoCaptureSource.h"
 
@@ -164,6 +165,13 @@ USBDevicePlayer::USBDevicePlayer(std::shared_ptr<VideoCaptureSource> captureDevi
     m_resumeTimer->setSingleShot(true);
     connect(m_resumeTimer, &QTimer::timeout, this, &USBDevicePlayer::resumeInfoUpdates);
     connect(m_fpsTimer, &QTimer::timeout, this, &USBDevicePlayer::updateFPS);
+}
+
+std::shared_ptr<LiveCamera> USBDevicePlayer::session()
+{
+    if (!m_liveCamera && m_uvcCamera)
+        m_liveCamera = std::make_shared<USBLiveCamera>(*this);
+    return m_liveCamera;
 }
 
 USBDevicePlayer::~USBDevicePlayer()

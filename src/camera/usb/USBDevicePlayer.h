@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class LiveCamera;
 class QThread;
 class QTimer;
 class USBDeviceBufferDelegate;
@@ -109,6 +110,9 @@ public:
 
     VideoCaptureSource* captureDevice() const { return m_captureDevice.get(); }
     USBDeviceControl* uvcCamera() const { return m_uvcCamera.get(); }
+    // The session of the maker's camera this player shows: its steering, settings and identity, made once and
+    // shared by whoever drives it; null for any other capture device.
+    std::shared_ptr<LiveCamera> session();
     bool isRunning() const;
     bool isInfoUpdating() const;
     int infoUpdateIntervalMs() const;
@@ -180,6 +184,7 @@ private:
     QString modelName() const;
 
     std::shared_ptr<USBDeviceControl> m_uvcCamera;
+    std::shared_ptr<LiveCamera> m_liveCamera;
     std::shared_ptr<VideoCaptureSource> m_captureDevice;
     bool m_isFirstLoadView = true;
     QTimer* m_updateInfoTimer = nullptr;

@@ -4,6 +4,7 @@
 #include "CameraSetUpTimes.h"
 
 #include "SharedFunction.h"
+#include "WiFiLiveCamera.h"
 #include "core/InstallSettings.h"
 #include "core/NotificationCenter.h"
 #include "core/Preferences.h"
@@ -340,4 +341,11 @@ void WiFiCamera::makeTCPConnectionToCam()
         m_socketConnection->setConnectedIPAddress(*ipAddress);
         m_socketConnection->makeTCPconnectionToDeviceWithIPAddress(*ipAddress);
     }
+}
+
+std::shared_ptr<LiveCamera> WiFiCamera::session()
+{
+    if (!m_session)
+        m_session = std::make_shared<WiFiLiveCamera>(*this);
+    return m_session;
 }

@@ -6,11 +6,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "RTSPPlayer.h"
 #include "WiFiCameraConnection.h"
 
+class LiveCamera;
 struct Camera;
 struct Notification;
 
@@ -63,6 +65,9 @@ public:
     bool isOnline = true;
     bool isCameraMirror = false;
 
+    // The camera's session: its steering, settings and identity, made once and shared by whoever drives it.
+    std::shared_ptr<LiveCamera> session();
+
     WiFiCameraConnection* socketConnection() const { return m_socketConnection; }
     RTSPPlayer* videoRTSPPlayer() const { return m_videoRTSPPlayer; }
     QObject* imageView() const { return m_imageView; }
@@ -96,6 +101,7 @@ private:
     QString streamAddress() const;
 
     WiFiCameraConnection* m_socketConnection = nullptr;
+    std::shared_ptr<LiveCamera> m_session;
     QPointer<RTSPPlayer> m_videoRTSPPlayer;
     QPointer<QObject> m_imageView;
     QTimer m_reconnectTimer;

@@ -110,7 +110,7 @@ void FocusControl::openFocusPanel()
 {
     showAutoFocus();
     m_host.selectToolbarItem(ToolbarItemList::focus);
-    const std::unique_ptr<LiveCamera> camera = m_host.selectedCamera();
+    const std::shared_ptr<LiveCamera> camera = m_host.selectedCamera();
     if (!camera)
         return;
     camera->hasFocusControl(this, [this](bool shown) {
@@ -131,7 +131,7 @@ void FocusControl::closeFocusPanel()
 
 void FocusControl::focusWithRange()
 {
-    if (const std::unique_ptr<LiveCamera> camera = m_host.selectedCamera())
+    if (const std::shared_ptr<LiveCamera> camera = m_host.selectedCamera())
         focusWithRange(*camera);
 }
 
@@ -146,7 +146,7 @@ void FocusControl::autoFocusSwitchBtnAction()
     if (m_autoFocusSwitch->isChecked()) {
         m_autoFocusSwitch->setChecked(false);
         setSliderLook(true);
-        if (const std::unique_ptr<LiveCamera> camera = m_host.selectedCamera())
+        if (const std::shared_ptr<LiveCamera> camera = m_host.selectedCamera())
             camera->enterManualFocus(this, [this](std::optional<int> position) {
                 if (position)
                     m_manualFocusSlider->setValue(*position);
@@ -162,7 +162,7 @@ void FocusControl::manualFocusSliderAction()
     const int position = m_manualFocusSlider->value();
     m_preFocusSliderValue = m_newFocusSliderValue;
     m_newFocusSliderValue = position;
-    if (const std::unique_ptr<LiveCamera> camera = m_host.selectedCamera())
+    if (const std::shared_ptr<LiveCamera> camera = m_host.selectedCamera())
         camera->setManualFocus(position);
 }
 
@@ -173,7 +173,7 @@ void FocusControl::autoFocus()
         return;
     }
     m_pressGuard = false;
-    const std::unique_ptr<LiveCamera> camera = m_host.selectedCamera();
+    const std::shared_ptr<LiveCamera> camera = m_host.selectedCamera();
     if (!camera)
         return;
     focusWithRange(*camera);

@@ -111,7 +111,7 @@ void PanZoomPads::zoomBtnAction(const QString& identifier)
     if (identifier != QLatin1String("ZoomIn") && identifier != QLatin1String("ZoomOut"))
         return;
     const bool zoomIn = identifier == QLatin1String("ZoomIn");
-    const std::unique_ptr<LiveCamera> camera = m_host.selectedCamera();
+    const std::shared_ptr<LiveCamera> camera = m_host.selectedCamera();
     if (!camera)
         return;
     switch (camera->zoomSteering()) {
@@ -132,7 +132,7 @@ void PanZoomPads::panBtnAction(const QString& identifier)
                                         QStringLiteral("Down")};
     if (!directions.contains(identifier))
         return;
-    const std::unique_ptr<LiveCamera> camera = m_host.selectedCamera();
+    const std::shared_ptr<LiveCamera> camera = m_host.selectedCamera();
     if (!camera)
         return;
     switch (camera->panSteering()) {

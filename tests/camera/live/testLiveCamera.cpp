@@ -224,3 +224,25 @@ TEST(USBLiveCameraPlayer, APlayerThatWentAwayLeavesNothingToSteer)
     live.stop();
     EXPECT_TRUE(control->calls.isEmpty());
 }
+
+// Whoever drives a camera gets the one session the camera layer made for it, and keeps it as long as it holds it.
+TEST_F(WiFiLiveCameraTest, EachCameraHasOneSessionSharedByItsDrivers)
+{
+    auto camera = cameraOn(connection.get());
+    const std::shared_ptr<LiveCamera> session = camera->session();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(camera->session(), session);
+    EXPECT_EQ(session->pictureSource(), &player);
+
+    auto control = std::make_shared<RecordingUSBControl>(0x0818);
+    auto usbPlayer = std::make_unique<USBDevicePlayer>(std::shared_ptr<USBDeviceControl>(control));
+    const std::shared_ptr<LiveCamera> usbSession = usbPlayer->session();
+    ASSERT_TRUE(usbSession);
+    EXPECT_EQ(usbPlayer->session(), usbSession);
+    EXPECT_NE(usbSession, session);
+    // The camera went away: the session its drivers still hold steers nothing.
+    usbPlayer.reset();
+    EXPECT_FALSE(usbSession->status().connected);
+    camera.reset();
+    EXPECT_EQ(session->pictureSource(), nullptr);
+}
