@@ -1,7 +1,7 @@
 #include "AdvancedVC.h"
 
 #include "AdvancedVCDelegate.h"
-#include "CameraSettingsReplies.h"
+#include "camera/protocol/CameraSettingsReplies.h"
 
 #include "camera/live/LiveCamera.h"
 #include "camera/wifi/CamUtils.h"

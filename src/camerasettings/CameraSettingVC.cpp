@@ -1,16 +1,17 @@
-// The panel's view, its lifecycle and the state it shares between the Wi-Fi and the USB camera.
+// The panel's view, its lifecycle, what the camera's settings part tells it, and what it keeps for Cancel.
 #include "CameraSettingVC.h"
 
 #include "CameraSettingVCDelegate.h"
 #include "SettingSlider.h"
 #include "ToggleSwitch.h"
 
+#include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/usb/VideoCaptureSource.h"
-#include "camera/wifi/CamUtils.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/CameraDirectory.h"
+#include "core/LiveSession.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -19,12 +20,14 @@
 #include "display/SplitView.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
+#include "widgets/Alert.h"
 #include "widgets/ComboBoxExtensions.h"
 #include "widgets/DialogLook.h"
 #include "widgets/IconTable.h"
 #include "widgets/WidgetStyle.h"
 
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,22 +59,16 @@ QLabel* captionLabel(const QString& text, QWidget* parent)
 }
 }
 
-CameraSettingVC::CameraSettingVC(LiveToolHost& host, CamUtils& camUtils, QWidget* parent)
+CameraSettingVC::CameraSettingVC(LiveToolHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
-    , m_camUtils(camUtils)
 {
     setObjectName(QStringLiteral("CameraSettingVC"));
-    m_pollTimer.setInterval(Timing::ms(2.0));
-    connect(&m_pollTimer, &QTimer::timeout, this, &CameraSettingVC::updateUserDefaoultUpdateInfo);
     m_paceTimer.setSingleShot(true);
     m_paceTimer.setInterval(Timing::ms(kSliderPaceSeconds));
     connect(&m_paceTimer, &QTimer::timeout, this, &CameraSettingVC::writePendingSliders);
     buildView();
-    connect(&host.events(), &LiveToolEvents::cameraReply, this, [this](const QVariantMap& reply) {
-        if (m_kind == Kind::wifi)
-            updateCameraSettings(reply);
-    });
+    connect(&host.events(), &LiveToolEvents::cameraReply, this, &CameraSettingVC::updateCameraSettings);
     connect(&host.events(), &LiveToolEvents::captureDeviceDisconnected, this,
             &CameraSettingVC::deviceWasDisconnected);
 }
@@ -239,18 +236,16 @@ void CameraSettingVC::viewDidLoad()
         m_openingSwitchStates.append({name, Preferences::shared().storedBoolean(name)});
     }
     SplitView* tile = m_host.selectedTile();
-    if (WiFiCamera* camera = tile ? tile->wifiCamera() : nullptr) {
-        m_kind = Kind::wifi;
-        m_wifiCamera = camera;
-        openWiFi();
-    } else if (USBDevicePlayer* player = tile ? tile->usbCameraPlayer() : nullptr; player && player->uvcCamera()) {
-        m_kind = Kind::usb;
-        m_player = player;
-        openUSB();
-    } else if (player) {
+    m_camera = tile ? tile->liveCamera() : nullptr;
+    m_settings = m_camera ? m_camera->settings() : nullptr;
+    if (m_settings) {
+        m_cameraComboBox->setText(m_camera->identity().name);
+        m_settings->open(*this, *this);
+        showAutoState(true);
+    } else if (USBDevicePlayer* player = tile ? tile->usbCameraPlayer() : nullptr) {
         // A capture device without the maker's controls: its name, and nothing to change but the picture's mirror,
         // which the live window does not keep for such a device.
-        m_kind = Kind::plain;
+        m_plainDevice = true;
         m_cameraComboBox->setText(player->captureDevice() ? player->captureDevice()->localizedName() : QString());
         for (QWidget* control : std::initializer_list<QWidget*>{m_autoSwitchView, m_resolutionCombobox, m_mirrorCombobox,
                                                                 m_camermodeCombobox, m_frequencyCombobox})
@@ -258,17 +253,14 @@ void CameraSettingVC::viewDidLoad()
     } else {
         m_cameraComboBox->clear();
     }
-    if (m_kind == Kind::wifi)
-        m_isCameraMirror = m_wifiCamera->isCameraMirror;
-    else if (m_kind == Kind::usb)
-        m_isCameraMirror = m_player->uvcCamera()->isCameraMirror;
+    if (m_settings)
+        m_isCameraMirror = m_settings->isMirrored();
     m_mirrorCombobox->setCurrentIndex(m_isCameraMirror ? 1 : 0);
     showAutoState(true);
 }
 
 void CameraSettingVC::viewWillAppear()
 {
-    m_hidden = false;
     const bool firstAppearance = !std::exchange(m_appeared, true);
     if (auto* scrollView = findChild<QScrollArea*>(QStringLiteral("scrollView")))
         scrollView->verticalScrollBar()->setValue(0);
@@ -279,7 +271,7 @@ void CameraSettingVC::viewWillAppear()
         m_autoSwitchView->setChecked(true);
         return;
     }
-    if (*autoState || m_kind == Kind::plain)
+    if (*autoState || m_plainDevice)
         return;
     autoSwitchBtnAction();
     // What opening in the manual state sends is where the camera starts from: nothing to put back on Cancel.
@@ -297,8 +289,8 @@ void CameraSettingVC::viewWillAppear()
 
 void CameraSettingVC::viewWillDisappear()
 {
-    m_hidden = true;
-    stopPoll();
+    if (m_settings)
+        m_settings->close();
     m_autoSwitchView->setChecked(true);
 }
 
@@ -307,14 +299,29 @@ bool CameraSettingVC::isAutoState() const
     return m_autoSwitchView->isChecked();
 }
 
+bool CameraSettingVC::isPollActive() const
+{
+    return m_settings && m_settings->isPolling();
+}
+
+std::optional<QString> CameraSettingVC::currentResolution() const
+{
+    return m_settings ? m_settings->currentChoice(Setting::resolution) : std::nullopt;
+}
+
+std::optional<QString> CameraSettingVC::currentCameraMode() const
+{
+    return m_settings ? m_settings->currentChoice(Setting::cameraMode) : std::nullopt;
+}
+
 QStringList CameraSettingVC::cameraModes() const
 {
-    return m_kind == Kind::usb ? m_arrCameraModesUSB : m_arrCameraModes;
+    return m_settings ? m_settings->choices(Setting::cameraMode) : QStringList();
 }
 
 QStringList CameraSettingVC::resolutions() const
 {
-    return m_kind == Kind::usb ? m_uvcResolutionList : m_resListOnly;
+    return m_settings ? m_settings->choices(Setting::resolution) : QStringList();
 }
 
 void CameraSettingVC::showAutoState(bool automatic)
@@ -380,10 +387,20 @@ void CameraSettingVC::applySlider()
 {
     if (m_autoSwitchView->isChecked())
         return;
-    if (m_kind == Kind::wifi)
-        applyWiFiSlider();
-    else if (m_kind == Kind::usb)
-        applyUSBSlider();
+    writeSlider(m_sliderTag);
+}
+
+void CameraSettingVC::writeSlider(int tag)
+{
+    const std::optional<Setting> setting = settingOf(tag);
+    if (!m_settings || !setting)
+        return;
+    rememberSlider(tag);
+    const double value = sliderFor(tag)->settingValue();
+    const int whole = sliderFor(tag)->integerValue();
+    (tag == brightnessTag ? m_model.cameraBrightness : tag == contrastTag ? m_model.cameraContrast
+                                                                          : m_model.cameraExposure) = whole;
+    m_settings->setValue(*setting, value);
 }
 
 void CameraSettingVC::storeSwitchStates()
@@ -407,10 +424,8 @@ void CameraSettingVC::mirrorChangeAction(const QString& text)
         camera->isCameraMirror = m_isCameraMirror;
     else if (auto* control = dynamic_cast<USBDeviceControl*>(selected.get()))
         control->isCameraMirror = m_isCameraMirror;
-    if (m_kind == Kind::wifi && m_wifiCamera)
-        m_wifiCamera->isCameraMirror = m_isCameraMirror;
-    else if (m_kind == Kind::usb && m_player && m_player->uvcCamera())
-        m_player->uvcCamera()->isCameraMirror = m_isCameraMirror;
+    if (m_settings)
+        m_settings->setMirrored(m_isCameraMirror);
     NotificationCenter::shared().post(QStringLiteral("isCameraMirror"));
 }
 
@@ -471,7 +486,7 @@ void CameraSettingVC::revertChanges()
     m_paceTimer.stop();
     m_pendingSliders.clear();
     const Originals originals = std::exchange(m_originals, {});
-    if (m_kind == Kind::wifi || m_kind == Kind::usb) {
+    if (m_settings) {
         const std::pair<int, std::optional<double>> sliders[] = {
             {brightnessTag, originals.brightness}, {contrastTag, originals.contrast}, {exposureTag, originals.exposure}};
         for (const auto& [tag, value] : sliders) {
@@ -479,19 +494,11 @@ void CameraSettingVC::revertChanges()
                 continue;
             sliderFor(tag)->setSettingValue(*value);
             m_sliderTag = tag;
-            if (m_kind == Kind::wifi)
-                applyWiFiSlider();
-            else
-                applyUSBSlider();
+            writeSlider(tag);
         }
         if (originals.exposureAuto) {
             setAutoToggle(m_exposureAutoView, m_exposureSlider, *originals.exposureAuto);
-            if (m_kind == Kind::wifi) {
-                m_camUtils.camExposureMode = *originals.exposureAuto ? QStringLiteral("Auto") : QStringLiteral("Manual");
-                sendCommand(QStringLiteral("SetExposureMode"));
-            } else {
-                setUSBExposureAuto(*originals.exposureAuto);
-            }
+            m_settings->setExposureAuto(*originals.exposureAuto);
         }
         if (originals.frequency) {
             setBoxText(m_frequencyCombobox, *originals.frequency);
@@ -513,4 +520,155 @@ void CameraSettingVC::revertChanges()
     }
     // The writes above are the camera's own values again: nothing is left to put back.
     m_originals = {};
+}
+
+std::optional<CameraSettings::Setting> CameraSettingVC::settingOf(int sliderTag)
+{
+    switch (sliderTag) {
+    case brightnessTag: return Setting::brightness;
+    case contrastTag: return Setting::contrast;
+    case exposureTag: return Setting::exposure;
+    default: return std::nullopt;
+    }
+}
+
+SettingSlider* CameraSettingVC::sliderFor(Setting setting) const
+{
+    switch (setting) {
+    case Setting::brightness: return m_brightnessSlider;
+    case Setting::contrast: return m_contrastSlider;
+    case Setting::exposure: return m_exposureSlider;
+    default: return nullptr;
+    }
+}
+
+QComboBox* CameraSettingVC::boxFor(Setting setting) const
+{
+    switch (setting) {
+    case Setting::resolution: return m_resolutionCombobox;
+    case Setting::mirror: return m_mirrorCombobox;
+    case Setting::cameraMode: return m_camermodeCombobox;
+    case Setting::powerLineFrequency: return m_frequencyCombobox;
+    default: return nullptr;
+    }
+}
+
+void CameraSettingVC::updateCameraSettings(const QVariantMap& commandInfo)
+{
+    if (m_settings)
+        m_settings->cameraReplied(commandInfo);
+}
+
+void CameraSettingVC::showRange(Setting setting, double minimum, double maximum)
+{
+    if (SettingSlider* slider = sliderFor(setting))
+        slider->setSettingRange(minimum, maximum);
+}
+
+void CameraSettingVC::showValue(Setting setting, double value)
+{
+    if (SettingSlider* slider = sliderFor(setting))
+        slider->setSettingValue(value);
+}
+
+double CameraSettingVC::shownValue(Setting setting) const
+{
+    const SettingSlider* slider = sliderFor(setting);
+    return slider ? slider->settingValue() : 0;
+}
+
+QString CameraSettingVC::shownChoice(Setting setting) const
+{
+    const QComboBox* box = boxFor(setting);
+    return box ? box->currentText() : QString();
+}
+
+void CameraSettingVC::showStepsPerUnit(Setting setting, int steps)
+{
+    if (SettingSlider* slider = sliderFor(setting))
+        slider->setStepsPerUnit(steps);
+}
+
+void CameraSettingVC::showExposureAuto(bool automatic)
+{
+    setAutoToggle(m_exposureAutoView, m_exposureSlider, automatic);
+}
+
+void CameraSettingVC::showChoices(Setting setting, const QStringList& choices)
+{
+    if (QComboBox* box = boxFor(setting))
+        setBoxItems(box, choices);
+}
+
+void CameraSettingVC::showChoice(Setting setting, const QString& choice)
+{
+    if (QComboBox* box = boxFor(setting))
+        setBoxText(box, choice);
+}
+
+void CameraSettingVC::showUnavailable(Setting setting)
+{
+    if (QComboBox* box = boxFor(setting))
+        box->setEnabled(false);
+}
+
+void CameraSettingVC::showOffered(Setting setting, bool offered)
+{
+    QWidget* row = setting == Setting::powerLineFrequency ? m_imagefrequencyComboboxView : boxFor(setting);
+    if (!row)
+        return;
+    auto* effect = new QGraphicsOpacityEffect(row);
+    effect->setOpacity(offered ? 1.0 : 0.5);
+    row->setGraphicsEffect(effect);
+}
+
+void CameraSettingVC::aboutToWrite(Setting setting)
+{
+    if (setting == Setting::brightness)
+        rememberSlider(brightnessTag);
+    else if (setting == Setting::contrast)
+        rememberSlider(contrastTag);
+    else if (setting == Setting::exposure)
+        rememberSlider(exposureTag);
+}
+
+void CameraSettingVC::aboutToChangeExposureMode()
+{
+    rememberExposureMode();
+}
+
+void CameraSettingVC::bitRateReported(const QString& rate)
+{
+    m_host.cameraDirectory().currentBitRate = rate;
+}
+
+void CameraSettingVC::cameraNotConnected()
+{
+    Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Camera not connected"),
+                              tr("No camera connected. Please check!!!"));
+}
+
+void CameraSettingVC::cameraLost()
+{
+    emit closeRequested();
+}
+
+void CameraSettingVC::pictureRestarts(Reopen reopened)
+{
+    // The live window restarts the tile's capture; a USB camera opened again at its new resolution, or leaving and
+    // coming back with its new mode, must not close the window.
+    if (reopened == Reopen::resolution)
+        m_host.liveSession().isResolutionChanged = true;
+    else if (reopened == Reopen::cameraMode)
+        m_host.liveSession().isCameraModeChanging = true;
+    startLoader();
+}
+
+void CameraSettingVC::deviceWasDisconnected(const QString& uniqueID)
+{
+    // A mode change makes the camera leave and come back; the panel is closed by the change itself.
+    if (m_host.liveSession().isCameraModeChanging)
+        return;
+    if (m_camera && !uniqueID.isEmpty() && uniqueID == m_camera->identity().uniqueName)
+        emit closeRequested();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "CameraSettingsModel.h"
-#include "UVCSettingScale.h"
 
-#include "camera/wifi/CamResModel.h"
+#include "camera/live/CameraSettings.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -15,12 +14,11 @@
 #include <QVariantMap>
 #include <QWidget>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
-class CamSocketConnection;
-class CamUtils;
 class CameraSettingVCDelegate;
+class LiveCamera;
 class LiveToolHost;
 class QComboBox;
 class QLabel;
@@ -28,24 +26,21 @@ class QLineEdit;
 class QPushButton;
 class SettingSlider;
 class ToggleSwitch;
-class USBDeviceControl;
-class USBDevicePlayer;
-class WiFiCamera;
 
 // The Camera page of the live window's settings: the global auto/manual switch; brightness, contrast and exposure
 // with their own auto switches; resolution, mirror, camera mode and power-line frequency of the camera the live
-// window's selected tile shows. A Wi-Fi camera is read and changed with command words on its command connection,
-// its replies arriving through the window's reply relay; a maker USB camera with UVC and extension-unit requests
-// through its player's request queue, polled every 2 s while the page is shown. Main thread only.
-class CameraSettingVC : public QWidget {
+// window's selected tile shows. It works through the settings part of the camera's session, which reads and writes
+// the camera and tells what it has; the page keeps what the camera had before its changes, for Cancel. A capture
+// device without the maker's controls shows its name and nothing to change. Main thread only.
+class CameraSettingVC : public QWidget, private CameraSettings::View {
     Q_OBJECT
 public:
     enum SliderTag { brightnessTag = 1, contrastTag = 2, exposureTag = 3 };
     enum AutoButtonTag { brightnessAutoTag = 5, contrastAutoTag = 6, exposureAutoTag = 7 };
     // Exposure of a USB camera is manual, as its status block or the user last said.
-    static constexpr char kExposureManualByHuman[] = "isExposureAutoViewChangeManualByHuman";
+    static constexpr const char* kExposureManualByHuman = CameraSettings::kExposureManualByHuman;
 
-    CameraSettingVC(LiveToolHost& host, CamUtils& camUtils, QWidget* parent = nullptr);
+    explicit CameraSettingVC(LiveToolHost& host, QWidget* parent = nullptr);
     ~CameraSettingVC() override;
 
     CameraSettingVCDelegate* delegate = nullptr;
@@ -74,22 +69,17 @@ public:
     // The least time between two writes while the user moves a slider; the last position is always written.
     static constexpr double kSliderPaceSeconds = 0.15;
 
-    // A reply of the Wi-Fi camera's command connection.
+    // A reply of the camera's command connection.
     void updateCameraSettings(const QVariantMap& commandInfo);
     // A capture device went away.
     void deviceWasDisconnected(const QString& uniqueID);
 
-    // USB: ranges and defaults, one status poll, the camera-mode list.
-    void fetchUVCValues();
-    void updateUserDefaoultUpdateInfo();
-    void formUSBCameraModes();
-
     const CameraSettingsModel& cameraSettingsModel() const { return m_model; }
-    std::optional<QString> currentResolution() const { return m_currentResolution; }
-    std::optional<QString> currentCameraMode() const { return m_currentCameraMode; }
+    std::optional<QString> currentResolution() const;
+    std::optional<QString> currentCameraMode() const;
     bool isCameraMirror() const { return m_isCameraMirror; }
     bool isAutoState() const;
-    bool isPollActive() const { return m_pollTimer.isActive(); }
+    bool isPollActive() const;
     int sliderTag() const { return m_sliderTag; }
     QStringList cameraModes() const;
     QStringList resolutions() const;
@@ -102,7 +92,25 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    enum class Kind { none, wifi, usb, plain };
+    using Setting = CameraSettings::Setting;
+
+    // What the camera's settings part tells.
+    void showRange(Setting setting, double minimum, double maximum) override;
+    void showValue(Setting setting, double value) override;
+    double shownValue(Setting setting) const override;
+    QString shownChoice(Setting setting) const override;
+    void showStepsPerUnit(Setting setting, int steps) override;
+    void showExposureAuto(bool automatic) override;
+    void showChoices(Setting setting, const QStringList& choices) override;
+    void showChoice(Setting setting, const QString& choice) override;
+    void showUnavailable(Setting setting) override;
+    void showOffered(Setting setting, bool offered) override;
+    void aboutToWrite(Setting setting) override;
+    void aboutToChangeExposureMode() override;
+    void bitRateReported(const QString& rate) override;
+    void cameraNotConnected() override;
+    void cameraLost() override;
+    void pictureRestarts(Reopen reopened) override;
 
     void buildView();
     QWidget* settingRow(const QString& title, QWidget* control);
@@ -112,30 +120,12 @@ private:
     void setBoxText(QComboBox* box, const QString& text);
     void setBoxItems(QComboBox* box, const QStringList& items);
 
-    // Wi-Fi
-    void openWiFi();
-    void sendCommand(const QString& commandType, quint32 value = 0);
-    void applyRangeReply(const QVariantMap& reply, int sliderTag);
-    void applyProfileReply(int profile, const QVariantMap& reply);
-    void applyStatusBlock(const QVariantMap& reply);
-    void updateCamResolutionsList(const QVariantMap& reply);
-    void applyWiFiSlider();
-    void wifiToAuto();
-    void wifiToManual();
-
-    // USB
-    void openUSB();
-    void stopPoll();
-    void restartPoll();
-    void applyUSBSlider();
-    void usbToAuto();
-    void usbToManual();
-    void setUSBExposureAuto(bool state);
-    void writeUSB(std::function<void(USBDeviceControl&)> write);
-    UVCSettingScale::Family family() const;
-    quint16 productId() const;
-    QString usbUniqueID() const;
-    QString usbModelName() const;
+    // The slider of a slider setting and its tag, the box of a choice setting; null when it has none.
+    SettingSlider* sliderFor(Setting setting) const;
+    static std::optional<Setting> settingOf(int sliderTag);
+    QComboBox* boxFor(Setting setting) const;
+    // Writes the slider of the tag as it shows.
+    void writeSlider(int tag);
 
     void storeSwitchStates();
     // A slider moved by the user: written now, or at the end of the current pace interval.
@@ -146,28 +136,15 @@ private:
     void rememberSlider(int tag);
     void rememberExposureMode();
     void rememberBox(QComboBox* box, std::optional<QString>& original);
-    // Brightness or contrast (by slider tag) takes its automatic value and is written.
-    void setAutomaticValue(int sliderTag);
 
     LiveToolHost& m_host;
-    CamUtils& m_camUtils;
-    Kind m_kind = Kind::none;
+    // The camera of the selected tile when the page loaded, and its settings part; none for a capture device
+    // without the maker's controls, which shows its name only (m_plainDevice).
+    std::shared_ptr<LiveCamera> m_camera;
+    CameraSettings* m_settings = nullptr;
+    bool m_plainDevice = false;
     int m_sliderTag = -1;
     CameraSettingsModel m_model;
-    QStringList m_cameraArrays;
-    QPointer<WiFiCamera> m_wifiCamera;
-    QPointer<CamSocketConnection> m_connection;
-    QPointer<USBDevicePlayer> m_player;
-    QList<CamResModel> m_arrCameraResolutions;
-    QStringList m_resListOnly;
-    QStringList m_arrCameraModes;
-    QStringList m_arrCameraModesUSB;
-    QStringList m_uvcResolutionList;
-    std::optional<QString> m_currentCameraMode;
-    std::optional<QString> m_currentResolution;
-    QTimer m_pollTimer;
-    // Bumped whenever the poll stops, so a poll answer read before a change does not undo it on the sliders.
-    int m_pollGeneration = 0;
     bool m_isCameraMirror = false;
     bool m_loaded = false;
     bool m_appeared = false;
@@ -186,7 +163,6 @@ private:
     };
     Originals m_originals;
     QList<std::pair<QString, std::optional<bool>>> m_openingSwitchStates;
-    bool m_hidden = false;
 
     // Rows and controls.
     QLineEdit* m_cameraComboBox = nullptr;

@@ -138,7 +138,7 @@ void SettingVC::buildView(LiveToolHost& host, CamUtils& camUtils, CameraManagedO
     auto* cameraLayout = new QVBoxLayout(m_cameraContainer);
     cameraLayout->setContentsMargins(0, 0, 0, 0);
     cameraLayout->setSpacing(0);
-    m_cameraSettingVC = new CameraSettingVC(host, camUtils, m_cameraContainer);
+    m_cameraSettingVC = new CameraSettingVC(host, m_cameraContainer);
     cameraLayout->addWidget(m_cameraSettingVC, 1, Qt::AlignHCenter);
     m_advancedVC = new AdvancedVC(host, camUtils, cameras, m_cameraContainer);
     // In line with the camera panel's rows.

@@ -1,5 +1,5 @@
-#include "camerasettings/CameraSettingsReplies.h"
-#include "camerasettings/UVCSettingScale.h"
+#include "camera/protocol/CameraSettingsReplies.h"
+#include "camera/usb/UVCSettingScale.h"
 
 #include "camera/wifi/CamUtils.h"
 #include "camera/protocol/HexString.h"

@@ -9,6 +9,7 @@
 #include "camera/usb/CaptureDevice.h"
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
+#include "camera/usb/UVCSettingScale.h"
 #include "camera/wifi/CamUtils.h"
 #include "core/GlobalVariables.h"
 #include "core/PreferenceKeys.h"
@@ -176,7 +177,7 @@ protected:
     {
         ASSERT_TRUE(settleUSBRequests(*camera));
         device->clear();
-        panel = std::make_unique<CameraSettingVC>(host, CamUtils::shared(), &host.window);
+        panel = std::make_unique<CameraSettingVC>(host, &host.window);
         panel->delegate = &dismissals;
         panel->viewDidLoad();
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return panel->isPollActive(); }));
@@ -451,7 +452,7 @@ TEST_F(CameraSettingsUSB, ACameraThatIsNotAttachedClosesThePanelAndIsNotWritten)
     devices.set({});
     int closes = 0;
     device->clear();
-    panel = std::make_unique<CameraSettingVC>(host, CamUtils::shared(), &host.window);
+    panel = std::make_unique<CameraSettingVC>(host, &host.window);
     QObject::connect(panel.get(), &CameraSettingVC::closeRequested, [&closes] { ++closes; });
     panel->viewDidLoad();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return closes == 1; }));

@@ -138,7 +138,7 @@ protected:
 
     void openPanel()
     {
-        panel = std::make_unique<CameraSettingVC>(host, CamUtils::shared(), &host.window);
+        panel = std::make_unique<CameraSettingVC>(host, &host.window);
         panel->delegate = &dismissals;
         panel->viewDidLoad();
         panel->viewWillAppear();

@@ -215,7 +215,7 @@ TEST_F(SettingsPopover, APageThatClosesThePopoverTellsTheWindowFirst)
 TEST_F(SettingsPopover, OnlyTheCameraSettingsSegueLinksItsDestination)
 {
     SettingVC& s = open();
-    CameraSettingVC other(host, CamUtils::shared());
+    CameraSettingVC other(host);
     s.prepare(QStringLiteral("RecordSettings"), &other);
     EXPECT_EQ(other.delegate, nullptr);
     s.prepare(QStringLiteral("CameraSettings"), s.displayVC());

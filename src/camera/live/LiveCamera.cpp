@@ -1,3 +1,7 @@
 #include "LiveCamera.h"
 
+#include "CameraSettings.h"
+
 LiveCamera::~LiveCamera() = default;
+
+CameraSettings::~CameraSettings() = default;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class CameraSettings;
 class QObject;
 
 // The session of one camera, whatever link it is on: its steering, its settings and its identity. The Wi-Fi camera
@@ -70,6 +71,10 @@ public:
     virtual void setManualFocus(int position) = 0;
 
     virtual Identity identity() const = 0;
+
+    // The camera's picture settings as the camera settings tool reads and changes them; none for a camera without
+    // settings the tool can change.
+    virtual CameraSettings* settings() { return nullptr; }
 
     // The stream's bit rate ("Low", "Medium", "High") is a setting only of a camera that streams over the network.
     virtual bool takesBitRate() const { return false; }

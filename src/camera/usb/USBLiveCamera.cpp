@@ -30,7 +30,11 @@ constexpr quint16 kOpticalFocusWithoutProtocolCheck = 0x0816;
 
 } // namespace
 
-USBLiveCamera::USBLiveCamera(USBDevicePlayer& player) : m_player(&player) {}
+USBLiveCamera::USBLiveCamera(USBDevicePlayer& player)
+    : m_player(&player)
+    , m_settings(player)
+{
+}
 
 USBDeviceControl* USBLiveCamera::control() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "USBCameraSettings.h"
+
 #include "camera/live/LiveCamera.h"
 
 #include <QPointer>
@@ -29,6 +31,7 @@ public:
     void enterManualFocus(const QObject* context, std::function<void(std::optional<int>)> answer) override;
     void setManualFocus(int position) override;
     Identity identity() const override;
+    CameraSettings* settings() override { return &m_settings; }
     Status status() const override;
     void stop() override;
 
@@ -39,4 +42,5 @@ private:
     void send(std::function<void(USBDeviceControl&)> write);
 
     QPointer<USBDevicePlayer> m_player;
+    USBCameraSettings m_settings;
 };

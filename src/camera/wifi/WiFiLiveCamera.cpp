@@ -7,7 +7,11 @@
 
 #include <algorithm>
 
-WiFiLiveCamera::WiFiLiveCamera(WiFiCamera& camera) : m_camera(&camera) {}
+WiFiLiveCamera::WiFiLiveCamera(WiFiCamera& camera)
+    : m_camera(&camera)
+    , m_settings(camera)
+{
+}
 
 CamSocketConnection* WiFiLiveCamera::connection() const
 {

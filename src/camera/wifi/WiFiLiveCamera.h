@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WiFiCameraSettings.h"
+
 #include "camera/live/LiveCamera.h"
 
 #include <QPointer>
@@ -33,6 +35,7 @@ public:
     }
     void setManualFocus(int position) override;
     Identity identity() const override;
+    CameraSettings* settings() override { return &m_settings; }
     bool takesBitRate() const override { return true; }
     void setBitRate(const QString& rate) override;
     Status status() const override;
@@ -45,4 +48,5 @@ private:
     void send(const QString& commandType);
 
     QPointer<WiFiCamera> m_camera;
+    WiFiCameraSettings m_settings;
 };

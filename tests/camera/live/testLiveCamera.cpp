@@ -4,6 +4,7 @@
 #include "fakes/RecordingUSBControl.h"
 #include "fakes/SettleUSBRequests.h"
 
+#include "camera/live/CameraSettings.h"
 #include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/usb/USBLiveCamera.h"
@@ -245,4 +246,44 @@ TEST_F(WiFiLiveCameraTest, EachCameraHasOneSessionSharedByItsDrivers)
     EXPECT_FALSE(usbSession->status().connected);
     camera.reset();
     EXPECT_EQ(session->pictureSource(), nullptr);
+}
+
+// What each camera's settings part offers the settings tool, and the mirror flag it keeps on the camera, by kind and
+// USB model family: only a Wi-Fi camera takes a bit rate; camera modes only the extension-unit family; power-line
+// frequency every family but the web cams.
+TEST_F(WiFiLiveCameraTest, TheSettingsPartSaysWhatEachCameraHas)
+{
+    using Setting = CameraSettings::Setting;
+    struct Case {
+        quint16 productId; // 0: the Wi-Fi camera
+        bool bitRate;
+        bool cameraMode;
+        bool frequency;
+    };
+    const Case cases[] = {{0, true, true, true},
+                          {0x0817, false, true, true},
+                          {0x1003, false, false, true},
+                          {0x1002, false, false, false}};
+    auto wifi = cameraOn(connection.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.productId);
+        auto control = std::make_shared<RecordingUSBControl>(c.productId);
+        USBDevicePlayer usbPlayer{std::shared_ptr<USBDeviceControl>(control)};
+        const std::shared_ptr<LiveCamera> session = c.productId ? usbPlayer.session() : wifi->session();
+        CameraSettings* settings = session->settings();
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->supports(Setting::bitRate), c.bitRate);
+        EXPECT_EQ(session->takesBitRate(), c.bitRate);
+        EXPECT_EQ(settings->supports(Setting::cameraMode), c.cameraMode);
+        EXPECT_EQ(settings->supports(Setting::powerLineFrequency), c.frequency);
+        for (const Setting setting : {Setting::brightness, Setting::contrast, Setting::exposure, Setting::resolution,
+                                      Setting::mirror})
+            EXPECT_TRUE(settings->supports(setting));
+
+        settings->setMirrored(true);
+        EXPECT_TRUE(settings->isMirrored());
+        EXPECT_TRUE(c.productId ? control->isCameraMirror : wifi->isCameraMirror);
+        settings->setMirrored(false);
+        EXPECT_FALSE(c.productId ? control->isCameraMirror : wifi->isCameraMirror);
+    }
 }

@@ -1,6 +1,6 @@
 #include "UVCSettingScale.h"
 
-#include "camera/usb/USBModelFamily.h"
+#include "USBModelFamily.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "CameraSettingsReplies.h"
 
-#include "camera/wifi/CamUtils.h"
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -12,7 +12,18 @@ const QLatin1String kTrailerHex("09ef7856");
 
 QString modeName(int index)
 {
-    return CamUtils::localizedString(kModeNames[index]);
+    return QCoreApplication::translate("Localizable", kModeNames[index]);
+}
+
+// Base-16 text to a number; 0 for empty or non-hex text.
+qint64 hexNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 16);
+    if (ok)
+        return value;
+    const quint64 unsignedValue = text.toULongLong(&ok, 16);
+    return ok ? qint64(unsignedValue) : 0;
 }
 
 int byteOf(const QByteArray& bytes, int index)
@@ -40,7 +51,7 @@ QByteArray dataBytes(const QVariantMap& reply)
         return {};
     if (hex.endsWith(kTrailerHex, Qt::CaseInsensitive))
         hex.chop(kTrailerHex.size());
-    const qint64 announced = CamUtils::converHexToDecFor(reply.value(QStringLiteral("DataSize")).toString());
+    const qint64 announced = hexNumber(reply.value(QStringLiteral("DataSize")).toString());
     const qsizetype arrived = (hex.size() - kHeaderChars) / 2;
     const qsizetype count = qsizetype(std::clamp<qint64>(announced, 0, arrived));
     return QByteArray::fromHex(hex.mid(kHeaderChars, count * 2).toLatin1());
