@@ -1,9 +1,10 @@
 #include "AdvancedVC.h"
 
 #include "AdvancedVCDelegate.h"
-#include "camera/protocol/CameraSettingsReplies.h"
 
+#include "camera/live/CameraSettings.h"
 #include "camera/live/LiveCamera.h"
+#include "camera/protocol/CameraSettingsReplies.h"
 #include "camera/wifi/CamUtils.h"
 #include "core/CameraDirectory.h"
 #include "display/SplitView.h"
@@ -84,18 +85,23 @@ std::shared_ptr<LiveCamera> AdvancedVC::camera() const
     return tile ? tile->liveCamera() : nullptr;
 }
 
-bool AdvancedVC::takesBitRate() const
+CameraSettings* AdvancedVC::settings() const
 {
     const std::shared_ptr<LiveCamera> current = camera();
-    return current && current->takesBitRate();
+    return current ? current->settings() : nullptr;
+}
+
+bool AdvancedVC::takesBitRate() const
+{
+    const CameraSettings* current = settings();
+    return current && current->supports(CameraSettings::Setting::bitRate);
 }
 
 void AdvancedVC::viewDidLoad()
 {
-    const std::shared_ptr<LiveCamera> current = camera();
-    if (!current)
+    if (!camera())
         return;
-    if (!current->takesBitRate()) {
+    if (!takesBitRate()) {
         m_segmentController->setEnabled(false);
         return;
     }
@@ -127,7 +133,8 @@ void AdvancedVC::sendBitRate()
         return;
     m_cameras.updateBitRateOfCamera(uniqueName, m_camUtils.camBitRate);
     // The camera's answer brings the bit rate it now has to the shared state and to this pane.
-    current->setBitRate(m_camUtils.camBitRate);
+    if (CameraSettings* part = current->settings())
+        part->choose(CameraSettings::Setting::bitRate, m_camUtils.camBitRate);
     if (delegate)
         delegate->dismissFromAdvancedView();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class CameraSettings;
 class LiveCamera;
 
 class AdvancedVCDelegate;
@@ -41,6 +42,7 @@ public:
 private:
     // The camera of the selected tile, and whether it takes a bit rate.
     std::shared_ptr<LiveCamera> camera() const;
+    CameraSettings* settings() const;
     bool takesBitRate() const;
     void showBitRate(const QString& text);
     // Sends "SetBitRate" with CamUtils::camBitRate, then asks the camera what it has now.

@@ -4,10 +4,8 @@
 
 #include "camera/live/CameraSettings.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>

@@ -300,7 +300,7 @@ void SettingVC::showTab(int tag)
 bool SettingVC::hasCurrentCamera() const
 {
     const SplitView* tile = m_host.selectedTile();
-    return tile && (tile->wifiCamera() || tile->usbCameraPlayer());
+    return tile && tile->camera();
 }
 
 void SettingVC::prepare(const QString& segueIdentifier, QWidget* destination)

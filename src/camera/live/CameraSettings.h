@@ -84,7 +84,9 @@ public:
     // and the exposure mode the tool kept.
     virtual void toAutomatic() = 0;
     virtual void toManual() = 0;
-    // A choice setting (resolution, camera mode, power-line frequency) takes the entry text.
+    // A choice setting (resolution, camera mode, power-line frequency, the stream's bit rate "Low", "Medium" or
+    // "High") takes the entry text. The bit rate goes at once, whether the tool is open or not, and the camera is
+    // asked for the one it then has; its answer arrives as a camera reply.
     virtual void choose(Setting setting, const QString& text) = 0;
     // The resolution and camera mode the camera has, as far as the tool knows them.
     virtual std::optional<QString> currentChoice(Setting setting) const = 0;

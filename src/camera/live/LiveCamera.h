@@ -76,11 +76,6 @@ public:
     // settings the tool can change.
     virtual CameraSettings* settings() { return nullptr; }
 
-    // The stream's bit rate ("Low", "Medium", "High") is a setting only of a camera that streams over the network.
-    virtual bool takesBitRate() const { return false; }
-    // Sends the bit rate and asks the camera for the one it then has; the answer arrives as a camera reply.
-    virtual void setBitRate(const QString& rate) { Q_UNUSED(rate); }
-
     virtual Status status() const = 0;
     // Stops the picture of the camera's tile; the link itself stays for the camera grid.
     virtual void stop() = 0;

@@ -51,6 +51,11 @@ bool WiFiCameraSettings::supports(Setting) const
     return true;
 }
 
+CamSocketConnection* WiFiCameraSettings::connection() const
+{
+    return m_camera ? dynamic_cast<CamSocketConnection*>(m_camera->socketConnection()) : nullptr;
+}
+
 CameraSettings::View* WiFiCameraSettings::view() const
 {
     return m_owner ? m_view : nullptr;
@@ -66,7 +71,7 @@ void WiFiCameraSettings::open(View& view, QObject& owner)
     m_cameraModes.clear();
     m_currentResolution.reset();
     m_currentCameraMode.reset();
-    m_connection = m_camera ? dynamic_cast<CamSocketConnection*>(m_camera->socketConnection()) : nullptr;
+    m_connection = connection();
     if (!m_connection || m_connection->socketConnectedHost().isEmpty())
         view.cameraNotConnected();
     view.showRange(Setting::brightness, 1, 64);
@@ -132,7 +137,12 @@ void WiFiCameraSettings::close() {}
 
 void WiFiCameraSettings::send(const QString& commandType, quint32 value)
 {
-    if (!m_connection)
+    sendOn(m_connection, commandType, value);
+}
+
+void WiFiCameraSettings::sendOn(CamSocketConnection* link, const QString& commandType, quint32 value)
+{
+    if (!link)
         return;
     const CommandWords words = m_words.commandWords(commandType, value);
     if (words.isEmpty()) {
@@ -141,8 +151,8 @@ void WiFiCameraSettings::send(const QString& commandType, quint32 value)
     }
     // The keep-alive waits while a setting goes out; the connection starts it again after the write. The packet
     // goes as one write: a camera reads one packet per segment.
-    m_connection->stopAliveTimer();
-    m_connection->sendCommandWords(words);
+    link->stopAliveTimer();
+    link->sendCommandWords(words);
 }
 
 void WiFiCameraSettings::cameraReplied(const QVariantMap& reply)
@@ -374,6 +384,14 @@ void WiFiCameraSettings::choose(Setting setting, const QString& text)
             m_connection->keepImageFreq(text);
         send(QStringLiteral("SetCamFreq"));
         return;
+    case Setting::bitRate: {
+        // Without a connected camera nothing is written.
+        CamSocketConnection* link = connection();
+        m_words.camBitRate = text;
+        sendOn(link, QStringLiteral("SetBitRate"));
+        sendOn(link, QStringLiteral("GetBitRate"));
+        return;
+    }
     default:
         return;
     }

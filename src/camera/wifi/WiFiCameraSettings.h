@@ -38,7 +38,10 @@ public:
 private:
     // The tool when it is open and still there.
     View* view() const;
+    CamSocketConnection* connection() const;
+    // A command on the connection the tool opened with, or on the one given.
     void send(const QString& commandType, quint32 value = 0);
+    void sendOn(CamSocketConnection* link, const QString& commandType, quint32 value = 0);
     // Brightness or contrast take the middle of the camera's range.
     void setAutomatic(Setting setting);
     void applyStatusBlock(const QVariantMap& reply);

@@ -82,21 +82,6 @@ LiveCamera::Identity WiFiLiveCamera::identity() const
     return Identity{m_camera->name.value_or(QString()), m_camera->udn.value_or(QString())};
 }
 
-void WiFiLiveCamera::setBitRate(const QString& rate)
-{
-    CamSocketConnection* link = connection();
-    if (!link)
-        return;
-    CamUtils words;
-    words.camBitRate = rate;
-    // The keep-alive waits while each command goes out; the connection starts it again after the write. Without a
-    // connected camera nothing is written.
-    link->stopAliveTimer();
-    link->sendCommandWords(words.commandWords(QStringLiteral("SetBitRate"), 0));
-    link->stopAliveTimer();
-    link->sendCommandWords(words.commandWords(QStringLiteral("GetBitRate"), 0));
-}
-
 LiveCamera::Status WiFiLiveCamera::status() const
 {
     CamSocketConnection* link = connection();

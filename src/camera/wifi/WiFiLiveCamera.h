@@ -36,8 +36,6 @@ public:
     void setManualFocus(int position) override;
     Identity identity() const override;
     CameraSettings* settings() override { return &m_settings; }
-    bool takesBitRate() const override { return true; }
-    void setBitRate(const QString& rate) override;
     Status status() const override;
     void stop() override;
 

@@ -273,7 +273,6 @@ TEST_F(WiFiLiveCameraTest, TheSettingsPartSaysWhatEachCameraHas)
         CameraSettings* settings = session->settings();
         ASSERT_TRUE(settings);
         EXPECT_EQ(settings->supports(Setting::bitRate), c.bitRate);
-        EXPECT_EQ(session->takesBitRate(), c.bitRate);
         EXPECT_EQ(settings->supports(Setting::cameraMode), c.cameraMode);
         EXPECT_EQ(settings->supports(Setting::powerLineFrequency), c.frequency);
         for (const Setting setting : {Setting::brightness, Setting::contrast, Setting::exposure, Setting::resolution,
