@@ -97,6 +97,7 @@ void PdfThumbnailView::rebuild()
     m_inFlight = 0;
     m_requestedPages.clear();
     m_renderedCount = 0;
+    m_drawing = false;
     clear();
     m_renderer->setDocument(m_document);
     if (!m_document)
@@ -116,11 +117,14 @@ void PdfThumbnailView::rebuild()
         item->setTextAlignment(Qt::AlignHCenter);
         item->setSizeHint(QSize(m_thumbnailSize.width() + 16, m_thumbnailSize.height() + 32));
     }
-    // The viewer lays its pages out in the events already posted, reading every page's size: drawing begins
-    // after them, so that layout never waits behind a thumbnail.
+    // The viewer lays its pages out as this returns and in the events already posted, reading every page's size:
+    // drawing begins after them (not on this list's own scrolling meanwhile), so that layout never waits behind a
+    // thumbnail.
     QTimer::singleShot(0, this, [this, document = m_document] {
-        if (document == m_document)
-            requestVisible();
+        if (document != m_document)
+            return;
+        m_drawing = true;
+        requestVisible();
     });
     setFlow(QListView::TopToBottom);
     markPage(m_pdfView->pageNavigator()->currentPage());
@@ -134,7 +138,7 @@ void PdfThumbnailView::resizeEvent(QResizeEvent* event)
 
 void PdfThumbnailView::requestVisible()
 {
-    if (!m_document || m_document->status() != QPdfDocument::Status::Ready || count() == 0)
+    if (!m_drawing || !m_document || m_document->status() != QPdfDocument::Status::Ready || count() == 0)
         return;
     const QModelIndex top = indexAt(QPoint(4, 4));
     const QModelIndex bottom = indexAt(QPoint(4, viewport()->height() - 4));

@@ -58,4 +58,6 @@ private:
     // Pages asked for so far (queued or drawn): only those in sight and a few around them.
     QSet<int> m_requestedPages;
     int m_renderedCount = 0;
+    // Set once the document view has laid the current document out.
+    bool m_drawing = false;
 };

@@ -199,3 +199,34 @@ TEST_F(PdfViewerTest, ALongDocumentOpensOffTheWindowsThread)
 }
 
 }  // namespace
+
+namespace {
+
+// The thumbnails begin drawing only after the document view has laid its pages out: a drawing thread holding the
+// PDF library while the view reads every page's size makes the window wait for it. Whatever the sidebar does as
+// the document arrives (its items, its scroll bar, marking the first page), nothing is asked of the renderer until
+// setDocument has returned and the events it posted have run.
+TEST(PdfThumbnails, NothingIsDrawnWhileTheViewLaysOutItsPages)
+{
+    QTemporaryDir dir;
+    QWidget window;
+    window.resize(800, 600);
+    auto* view = new QPdfView(&window);
+    view->setPageMode(QPdfView::PageMode::MultiPage);
+    view->setGeometry(200, 0, 600, 600);
+    auto* thumbnails = new PdfThumbnailView(&window);
+    thumbnails->setGeometry(0, 0, 200, 600);
+    thumbnails->setPDFView(view);
+    window.show();
+    QPdfDocument document;
+    ASSERT_EQ(document.load(writePdf(dir.filePath(QStringLiteral("Long.pdf")), 60)), QPdfDocument::Error::None);
+    for (const int page : {0, 30}) {
+        view->setDocument(nullptr);
+        view->pageNavigator()->jump(page, QPointF(), 0);
+        view->setDocument(&document);
+        EXPECT_EQ(thumbnails->requestedCount(), 0) << "first page on show " << page;
+        EXPECT_TRUE(TestEnvironment::waitFor([thumbnails] { return thumbnails->renderedCount() > 0; }, 20000));
+    }
+}
+
+}  // namespace
