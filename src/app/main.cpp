@@ -10,6 +10,7 @@
 #include "capture/RecordingFinisher.h"
 #include "core/LargeBuffers.h"
 #include "core/MainThread.h"
+#include "core/Preferences.h"
 #include "core/Singleton.h"
 #include "core/WorkerQueue.h"
 #include "display/VisionEngine.h"
@@ -112,6 +113,7 @@ int main(int argc, char* argv[])
         // process ends without taking apart the objects that thread may still touch.
         VLOG_ERROR(QStringLiteral("Quitting with a recording unfinished"));
         flushTroubleshootLog();
+        Preferences::flushAll();
         std::_Exit(code);
     }
     return code;

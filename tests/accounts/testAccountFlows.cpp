@@ -101,6 +101,7 @@ TEST_F(AccountFlows, SignUpSignOutThenSignInWithWrongAndRightPassword)
     EXPECT_EQ(Preferences::shared().integerForKey(QStringLiteral("LoginType")), 3);
 
     // No password in any log line or preference.
+    Preferences::shared().flush();
     QFile prefs(Preferences::shared().filePath());
     const QByteArray prefText = prefs.open(QIODevice::ReadOnly) ? prefs.readAll() : QByteArray();
     for (const QString& secret : {QStringLiteral("Secret#42x"), QStringLiteral("Secret#42y")}) {

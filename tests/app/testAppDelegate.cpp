@@ -231,6 +231,7 @@ TEST(SecondCopy, ChangesNothingOfTheFirstCopysState)
     ASSERT_TRUE(first.tryAcquire());
     const QString prefsFile = Preferences::shared().filePath();
     Preferences::shared().setValue("marker", 1);
+    Preferences::shared().flush();
     const QByteArray before = [&] {
         QFile f(prefsFile);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -1,14 +1,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -78,15 +81,83 @@ TEST(Preferences, StoringTheSameValueAgainLeavesTheFileAloneAndAChangeStillLands
         ::stat(QFile::encodeName(p.filePath()).constData(), &info);
         return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     };
+    p.flush();
     const qint64 before = fileId();
     p.setValue("toolbarItems", QVariantList{"A", QVariantMap{{"name", "B"}}});
     p.setValue("LoginType", 4);
+    p.flush();
     EXPECT_EQ(fileId(), before);
+    // The writer lands a change by itself.
     p.setValue("LoginType", 2);
-    EXPECT_NE(fileId(), before);
+    EXPECT_TRUE(TestEnvironment::waitFor([&] { return fileId() != before; }, 10000));
     Preferences::resetShared();
     EXPECT_EQ(Preferences::shared().integerForKey("LoginType"), 2);
     EXPECT_EQ(Preferences::shared().arrayForKey("toolbarItems").size(), 2);
+}
+
+namespace {
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+}
+
+// Callers never wait for the disk: a change is answered from memory at once and reaches the file only when the
+// writer runs, a burst of changes in one write; what is unwritten when the instance goes is written then, and a
+// write that runs after that finds nothing left to do.
+TEST(Preferences, ChangesReachTheFileOnlyThroughTheWriterOrAsTheyGo)
+{
+    const QString path = QDir(TestEnvironment::home()).filePath("held.conf");
+    {
+        QSettings seed(path, QSettings::IniFormat);
+        seed.setValue("MicStatus", "1");
+        seed.setValue("LoginType", 1);
+    }
+    const QByteArray seeded = fileText(path);
+    std::vector<std::function<void()>> writes;
+    {
+        Preferences p(path, [&writes](std::function<void()> write) { writes.push_back(std::move(write)); });
+        p.setValue("LoginType", 2);
+        p.setValue("isSecondLaunch", true);
+        p.removeObjectForKey("MicStatus");
+        p.setValue("LoginType", 3);
+        p.synchronize();
+        EXPECT_EQ(p.integerForKey("LoginType"), 3);
+        EXPECT_TRUE(p.boolForKey("isSecondLaunch"));
+        EXPECT_FALSE(p.contains("MicStatus"));
+        EXPECT_EQ(fileText(path), seeded);
+        ASSERT_EQ(writes.size(), 1u);
+
+        std::thread writer(writes.front());
+        writer.join();
+        const QByteArray written = fileText(path);
+        EXPECT_TRUE(written.contains("LoginType=3\n")) << written.constData();
+        EXPECT_TRUE(written.contains("isSecondLaunch=true\n")) << written.constData();
+        EXPECT_FALSE(written.contains("MicStatus")) << written.constData();
+
+        p.setValue("LoginType", 4);
+        ASSERT_EQ(writes.size(), 2u);
+    }
+    EXPECT_TRUE(fileText(path).contains("LoginType=4\n"));
+    const QByteArray atClose = fileText(path);
+    writes.back()();
+    EXPECT_EQ(fileText(path), atClose);
+    Preferences reopened(path);
+    EXPECT_EQ(reopened.integerForKey("LoginType"), 4);
+    EXPECT_FALSE(reopened.contains("MicStatus"));
+}
+
+// A change made just before the application quits, whose write had not run, is in the file after the process ends.
+TEST(Preferences, AChangeMadeJustBeforeQuittingIsOnDiskAfter)
+{
+    const QString path = QDir(TestEnvironment::home()).filePath("quit.conf");
+    QProcess child;
+    child.start(QStringLiteral(PREFERENCES_EXIT_CHILD), {path});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().constData();
+    EXPECT_TRUE(fileText(path).contains("lastLesson=Fractions\n")) << fileText(path).constData();
 }
 
 TEST(Preferences, PeerTextInKeysCannotReachOtherKeys)

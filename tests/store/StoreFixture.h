@@ -20,8 +20,10 @@ public:
         const QString db = CoreDataManager::defaultFilePath();
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(db + suffix);
-        QFile::remove(Preferences::shared().filePath());
+        // Closed first: closing writes what is unwritten.
+        const QString preferences = Preferences::shared().filePath();
         Preferences::resetShared();
+        QFile::remove(preferences);
     }
 
 protected:
