@@ -134,9 +134,13 @@ QImage OpenCV::matToImage(const cv::Mat& matrix)
 {
     if (matrix.empty() || matrix.depth() != CV_8U || (matrix.elemSize() != 1 && matrix.elemSize() != 3))
         return {};
-    cv::Mat rgb;
-    cv::cvtColor(matrix, rgb, matrix.elemSize() == 3 ? cv::COLOR_BGR2RGB : cv::COLOR_GRAY2RGB);
-    return QImage(rgb.data, rgb.cols, rgb.rows, int(rgb.step), QImage::Format_RGB888).copy();
+    // 32 bits a pixel, which the window draws without converting each time (its bytes are B, G, R, 255 in
+    // memory on this little-endian machine, as OpenCV's BGRA).
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    QImage image(matrix.cols, matrix.rows, QImage::Format_RGB32);
+    cv::Mat bgra(matrix.rows, matrix.cols, CV_8UC4, image.bits(), std::size_t(image.bytesPerLine()));
+    cv::cvtColor(matrix, bgra, matrix.elemSize() == 3 ? cv::COLOR_BGR2BGRA : cv::COLOR_GRAY2BGRA);
+    return image;
 }
 
 void OpenCV::postAutomaticCorrectionResult(std::uint8_t* pixels, std::int32_t rows, std::int32_t cols)

@@ -26,6 +26,7 @@
 #include "liveview/SplitScreenTiles.h"
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
+#include "liveview/ToolbarItemList.h"
 #include "peers/RtspTestServer.h"
 #include "platform/SecretStore.h"
 #include "sim/CameraSimulator.h"
@@ -33,6 +34,7 @@
 #include "store/GlobalObjects.h"
 #include "support/TestEnvironment.h"
 #include "support/UiStallProbe.h"
+#include "visioncontrol/VisionControl.h"
 
 #include <algorithm>
 #include <atomic>
@@ -288,7 +290,7 @@ CameraRoad::Outcome CameraRoad::Live::open(UiStallProbe* probe)
     return outcome;
 }
 
-CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
+CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe, const Options& options)
 {
     Outcome outcome;
     const auto fail = [&outcome](const char* step) {
@@ -306,6 +308,32 @@ CameraRoad::Outcome CameraRoad::run(UiStallProbe& probe)
     CameraFullScreenVC* live = road.m_parts->live;
     HomeVC* home = road.m_parts->home;
     CamerasVC* grid = road.m_parts->grid;
+
+    if (options.superResolution) {
+        // As the teacher starts it: the AI function, its super resolution mode, Done on the marked area; the
+        // engine loads its networks and the tile shows what they make.
+        probe.setStage(QStringLiteral("super resolution starting"));
+        SplitView* tile = live->mainTile();
+        live->toolbarItemAction(live->toolbarCell(ToolbarItemList::aiFunction));
+        auto* vision = live->findChild<VisionControl*>();
+        if (!tile || !vision || !vision->resolutionView())
+            return fail("the live window offers super resolution");
+        QTest::mouseClick(vision->resolutionView(), Qt::LeftButton, {}, vision->resolutionView()->rect().center());
+        if (!vision->selectRectDoneBtn() || !vision->selectRectDoneBtn()->isVisible())
+            return fail("super resolution asks for its area");
+        QTest::mouseClick(vision->selectRectDoneBtn(), Qt::LeftButton);
+        if (!TestEnvironment::waitFor([&] { return tile->resolution && !tile->advanceImage().isNull(); }, 60000))
+            return fail("super resolution shows its first picture");
+        probe.setStage(QStringLiteral("super resolution running"));
+        QTest::qWait(1500);
+        probe.setStage(QStringLiteral("super resolution ending"));
+        live->resetVisionState();
+        if (!TestEnvironment::waitFor([&] { return !tile->resolution; }, 10000))
+            return fail("leaving super resolution gives the live picture back");
+        const quint64 shown = framesOf(live);
+        if (!TestEnvironment::waitFor([&] { return framesOf(live) >= shown + 5; }, 20000))
+            return fail("the camera's picture goes on after super resolution");
+    }
 
     // Three pictures join the camera as the split screen's pick list offers them: the picker hands them to the
     // list, and each click on one makes its tile.

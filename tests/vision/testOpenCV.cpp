@@ -20,6 +20,8 @@ TEST(OpenCVImages, AResultArrivesAsAnImageOfItsPixelSizeWithRedAndBlueInPlace)
     bgr(cv::Rect(0, 0, 10, 10)).setTo(cv::Scalar(0, 0, 255)); // red corner
     const QImage image = OpenCV::matToImage(bgr);
     EXPECT_EQ(image.size(), QSize(1004, 704));
+    // The format the window draws without converting it on every paint.
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
     EXPECT_EQ(image.pixelColor(500, 500), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(OpenCV::matToImage(cv::Mat(4, 4, CV_8UC1, cv::Scalar(9))).pixelColor(1, 1), QColor(9, 9, 9));
