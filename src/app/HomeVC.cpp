@@ -740,6 +740,25 @@ bool HomeVC::performSegue(const QString& identifier, QObject* /*sender*/)
         VLOG_WARNING(QStringLiteral("No screen for segue ") + identifier);
         return false;
     }
+    if (identifier == QLatin1String("CameraFullScreen")) {
+        // The live window is large: it is built in this turn of the event loop and presented (styled, laid out,
+        // shown) in the next, so neither holds the window for a frame's worth. Nothing on screen changes until
+        // it is presented; a home window that goes first takes the unshown one with it.
+        QPointer<QWidget> made(destination);
+        const QMetaObject::Connection orphan = connect(this, &QObject::destroyed, destination, &QObject::deleteLater);
+        onMain(this, [this, made, orphan, identifier] {
+            disconnect(orphan);
+            if (made)
+                presentSegue(identifier, made);
+        });
+        return true;
+    }
+    presentSegue(identifier, destination);
+    return true;
+}
+
+void HomeVC::presentSegue(const QString& identifier, QWidget* destination)
+{
     QWidget* grid = tabScreen(0);
     if (identifier == QLatin1String("CameraFullScreen")) {
         stopAutomaticUploadStatusTimer();
@@ -775,7 +794,6 @@ bool HomeVC::performSegue(const QString& identifier, QObject* /*sender*/)
         Coordinator::presentAsDialog(this, destination, handBack);
     else
         Coordinator::presentAsSheet(this, destination, handBack);
-    return true;
 }
 
 void HomeVC::handBackOnce(const QString& identifier)

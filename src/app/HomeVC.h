@@ -144,6 +144,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The second half of a segue: the home window steps aside and destination is shown.
+    void presentSegue(const QString& identifier, QWidget* destination);
     void viewDidLoad();
     void viewWillAppear();
     void viewWillDisappear();

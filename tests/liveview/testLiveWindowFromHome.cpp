@@ -27,8 +27,10 @@ TEST_F(LiveWindowTest, HomeWindowOpensTheLiveWindowAndIsToldWhenItCloses)
     GlobalVariables::selectedCamera() = camera;
     isCameraFullScreenOpen() = true;
     ASSERT_TRUE(home.performSegue(QStringLiteral("CameraFullScreen"), nullptr));
-    QPointer<CameraFullScreenVC> live = home.window()->findChild<CameraFullScreenVC*>();
-    ASSERT_TRUE(live);
+    // Built at once and shown in the event loop's next turn.
+    QPointer<CameraFullScreenVC> live;
+    ASSERT_TRUE(TestEnvironment::waitFor([&] { return (live = home.window()->findChild<CameraFullScreenVC*>()); }));
+    EXPECT_TRUE(live->isVisible());
     EXPECT_EQ(live->delegate(), &home);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return live->mainTile() != nullptr; }));
     EXPECT_EQ(live->mainTile()->wifiCamera(), camera.get());
