@@ -32,12 +32,13 @@ QMap<QString, QString> threads()
 
 // Threads that belong to the process rather than to the application's services: the system's D-Bus link (the
 // keychain and the device watchers share it), Qt's proxy lookup and the threads of the system libraries' own
-// pools. The keyring, Wi-Fi and USB listing queues and the network thread still belong to process-wide objects
+// pools; the preferences' writer, which serves the one settings file of the process and writes what is left at
+// exit. The keyring, Wi-Fi and USB listing queues and the network thread still belong to process-wide objects
 // made on first use; they leave this list as AppServices comes to own those objects.
 bool processWide(const QString& name)
 {
     static const QStringList kStillProcessWide = {
-        QStringLiteral("KeychainQueue"), QStringLiteral("WifiStatusQueue"), QStringLiteral("WifiQueue"),
+        QStringLiteral("PreferencesWrit"), QStringLiteral("KeychainQueue"), QStringLiteral("WifiStatusQueue"), QStringLiteral("WifiQueue"),
         QStringLiteral("USBListingQueue"), QStringLiteral("QNetworkAccessM"), QStringLiteral("QLibProxyWrappe"),
         QStringLiteral("pool"), QStringLiteral("Thread (pooled)")};
     return name == QLatin1String("QDBusConnection") || name.startsWith(QLatin1String("gmain"))
