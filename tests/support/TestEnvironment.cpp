@@ -8,6 +8,10 @@
 
 #include "core/Paths.h"
 
+#include <execinfo.h>
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 QTemporaryDir*& tempHome()
 {
@@ -16,10 +20,41 @@ QTemporaryDir*& tempHome()
 }
 }
 
+namespace {
+
+// A test that crashes, also after it passed, prints its crashing thread's stack: a rare crash in a full run then
+// says where it was. The sanitizer builds keep their own reports.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+void printStackAndDie(int signal)
+{
+    static const char heading[] = "\n*** fatal signal; the crashing thread's stack (addr2line -C -f -e <test> <offset>):\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, heading, sizeof heading - 1);
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    ::raise(signal); // the default action: the handler was reset as it ran
+}
+
+void printStackOnCrash()
+{
+    void* warm[1];
+    backtrace(warm, 1); // loads the unwinder now, not inside the handler
+    struct sigaction action = {};
+    action.sa_handler = printStackAndDie;
+    action.sa_flags = SA_RESETHAND;
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(signal, &action, nullptr);
+}
+#else
+void printStackOnCrash() {}
+#endif
+
+}
+
 void TestEnvironment::setUpProcess()
 {
     if (tempHome())
         return;
+    printStackOnCrash();
     tempHome() = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/velmo-test-XXXXXX"));
     const QString root = tempHome()->path();
     for (const char* sub : {"Documents", ".config", ".local/share", ".cache"})
