@@ -1,17 +1,20 @@
 // The longest time the main thread goes without turning its event loop on the application's long roads, each
 // with the real screens and engines: opening the Library tab on a library folder of 10,000 files, the Library tab
-// listing a Google Drive of 2,000 entries (the local fake of Google's endpoints), opening a 300-page PDF in the
-// file viewer, and starting and stopping a 1080p recording (FFmpeg's synthetic screen and microphone). Each
-// stage reports its longest gap, how much of it the main thread ran, and where a gap passed the goal the stack a
-// watchdog sampled during it. What the bench itself prepares (files, the fake drive) is outside the stages.
+// listing a Google Drive of 2,000 entries (the local fake of Google's endpoints), opening a 300-page PDF and a
+// 3,000-page one in the file viewer (then turning a page and showing the thumbnails), and starting and stopping a
+// 1080p recording (FFmpeg's synthetic screen and microphone). Each stage reports its longest gap, how much of it
+// the main thread ran, and where a gap passed the goal the stack a watchdog sampled during it. What the bench
+// itself prepares (files, the fake drive) is outside the stages.
 // Run inside the test services: scripts/with-test-services.sh build/bench/benchLongRoadsStall
 #include <QApplication>
 #include "viewers/ViewallVC.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -223,27 +226,32 @@ bool driveListing(UiStallProbe& probe, Summary& summary, FakeSecretStore& keycha
     return ok;
 }
 
-bool largePdf(UiStallProbe& probe, Summary& summary)
+// A PDF of pages pages, each with linesPerPage lines of text.
+QString writePdf(const QString& path, int pages, int linesPerPage)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    QFont font = painter.font();
+    font.setPointSize(14);
+    painter.setFont(font);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        for (int line = 0; line < linesPerPage; ++line)
+            painter.drawText(QPointF(200, 300 + line * 280),
+                             QStringLiteral("Page %1, line %2: the quick brown fox jumps over the lazy dog")
+                                 .arg(page + 1)
+                                 .arg(line + 1));
+    }
+    return path;
+}
+
+// The file viewer opens a long document, turns to the next page, slides its thumbnail sidebar out and closes.
+bool largePdf(UiStallProbe& probe, Summary& summary, int pages, int linesPerPage)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Reader.pdf"));
-    {
-        QPdfWriter writer(path);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&writer);
-        QFont font = painter.font();
-        font.setPointSize(14);
-        painter.setFont(font);
-        for (int page = 0; page < 300; ++page) {
-            if (page > 0)
-                writer.newPage();
-            for (int line = 0; line < 40; ++line)
-                painter.drawText(QPointF(200, 300 + line * 280),
-                                 QStringLiteral("Page %1, line %2: the quick brown fox jumps over the lazy dog")
-                                     .arg(page + 1)
-                                     .arg(line + 1));
-        }
-    }
+    const QString path = writePdf(dir.filePath(QStringLiteral("Reader.pdf")), pages, linesPerPage);
     Coordinator::resetShared();
     Coordinator::shared().registerScreen(QStringLiteral("FileViewer"), QStringLiteral("FileViewerController"),
                                          [] { return new FileViewerController; });
@@ -252,15 +260,28 @@ bool largePdf(UiStallProbe& probe, Summary& summary)
     presenter.show();
     settle(200);
 
+    const QString count = QLocale(QLocale::English).toString(pages);
     bool ok = false;
-    road(probe, summary, QStringLiteral("PDF, 300 pages"), [&] {
-        probe.setStage(QStringLiteral("file viewer opens a 300-page PDF"));
+    road(probe, summary, QStringLiteral("PDF, %1 pages").arg(count), [&] {
+        probe.setStage(QStringLiteral("file viewer opens a %1-page PDF").arg(count));
         Coordinator::shared().presentFileViewerController<FileViewerController>(&presenter,
                                                                                 QUrl::fromLocalFile(path));
-        ok = TestEnvironment::waitFor([&] { return presenter.findChild<FileViewerController*>() != nullptr; }, 20000);
+        FileViewerController* viewer = nullptr;
+        ok = TestEnvironment::waitFor(
+            [&] {
+                viewer = presenter.findChild<FileViewerController*>();
+                return viewer && !viewer->isLoading();
+            },
+            60000);
         settle(1500);
+        if (ok) {
+            probe.setStage(QStringLiteral("file viewer turns a page and shows its sidebar"));
+            viewer->nextBtn()->click();
+            viewer->sidebarTapped();
+            settle(500);
+        }
         probe.setStage(QStringLiteral("file viewer closes"));
-        delete presenter.findChild<FileViewerController*>();
+        delete viewer;
         settle(200);
         return ok;
     });
@@ -306,7 +327,8 @@ int main(int argc, char** argv)
     FakeBrowser browser;
     localLibrary(probe, summary, keychain, browser);
     driveListing(probe, summary, keychain, browser);
-    largePdf(probe, summary);
+    largePdf(probe, summary, 300, 40);
+    largePdf(probe, summary, 3000, 1);
     recording(probe, summary);
     if (!summary.failures.isEmpty()) {
         std::fprintf(stderr, "roads that did not go through: %s\n", qPrintable(summary.failures.join(u", ")));

@@ -1,9 +1,9 @@
 #include "fileviewer/FileViewerController.h"
 #include "fileviewer/PdfThumbnailView.h"
 
+#include "core/MainThread.h"
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"
-#include "support/UiStallProbe.h"
 #include "widgets/CannotOpenNotice.h"
 #include "widgets/Coordinator.h"
 
@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -175,24 +177,28 @@ TEST_F(PdfViewerTest, OnePageOrAnUnreadableFileLeavesBothPageButtonsOff)
     EXPECT_EQ(viewer->cannotOpenNotice()->text(), CannotOpenNotice::message(QStringLiteral("Broken.pdf")));
 }
 
-// A long document (a scanned textbook) opens without holding the window: the probe keeps ticking throughout.
+// A long document (a scanned textbook) opens without holding the window: the viewer is up under its loader before
+// the document is, and what the window's thread is handed after the viewer came up runs before the document
+// arrives. (How long the window's longest frame lasts is measured by the long-roads stall bench.)
 TEST_F(PdfViewerTest, ALongDocumentOpensOffTheWindowsThread)
 {
     const QString path = writePdf(dir.filePath(QStringLiteral("Textbook.pdf")), 3000);
-    UiStallProbe probe;
-    probe.start();
-    probe.setStage(QStringLiteral("opening"));
-    FileViewerController* viewer = present(path);
-    ASSERT_NE(viewer, nullptr);
+    Coordinator::shared().presentFileViewerController<FileViewerController>(&presenter, QUrl::fromLocalFile(path));
+    ASSERT_TRUE(TestEnvironment::waitFor([this] { return presenter.findChild<FileViewerController*>() != nullptr; }));
+    FileViewerController* viewer = presenter.findChild<FileViewerController*>();
+    EXPECT_TRUE(viewer->isLoading());
+    EXPECT_EQ(viewer->pdfView()->document(), nullptr);
+    EXPECT_TRUE(viewer->cannotOpenNotice()->isHidden());
+    std::optional<bool> loadingWhenTheWindowTurned;
+    onMain([&loadingWhenTheWindowTurned, viewer] { loadingWhenTheWindowTurned = viewer->isLoading(); });
+    ASSERT_TRUE(TestEnvironment::waitFor([viewer] { return !viewer->isLoading(); }, 60000));
+    EXPECT_EQ(loadingWhenTheWindowTurned, std::optional<bool>(true));
     ASSERT_TRUE(viewer->pdfView()->document());
     EXPECT_EQ(viewer->pdfThumbnailView()->count(), 3000);
     EXPECT_TRUE(TestEnvironment::waitFor([viewer] { return viewer->pdfThumbnailView()->renderedCount() > 0; }, 8000));
-    probe.setStage(QStringLiteral("shown"));
     viewer->nextBtn()->click();
     viewer->sidebarTapped();
     TestEnvironment::waitFor([] { return false; }, 300);
-    probe.stop();
-    EXPECT_LT(probe.longestGapMs(), 500.0) << qPrintable(probe.longestGapStage());
     // Only the thumbnails in sight are drawn, not three thousand.
     EXPECT_LT(viewer->pdfThumbnailView()->requestedCount(), 100);
     EXPECT_EQ(page(viewer), 1);
