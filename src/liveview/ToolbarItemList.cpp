@@ -58,7 +58,10 @@ std::optional<QString> text(const QVariant& entry, const QString& key)
 
 QVariantList splitViewItems()
 {
-    return PlistArrayReader::read(QStringLiteral(":/SplitViewItems.plist")).value_or(QVariantList());
+    // The list is built into the program: parsed once, not on every rebuild of the toolbar.
+    static const QVariantList items =
+        PlistArrayReader::read(QStringLiteral(":/SplitViewItems.plist")).value_or(QVariantList());
+    return items;
 }
 
 std::optional<QVariantList> cover(const QVariantList& saved, bool& rotateCovered, bool& divideCovered)

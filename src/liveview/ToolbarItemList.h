@@ -24,7 +24,7 @@ int shownCount(const QVariantList& list);
 // The text under key of an entry, when it is one.
 std::optional<QString> text(const QVariant& entry, const QString& key);
 
-// The "SplitViewItems" resource, read afresh each time.
+// The "SplitViewItems" resource (read once).
 QVariantList splitViewItems();
 
 // Takes the shown "Rotate" and "Splitscreen" entries out for an AI mode and sets their covered flag. None when an
