@@ -98,7 +98,11 @@ int main(int argc, char* argv[])
         }
 #endif
     };
-    StartupProfile::afterFirstPaint(delegate.windowController()->window(), loadModules);
+    // A turn after the first paint: what the window's views start after their own first frame (the Cameras tab's
+    // discovery and device scans start threads) goes first, since a thread started while a module loads waits for
+    // the loader.
+    StartupProfile::afterFirstPaint(delegate.windowController()->window(),
+                                    [&modules, loadModules] { QTimer::singleShot(0, &modules, loadModules); });
     // Also when the window does not paint soon (started hidden or minimised).
     QTimer::singleShot(3000, &modules, loadModules);
     if (StartupProfile::loadsModules())

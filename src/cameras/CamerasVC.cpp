@@ -45,6 +45,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 QString loc(const char* text)
 {
@@ -301,6 +303,22 @@ void CamerasVC::removeObservers()
 
 // --- Lifecycle -------------------------------------------------------------------------------------------------
 
+bool CamerasVC::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !m_paintedOnce) {
+        m_paintedOnce = true;
+        // After the event that painted the grid, so the frame is out first.
+        QTimer::singleShot(0, this, [this] {
+            if (std::exchange(m_appearAfterPaint, false) && isVisible()) {
+                viewWillAppear();
+                viewDidAppear();
+            }
+        });
+    }
+    return handled;
+}
+
 void CamerasVC::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -308,6 +326,12 @@ void CamerasVC::showEvent(QShowEvent* event)
         return;
     if (window() != this)
         window()->installEventFilter(this);
+    if (!m_paintedOnce) {
+        // The window takes its size now; discovery and the device scans start after the grid's first frame.
+        fitWindowToScreen();
+        m_appearAfterPaint = true;
+        return;
+    }
     viewWillAppear();
     QTimer::singleShot(0, this, [this] { viewDidAppear(); });
 }
@@ -317,6 +341,7 @@ void CamerasVC::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     if (event->spontaneous())
         return;
+    m_appearAfterPaint = false;
     viewWillDisappear();
 }
 

@@ -213,6 +213,7 @@ public:
     void viewWillDisappear();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -256,6 +257,9 @@ private:
     // Capture devices taken into the list, by device node, so a removal report finds the unique ID again.
     QHash<QString, QString> m_uniqueIDByNode;
     bool m_appeared = false;
+    // The first showing appears once the grid has painted, so the window's first frame waits for no discovery.
+    bool m_paintedOnce = false;
+    bool m_appearAfterPaint = false;
     int m_syncGeneration = 0;
     // Bumped by every switch of the shown list, so a classroom read still on its way is not applied.
     int m_listSwitchGeneration = 0;
