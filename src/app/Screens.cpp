@@ -71,14 +71,13 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     CaptureUploader& uploads = services ? services->captureUploads() : fallbackCaptureUploads(globals);
     auto& c = Coordinator::shared();
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HomeVC"), [] { return new HomeVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CamerasVC"), [&cameras] {
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CamerasVC"), [&cameras, &live, &flags] {
         CamerasVC::setParentSegue([](QWidget* grid, const QString& segue) {
             for (QWidget* w = grid; w; w = w->parentWidget())
                 if (auto* home = qobject_cast<HomeVC*>(w))
                     return void(home->performSegue(segue));
         });
-        const CamerasVC::SharedLists lists{cameras.arrDevices, cameras.preLiveCameras, cameras.wifiSSID};
-        return new CamerasVC(lists, nullptr, WifiListDiscovery::shared());
+        return new CamerasVC(cameras, live, flags, nullptr, WifiListDiscovery::shared());
     });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("LibraryVC"), [&globals] {
         static LibraryViewerPages pages;
@@ -105,7 +104,9 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [recordings, &cameras, &live, &flags, &uploads] {
         return new CameraFullScreenVC(cameras, live, flags, uploads, recordings, nullptr,
                                       [] { FavoriteAccess::shared().fetchFavorite(true); });
-    });    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"), [] { return new CameraInfoVC; });
+    });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"),
+                     [&cameras, &flags] { return new CameraInfoVC(cameras, flags); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("UploadViewController"), [] { return new UploadViewController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("ManageDrivesVC"), [] { return new ManageDrivesVC; });

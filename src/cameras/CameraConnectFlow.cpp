@@ -10,7 +10,9 @@
 #include "camera/wifi/RTSPPlayer.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "core/DebugLog.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
+#include "core/InterfaceFlags.h"
+#include "core/LiveSession.h"
 #include "core/MainThread.h"
 #include "core/Notification.h"
 #include "core/NotificationCenter.h"
@@ -41,9 +43,13 @@ bool isHex(const QString& text)
 }
 }
 
-CameraConnectFlow::CameraConnectFlow(CameraConnectHost& host, QObject* parent)
+CameraConnectFlow::CameraConnectFlow(CameraConnectHost& host, CameraDirectory& cameras, LiveSession& live,
+                                     InterfaceFlags& flags, QObject* parent)
     : QObject(parent)
     , m_host(host)
+    , m_cameras(cameras)
+    , m_live(live)
+    , m_flags(flags)
     , m_connection(CamSocketConnection::shared())
 {
     m_panel = new CameraPasscodePanel(host.gridView());
@@ -84,12 +90,12 @@ void CameraConnectFlow::chooseItem(int index)
     // The card names its camera now; the lists may be refreshed and reordered before it opens.
     const QVariantList& list = m_host.shownList();
     m_chosen = index >= 0 && index < list.size() ? GridEntry::identity(list.at(index)) : QString();
-    GlobalVariables::openedCameraIdentity() = m_chosen;
+    m_cameras.openedCameraIdentity = m_chosen;
 }
 
 QVariant CameraConnectFlow::chosenEntry() const
 {
-    for (const QVariantList* list : {static_cast<const QVariantList*>(&GlobalVariables::arrDevices()), &m_host.shownList()})
+    for (const QVariantList* list : {static_cast<const QVariantList*>(&m_cameras.arrDevices), &m_host.shownList()})
         if (const qsizetype at = GridEntry::indexOf(*list, m_chosen); at >= 0)
             return list->at(at);
     return {};
@@ -123,12 +129,12 @@ void CameraConnectFlow::openCameraInfo(int index)
     m_connection.cancelCameraChange();
     m_connection.resetCameraPassCodeFailCount();
     chooseItem(index);
-    GlobalVariables::openedItemIndex() = index;
+    m_cameras.openedItemIndex = index;
     const QVariant entry = chosenEntry();
     if (!entry.isValid())
         return;
     if (GridEntry::usbCamera(entry)) {
-        GlobalVariables::selectedCamera() = GridEntry::object(entry);
+        m_cameras.selectedCamera = GridEntry::object(entry);
         presentCameraInfo();
     } else if (const auto camera = GridEntry::wifiCamera(entry); camera && camera->udn) {
         startWiFiRoad();
@@ -148,7 +154,7 @@ void CameraConnectFlow::loadWifiCameraPlayer()
 {
     VLOG_DEBUG(QStringLiteral("loadWifiCameraPlayer ()"));
     if (m_host.shownListFlag().isEmpty())
-        m_host.sortCameraList(GlobalVariables::arrDevices());
+        m_host.sortCameraList(m_cameras.arrDevices);
     const auto listed = GridEntry::wifiCamera(chosenEntry());
     if (!listed || !listed->ipAddress || listed->ipAddress->isEmpty())
         return;
@@ -158,7 +164,7 @@ void CameraConnectFlow::loadWifiCameraPlayer()
     auto live = std::make_shared<WiFiCamera>(*listed, &m_connection, player, imageView);
     player->setParent(live.get());
     imageView->setParent(live.get());
-    GlobalVariables::selectedCamera() = live;
+    m_cameras.selectedCamera = live;
     const QString macAddress = listed->macAddress.value_or(QString());
     const QString ipAddress = *listed->ipAddress;
     const QString udn = listed->udn.value_or(QString());
@@ -167,7 +173,7 @@ void CameraConnectFlow::loadWifiCameraPlayer()
 
 void CameraConnectFlow::showConnectingProgress()
 {
-    GlobalVariables::isConnectingProgress() = true;
+    m_flags.isConnectingProgress = true;
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
 }
 
@@ -207,15 +213,15 @@ void CameraConnectFlow::openCameraFullSCreen()
         return;
     }
     m_host.setCameraControlsHidden(true);
-    GlobalVariables::isLiveViewOpen() = true;
+    m_live.isLiveViewOpen = true;
     // The Wi-Fi camera starts its stream on the connection's ready notice only while this is set.
     isCameraFullScreenOpen() = true;
     m_connection.releaseCamSocketConnectionDelegate(this);
-    GlobalVariables::isOpenedFromFavourites() = m_host.favouriteOpened();
+    m_flags.isOpenedFromFavourites = m_host.favouriteOpened();
     disableScreens();
     if (usb) {
         VLOG_DEBUG(QStringLiteral("USBDeviceControl"));
-        GlobalVariables::batteryLevel().reset();
+        m_cameras.batteryLevel.reset();
         onMain(this, [this] { m_host.performSegue(QStringLiteral("CameraFullScreen")); });
     } else {
         VLOG_DEBUG(QStringLiteral("wifi"));
@@ -225,10 +231,10 @@ void CameraConnectFlow::openCameraFullSCreen()
 
 void CameraConnectFlow::endAttempt()
 {
-    GlobalVariables::isLiveViewOpen() = false;
+    m_live.isLiveViewOpen = false;
     isCameraFullScreenOpen() = false;
-    GlobalVariables::isConnectingProgress() = false;
-    GlobalVariables::isVerifyingPasscodeProgress() = false;
+    m_flags.isConnectingProgress = false;
+    m_flags.isVerifyingPasscodeProgress = false;
     m_host.connectionBtnClicked() = 0;
     m_host.setCameraControlsHidden(false);
     enableScreens();
@@ -260,7 +266,7 @@ bool CameraConnectFlow::loadUSBPlayer()
             continue;
         }
         if (ids->productID == usb->deviceInfo.productId && device.uniqueID == usb->deviceInfo.uniqueID) {
-            GlobalVariables::selectedCamera() = GridEntry::object(entry);
+            m_cameras.selectedCamera = GridEntry::object(entry);
             return true;
         }
     }
@@ -270,9 +276,9 @@ bool CameraConnectFlow::loadUSBPlayer()
 void CameraConnectFlow::openAccessPointSetup()
 {
     if (const QVariant entry = chosenEntry(); GridEntry::isPlaceholder(entry))
-        GlobalVariables::provisionedAPCamera() = GridEntry::placeholderText(entry);
+        m_cameras.provisionedAPCamera = GridEntry::placeholderText(entry);
     m_host.leaveForAccessPointSetup();
-    GlobalVariables::arrDevices().clear();
+    m_cameras.arrDevices.clear();
     if (Preferences::shared().boolForKey(QString::fromLatin1(PreferenceKeys::kIsLoggingEnabled))) {
         printLog({QStringLiteral("=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=*=")}, LogLevel::Qorx);
         printLog({QStringLiteral("-:AP Mode Camera:-")}, LogLevel::Qorx);
@@ -307,12 +313,12 @@ void CameraConnectFlow::resumeAfterLiveView()
     cameraBtnClicked = false;
     attach();
     enableScreens();
-    if (GlobalVariables::isCameraDeleted()) {
-        GlobalVariables::isCameraDeleted() = false;
+    if (m_flags.isCameraDeleted) {
+        m_flags.isCameraDeleted = false;
         // By identity: the index on screen may belong to a filtered list.
         const QString udn = CameraInfoVC::deletedCameraUdn();
-        for (QVariantList* list : {&GlobalVariables::arrDevices(), &GlobalVariables::favouriteCameras(),
-                                   &GlobalVariables::filteredFavouriteCameras(), &GlobalVariables::classroomCameras()})
+        for (QVariantList* list : {&m_cameras.arrDevices, &m_cameras.favouriteCameras,
+                                   &m_cameras.filteredFavouriteCameras, &m_cameras.classroomCameras})
             list->removeIf([&udn](const QVariant& entry) {
                 const auto camera = GridEntry::wifiCamera(entry);
                 return camera && camera->udn && *camera->udn == udn;
@@ -320,17 +326,17 @@ void CameraConnectFlow::resumeAfterLiveView()
         m_host.shownIndex() = -1;
         return;
     }
-    if (GlobalVariables::isLiveViewClosing())
-        GlobalVariables::isLiveViewClosing() = false;
+    if (m_live.isLiveViewClosing)
+        m_live.isLiveViewClosing = false;
     else
-        GlobalVariables::isErrorPopupDismissed() = false;
+        m_flags.isErrorPopupDismissed = false;
 }
 
 void CameraConnectFlow::updateCameraStatusWithStatus(bool status, const QString& ipAddress)
 {
     Q_UNUSED(ipAddress);
     VLOG_DEBUG(QStringLiteral("~~~~~~~~CamerasVC updateCameraStatus"));
-    const std::shared_ptr<QObject>& selected = GlobalVariables::selectedCamera();
+    const std::shared_ptr<QObject>& selected = m_cameras.selectedCamera;
     if ((selected && !qobject_cast<WiFiCamera*>(selected.get())) || !status)
         return;
     hideProgressOverlays();
@@ -340,8 +346,8 @@ void CameraConnectFlow::updateCameraStatusWithStatus(bool status, const QString&
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
     LoaderView::shared().hideLoaderAfterDelay();
     m_connection.setUpdatedCameraPasscode(QString());
-    GlobalVariables::isConnectingProgress() = false;
-    GlobalVariables::isVerifyingPasscodeProgress() = false;
+    m_flags.isConnectingProgress = false;
+    m_flags.isVerifyingPasscodeProgress = false;
     const int purpose = m_host.connectionBtnClicked();
     m_host.connectionBtnClicked() = 0;
     if (purpose == 1)
@@ -355,7 +361,7 @@ void CameraConnectFlow::passcodeConnectAction()
     const std::optional<QString> passcode = m_panel->takeEntry();
     if (!passcode)
         return;
-    GlobalVariables::isVerifyingPasscodeProgress() = true;
+    m_flags.isVerifyingPasscodeProgress = true;
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
     m_connection.retryPasscode(*passcode);
 }
@@ -375,8 +381,8 @@ void CameraConnectFlow::cameraPasscodeCheckFailWithIpAddress(const QString& ipAd
     // The automatic attempt (stored or no passcode) only asks for one; a refusal of what the user typed says so.
     const bool typedRefused = m_connection.userEntertedPasscode();
     m_connection.clearUserEntertedPasscode();
-    GlobalVariables::isVerifyingPasscodeProgress() = false;
-    GlobalVariables::isConnectingProgress() = false;
+    m_flags.isVerifyingPasscodeProgress = false;
+    m_flags.isConnectingProgress = false;
     m_panel->passwordTextField->show();
     if (typedRefused)
         m_panel->showRefused(std::max(0, kMaximumTries - m_connection.cameraPassCodeFailCount()));
@@ -411,20 +417,20 @@ void CameraConnectFlow::hideLoader()
     m_connection.resetCameraPassCodeFailCount();
     hideProgressOverlays();
     NotificationCenter::shared().post(QStringLiteral("dismissProgress"));
-    if (GlobalVariables::isConnectingProgress()) {
-        if (GlobalVariables::isConnectionAlertShown() || CamSocketConnection::otherDeviceAlertShown()) {
-            GlobalVariables::isConnectionAlertShown() = false;
+    if (m_flags.isConnectingProgress) {
+        if (m_flags.isConnectionAlertShown || CamSocketConnection::otherDeviceAlertShown()) {
+            m_flags.isConnectionAlertShown = false;
             CamSocketConnection::clearOtherDeviceAlertShown();
         } else {
             Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, tr("Connection Failed"),
                                       tr("Camera failed to connect"));
         }
         VLOG_DEBUG(QStringLiteral("hideLoader() alertItems.connectionFailed.rawValue"));
-        GlobalVariables::isConnectingProgress() = false;
+        m_flags.isConnectingProgress = false;
     }
-    GlobalVariables::isVerifyingPasscodeProgress() = false;
+    m_flags.isVerifyingPasscodeProgress = false;
     m_connection.stopAliveTimer();
-    GlobalVariables::isLiveViewOpen() = false;
+    m_live.isLiveViewOpen = false;
     isCameraFullScreenOpen() = false;
     m_panel->hidePanel();
     enableScreens();
@@ -450,5 +456,5 @@ void CameraConnectFlow::updateCameraSettingsWithCommandInfo(const QVariantMap& c
     const qint64 level = CamUtils::converHexToDecFor(value);
     VLOG_INFO(QStringLiteral("Battery Level: %1").arg(level));
     batteryLevelUpdated = true;
-    GlobalVariables::batteryLevel() = int(level);
+    m_cameras.batteryLevel = int(level);
 }

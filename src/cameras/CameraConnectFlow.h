@@ -9,7 +9,10 @@
 #include <QVariantMap>
 
 class CamSocketConnection;
+class CameraDirectory;
 class CameraPasscodePanel;
+class InterfaceFlags;
+class LiveSession;
 struct Notification;
 
 // The road from a chosen camera card to the live view or the camera information dialog: the Wi-Fi camera's
@@ -19,7 +22,9 @@ struct Notification;
 class CameraConnectFlow : public QObject, public CamSocketConnectionDelegate {
     Q_OBJECT
 public:
-    explicit CameraConnectFlow(CameraConnectHost& host, QObject* parent = nullptr);
+    // cameras, live and flags are the application's session objects, which outlive the flow.
+    CameraConnectFlow(CameraConnectHost& host, CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags,
+                      QObject* parent = nullptr);
     ~CameraConnectFlow() override;
 
     // Takes the connection's callbacks and the time-out notice (the grid's screen came up) or gives them up.
@@ -67,6 +72,9 @@ private:
     void hideProgressOverlays();
 
     CameraConnectHost& m_host;
+    CameraDirectory& m_cameras;
+    LiveSession& m_live;
+    InterfaceFlags& m_flags;
     CamSocketConnection& m_connection;
     QPointer<CameraPasscodePanel> m_panel;
     bool m_attached = false;

@@ -12,7 +12,8 @@
 #include "camera/wifi/CameraDataProvider.h"
 #include "camera/wifi/UUEncodeLogic.h"
 #include "camera/wifi/WiFiCamera.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
+#include "core/InterfaceFlags.h"
 #include "core/MainThread.h"
 #include "core/MyFormatter.h"
 #include "core/NotificationCenter.h"
@@ -74,9 +75,11 @@ void postNotice(const char* name)
 }
 }
 
-CameraInfoVC::CameraInfoVC(QWidget* parent)
+CameraInfoVC::CameraInfoVC(CameraDirectory& cameras, InterfaceFlags& flags, QWidget* parent)
     : QWidget(parent)
     , camSocketConnection(CamSocketConnection::shared())
+    , m_cameras(cameras)
+    , m_flags(flags)
     , m_ui(std::make_unique<Ui::CameraInfoVC>())
 {
     m_ui->setupUi(this);
@@ -137,9 +140,9 @@ void CameraInfoVC::setDelegate(QObject* delegate)
 
 void CameraInfoVC::viewDidLoad()
 {
-    GlobalVariables::isConnectingProgress() = false;
-    GlobalVariables::isDiscoveringProgress() = false;
-    GlobalVariables::isVerifyingPasscodeProgress() = false;
+    m_flags.isConnectingProgress = false;
+    m_flags.isDiscoveringProgress = false;
+    m_flags.isVerifyingPasscodeProgress = false;
 
     applyLook();
 
@@ -220,7 +223,7 @@ WiFiCamera* CameraInfoVC::wifiDevice() const
 
 void CameraInfoVC::loadValues()
 {
-    if (const auto usb = usbCameraOf(GlobalVariables::selectedCamera()))
+    if (const auto usb = usbCameraOf(m_cameras.selectedCamera))
         loadUSBValues(usb);
     else
         loadWiFiValues();
@@ -321,7 +324,7 @@ void CameraInfoVC::loadWiFiValues()
     cameraNameText->setText(name);
     modelNameText->setText(record ? record->model : camObject->cameraModelName);
     ipAddressText->setText(record ? record->ipAddress : camObject->cameraIPAddress);
-    ssidText->setText(GlobalVariables::wifiSSID());
+    ssidText->setText(m_cameras.wifiSSID);
     macAddressText->setText(record ? record->macAddress : camObject->cameraMacAddress);
 
     const CommandWords words = CamConstants::shared().fixedCommandWords(QStringLiteral("GetFirmwareVersion"));
@@ -346,23 +349,23 @@ void CameraInfoVC::loadWiFiValues()
 
 void CameraInfoVC::loadCameraObject()
 {
-    for (const QVariant& entry : GlobalVariables::arrDevices()) {
+    for (const QVariant& entry : m_cameras.arrDevices) {
         const auto camera = GridEntry::wifiCamera(entry);
         std::cout << "[INFO] ----- CAMERA: "
                   << (camera && camera->name ? camera->name->toStdString() : std::string("nil")) << '\n';
     }
-    const QVariantList* list = &GlobalVariables::arrDevices();
-    if (GlobalVariables::isFavouritesThenClassroom() || GlobalVariables::isClassroomThenFavourites())
-        list = &GlobalVariables::filteredFavouriteCameras();
-    else if (GlobalVariables::isFavouriteListShown())
-        list = &GlobalVariables::favouriteCameras();
-    else if (GlobalVariables::isClassroomFilterOn())
-        list = &GlobalVariables::classroomCameras();
+    const QVariantList* list = &m_cameras.arrDevices;
+    if (m_flags.isFavouritesThenClassroom || m_flags.isClassroomThenFavourites)
+        list = &m_cameras.filteredFavouriteCameras;
+    else if (m_flags.isFavouriteListShown)
+        list = &m_cameras.favouriteCameras;
+    else if (m_flags.isClassroomFilterOn)
+        list = &m_cameras.classroomCameras;
 
     // The camera of the card that was used, by identity: the lists may have been refreshed and reordered since.
     deviceInfo.reset();
-    for (const QVariantList* in : {list, static_cast<const QVariantList*>(&GlobalVariables::arrDevices())}) {
-        if (const qsizetype at = GridEntry::indexOf(*in, GlobalVariables::openedCameraIdentity()); at >= 0) {
+    for (const QVariantList* in : {list, static_cast<const QVariantList*>(&m_cameras.arrDevices)}) {
+        if (const qsizetype at = GridEntry::indexOf(*in, m_cameras.openedCameraIdentity); at >= 0) {
             deviceInfo = GridEntry::wifiCamera(in->at(at));
             break;
         }
@@ -383,7 +386,7 @@ void CameraInfoVC::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (auto* area = qobject_cast<QScrollArea*>(scrollView))
         area->verticalScrollBar()->setValue(0);
-    if (usbCameraOf(GlobalVariables::selectedCamera()) || !camObject)
+    if (usbCameraOf(m_cameras.selectedCamera) || !camObject)
         return;
     const QString known = camSocketConnection.knownPasscode(camObject->cameraUdn);
     if (!known.isEmpty() && !camSocketConnection.socketConnectedHost().isEmpty()) {
@@ -422,7 +425,7 @@ void CameraInfoVC::deleteCameranameIBaction()
 
 void CameraInfoVC::setBandwidthpopupButtonAction(int index)
 {
-    const auto usb = usbCameraOf(GlobalVariables::selectedCamera());
+    const auto usb = usbCameraOf(m_cameras.selectedCamera);
     if (!usb)
         return;
     VLOG_INFO(QStringLiteral("sender.selectedItem?.title%1").arg(index));
@@ -432,7 +435,7 @@ void CameraInfoVC::setBandwidthpopupButtonAction(int index)
 
 void CameraInfoVC::setIPaddresspopupButtonAction(int index)
 {
-    const auto usb = usbCameraOf(GlobalVariables::selectedCamera());
+    const auto usb = usbCameraOf(m_cameras.selectedCamera);
     if (!usb)
         return;
     VLOG_INFO(QStringLiteral("sender.selectedItem?.title%1").arg(index));
@@ -461,15 +464,15 @@ void CameraInfoVC::updateCameraSettingsWithCommandInfo(const QVariantMap& comman
     } else if (command == kBatteryCommand) {
         const QString value = commandInfo.value(QStringLiteral("Value0")).toString();
         if (isHex(value))
-            GlobalVariables::batteryLevel() = int(CamUtils::converHexToDecFor(value));
+            m_cameras.batteryLevel = int(CamUtils::converHexToDecFor(value));
     }
 }
 
 void CameraInfoVC::deviceWasDisconnected(quint16 productId)
 {
     VLOG_INFO(QStringLiteral("~~~~~~~ product %1").arg(productId));
-    GlobalVariables::isUSBCameraAdding() = false;
-    if (const auto usb = usbCameraOf(GlobalVariables::selectedCamera()); usb && usb->deviceInfo.productId == productId)
+    m_flags.isUSBCameraAdding = false;
+    if (const auto usb = usbCameraOf(m_cameras.selectedCamera); usb && usb->deviceInfo.productId == productId)
         cancelBtnAction();
 }
 
@@ -503,8 +506,8 @@ void CameraInfoVC::endChangeUnderWay()
 {
     // A change still under way reports to no closed dialog: its time-out and its progress go with the dialog.
     m_changeTimeout->stop();
-    if (GlobalVariables::isChangingCameraInfoProgress()) {
-        GlobalVariables::isChangingCameraInfoProgress() = false;
+    if (m_flags.isChangingCameraInfoProgress) {
+        m_flags.isChangingCameraInfoProgress = false;
         postNotice("dismissProgress");
     }
     m_newPasscode.set(QString());
@@ -526,14 +529,14 @@ void CameraInfoVC::closeEvent(QCloseEvent* event)
 
 void CameraInfoVC::doneBtnAction()
 {
-    if (usbCameraOf(GlobalVariables::selectedCamera())) {
+    if (usbCameraOf(m_cameras.selectedCamera)) {
         dismissCameraInfo();
         return;
     }
     if (!camObject)
         return;
     const QString passcode = passwordTextField->text();
-    GlobalVariables::isChangingCameraInfoProgress() = true;
+    m_flags.isChangingCameraInfoProgress = true;
     passCodeChange = true;
     // A passcode is changed only when the user typed a new one; an emptied or untouched field keeps the
     // camera's working passcode.
@@ -541,7 +544,7 @@ void CameraInfoVC::doneBtnAction()
     m_newPasscode.set(newPasscode ? passcode : QString());
 
     if (cameraNameText->text().isEmpty()) {
-        const WiFiCamera* camera = qobject_cast<WiFiCamera*>(GlobalVariables::selectedCamera().get());
+        const WiFiCamera* camera = qobject_cast<WiFiCamera*>(m_cameras.selectedCamera.get());
         cameraNameText->setText(QStringLiteral("QorxView ") + (camera ? camera->model.value_or(QString()) : QString()));
     }
     camObject->cameraName = cameraNameText->text();
@@ -577,7 +580,7 @@ void CameraInfoVC::cameraChangeFailedWithReason(const QString& reason)
 
 void CameraInfoVC::changeFailed()
 {
-    GlobalVariables::isChangingCameraInfoProgress() = false;
+    m_flags.isChangingCameraInfoProgress = false;
     camSocketConnection.disconnectSocket();
     m_newPasscode.set(QString());
     passCodeChange = false;
@@ -590,7 +593,7 @@ void CameraInfoVC::updateCameraNameMessage()
 {
     camNameUpdatedToCam = true;
     m_changeTimeout->stop();
-    GlobalVariables::isChangingCameraInfoProgress() = false;
+    m_flags.isChangingCameraInfoProgress = false;
     if (changes) {
         camSocketConnection.cancelCameraChange();
     } else if (!passCodeChange) {
@@ -640,7 +643,7 @@ void CameraInfoVC::deleteBtnAction()
             return;
         CameraManagedObject::shared().deleteCamera(self->camObject->cameraUdn);
         deletedCameraUdn() = self->camObject->cameraUdn;
-        GlobalVariables::isCameraDeleted() = true;
+        self->m_flags.isCameraDeleted = true;
         self->dismissCameraInfo();
     });
 }

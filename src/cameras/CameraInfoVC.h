@@ -14,6 +14,8 @@
 #include "core/DelegateReceiver.h"
 
 class CamSocketConnection;
+class CameraDirectory;
+class InterfaceFlags;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -34,14 +36,16 @@ class CameraInfoVC;
 class CameraInfoVC : public QWidget, public CamSocketConnectionDelegate, public DelegateReceiver {
     Q_OBJECT
 public:
-    explicit CameraInfoVC(QWidget* parent = nullptr);
+    // cameras holds the camera shown (the selected one) and the grid's lists, flags the screens' progress flags;
+    // both are the application's and outlive the dialog.
+    CameraInfoVC(CameraDirectory& cameras, InterfaceFlags& flags, QWidget* parent = nullptr);
     ~CameraInfoVC() override;
 
     // The home window, told through dismissViewFromInfo() when the dialog closes.
     void setDelegate(QObject* delegate) override;
 
-    // The unique device name of the camera whose record the dialog deleted last; the grid takes it with
-    // GlobalVariables::isCameraDeleted and drops that camera from its lists.
+    // The unique device name of the camera whose record the dialog deleted last; the grid takes it with the
+    // isCameraDeleted flag and drops that camera from its lists.
     static QString& deletedCameraUdn();
 
     void loadValues();
@@ -122,6 +126,8 @@ private:
     void changeFailed();
     WiFiCamera* wifiDevice() const;
 
+    CameraDirectory& m_cameras;
+    InterfaceFlags& m_flags;
     std::unique_ptr<Ui::CameraInfoVC> m_ui;
     QPointer<QObject> m_delegate;
     QTimer* m_changeTimeout = nullptr;

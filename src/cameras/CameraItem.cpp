@@ -2,16 +2,12 @@
 
 #include "ui_CameraItem.h"
 
-#include "GridEntry.h"
 #include "GridIcons.h"
-#include "core/GlobalVariables.h"
-#include "core/NotificationCenter.h"
+#include "camera/wifi/WiFiCamera.h"
 #include "core/Singleton.h"
 #include "store/CameraManagedObject.h"
-#include "widgets/Alert.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 namespace {
 constexpr char kTagProperty[] = "velmoTag";
@@ -22,17 +18,6 @@ QString loc(const char* text)
     return QCoreApplication::translate("Localizable", text);
 }
 
-// The list the card's index refers to, read from the grid's mirrors.
-const QVariantList& activeListFromMirrors()
-{
-    if (GlobalVariables::isFavouritesThenClassroom() || GlobalVariables::isClassroomThenFavourites())
-        return GlobalVariables::filteredFavouriteCameras();
-    if (GlobalVariables::isFavouriteListShown())
-        return GlobalVariables::favouriteCameras();
-    if (GlobalVariables::isClassroomFilterOn())
-        return GlobalVariables::classroomCameras();
-    return GlobalVariables::arrDevices();
-}
 }
 
 CameraItem::CameraItem(QWidget* parent)
@@ -126,51 +111,22 @@ void CameraItem::setLabelColour(bool white)
 
 void CameraItem::connectBtnAction()
 {
-    NotificationCenter::shared().post(QStringLiteral("updateCameraView"), tag(m_ui->connectBtn));
+    emit connectPressed(tag(m_ui->connectBtn));
 }
 
 void CameraItem::playBtnAction()
 {
-    // Play and information always look at the merged list, whichever list the grid shows.
-    const int index = tag(m_ui->playBtn);
-    const QVariantList& devices = GlobalVariables::arrDevices();
-    if (index < 0 || index >= devices.size() || GridEntry::isPlaceholder(devices[index]))
-        return;
-    GlobalVariables::openedItemIndex() = index;
-    NotificationCenter::shared().post(QStringLiteral("updateCameraView"), index);
+    emit playPressed(tag(m_ui->playBtn));
 }
 
 void CameraItem::infoBtnAction()
 {
-    const int index = tag(m_ui->infoBtn);
-    const QVariantList& devices = GlobalVariables::arrDevices();
-    if (index < 0 || index >= devices.size() || GridEntry::isPlaceholder(devices[index]))
-        return;
-    QTextStream trace(stdout);
-    for (const QVariant& entry : devices) {
-        const auto camera = GridEntry::wifiCamera(entry);
-        trace << "[DEVS] ----- CAMERA: "
-              << (camera && camera->name ? QStringLiteral("Optional(\"%1\")").arg(*camera->name) : QStringLiteral("nil"))
-              << Qt::endl;
-    }
-    GlobalVariables::openedItemIndex() = index;
-    NotificationCenter::shared().post(QStringLiteral("openCameraInfo"), index);
+    emit infoPressed(tag(m_ui->infoBtn));
 }
 
 void CameraItem::favBtnAction()
 {
-    const int index = tag(m_ui->favBtn);
-    const QVariantList& list = activeListFromMirrors();
-    if (list.isEmpty() || index < 0 || index >= list.size())
-        return;
-    const QVariant& entry = list[index];
-    if (&list == &GlobalVariables::arrDevices() && GridEntry::usbCamera(entry)) {
-        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, loc("Not Supported"),
-                                  loc("This feature is not supported in UVC camera"));
-        return;
-    }
-    if (const auto camera = GridEntry::wifiCamera(entry))
-        toggleFavourite(*camera);
+    emit favouritePressed(tag(m_ui->favBtn));
 }
 
 void CameraItem::toggleFavourite(WiFiCamera& camera)

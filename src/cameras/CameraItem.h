@@ -15,7 +15,8 @@ class CameraItem;
 }
 
 // One camera card of the grid. It holds no reference to the grid's lists: its buttons carry the card's index as
-// their tag and post it ("updateCameraView", "openCameraInfo"); what it shows is set by the grid's data source.
+// their tag and report it to the grid, which acts on the entry at that index; what it shows is set by the grid's
+// data source.
 class CameraItem : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +51,13 @@ public:
     void infoBtnAction();
     void favBtnAction();
     void toggleFavourite(WiFiCamera& camera);
+
+signals:
+    // The buttons, each with the card's index.
+    void connectPressed(int index);
+    void playPressed(int index);
+    void infoPressed(int index);
+    void favouritePressed(int index);
 
 private:
     void viewDidLoad();

@@ -4,7 +4,6 @@
 
 #include "GridIcons.h"
 #include "PermissionTexts.h"
-#include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Singleton.h"
@@ -93,9 +92,10 @@ void CameraOptionController::applyFilter(FilterMethod method)
     Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kCameraFilter), raw);
     Preferences::shared().synchronize();
     updateRadioButtons(method);
-    if (CameraOptionControllerDelegate* d = delegate.get())
+    if (CameraOptionControllerDelegate* d = delegate.get()) {
         d->selectFilter(static_cast<int>(method));
-    NotificationCenter::shared().post(QStringLiteral("NSPopoverWillCloseNotification"));
+        d->filterPopoverWillClose();
+    }
 }
 
 void CameraOptionController::deniedLocation()

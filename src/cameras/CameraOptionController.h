@@ -17,7 +17,7 @@ class CameraOptionController;
 }
 
 // The filter popover's content: "In my classroom" or "All Cameras" as two radio buttons. The choice is kept in
-// the preference "CameraFilter", reported to the delegate (the grid), and the popover is asked to close.
+// the preference "CameraFilter", reported to the delegate (the grid), which closes the popover.
 class CameraOptionController : public QWidget, public DelegateReceiver {
     Q_OBJECT
 public:

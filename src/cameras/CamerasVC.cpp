@@ -19,7 +19,9 @@
 #include "camera/wifi/CameraDataProvider.h"
 #include "camera/wifi/UPnPDiscovery.h"
 #include "camera/wifi/WifiListDiscovery.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
+#include "core/InterfaceFlags.h"
+#include "core/LiveSession.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
@@ -41,6 +43,7 @@
 #include <QFrame>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextStream>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -142,11 +145,14 @@ void CamerasVC::classroomBSSID(std::function<void(const QString&)> done)
 
 // --- Construction ----------------------------------------------------------------------------------------------
 
-CamerasVC::CamerasVC(SharedLists lists, QWidget* parent, WifiListDiscovery* wifi)
+CamerasVC::CamerasVC(CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags, QWidget* parent,
+                     WifiListDiscovery* wifi)
     : QWidget(parent)
     , uPnPDiscovery(UPnPDiscovery::shared())
     , camSocketConnection(CamSocketConnection::shared())
-    , m_lists(lists)
+    , m_cameras(cameras)
+    , m_live(live)
+    , m_flags(flags)
     , m_ui(std::make_unique<Ui::CamerasVC>())
     , m_wifi(wifi)
 {
@@ -168,10 +174,10 @@ CamerasVC::~CamerasVC()
         delete m_filterPopover;
     // Camera objects unregister from the notification hub when they go; they must go while it still exists, not
     // at the end of the process.
-    GlobalVariables::arrDevices().clear();
-    GlobalVariables::favouriteCameras().clear();
-    GlobalVariables::filteredFavouriteCameras().clear();
-    GlobalVariables::classroomCameras().clear();
+    m_cameras.arrDevices.clear();
+    m_cameras.favouriteCameras.clear();
+    m_cameras.filteredFavouriteCameras.clear();
+    m_cameras.classroomCameras.clear();
 }
 
 CameraDataProvider& CamerasVC::dataProvider()
@@ -249,15 +255,13 @@ void CamerasVC::viewDidLoad()
     m_ui->cameraCountLabel->setText(QString::number(cameraCount) + QLatin1Char(' ') + loc("Camera detected"));
     fitWindowToScreen();
     Preferences::shared().removeObjectForKey(QString::fromLatin1(PreferenceKeys::kCameraFilter));
-    GlobalVariables::isWindowMiniaturized() = false;
+    m_flags.isWindowMiniaturized = false;
     m_ui->classRoomTextField->setText(loc("All Cameras"));
 
     auto& location = LocationPermission::shared();
     location.setStatusObserver([this](LocationPermission::Status) { startUpdatingLocation(); });
     QTimer::singleShot(0, this, [this] { startUpdatingLocation(); });
 
-    auto& hub = NotificationCenter::shared();
-    hub.addObserver(QStringLiteral("openCameraInfo"), this, [this](const Notification& n) { openCameraInfo(n); });
     removeBorder(m_ui->cameraCV);
 
     connect(m_ui->filterBtn, &QPushButton::clicked, this, &CamerasVC::filterBtnAction);
@@ -289,16 +293,12 @@ void CamerasVC::addObservers()
 {
     auto& hub = NotificationCenter::shared();
     hub.addObserver(QStringLiteral("ConnectionTimeOut"), this, [this](const Notification&) { hideLoader(); });
-    hub.addObserver(QStringLiteral("updateCameraView"), this, [this](const Notification& n) { loadList(n); });
-    hub.addObserver(QStringLiteral("NSPopoverWillCloseNotification"), this,
-                    [this](const Notification&) { dismissPopover(); });
 }
 
 void CamerasVC::removeObservers()
 {
     auto& hub = NotificationCenter::shared();
-    for (const char* name : {"ConnectionTimeOut", "updateCameraView", "NSPopoverWillCloseNotification"})
-        hub.removeObserver(this, QString::fromLatin1(name));
+    hub.removeObserver(this, QStringLiteral("ConnectionTimeOut"));
 }
 
 // --- Lifecycle -------------------------------------------------------------------------------------------------
@@ -355,7 +355,7 @@ bool CamerasVC::eventFilter(QObject* watched, QEvent* event)
     if (watched == window() && event->type() == QEvent::WindowStateChange) {
         if (window()->isMinimized())
             windowWillMiniaturize();
-        else if (GlobalVariables::isWindowMiniaturized())
+        else if (m_flags.isWindowMiniaturized)
             windowDidDeminiaturize();
     }
     return QWidget::eventFilter(watched, event);
@@ -363,7 +363,7 @@ bool CamerasVC::eventFilter(QObject* watched, QEvent* event)
 
 void CamerasVC::viewWillAppear()
 {
-    if (GlobalVariables::isWindowMiniaturized() || m_appeared)
+    if (m_flags.isWindowMiniaturized || m_appeared)
         return;
     m_appeared = true;
     addObservers();
@@ -373,10 +373,10 @@ void CamerasVC::viewWillAppear()
     ensureWatcher();
     usbDeviceAdded();
     VLOG_DEBUG(QStringLiteral("viewWillAppear usbDeviceAdded()"));
-    VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~~~~~") + GridEntry::describe(GlobalVariables::arrDevices()));
+    VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~~~~~") + GridEntry::describe(m_cameras.arrDevices));
     countString = QStringLiteral("0 ") + loc("Camera detected");
     m_ui->cameraCountLabel->setText(*countString);
-    refreshWifiSSID(m_lists.wifiSSID);
+    refreshWifiSSID(m_cameras.wifiSSID);
     scanAccessPoints();
 
     // The grid receives discovery's reports while it is on screen and starts the search itself.
@@ -394,7 +394,7 @@ void CamerasVC::viewWillAppear()
 
 void CamerasVC::viewDidAppear()
 {
-    if (GlobalVariables::isWindowMiniaturized() || !isVisible())
+    if (m_flags.isWindowMiniaturized || !isVisible())
         return;
     checkMediaPermissions();
 }
@@ -429,7 +429,7 @@ void CamerasVC::showPermissionAlert(const QString& message, const QString& title
 
 void CamerasVC::viewWillDisappear()
 {
-    if (GlobalVariables::isWindowMiniaturized() || !m_appeared)
+    if (m_flags.isWindowMiniaturized || !m_appeared)
         return;
     m_appeared = false;
     ++m_usbListGeneration;
@@ -442,9 +442,9 @@ void CamerasVC::viewWillDisappear()
     Preferences::shared().setValue(QString::fromLatin1(PreferenceKeys::kFreshWifiDiscovery), true);
     Preferences::shared().synchronize();
     uPnPDiscovery.discoverTimer.stop();
-    GlobalVariables::arrDevices().clear();
-    GlobalVariables::liveCameras().clear();
-    GlobalVariables::preLiveCameras().clear();
+    m_cameras.arrDevices.clear();
+    m_cameras.liveCameras.clear();
+    m_cameras.preLiveCameras.clear();
     uSBDideviUniqueIDList.clear();
     m_uniqueIDByNode.clear();
     cameraCount = 0;
@@ -530,13 +530,13 @@ bool CamerasVC::canRecordScreen()
 void CamerasVC::windowWillMiniaturize()
 {
     VLOG_DEBUG(QStringLiteral("windowWillMiniaturize"));
-    GlobalVariables::isWindowMiniaturized() = true;
+    m_flags.isWindowMiniaturized = true;
 }
 
 void CamerasVC::windowDidDeminiaturize()
 {
     VLOG_DEBUG(QStringLiteral("windowDidDeminiaturize"));
-    GlobalVariables::isWindowMiniaturized() = false;
+    m_flags.isWindowMiniaturized = false;
 }
 
 // --- Buttons ---------------------------------------------------------------------------------------------------
@@ -599,9 +599,9 @@ void CamerasVC::dismissPopover()
 
 void CamerasVC::addBtnAction()
 {
-    if (GlobalVariables::isPopupShown())
+    if (m_flags.isPopupShown)
         return;
-    GlobalVariables::isPopupShown() = true;
+    m_flags.isPopupShown = true;
     QPointer<CamerasVC> self(this);
     onMain(this, [self] {
         if (self && hooks().segue)
@@ -613,10 +613,10 @@ void CamerasVC::syncBtnAction()
 {
     syncButtonEnabled = true;
     m_ui->syncBtn->setEnabled(false);
-    GlobalVariables::isDiscoveringProgress() = true;
+    m_flags.isDiscoveringProgress = true;
     NotificationCenter::shared().post(QStringLiteral("displayProgress"));
     onMain(this, [this] { syncFinished(); });
-    refreshWifiSSID(m_lists.wifiSSID);
+    refreshWifiSSID(m_cameras.wifiSSID);
     scanAccessPoints();
     // A sync that sees no complete discovery cycle still ends.
     const int generation = ++m_syncGeneration;
@@ -629,7 +629,7 @@ void CamerasVC::syncBtnAction()
 
 void CamerasVC::syncFinished()
 {
-    GlobalVariables::provisionedAPCamera().clear();
+    m_cameras.provisionedAPCamera.clear();
     if (favouriteOpened) {
         favouriteOpened = false;
         toggleFavourites();
@@ -652,7 +652,7 @@ void CamerasVC::updateCameraStatus(bool status, const QString& ipAddress)
 {
     Q_UNUSED(ipAddress);
     VLOG_DEBUG(QStringLiteral("~~~~~~~~CamerasVC updateCameraStatus"));
-    const std::shared_ptr<QObject>& selected = GlobalVariables::selectedCamera();
+    const std::shared_ptr<QObject>& selected = m_cameras.selectedCamera;
     if ((selected && !qobject_cast<WiFiCamera*>(selected.get())) || !status)
         return;
     if (QWidget* parent = parentWidget()) {
@@ -683,14 +683,14 @@ CameraConnectFlow& CamerasVC::connectFlow()
 {
     if (!m_connectFlow) {
         m_connectHost = std::make_unique<CamerasConnectHost>(*this);
-        m_connectFlow = new CameraConnectFlow(*m_connectHost, this);
+        m_connectFlow = new CameraConnectFlow(*m_connectHost, m_cameras, m_live, m_flags, this);
     }
     return *m_connectFlow;
 }
 
 void CamerasVC::openCameraFullSCreen()
 {
-    GlobalVariables::isLiveViewOpen() = true;
+    m_live.isLiveViewOpen = true;
     QPointer<CamerasVC> self(this);
     onMain(this, [self] {
         if (self && hooks().segue)
@@ -707,9 +707,8 @@ void CamerasVC::showCameraInfo()
     });
 }
 
-void CamerasVC::loadList(const Notification& notification)
+void CamerasVC::loadList(int index)
 {
-    const int index = notification.object.toInt();
     if (hooks().opener) {
         hooks().opener(this, index, QStringLiteral("updateCameraView"));
         return;
@@ -718,9 +717,8 @@ void CamerasVC::loadList(const Notification& notification)
     connectFlow().loadList(index);
 }
 
-void CamerasVC::openCameraInfo(const Notification& notification)
+void CamerasVC::openCameraInfo(int index)
 {
-    const int index = notification.object.toInt();
     if (hooks().opener) {
         hooks().opener(this, index, QStringLiteral("openCameraInfo"));
         return;
@@ -729,20 +727,85 @@ void CamerasVC::openCameraInfo(const Notification& notification)
     connectFlow().openCameraInfo(index);
 }
 
+void CamerasVC::cardConnectPressed(int index)
+{
+    // A card opens its camera while the grid is on screen.
+    if (m_appeared)
+        loadList(index);
+}
+
+bool CamerasVC::mergedListHasCameraAt(int index) const
+{
+    // Play and information always look at the merged list, whichever list the grid shows.
+    const QVariantList& devices = m_cameras.arrDevices;
+    return index >= 0 && index < devices.size() && !GridEntry::isPlaceholder(devices[index]);
+}
+
+void CamerasVC::cardPlayPressed(int index)
+{
+    if (!mergedListHasCameraAt(index))
+        return;
+    m_cameras.openedItemIndex = index;
+    if (m_appeared)
+        loadList(index);
+}
+
+void CamerasVC::cardInfoPressed(int index)
+{
+    if (!mergedListHasCameraAt(index))
+        return;
+    QTextStream trace(stdout);
+    for (const QVariant& entry : std::as_const(m_cameras.arrDevices)) {
+        const auto camera = GridEntry::wifiCamera(entry);
+        trace << "[DEVS] ----- CAMERA: "
+              << (camera && camera->name ? QStringLiteral("Optional(\"%1\")").arg(*camera->name) : QStringLiteral("nil"))
+              << Qt::endl;
+    }
+    m_cameras.openedItemIndex = index;
+    openCameraInfo(index);
+}
+
+const QVariantList& CamerasVC::mirroredList() const
+{
+    if (m_flags.isFavouritesThenClassroom || m_flags.isClassroomThenFavourites)
+        return m_cameras.filteredFavouriteCameras;
+    if (m_flags.isFavouriteListShown)
+        return m_cameras.favouriteCameras;
+    if (m_flags.isClassroomFilterOn)
+        return m_cameras.classroomCameras;
+    return m_cameras.arrDevices;
+}
+
+void CamerasVC::cardFavouritePressed(int index)
+{
+    const QVariantList& list = mirroredList();
+    if (list.isEmpty() || index < 0 || index >= list.size())
+        return;
+    const QVariant& entry = list[index];
+    if (&list == &m_cameras.arrDevices && GridEntry::usbCamera(entry)) {
+        Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, loc("Not Supported"),
+                                  loc("This feature is not supported in UVC camera"));
+        return;
+    }
+    const auto camera = GridEntry::wifiCamera(entry);
+    if (CameraItem* card = cameraCV()->item(index); camera && card)
+        card->toggleFavourite(*camera);
+}
+
 void CamerasVC::resumeAfterLiveView()
 {
-    GlobalVariables::isLiveWindowDismissed() = false;
+    m_live.isLiveWindowDismissed = false;
     // A camera deleted from its information dialog leaves whichever list is on screen.
-    if (GlobalVariables::isCameraDeleted()) {
+    if (m_flags.isCameraDeleted) {
         const QString udn = CameraInfoVC::deletedCameraUdn();
         for (QVariantList* list : {&favouriteCameraArray, &favouriteCameraTempArray, &arrClassroomDevices})
             list->removeIf([&udn](const QVariant& entry) {
                 const auto camera = GridEntry::wifiCamera(entry);
                 return camera && camera->udn && *camera->udn == udn;
             });
-        GlobalVariables::favouriteCameras() = favouriteCameraArray;
-        GlobalVariables::filteredFavouriteCameras() = favouriteCameraTempArray;
-        GlobalVariables::classroomCameras() = arrClassroomDevices;
+        m_cameras.favouriteCameras = favouriteCameraArray;
+        m_cameras.filteredFavouriteCameras = favouriteCameraTempArray;
+        m_cameras.classroomCameras = arrClassroomDevices;
     }
     // The flow drops a camera deleted meanwhile and takes the connection's callbacks back.
     if (m_connectFlow)
@@ -769,7 +832,7 @@ void CamerasVC::setCameraControlsHidden(bool hidden)
 int CamerasVC::numberOfItemsInSection(int)
 {
     const QVariantList& list = shownList();
-    if (&list == &GlobalVariables::arrDevices())
+    if (&list == &m_cameras.arrDevices)
         VLOG_INFO(QStringLiteral("GlobalVariables.arrDevices.count = %1").arg(list.size()));
     return int(list.size());
 }
@@ -780,6 +843,10 @@ CameraItem* CamerasVC::itemForRepresentedObjectAt(int index)
     if (!item)
         return nullptr;
     item->setTag(index);
+    connect(item, &CameraItem::connectPressed, this, &CamerasVC::cardConnectPressed, Qt::UniqueConnection);
+    connect(item, &CameraItem::playPressed, this, &CamerasVC::cardPlayPressed, Qt::UniqueConnection);
+    connect(item, &CameraItem::infoPressed, this, &CamerasVC::cardInfoPressed, Qt::UniqueConnection);
+    connect(item, &CameraItem::favouritePressed, this, &CamerasVC::cardFavouritePressed, Qt::UniqueConnection);
     auto entryAt = [index](const QVariantList& list) -> std::optional<QVariant> {
         if (index < 0 || index >= list.size())
             return std::nullopt;
@@ -811,7 +878,7 @@ CameraItem* CamerasVC::itemForRepresentedObjectAt(int index)
         item->typeBtn()->show();
         fillWiFi(entryAt(favouriteCameraArray));
     } else {
-        const std::optional<QVariant> entry = entryAt(GlobalVariables::arrDevices());
+        const std::optional<QVariant> entry = entryAt(m_cameras.arrDevices);
         if (!entry)
             return item;
         if (GridEntry::isPlaceholder(*entry)) {
@@ -874,7 +941,7 @@ void CamerasVC::configureWiFiCameraItem(const WiFiCamera& camera, CameraItem* it
     item->favBtn()->setVisible(camera.udn.has_value());
     if (!camera.udn)
         return;
-    const bool live = GlobalVariables::preLiveCameras().contains(*camera.udn) || camera.isFavourite == false;
+    const bool live = m_cameras.preLiveCameras.contains(*camera.udn) || camera.isFavourite == false;
     item->detectedView()->hide();
     item->liveView()->hide();
     const double alpha = live ? 1.0 : 0.5;

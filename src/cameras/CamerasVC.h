@@ -21,9 +21,12 @@
 #include <optional>
 
 class CameraDataProvider;
+class CameraDirectory;
 class CameraItem;
 class CameraOptionController;
 class CamSocketConnection;
+class InterfaceFlags;
+class LiveSession;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -32,7 +35,6 @@ class USBDeviceControl;
 class USBWatcher;
 class WiFiCamera;
 class WifiListDiscovery;
-struct Notification;
 
 namespace Ui {
 class CamerasVC;
@@ -40,7 +42,7 @@ class CamerasVC;
 
 // The Cameras tab of the home window: one grid of camera cards fed by Wi-Fi discovery, attached USB document
 // cameras and the stored favourites, with the count text, the favourites and filter buttons, the add and sync
-// buttons. The lists live in GlobalVariables and are written on the main thread only.
+// buttons. The lists live in the application's camera directory and are written on the main thread only.
 class CameraConnectFlow;
 class CamerasConnectHost;
 
@@ -52,16 +54,12 @@ class CamerasVC : public QWidget,
                   public CameraCollectionViewDataSource {
     Q_OBJECT
 public:
+    // cameras holds the grid's lists and the camera being opened, live the live window's state the grid starts and
+    // takes back, flags the screens' shared flags; all three are the application's and outlive the grid.
     // wifi scans for the cameras' own access points (the cameras still to be set up); none: the computer has no
     // Wi-Fi client, and the grid says so.
-    // The grid's list of cameras, the cameras the last discovery cycle heard and the name of the network the
-    // computer is on, as the application keeps them.
-    struct SharedLists {
-        QVariantList& cameras;
-        const QStringList& previousLiveCameras;
-        QString& wifiSSID;
-    };
-    explicit CamerasVC(SharedLists lists, QWidget* parent = nullptr, WifiListDiscovery* wifi = nullptr);
+    CamerasVC(CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags, QWidget* parent = nullptr,
+              WifiListDiscovery* wifi = nullptr);
     ~CamerasVC() override;
 
     // --- Hooks the application installs ---------------------------------------------------------------------
@@ -131,12 +129,13 @@ public:
     void deviceAdded(const WatchedDevice& device) override;
     void deviceRemoved(const WatchedDevice& device) override;
     static bool isDocumentCamera(const CaptureDevice& device);
-    static bool accessPointEntryIsUnmatched(const QVariant& entry);
-    static bool keepsPlaceholder(const QVariant& entry) { return accessPointEntryIsUnmatched(entry); }
-    static void removeMatchedAccessPointEntries();
-    static void arrangeAccessPointPlaceholders() { removeMatchedAccessPointEntries(); }
+    // Whether an access point's placeholder names no camera of list.
+    static bool accessPointEntryIsUnmatched(const QVariant& entry, const QVariantList& list);
+    // Drops the placeholders of list whose camera is listed and moves the others behind the cameras.
+    static void removeMatchedAccessPointEntries(QVariantList& list);
     static void sortCameraList(QVariantList& list);
-    static bool isContainRepeatWiFiCam(const WiFiCamera& wifiCamera);
+    // Whether list holds a Wi-Fi camera of wifiCamera's MAC address.
+    static bool isContainRepeatWiFiCam(const QVariantList& list, const WiFiCamera& wifiCamera);
     // Scans for the cameras' own access points (on appearing and on sync); what it finds goes to
     // takeInAccessPointNetworks, or the grid says there is no Wi-Fi.
     void scanAccessPoints();
@@ -156,6 +155,7 @@ public:
     void favouriteBtnAction();
     void toggleFavourites();
     void selectFilter(int type) override;
+    void filterPopoverWillClose() override { dismissPopover(); }
     void collectClassroomCameras(const QString& classroomBSSID);
     void refreshCountLabel();
     static bool belongsToClassroom(const WiFiCamera& camera, const QString& classroomBSSID);
@@ -193,8 +193,9 @@ public:
     void performParentSegue(const QString& identifier);
     // The road from a card to the live view or the information dialog; made on first use.
     CameraConnectFlow& connectFlow();
-    void loadList(const Notification& notification);
-    void openCameraInfo(const Notification& notification);
+    // Opens the camera of the card at index of the list on screen, or its information dialog.
+    void loadList(int index);
+    void openCameraInfo(int index);
 
     // --- Hand-backs of the home window ---------------------------------------------------------------------------
     Q_INVOKABLE void resumeAfterLiveView();
@@ -232,6 +233,15 @@ private:
                        const std::shared_ptr<int>& group);
     void recountCameras(bool mergedList, const QVariantList& snapshot, const QVariantList& sorted, int shownCount);
     void showCameraCount();
+    // A card's buttons, with its index.
+    void cardConnectPressed(int index);
+    void cardPlayPressed(int index);
+    void cardInfoPressed(int index);
+    void cardFavouritePressed(int index);
+    // Whether index names a camera (not an access point's placeholder) of the merged list.
+    bool mergedListHasCameraAt(int index) const;
+    // The list a card's star refers to, as the screens' flags name it.
+    const QVariantList& mirroredList() const;
     void disconnectCommandSocket();
     void fillFavouritesFromStore();
     QVariantList restrictedFavourites(const QString& classroomBSSID) const;
@@ -242,7 +252,9 @@ private:
     // after the button's layer style, which replaces the whole style sheet.
     static void styleHeaderButtonText(QPushButton* button, bool onBrand);
 
-    SharedLists m_lists;
+    CameraDirectory& m_cameras;
+    LiveSession& m_live;
+    InterfaceFlags& m_flags;
     std::unique_ptr<CamerasConnectHost> m_connectHost;
     QPointer<CameraConnectFlow> m_connectFlow;
     void showPermissionAlert(const QString& message, const QString& title);

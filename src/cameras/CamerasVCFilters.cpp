@@ -7,7 +7,8 @@
 #include "GridEntry.h"
 #include "GridIcons.h"
 #include "camera/wifi/CamSocketConnection.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
+#include "core/InterfaceFlags.h"
 #include "core/MainThread.h"
 #include "store/CameraManagedObject.h"
 #include "widgets/ViewStyleExtensions.h"
@@ -31,7 +32,7 @@ const QVariantList& CamerasVC::shownList() const
         return arrClassroomDevices;
     if (favouriteOpened)
         return favouriteCameraArray;
-    return GlobalVariables::arrDevices();
+    return m_cameras.arrDevices;
 }
 
 bool CamerasVC::belongsToClassroom(const WiFiCamera& camera, const QString& classroomBSSID)
@@ -41,7 +42,7 @@ bool CamerasVC::belongsToClassroom(const WiFiCamera& camera, const QString& clas
 
 void CamerasVC::collectClassroomCameras(const QString& bssid)
 {
-    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
+    for (const QVariant& entry : std::as_const(m_cameras.arrDevices)) {
         const auto camera = GridEntry::wifiCamera(entry);
         if (camera && belongsToClassroom(*camera, bssid))
             arrClassroomDevices.append(entry);
@@ -71,7 +72,7 @@ void CamerasVC::fillFavouritesFromStore()
 {
     for (const Camera& row : CameraManagedObject::shared().fetchFavouriteCameras())
         favouriteCameraArray.append(GridEntry::fromCamera(std::make_shared<WiFiCamera>(row, QStringLiteral("0"))));
-    GlobalVariables::favouriteCameras() = favouriteCameraArray;
+    m_cameras.favouriteCameras = favouriteCameraArray;
 }
 
 void CamerasVC::disconnectCommandSocket()
@@ -103,41 +104,41 @@ void CamerasVC::toggleFavourites()
     ++m_listSwitchGeneration;
     if (favouriteOpened) {
         favouriteOpened = filterFavOpened = favFilterOpened = false;
-        GlobalVariables::isFavouriteListShown() = false;
-        GlobalVariables::isClassroomThenFavourites() = false;
-        GlobalVariables::isFavouritesThenClassroom() = false;
+        m_flags.isFavouriteListShown = false;
+        m_flags.isClassroomThenFavourites = false;
+        m_flags.isFavouritesThenClassroom = false;
         currentTag = favouriteCurrentTag = -1;
         setFavouriteButtonOpen(false);
         if (filterClassroomEnabled) {
             arrClassroomDevices.clear();
-            GlobalVariables::filteredFavouriteCameras().clear();
-            GlobalVariables::isClassroomFilterOn() = true;
+            m_cameras.filteredFavouriteCameras.clear();
+            m_flags.isClassroomFilterOn = true;
             m_ui->classRoomTextField->setText(loc("In my classroom"));
             withClassroomBSSID([this](const QString& bssid) {
                 collectClassroomCameras(bssid);
-                GlobalVariables::classroomCameras() = arrClassroomDevices;
+                m_cameras.classroomCameras = arrClassroomDevices;
                 countString = countText(int(arrClassroomDevices.size()));
                 refreshCountLabel();
             });
             return;
         }
-        removeMatchedAccessPointEntries();
-        cameraCount = int(GlobalVariables::arrDevices().size());
+        removeMatchedAccessPointEntries(m_cameras.arrDevices);
+        cameraCount = int(m_cameras.arrDevices.size());
         countString = countText(cameraCount);
     } else {
         favouriteOpened = true;
-        GlobalVariables::isFavouriteListShown() = true;
+        m_flags.isFavouriteListShown = true;
         favouriteCameraArray.clear();
         favouriteCameraTempArray.clear();
-        GlobalVariables::filteredFavouriteCameras().clear();
+        m_cameras.filteredFavouriteCameras.clear();
         setFavouriteButtonOpen(true);
         fillFavouritesFromStore();
         if (filterClassroomEnabled) {
             filterFavOpened = true;
-            GlobalVariables::isClassroomThenFavourites() = true;
+            m_flags.isClassroomThenFavourites = true;
             withClassroomBSSID([this](const QString& bssid) {
                 favouriteCameraTempArray = restrictedFavourites(bssid);
-                GlobalVariables::filteredFavouriteCameras() = favouriteCameraTempArray;
+                m_cameras.filteredFavouriteCameras = favouriteCameraTempArray;
                 countString = countText(int(favouriteCameraTempArray.size()));
                 refreshCountLabel();
             });
@@ -154,20 +155,20 @@ void CamerasVC::selectFilter(int type)
     ++m_listSwitchGeneration;
     if (type == 1) {
         arrClassroomDevices.clear();
-        GlobalVariables::filteredFavouriteCameras().clear();
+        m_cameras.filteredFavouriteCameras.clear();
         filterClassroomEnabled = true;
-        GlobalVariables::isClassroomFilterOn() = true;
+        m_flags.isClassroomFilterOn = true;
         m_ui->classRoomTextField->setText(loc("In my classroom"));
         if (favouriteOpened) {
             favFilterOpened = true;
-            GlobalVariables::isFavouritesThenClassroom() = true;
+            m_flags.isFavouritesThenClassroom = true;
         }
         withClassroomBSSID([this](const QString& bssid) {
             collectClassroomCameras(bssid);
-            GlobalVariables::classroomCameras() = arrClassroomDevices;
+            m_cameras.classroomCameras = arrClassroomDevices;
             if (favouriteOpened) {
                 favouriteCameraTempArray = restrictedFavourites(bssid);
-                GlobalVariables::filteredFavouriteCameras() = favouriteCameraTempArray;
+                m_cameras.filteredFavouriteCameras = favouriteCameraTempArray;
                 countString = countText(int(favouriteCameraTempArray.size()));
             } else {
                 countString = countText(int(arrClassroomDevices.size()));
@@ -178,17 +179,17 @@ void CamerasVC::selectFilter(int type)
         if (favouriteOpened) {
             favouriteCameraArray.clear();
             favouriteCameraTempArray.clear();
-            GlobalVariables::filteredFavouriteCameras().clear();
+            m_cameras.filteredFavouriteCameras.clear();
             fillFavouritesFromStore();
         }
         filterClassroomEnabled = favFilterOpened = filterFavOpened = false;
-        GlobalVariables::isClassroomFilterOn() = false;
-        GlobalVariables::isFavouritesThenClassroom() = false;
-        GlobalVariables::isClassroomThenFavourites() = false;
+        m_flags.isClassroomFilterOn = false;
+        m_flags.isFavouritesThenClassroom = false;
+        m_flags.isClassroomThenFavourites = false;
         cameraBtnClicked = true;
         filterCurrentTag = currentTag = -1;
         m_ui->classRoomTextField->setText(loc("All Cameras"));
-        removeMatchedAccessPointEntries();
+        removeMatchedAccessPointEntries(m_cameras.arrDevices);
         updateCameraView();
     }
 }

@@ -15,7 +15,9 @@
 #include "camera/wifi/CamModel.h"
 #include "camera/wifi/CameraDataProvider.h"
 #include "camera/wifi/WifiListDiscovery.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
+#include "core/InterfaceFlags.h"
+#include "core/LiveSession.h"
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
@@ -126,10 +128,10 @@ void CamerasVC::wifiDeviceAdded(const QVariantMap& deviceInfo)
         VLOG_ERROR(QStringLiteral("wifiDeviceAdded: a report without a unique device name is ignored"));
         return;
     }
-    if (!GlobalVariables::liveCameras().contains(udn))
-        GlobalVariables::liveCameras().append(udn);
-    if (!GlobalVariables::preLiveCameras().contains(udn))
-        GlobalVariables::preLiveCameras().append(udn);
+    if (!m_cameras.liveCameras.contains(udn))
+        m_cameras.liveCameras.append(udn);
+    if (!m_cameras.preLiveCameras.contains(udn))
+        m_cameras.preLiveCameras.append(udn);
 
     auto& store = CameraManagedObject::shared();
     store.addCameraDetails(model.record());
@@ -140,7 +142,7 @@ void CamerasVC::wifiDeviceAdded(const QVariantMap& deviceInfo)
     }
     const QString occupied = occupiedTextOf(deviceInfo);
     const std::optional<QString> mac = optionalValue(deviceInfo, QStringLiteral("deviceMacAddress"));
-    QVariantList& list = GlobalVariables::arrDevices();
+    QVariantList& list = m_cameras.arrDevices;
 
     for (qsizetype i = 0; i < list.size(); ++i) {
         const auto listed = GridEntry::wifiCamera(list[i]);
@@ -161,8 +163,8 @@ void CamerasVC::wifiDeviceAdded(const QVariantMap& deviceInfo)
             VLOG_INFO(QStringLiteral("Item %1: %2").arg(i).arg(GridEntry::describe(list[i])));
             const QString oldUdn = listed->udn.value_or(QString());
             list[i] = GridEntry::fromCamera(std::make_shared<WiFiCamera>(*row, occupied));
-            replaceFirst(GlobalVariables::liveCameras(), oldUdn, row->udn);
-            replaceFirst(GlobalVariables::preLiveCameras(), oldUdn, row->udn);
+            replaceFirst(m_cameras.liveCameras, oldUdn, row->udn);
+            replaceFirst(m_cameras.preLiveCameras, oldUdn, row->udn);
             return;
         }
         VLOG_INFO(QStringLiteral("wifiDeviceAdded append A"));
@@ -178,9 +180,9 @@ void CamerasVC::cameraStatusChange()
 {
     // The cameras reported in the cycle stay where they stand and the list stays in its fixed order, so every card
     // on screen keeps naming the camera at its index; the others leave until their probe answers.
-    QVariantList& list = GlobalVariables::arrDevices();
+    QVariantList& list = m_cameras.arrDevices;
     QList<std::shared_ptr<WiFiCamera>> missing;
-    const QStringList& heard = m_lists.previousLiveCameras;
+    const QStringList& heard = m_cameras.preLiveCameras;
     list.removeIf([&missing, &heard](const QVariant& entry) {
         const auto camera = GridEntry::wifiCamera(entry);
         if (!camera || (camera->udn && !camera->udn->isEmpty() && heard.contains(*camera->udn)))
@@ -213,7 +215,7 @@ void CamerasVC::probeCamera(const std::shared_ptr<WiFiCamera>& camera, const QSt
 void CamerasVC::probeFinished(bool reachable, const std::shared_ptr<WiFiCamera>& camera, const QString& udn,
                               const std::shared_ptr<int>& group)
 {
-    if (!isContainRepeatWiFiCam(*camera)) {
+    if (!isContainRepeatWiFiCam(m_cameras.arrDevices, *camera)) {
         bool keep = reachable;
         if (!reachable && camera->isOnline) {
             camera->isOnline = false;
@@ -221,7 +223,7 @@ void CamerasVC::probeFinished(bool reachable, const std::shared_ptr<WiFiCamera>&
         }
         if (keep) {
             if (!udn.isEmpty())
-                GlobalVariables::preLiveCameras().append(udn);
+                m_cameras.preLiveCameras.append(udn);
             rearrangeMergedList([&camera](QVariantList& list) { list.append(GridEntry::fromCamera(camera)); });
         }
     }
@@ -233,12 +235,12 @@ void CamerasVC::updateAllCameraList()
 {
     VLOG_INFO(QStringLiteral("~~~~~device updateAllCameraList"));
     // A camera that has been set up is listed by discovery now; its access point's placeholder goes.
-    rearrangeMergedList([](QVariantList&) { removeMatchedAccessPointEntries(); });
+    rearrangeMergedList([](QVariantList& list) { removeMatchedAccessPointEntries(list); });
     cameraCount = int(shownList().size());
     VLOG_INFO(QStringLiteral("cameraCount_cameraStatusChange: %1").arg(cameraCount));
-    VLOG_INFO(QStringLiteral("GlobalVariables.arrDevices: ") + GridEntry::describe(GlobalVariables::arrDevices()));
+    VLOG_INFO(QStringLiteral("GlobalVariables.arrDevices: ") + GridEntry::describe(m_cameras.arrDevices));
     VLOG_INFO(QStringLiteral("GlobalVariables.preLiveCameras_cameraStatusChange: ")
-              + GlobalVariables::preLiveCameras().join(QStringLiteral(", ")));
+              + m_cameras.preLiveCameras.join(QStringLiteral(", ")));
     updateCameraView();
     NotificationCenter::shared().post(QStringLiteral("updateCameralistVCTableview"));
     // A sync ends with the first complete discovery cycle after it started.
@@ -256,7 +258,7 @@ void CamerasVC::updateOccupiedCamera(const QVariantMap& deviceInfo)
     if (!row)
         return;
     bool matched = false;
-    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
+    for (const QVariant& entry : std::as_const(m_cameras.arrDevices)) {
         const auto camera = GridEntry::wifiCamera(entry);
         if (camera && camera->udn == model.cameraUdn) {
             matched = true;
@@ -265,7 +267,7 @@ void CamerasVC::updateOccupiedCamera(const QVariantMap& deviceInfo)
     }
     if (matched)
         return;
-    GlobalVariables::arrDevices().append(
+    m_cameras.arrDevices.append(
         GridEntry::fromCamera(std::make_shared<WiFiCamera>(*row, occupiedTextOf(deviceInfo))));
     ++cameraCount;
     updateCameraView();
@@ -288,7 +290,7 @@ void CamerasVC::usbDeviceAdded()
     VLOG_DEBUG(QStringLiteral("usbDeviceAdded () start"));
     // Listed is what the list holds now: a list emptied meanwhile (signing out) takes the cameras in again.
     uSBDideviUniqueIDList.clear();
-    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
+    for (const QVariant& entry : std::as_const(m_cameras.arrDevices)) {
         if (const auto usb = GridEntry::usbCamera(entry))
             uSBDideviUniqueIDList.append(usb->deviceInfo.uniqueID);
     }
@@ -303,7 +305,7 @@ void CamerasVC::usbDeviceAdded()
 
 void CamerasVC::takeInUSBCameras(const QList<USBCameraListing::Found>& found)
 {
-    QVariantList& list = GlobalVariables::arrDevices();
+    QVariantList& list = m_cameras.arrDevices;
     for (const USBCameraListing::Found& camera : found) {
         const CaptureDevice& device = camera.capture;
         VLOG_INFO(QStringLiteral("~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~") + device.modelID + QStringLiteral("~~~~~~")
@@ -313,7 +315,7 @@ void CamerasVC::takeInUSBCameras(const QList<USBCameraListing::Found>& found)
             VLOG_DEBUG(QStringLiteral("already exsist"));
             continue;
         }
-        GlobalVariables::isUSBCameraAdding() = true;
+        m_flags.isUSBCameraAdding = true;
         if (!camera.device) {
             VLOG_ERROR(camera.error);
             continue;
@@ -323,7 +325,7 @@ void CamerasVC::takeInUSBCameras(const QList<USBCameraListing::Found>& found)
             continue;
         uSBDideviUniqueIDList.append(info.uniqueID);
         // A live window reloading this camera's picture waits for it to be enumerated again.
-        GlobalVariables::isUSBDeviceAdded() = true;
+        m_live.isUSBDeviceAdded = true;
 
         auto control = std::make_shared<USBCameraEntry>(info);
         control->isCameraMirror = false;
@@ -333,8 +335,8 @@ void CamerasVC::takeInUSBCameras(const QList<USBCameraListing::Found>& found)
         showCameraList();
         m_uniqueIDByNode.insert(device.devicePath, info.uniqueID);
         list.append(GridEntry::fromCamera(control));
-        if (GlobalVariables::isUSBCameraRestarting())
-            GlobalVariables::selectedCamera() = control;
+        if (m_flags.isUSBCameraRestarting)
+            m_cameras.selectedCamera = control;
     }
     rearrangeMergedList();
     updateCameraView();
@@ -379,20 +381,20 @@ void CamerasVC::deviceWasConnected()
 
 void CamerasVC::deviceWasDisconnected(const CaptureDevice& device)
 {
-    GlobalVariables::isUSBCameraAdding() = false;
-    GlobalVariables::isUSBDeviceAdded() = false;
+    m_flags.isUSBCameraAdding = false;
+    m_live.isUSBDeviceAdded = false;
     if (!uSBDideviUniqueIDList.contains(device.uniqueID))
         return;
     if (connectedDevice && connectedDevice->deviceInfo.uniqueID == device.uniqueID)
         connectedDevice.reset();
     uSBDideviUniqueIDList.removeAll(device.uniqueID);
     QVariantList kept;
-    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
+    for (const QVariant& entry : std::as_const(m_cameras.arrDevices)) {
         const auto usb = GridEntry::usbCamera(entry);
         if (!usb || usb->deviceInfo.uniqueID != device.uniqueID)
             kept.append(entry);
     }
-    GlobalVariables::arrDevices() = kept;
+    m_cameras.arrDevices = kept;
     NotificationCenter::shared().post(QStringLiteral("updateCameralistVCTableview"));
     cameraCount = int(kept.size());
     updateCameraView();
@@ -447,20 +449,20 @@ void CamerasVC::takeInAccessPointNetworks(const QStringList& names)
             if (GridEntry::indexOf(list, GridEntry::identity(GridEntry::fromPlaceholder(name))) < 0)
                 list.append(GridEntry::fromPlaceholder(name));
         }
-        removeMatchedAccessPointEntries();
+        removeMatchedAccessPointEntries(list);
     });
-    if (!m_lists.cameras.isEmpty())
+    if (!m_cameras.arrDevices.isEmpty())
         showCameraList();
     updateCameraView();
     NotificationCenter::shared().post(QStringLiteral("updateCameralistVCTableview"));
 }
 
-bool CamerasVC::accessPointEntryIsUnmatched(const QVariant& entry)
+bool CamerasVC::accessPointEntryIsUnmatched(const QVariant& entry, const QVariantList& list)
 {
     if (!GridEntry::isPlaceholder(entry))
         return false;
     const QString text = entry.toString();
-    for (const QVariant& listed : std::as_const(GlobalVariables::arrDevices())) {
+    for (const QVariant& listed : list) {
         if (const auto usb = GridEntry::usbCamera(listed)) {
             if (usb->deviceInfo.macAddress && text.endsWith(*usb->deviceInfo.macAddress))
                 return false;
@@ -477,24 +479,23 @@ bool CamerasVC::accessPointEntryIsUnmatched(const QVariant& entry)
     return true;
 }
 
-void CamerasVC::removeMatchedAccessPointEntries()
+void CamerasVC::removeMatchedAccessPointEntries(QVariantList& list)
 {
-    const QVariantList old = GlobalVariables::arrDevices();
     QVariantList rebuilt;
     QVariantList placeholders;
-    for (const QVariant& entry : old)
+    for (const QVariant& entry : std::as_const(list))
         (GridEntry::isPlaceholder(entry) ? placeholders : rebuilt).append(entry);
-    GlobalVariables::arrDevices() = rebuilt;
+    const QVariantList cameras = rebuilt;
     for (const QVariant& placeholder : std::as_const(placeholders)) {
-        if (accessPointEntryIsUnmatched(placeholder))
+        if (accessPointEntryIsUnmatched(placeholder, cameras))
             rebuilt.append(placeholder);
     }
-    GlobalVariables::arrDevices() = rebuilt;
+    list = rebuilt;
 }
 
 void CamerasVC::rearrangeMergedList(const std::function<void(QVariantList&)>& change)
 {
-    QVariantList& list = m_lists.cameras;
+    QVariantList& list = m_cameras.arrDevices;
     const QVariantList before = list;
     if (change)
         change(list);
@@ -509,9 +510,9 @@ void CamerasVC::sortCameraList(QVariantList& list)
                      [](const QVariant& a, const QVariant& b) { return keyBefore(sortKey(a), sortKey(b)); });
 }
 
-bool CamerasVC::isContainRepeatWiFiCam(const WiFiCamera& wifiCamera)
+bool CamerasVC::isContainRepeatWiFiCam(const QVariantList& list, const WiFiCamera& wifiCamera)
 {
-    for (const QVariant& entry : std::as_const(GlobalVariables::arrDevices())) {
+    for (const QVariant& entry : list) {
         const auto listed = GridEntry::wifiCamera(entry);
         if (listed && listed->macAddress == wifiCamera.macAddress) {
             VLOG_DEBUG(QStringLiteral("isContainWiFiCam return true"));
@@ -524,8 +525,8 @@ bool CamerasVC::isContainRepeatWiFiCam(const WiFiCamera& wifiCamera)
 
 void CamerasVC::updateCameraView()
 {
-    const bool merged = &shownList() == &GlobalVariables::arrDevices();
-    const QVariantList snapshot = merged ? GlobalVariables::arrDevices() : QVariantList();
+    const bool merged = &shownList() == &m_cameras.arrDevices;
+    const QVariantList snapshot = merged ? m_cameras.arrDevices : QVariantList();
     const int shownCount = int(shownList().size());
     if (merged)
         VLOG_INFO(QStringLiteral("updateCameraView GlobalVariables.arrDevices.count = %1").arg(snapshot.size()));
@@ -558,7 +559,7 @@ void CamerasVC::recountCameras(bool mergedList, const QVariantList& snapshot, co
                                int shownCount)
 {
     if (mergedList) {
-        QVariantList& list = GlobalVariables::arrDevices();
+        QVariantList& list = m_cameras.arrDevices;
         if (GridEntry::sameEntries(list, snapshot))
             list = sorted;
         else

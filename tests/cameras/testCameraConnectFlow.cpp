@@ -64,7 +64,7 @@ public:
     {
         segues << identifier;
         if (identifier == QLatin1String("CameraInfo"))
-            info = new CameraInfoVC(&home);
+            info = new CameraInfoVC(GlobalVariables::cameraDirectory(), GlobalVariables::interfaceFlags(), &home);
         else if (identifier == QLatin1String("CameraFullScreen"))
             live = new QWidget(&home); // the live window itself is tested with its own screen
     }
@@ -90,7 +90,8 @@ protected:
         auto& settings = InstallSettings::shared();
         settings.set(QString(CameraConnectionKeys::kCommandPort), sim.commandPort());
         settings.set(QString(CameraInstallKeys::kDescriptionPort), sim.httpPort());
-        flow = std::make_unique<CameraConnectFlow>(grid);
+        flow = std::make_unique<CameraConnectFlow>(grid, GlobalVariables::cameraDirectory(),
+                                                   GlobalVariables::liveSession(), GlobalVariables::interfaceFlags());
         flow->attach();
     }
     void TearDown() override

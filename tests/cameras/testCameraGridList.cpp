@@ -17,14 +17,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-// The application's own camera lists, as the grid is handed them.
-CamerasVC::SharedLists appLists()
-{
-    return {GlobalVariables::arrDevices(), GlobalVariables::preLiveCameras(), GlobalVariables::wifiSSID()};
-}
-}
-
 using TestEnvironment::waitFor;
 
 namespace {
@@ -110,7 +102,7 @@ class Placeholders : public GridList, public ::testing::WithParamInterface<Place
 TEST_P(Placeholders, MatchedOnesGoAndTheRestMoveBehindTheCameras)
 {
     GlobalVariables::arrDevices() = GetParam().list();
-    CamerasVC::removeMatchedAccessPointEntries();
+    CamerasVC::removeMatchedAccessPointEntries(GlobalVariables::arrDevices());
     EXPECT_EQ(labels(GlobalVariables::arrDevices()), GetParam().expected);
 }
 
@@ -136,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GridList, DuplicatesAreRecognisedByExactMacOnly)
 {
     GlobalVariables::arrDevices() = {wifiWithoutMac("a"), wifi("b", "A0-B1-C2-D3-E4-F5"), usb(0x1001)};
-    EXPECT_TRUE(CamerasVC::isContainRepeatWiFiCam(*GridEntry::wifiCamera(wifiWithoutMac("z"))));
-    EXPECT_TRUE(CamerasVC::isContainRepeatWiFiCam(*GridEntry::wifiCamera(wifi("z", "A0-B1-C2-D3-E4-F5"))));
-    EXPECT_FALSE(CamerasVC::isContainRepeatWiFiCam(*GridEntry::wifiCamera(wifi("z", "a0-b1-c2-d3-e4-f5"))));
+    EXPECT_TRUE(CamerasVC::isContainRepeatWiFiCam(GlobalVariables::arrDevices(), *GridEntry::wifiCamera(wifiWithoutMac("z"))));
+    EXPECT_TRUE(CamerasVC::isContainRepeatWiFiCam(GlobalVariables::arrDevices(), *GridEntry::wifiCamera(wifi("z", "A0-B1-C2-D3-E4-F5"))));
+    EXPECT_FALSE(CamerasVC::isContainRepeatWiFiCam(GlobalVariables::arrDevices(), *GridEntry::wifiCamera(wifi("z", "a0-b1-c2-d3-e4-f5"))));
     GlobalVariables::arrDevices() = {wifi("b", "A0-B1-C2-D3-E4-F5")};
-    EXPECT_FALSE(CamerasVC::isContainRepeatWiFiCam(*GridEntry::wifiCamera(wifiWithoutMac("z"))));
+    EXPECT_FALSE(CamerasVC::isContainRepeatWiFiCam(GlobalVariables::arrDevices(), *GridEntry::wifiCamera(wifiWithoutMac("z"))));
 }
 
 TEST_F(GridList, DocumentCameraFilter)
@@ -190,7 +182,8 @@ TEST_F(GridList, StatusPassKeepsAnUnreachableCameraOnceAndEndsEveryCycle)
     FakeCaptureDeviceSource capture;
     CaptureDeviceSource::setShared(&capture);
     CamerasVC::setWatcherFactory({});
-    CamerasVC grid(appLists());
+    CamerasVC grid(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                   GlobalVariables::interfaceFlags());
     GlobalVariables::arrDevices() = {wifi("gone", "m1", "not-an-address"), usb(0x1001),
                                      wifi("answers", "m2", "127.0.0.1"), wifi("live", "m3", "127.0.0.9")};
     GlobalVariables::preLiveCameras() = {QStringLiteral("live")};
@@ -223,7 +216,8 @@ TEST_F(GridList, StatusPassesKeepTheListInItsOrder)
     FakeCaptureDeviceSource capture;
     CaptureDeviceSource::setShared(&capture);
     CamerasVC::setWatcherFactory({});
-    CamerasVC grid(appLists());
+    CamerasVC grid(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                   GlobalVariables::interfaceFlags());
     const QStringList order{"c", "b", "a", "1001", "QorxTk4W-0A0B0C"};
     GlobalVariables::arrDevices() = {wifi("c"), wifi("b"), wifi("a"), usb(0x1001),
                                      GridEntry::fromPlaceholder(QStringLiteral("QorxTk4W-0A0B0C"))};
@@ -249,7 +243,8 @@ TEST_F(GridList, TheCameraNetworksOfAScanAreThePlaceholdersUntilTheirCameraIsLis
     FakeCaptureDeviceSource capture;
     CaptureDeviceSource::setShared(&capture);
     CamerasVC::setWatcherFactory({});
-    CamerasVC grid(appLists());
+    CamerasVC grid(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                   GlobalVariables::interfaceFlags());
     GlobalVariables::arrDevices() = {GridEntry::fromPlaceholder(QStringLiteral("QorxTk4W-AAAAAA")),
                                      wifi(QStringLiteral("c"), QStringLiteral("A0-B1-C2-D3-E4-F5"))};
     grid.takeInAccessPointNetworks({QStringLiteral("QorxTk5W-0A0B0C"), QStringLiteral("QorxTk4W-D3E4F5")});
@@ -270,7 +265,8 @@ TEST_F(GridList, ScreenRecordingProbeCountsOnlyNamedWindowsOfOtherApplications)
     ScreenCapturePermission::setShared(&screen);
     FakeCaptureDeviceSource capture;
     CaptureDeviceSource::setShared(&capture);
-    CamerasVC grid(appLists());
+    CamerasVC grid(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                   GlobalVariables::interfaceFlags());
     const qint64 own = QCoreApplication::applicationPid();
     screen.access = ScreenCapturePermission::SessionAccess::perWindow;
     screen.executables = {{own, "velmo"}, {4242, "Dock"}, {5151, "firefox"}};

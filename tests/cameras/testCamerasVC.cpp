@@ -46,14 +46,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-// The application's own camera lists, as the grid is handed them.
-CamerasVC::SharedLists appLists()
-{
-    return {GlobalVariables::arrDevices(), GlobalVariables::preLiveCameras(), GlobalVariables::wifiSSID()};
-}
-}
-
 using TestEnvironment::waitFor;
 
 namespace {
@@ -186,7 +178,8 @@ protected:
 
     CamerasVC& showGrid()
     {
-        m_grid = std::make_unique<CamerasVC>(appLists());
+        m_grid = std::make_unique<CamerasVC>(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                                             GlobalVariables::interfaceFlags());
         m_grid->resize(1100, 700);
         m_grid->show();
         return *m_grid;
@@ -263,10 +256,9 @@ TEST_F(CamerasTab, ListsTwoWiFiCamerasThenTheUSBCameraAndKeepsTheOrderWhenItIsUn
         EXPECT_TRUE(item->labelIsWhite());
     }
 
-    // Pressing play posts the card's index for the connect flow.
+    // Pressing play hands the card's index to the connect flow.
     QVariant posted;
-    NotificationCenter::shared().addObserver(QStringLiteral("updateCameraView"), &grid,
-                                             [&](const Notification& n) { posted = n.object; });
+    CamerasVC::setCameraOpener([&](CamerasVC*, int index, const QString&) { posted = index; });
     QTest::mouseClick(card(1)->playBtn(), Qt::LeftButton);
     EXPECT_EQ(posted.toInt(), 1);
     EXPECT_EQ(GlobalVariables::openedItemIndex(), 1);
@@ -515,7 +507,8 @@ TEST_F(CamerasTab, FilterPopoverOpensOnceAndStartsFromAllCameras)
 {
     CamerasVC& grid = showGrid();
     Preferences::shared().setValue(QStringLiteral("CameraFilter"), QStringLiteral("1"));
-    CamerasVC second(appLists()); // a new grid removes the stored choice
+    CamerasVC second(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                     GlobalVariables::interfaceFlags()); // a new grid removes the stored choice
     QTest::mouseClick(grid.filterBtn(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return grid.filterPopover() && grid.filterPopover()->isVisible(); }));
     auto* option = grid.filterPopover()->findChild<CameraOptionController*>();
@@ -558,7 +551,7 @@ TEST_F(CamerasTab, AnUnpluggedUSBCameraOpensNothingAndKeepsTheControls)
     CamerasVC& grid = showGrid();
     ASSERT_TRUE(waitForCards(3));
     m_capture.devices.clear();
-    NotificationCenter::shared().post(QStringLiteral("updateCameraView"), 2);
+    grid.loadList(2);
     ASSERT_TRUE(waitFor([&] { return !m_alerts.shown.isEmpty(); })) << m_segues.join(u',').toStdString() << GlobalVariables::isLiveViewOpen();
     EXPECT_EQ(m_alerts.shown.last().panel.informativeText, QStringLiteral("The camera is no longer connected."));
     QTest::qWait(50);
@@ -636,7 +629,7 @@ TEST_F(CamerasTab, InformationDialogClosesWhenItsUSBCameraIsUnplugged)
     CamerasVC& grid = showGrid();
     ASSERT_TRUE(waitForCards(3));
     GlobalVariables::selectedCamera() = GridEntry::object(GlobalVariables::arrDevices().at(2));
-    auto* info = new CameraInfoVC(&grid);
+    auto* info = new CameraInfoVC(GlobalVariables::cameraDirectory(), GlobalVariables::interfaceFlags(), &grid);
     info->setWindowFlag(Qt::Window);
     info->show();
     grid.deviceRemoved(WatchedDevice{QStringLiteral("/sys/fake"), kUsbNode, QString(), 3466, 0x1001});
@@ -659,7 +652,8 @@ TEST_F(CamerasTab, GridKeepsTheWindowsSizeAndOnlyFitsAWindowThatDoesNotFit)
                                           false}}) {
         QWidget top;
         top.setGeometry(c.start);
-        auto* grid = new CamerasVC(appLists(), &top);
+        auto* grid = new CamerasVC(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
+                                   GlobalVariables::interfaceFlags(), &top);
         (void)grid;
         top.show();
         QTest::qWait(20);

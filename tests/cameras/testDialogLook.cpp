@@ -69,7 +69,7 @@ TEST_F(CameraDialogs, InformationRowsShareOneColumnAndTheButtonsArePills)
     camera->macAddress = QStringLiteral("A0B1C2D3E4F5");
     GlobalVariables::arrDevices() = {GridEntry::fromCamera(camera)};
     GlobalVariables::openedCameraIdentity() = GridEntry::identity(GlobalVariables::arrDevices().first());
-    CameraInfoVC info;
+    CameraInfoVC info(GlobalVariables::cameraDirectory(), GlobalVariables::interfaceFlags());
     info.resize(600, 640);
     info.show();
     settle();
