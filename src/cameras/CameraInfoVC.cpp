@@ -23,7 +23,6 @@
 #include "widgets/Alert.h"
 #include "widgets/DialogLook.h"
 #include "widgets/ViewStyleExtensions.h"
-#include "core/Notification.h"
 #include "CameraInfoVCDelegate.h"
 
 #include <QCloseEvent>
@@ -153,10 +152,8 @@ void CameraInfoVC::viewDidLoad()
 
     camSocketConnection.setCamSocketConnectionDelegate(this);
     loadValues();
-    NotificationCenter::shared().addObserver(QString::fromLatin1(kCaptureDeviceWasDisconnected), this,
-                                             [this](const Notification& n) {
-        deviceWasDisconnected(quint16(n.object.toMap().value(QStringLiteral("productId")).toUInt()));
-    });
+    connect(&m_cameras, &CameraDirectory::captureDeviceRemoved, this,
+            [this](quint16 productId, const QString&) { deviceWasDisconnected(productId); });
 }
 
 void CameraInfoVC::applyLook()

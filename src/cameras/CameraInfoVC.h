@@ -106,9 +106,6 @@ public:
     QString cameraInfoName;
     QTimer* changeTimeout() const { return m_changeTimeout; }
 
-    // Posted by the camera grid when a capture device goes; the object is a map with "productId" and "uniqueID".
-    static constexpr const char* kCaptureDeviceWasDisconnected = "CaptureDeviceWasDisconnected";
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -2,7 +2,6 @@
 // placeholders, the status pass after each discovery cycle, and the fixed order.
 
 #include "CamerasVC.h"
-#include "CameraInfoVC.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -409,9 +408,7 @@ void CamerasVC::deviceRemoved(const WatchedDevice& device)
 {
     const QString uniqueID = m_uniqueIDByNode.take(device.devicePath);
     // Screens showing a USB camera (the information dialog) close when theirs goes.
-    NotificationCenter::shared().post(QString::fromLatin1(CameraInfoVC::kCaptureDeviceWasDisconnected),
-                                      QVariantMap{{QStringLiteral("productId"), device.productId},
-                                                  {QStringLiteral("uniqueID"), uniqueID}});
+    m_cameras.reportCaptureDeviceRemoved(device.productId, uniqueID);
     if (uniqueID.isEmpty())
         return;
     CaptureDevice removed;

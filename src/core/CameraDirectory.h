@@ -14,7 +14,8 @@
 // those of the live window's tiles. Made once by the application and handed to the screens that use it; the lists
 // hold whatever entries camera management stores in them (Wi-Fi camera objects, USB devices), so this layer stays
 // free of the camera types. Read and written on the main thread.
-class CameraDirectory {
+class CameraDirectory : public QObject {
+    Q_OBJECT
 public:
     CameraDirectory() = default;
     // The camera objects talk to Qt and to the notification hub when they go.
@@ -24,6 +25,11 @@ public:
 
     // Drops every camera object held here; the owner calls it while the application object still exists.
     void releaseCameras();
+    // Tells the screens that show a camera that the listed USB camera with these ids was unplugged.
+    void reportCaptureDeviceRemoved(quint16 productId, const QString& uniqueID)
+    {
+        emit captureDeviceRemoved(productId, uniqueID);
+    }
 
     // The cameras of the camera grid: Wi-Fi cameras found by discovery and USB cameras.
     QVariantList arrDevices;
@@ -63,4 +69,7 @@ public:
     std::shared_ptr<QObject> secondSelectedDevice;
     // The camera of the tile whose camera-list button was pressed.
     QVariant deviceToReplace;
+
+signals:
+    void captureDeviceRemoved(quint16 productId, const QString& uniqueID);
 };
