@@ -723,13 +723,13 @@ bool HomeVC::performSegue(const QString& identifier, QObject* /*sender*/)
         return false;
 
     if (identifier == QLatin1String("CircularProgress")) {
-        auto* progress = new CircularProgressController(this);
+        auto* progress = new CircularProgressController(GlobalVariables::interfaceFlags(), this);
         m_cameraProgress = progress;
         progress->presentOver(this);
         return true;
     }
     if (identifier == QLatin1String("ErrorPopup")) {
-        auto* popup = new ErrorPopupVC(this);
+        auto* popup = new ErrorPopupVC(GlobalVariables::interfaceFlags(), this);
         popup->delegate = this;
         popup->presentOver(this);
         return true;

@@ -309,7 +309,7 @@ bool CameraFullScreenVC::performSegue(const QString& identifier)
     if (!shouldPerformSegue(identifier))
         return false;
     if (identifier == QLatin1String("CircularProgress")) {
-        auto* progress = new CircularProgressController(this);
+        auto* progress = new CircularProgressController(m_flags, this);
         visionProgress = progress;
         progress->presentOver(this);
         progress->show();

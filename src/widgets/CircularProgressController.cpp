@@ -2,7 +2,7 @@
 
 #include "CircularProgressView.h"
 #include "WidgetStyle.h"
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 #include "core/NotificationCenter.h"
 #include "core/Timing.h"
 
@@ -16,24 +16,25 @@ namespace {
 constexpr double kConnectionTimeOutSeconds = 30.0;
 
 struct ProgressText {
-    bool& (*flag)();
+    bool InterfaceFlags::*flag;
     const char* text;
     bool clearedHere;
 };
 
 // In the order the popup tests them.
 const ProgressText kProgressTexts[] = {
-    {&GlobalVariables::isConnectingProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Connecting to Camera"), false},
-    {&GlobalVariables::isDiscoveringProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Discovering"), true},
-    {&GlobalVariables::isVerifyingPasscodeProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Verifying passcode"), true},
-    {&GlobalVariables::isChangingCameraInfoProgress,
+    {&InterfaceFlags::isConnectingProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Connecting to Camera"), false},
+    {&InterfaceFlags::isDiscoveringProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Discovering"), true},
+    {&InterfaceFlags::isVerifyingPasscodeProgress, QT_TRANSLATE_NOOP("CircularProgressController", "Verifying passcode"), true},
+    {&InterfaceFlags::isChangingCameraInfoProgress,
      QT_TRANSLATE_NOOP("CircularProgressController", "Changing Camera Information"), false},
-    {&GlobalVariables::isAILoadingProgress, QT_TRANSLATE_NOOP("CircularProgressController", "AI function loading ..."), true},
+    {&InterfaceFlags::isAILoadingProgress, QT_TRANSLATE_NOOP("CircularProgressController", "AI function loading ..."), true},
 };
 }
 
-CircularProgressController::CircularProgressController(QWidget* parent)
+CircularProgressController::CircularProgressController(InterfaceFlags& flags, QWidget* parent)
     : CoverOverlay(parent),
+      m_flags(flags),
       m_activitorView(new QWidget(this)),
       m_activitorLabel(new QLabel(m_activitorView)),
       m_circularProgress(new CircularProgressView(m_activitorView))
@@ -72,17 +73,18 @@ CircularProgressController::~CircularProgressController()
 void CircularProgressController::viewDidLoad()
 {
     // Decided before the flags are walked, which may clear the vision-loading flag.
-    m_clearBackdrop = GlobalVariables::isAILoadingProgress();
+    m_clearBackdrop = m_flags.isAILoadingProgress;
     m_activitorView->setStyleSheet(QStringLiteral("#activitorView { background: white; border-radius: 10px;"
                                                   " border: 1px solid rgba(12, 0, 51, 204); }"));
     m_activitorLabel->clear();
     for (const ProgressText& entry : kProgressTexts) {
-        if (!entry.flag())
+        bool& flag = m_flags.*entry.flag;
+        if (!flag)
             continue;
         m_activitorLabel->setText(tr(entry.text));
         if (entry.clearedHere)
-            entry.flag() = false;
-        if (entry.flag == &GlobalVariables::isConnectingProgress) {
+            flag = false;
+        if (entry.flag == &InterfaceFlags::isConnectingProgress) {
             m_progressTimeout = new QTimer(this);
             m_progressTimeout->setSingleShot(true);
             m_progressTimeout->setInterval(Timing::ms(kConnectionTimeOutSeconds));

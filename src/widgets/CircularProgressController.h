@@ -6,6 +6,7 @@
 #include <QTimer>
 
 class CircularProgressView;
+class InterfaceFlags;
 class QLabel;
 
 
@@ -14,8 +15,8 @@ class QLabel;
 class CircularProgressController : public CoverOverlay {
     Q_OBJECT
 public:
-    // Loads at once: reads the flags, chooses the text and arms the time-out.
-    explicit CircularProgressController(QWidget* parent = nullptr);
+    // Loads at once: reads the progress flags of flags, chooses the text and arms the time-out.
+    explicit CircularProgressController(InterfaceFlags& flags, QWidget* parent = nullptr);
     ~CircularProgressController() override;
 
     // Takes the popup away; the time-out goes with it.
@@ -39,6 +40,7 @@ private:
     void viewDidLoad();
     void viewDidDisappear();
 
+    InterfaceFlags& m_flags;
     QWidget* m_activitorView;
     QLabel* m_activitorLabel;
     CircularProgressView* m_circularProgress;

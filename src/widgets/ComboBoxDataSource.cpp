@@ -1,6 +1,5 @@
 #include "ComboBoxDataSource.h"
 
-#include "core/GlobalVariables.h"
 #include "core/Singleton.h"
 
 #include <QComboBox>
@@ -15,7 +14,7 @@ ComboBoxDataSource::ComboBoxDataSource(const NetworkProvider& provider, OpenNetw
             m_networks = *scanned;
     }
     if (!m_setOpenNetwork)
-        m_setOpenNetwork = [](bool open) { GlobalVariables::isOpenNetwork() = open; };
+        m_setOpenNetwork = [](bool) {};
 }
 
 int ComboBoxDataSource::numberOfItemsInComboBox(const QComboBox*) const

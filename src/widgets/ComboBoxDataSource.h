@@ -18,7 +18,7 @@ class ComboBoxDataSource : public QObject {
 public:
     // The current scan list of the Wi-Fi client; none when there is no client.
     using NetworkProvider = std::function<std::optional<QList<WifiNetwork>>()>;
-    // Records whether the chosen network is open; the shared isOpenNetwork flag by default.
+    // Records whether the chosen network is open, where the maker keeps it; none records nothing.
     using OpenNetworkSetter = std::function<void(bool)>;
 
     explicit ComboBoxDataSource(const NetworkProvider& provider, OpenNetworkSetter setOpenNetwork = {},

@@ -3,7 +3,7 @@
 #include "ErrorPopupVCDelegate.h"
 #include "IconTable.h"
 #include "WidgetStyle.h"
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,8 +19,9 @@ constexpr int kBoxWidth = 400;
 constexpr int kTextRightInset = 14;
 }
 
-ErrorPopupVC::ErrorPopupVC(QWidget* parent)
+ErrorPopupVC::ErrorPopupVC(InterfaceFlags& flags, QWidget* parent)
     : CoverOverlay(parent),
+      m_flags(flags),
       m_errorView(new QWidget(this)),
       m_closeBtn(new QToolButton(m_errorView)),
       m_iconLabel(new QLabel(m_errorView)),
@@ -95,7 +96,7 @@ void ErrorPopupVC::closeBtnAction()
     if (m_closed)
         return;
     m_closed = true;
-    GlobalVariables::isPopupShown() = false;
+    m_flags.isPopupShown = false;
     if (delegate)
         delegate->dismissErrorPopup();
     removeAndDelete();

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class ErrorPopupVCDelegate;
+class InterfaceFlags;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -14,7 +15,8 @@ class QToolButton;
 class ErrorPopupVC : public CoverOverlay {
     Q_OBJECT
 public:
-    explicit ErrorPopupVC(QWidget* parent = nullptr);
+    // flags: its popup flag is cleared when the popup closes.
+    explicit ErrorPopupVC(InterfaceFlags& flags, QWidget* parent = nullptr);
 
     ErrorPopupVCDelegate* delegate = nullptr;
 
@@ -31,6 +33,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    InterfaceFlags& m_flags;
     QWidget* m_errorView;
     QToolButton* m_closeBtn;
     QLabel* m_iconLabel;

@@ -77,10 +77,12 @@ TEST(ComboBoxDataSourceAttached, TypingCompletesAndChoosingSetsTheSharedFlag)
 {
     GlobalVariables::isOpenNetwork() = false;
     QComboBox combo;
-    ComboBoxDataSource source([] {
-        return std::optional<QList<WifiNetwork>>({WifiNetwork{QStringLiteral("Office"), false},
-                                                   WifiNetwork{QStringLiteral("HomeNet"), true}});
-    });
+    ComboBoxDataSource source(
+        [] {
+            return std::optional<QList<WifiNetwork>>({WifiNetwork{QStringLiteral("Office"), false},
+                                                       WifiNetwork{QStringLiteral("HomeNet"), true}});
+        },
+        [](bool open) { GlobalVariables::isOpenNetwork() = open; });
     source.attach(&combo);
     combo.show();
     EXPECT_EQ(combo.count(), 2);

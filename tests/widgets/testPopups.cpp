@@ -67,7 +67,7 @@ TEST_F(PopupTest, TheFirstSetFlagChoosesTheTextAndOnlySomeAreCleared)
     for (const TextCase& c : cases) {
         clearFlags();
         set(c.flag);
-        CircularProgressController popup;
+        CircularProgressController popup(GlobalVariables::interfaceFlags());
         EXPECT_EQ(popup.activitorLabel()->text(), QString::fromLatin1(c.text));
         EXPECT_EQ(isSet(c.flag), !c.clearedByPopup) << c.text;
         EXPECT_EQ(popup.progressTimeout() != nullptr, c.flag == &GlobalVariables::isConnectingProgress) << c.text;
@@ -77,7 +77,7 @@ TEST_F(PopupTest, TheFirstSetFlagChoosesTheTextAndOnlySomeAreCleared)
 
 TEST_F(PopupTest, NoFlagMeansAnEmptyTextAndNoTimeOut)
 {
-    CircularProgressController popup;
+    CircularProgressController popup(GlobalVariables::interfaceFlags());
     EXPECT_TRUE(popup.activitorLabel()->text().isEmpty());
     EXPECT_EQ(popup.progressTimeout(), nullptr);
     EXPECT_FALSE(popup.hasClearBackdrop());
@@ -87,7 +87,7 @@ TEST_F(PopupTest, ConnectingWinsOverDiscoveringWhichStaysForALaterPopup)
 {
     set(&GlobalVariables::isConnectingProgress);
     set(&GlobalVariables::isDiscoveringProgress);
-    CircularProgressController popup;
+    CircularProgressController popup(GlobalVariables::interfaceFlags());
     EXPECT_EQ(popup.activitorLabel()->text(), "Connecting to Camera");
     EXPECT_TRUE(isSet(&GlobalVariables::isDiscoveringProgress));
 }
@@ -95,7 +95,7 @@ TEST_F(PopupTest, ConnectingWinsOverDiscoveringWhichStaysForALaterPopup)
 TEST_F(PopupTest, VisionLoadingHasAClearBackdropAndClearsItsFlag)
 {
     set(&GlobalVariables::isAILoadingProgress);
-    CircularProgressController popup;
+    CircularProgressController popup(GlobalVariables::interfaceFlags());
     EXPECT_TRUE(popup.hasClearBackdrop());
     EXPECT_FALSE(isSet(&GlobalVariables::isAILoadingProgress));
 }
@@ -103,7 +103,7 @@ TEST_F(PopupTest, VisionLoadingHasAClearBackdropAndClearsItsFlag)
 TEST_F(PopupTest, AHangingConnectionPostsConnectionTimeOutOnce)
 {
     set(&GlobalVariables::isConnectingProgress);
-    auto* popup = new CircularProgressController();
+    auto* popup = new CircularProgressController(GlobalVariables::interfaceFlags());
     popup->presentOver(&host);
     EXPECT_EQ(popup->geometry(), host.rect());
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return timeOuts > 0; }, 2000));
@@ -115,7 +115,7 @@ TEST_F(PopupTest, AHangingConnectionPostsConnectionTimeOutOnce)
 TEST_F(PopupTest, DismissingBeforeTheTimeOutPostsNothing)
 {
     set(&GlobalVariables::isConnectingProgress);
-    QPointer<CircularProgressController> popup = new CircularProgressController();
+    QPointer<CircularProgressController> popup = new CircularProgressController(GlobalVariables::interfaceFlags());
     popup->presentOver(&host);
     popup->dismiss();
     QTest::qWait(Timing::ms(30.0) * 3);
@@ -126,8 +126,8 @@ TEST_F(PopupTest, DismissingBeforeTheTimeOutPostsNothing)
 TEST_F(PopupTest, EveryPopupWhileConnectingArmsItsOwnTimeOut)
 {
     set(&GlobalVariables::isConnectingProgress);
-    CircularProgressController first;
-    CircularProgressController second;
+    CircularProgressController first(GlobalVariables::interfaceFlags());
+    CircularProgressController second(GlobalVariables::interfaceFlags());
     EXPECT_EQ(second.activitorLabel()->text(), "Connecting to Camera");
     EXPECT_TRUE(TestEnvironment::waitFor([&] { return timeOuts >= 2; }, 2000));
 }
@@ -144,7 +144,7 @@ TEST_F(PopupTest, ClosingTheErrorPopupClearsThePopupFlagTellsTheDelegateAndDismi
     for (bool withDelegate : {true, false}) {
         set(&GlobalVariables::isPopupShown);
         RecordingErrorDelegate delegate;
-        QPointer<ErrorPopupVC> popup = new ErrorPopupVC();
+        QPointer<ErrorPopupVC> popup = new ErrorPopupVC(GlobalVariables::interfaceFlags());
         if (withDelegate)
             popup->delegate = &delegate;
         popup->presentOver(&host);

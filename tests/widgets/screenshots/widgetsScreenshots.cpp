@@ -61,12 +61,12 @@ int main(int argc, char** argv)
     Alert::resetShared();
 
     GlobalVariables::isConnectingProgress() = true;
-    auto* progress = new CircularProgressController();
+    auto* progress = new CircularProgressController(GlobalVariables::interfaceFlags());
     progress->presentOver(&window);
     save(window, folder, "progress.png");
     progress->dismiss();
 
-    auto* error = new ErrorPopupVC();
+    auto* error = new ErrorPopupVC(GlobalVariables::interfaceFlags());
     error->presentOver(&window);
     save(window, folder, "error.png");
     error->closeBtnAction();
