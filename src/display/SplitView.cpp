@@ -22,7 +22,7 @@
 #include "core/Singleton.h"
 #include "core/Timing.h"
 #include "core/WorkerQueue.h"
-#include "store/GlobalObjects.h"
+#include "store/MediaFormats.h"
 #include "widgets/Alert.h"
 #include "widgets/LoaderView.h"
 
@@ -106,8 +106,8 @@ void logLockLine(const QString& line)
 
 SplitView::SplitView(QWidget* parent)
     : QWidget(parent),
-      imageExtensions(GlobalObjects::shared().imageFormates),
-      videoExtentions(GlobalObjects::shared().videoFormates)
+      imageExtensions(MediaFormats::images()),
+      videoExtentions(MediaFormats::videos())
 {
     resetTimer.setInterval(Timing::ms(1.0));
     connect(&resetTimer, &QTimer::timeout, this, &SplitView::restartDidDialog);

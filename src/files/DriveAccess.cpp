@@ -5,9 +5,9 @@
 #include "display/SplitThumbnails.h"
 #include "store/FileDates.h"
 #include "store/FilesManagedObject.h"
-#include "store/GlobalObjects.h"
 #include "store/LibraryItem.h"
 #include "store/LocalDriveService.h"
+#include "store/MediaFormats.h"
 #include "store/Utilize.h"
 
 #include <QCoreApplication>
@@ -161,7 +161,8 @@ bool DriveAccess::listFolder(const QUrl& url, const std::function<void(int, cons
         return false;
     const int descriptor = ::dirfd(folder.get());
     const QString prefix = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-    const GlobalObjects& objects = GlobalObjects::shared();
+    const QStringList images = MediaFormats::images();
+    const QStringList videos = MediaFormats::videos();
     while (const dirent* entry = ::readdir(folder.get())) {
         if (entry->d_name[0] == '.')
             continue;
@@ -169,11 +170,11 @@ bool DriveAccess::listFolder(const QUrl& url, const std::function<void(int, cons
         const QString extension = LibraryItem::pathExtension(name);
         bool kept = false;
         if (!extension.isEmpty())
-            kept = isSupportedExtension(QLatin1Char('.') + extension, objects.imageFormates, objects.videoFormates);
+            kept = isSupportedExtension(QLatin1Char('.') + extension, images, videos);
         else if (entry->d_type != DT_UNKNOWN)
             kept = entry->d_type != DT_REG;
         else
-            kept = isSupportedItem(prefix + name, objects.imageFormates, objects.videoFormates);
+            kept = isSupportedItem(prefix + name, images, videos);
         if (kept)
             visit(descriptor, entry->d_name, QUrl::fromLocalFile(prefix + name));
     }
@@ -251,8 +252,6 @@ FileOperationResult DriveAccess::moveFiles(const QUrl& source, const QUrl& desti
 
 FileOperationResult DriveAccess::renamingtheFileFolder(const QUrl& oldFilePath, const QUrl& newFilePath)
 {
-    const std::optional<QUrl>& root = GlobalObjects::shared().qorxFolderPath;
-    VLOG_INFO(QStringLiteral("Velmo DirectoryPath:- ") + (root ? root->toString() : QString()));
     VLOG_INFO(QStringLiteral("originPath:- ") + oldFilePath.toString());
     VLOG_INFO(QStringLiteral("destinationPath:- ") + newFilePath.toString());
     const QString from = oldFilePath.toLocalFile();

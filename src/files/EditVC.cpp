@@ -95,7 +95,7 @@ void EditVC::closeNestedPopOverForEditOperation()
 
 void EditVC::whenDriveReachable(std::function<void()> work)
 {
-    FileFormAlerts::checkDriveHost(this, [work = std::move(work)](bool reachable) {
+    FileFormAlerts::checkDriveHost(m_objects.userSelectedDrive, this, [work = std::move(work)](bool reachable) {
         if (reachable) {
             work();
             return;

@@ -1,6 +1,5 @@
 #include "FileFormAlerts.h"
 
-#include "store/GlobalObjects.h"
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
 #include "widgets/Alert.h"
@@ -28,9 +27,9 @@ void showFailure(const QString& title, const QString& message)
     Alert::shared().showAlert(AlertPresenter::system, AlertStyle::warning, title, message);
 }
 
-void checkDriveHost(const QObject* context, std::function<void(bool)> done)
+void checkDriveHost(const QString& drive, const QObject* context, std::function<void(bool)> done)
 {
-    if (GlobalObjects::shared().userSelectedDrive == LibraryTexts::kMyDrive) {
+    if (drive == LibraryTexts::kMyDrive) {
         done(true);
         return;
     }

@@ -13,7 +13,7 @@ namespace FileFormAlerts {
 void showNoInternetConnection(std::function<void()> afterOk = {});
 // A failed operation, told to the user.
 void showFailure(const QString& title, const QString& message);
-// done(true) at once on "My Drive"; on any other drive done(whether the drive host answered), on the main thread,
-// dropped when context has gone.
-void checkDriveHost(const QObject* context, std::function<void(bool reachable)> done);
+// done(true) at once when drive (the drive the user chose) is "My Drive"; on any other drive done(whether the drive
+// host answered), on the main thread, dropped when context has gone.
+void checkDriveHost(const QString& drive, const QObject* context, std::function<void(bool reachable)> done);
 }

@@ -67,7 +67,7 @@ void RenameForm::confirmRename()
         renameLocalItem();
         return;
     }
-    FileFormAlerts::checkDriveHost(this, [this](bool reachable) { renameGoogleDriveItem(reachable); });
+    FileFormAlerts::checkDriveHost(m_objects.userSelectedDrive, this, [this](bool reachable) { renameGoogleDriveItem(reachable); });
 }
 
 void RenameForm::renameLocalItem()
