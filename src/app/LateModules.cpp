@@ -28,8 +28,9 @@ QThreadPool* loadQueue()
 }
 }
 
-LateModules::LateModules(const QString& folder, QObject* parent)
+LateModules::LateModules(const InterfaceFlags& flags, const QString& folder, QObject* parent)
     : QObject(parent)
+    , m_flags(flags)
     , m_folder(folder)
 {
     Coordinator::shared().expectScreen(QStringLiteral("Main"), QStringLiteral("WebKitVC"));
@@ -107,7 +108,8 @@ void LateModules::webViewsOpened(LoadableModule module, QString failure)
     m_webTried = true;
     if (m_web.webSheet) {
         m_webFailure.clear();
-        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("WebKitVC"), m_web.webSheet);
+        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("WebKitVC"),
+                                             [this] { return m_web.webSheet(m_flags); });
         DriveTileSource::setPreviewMaker(m_web.drivePreview);
     } else {
         m_webFailure = failure.isEmpty() ? QStringLiteral("the module has no web views") : failure;

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class ArrivingHubPage;
+class InterfaceFlags;
 class HubWebPage;
 
 // The web views and the document-vision engine link large libraries (the web engine, OpenCV) that the first window
@@ -20,8 +21,10 @@ class HubWebPage;
 class LateModules : public QObject {
     Q_OBJECT
 public:
-    // folder: where the modules are (defaultFolder() beside the executable).
-    explicit LateModules(const QString& folder = defaultFolder(), QObject* parent = nullptr);
+    // flags: the interface flags the web sheets are made on; folder: where the modules are (defaultFolder() beside
+    // the executable).
+    explicit LateModules(const InterfaceFlags& flags, const QString& folder = defaultFolder(),
+                         QObject* parent = nullptr);
     ~LateModules() override;
 
     static QString defaultFolder();
@@ -50,6 +53,7 @@ private:
     void webViewsOpened(LoadableModule module, QString failure);
     void openVision();
 
+    const InterfaceFlags& m_flags;
     QString m_folder;
     bool m_started = false;
     bool m_loaded = false;

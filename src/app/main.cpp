@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<AppServices> services;
     StartupProfile::measure(QStringLiteral("AppServices"), [&services] { services = std::make_unique<AppServices>(); });
     // The web views and the vision engine are loaded after the first paint; until then what needs them waits.
-    LateModules modules;
+    LateModules modules(services->flags());
     VisionEngine::setShared(&modules.visionEngine());
     ApplicationRelauncher relauncher(guard);
     // Recordings still finishing their files when their live window goes; quitting waits for them (at most ten

@@ -3,7 +3,7 @@
 #include "WebKitPage.h"
 #include "viewers/WebKitVCDelegate.h"
 
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
@@ -26,8 +26,9 @@
 
 #include <cstdio>
 
-WebKitVC::WebKitVC(QWidget* parent)
+WebKitVC::WebKitVC(const InterfaceFlags& flags, QWidget* parent)
     : WebSheet(parent)
+    , m_flags(flags)
 {
     setObjectName(QStringLiteral("WebKitVC"));
     auto* strip = new SheetHeaderBar(QStringLiteral("backBtnView"), QStringLiteral("backBtn"), tr("Back"), this);
@@ -93,7 +94,7 @@ void WebKitVC::showEvent(QShowEvent* event)
 
 void WebKitVC::viewWillAppear()
 {
-    if (GlobalVariables::isWindowMiniaturized() || playerURL.isEmpty() || !m_webView)
+    if (m_flags.isWindowMiniaturized || playerURL.isEmpty() || !m_webView)
         return;
     m_started = false;
     m_requestedUrl = playerURL;

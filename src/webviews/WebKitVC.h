@@ -2,6 +2,7 @@
 
 #include "viewers/WebSheet.h"
 
+class InterfaceFlags;
 class QPushButton;
 class QTimer;
 class QWebEngineProfile;
@@ -17,7 +18,8 @@ class WebKitVC : public WebSheet {
 public:
     static constexpr double kRequestTimeoutSeconds = 60.0;
 
-    explicit WebKitVC(QWidget* parent = nullptr);
+    // flags: no page loads while the window is minimised.
+    explicit WebKitVC(const InterfaceFlags& flags, QWidget* parent = nullptr);
     ~WebKitVC() override;
 
     void viewDidLoad();
@@ -42,6 +44,7 @@ private:
     void didFinishNavigation(bool ok);
     void didFailProvisionalNavigation(const QString& reason);
 
+    const InterfaceFlags& m_flags;
     QWidget* m_backBtnView = nullptr;
     QPushButton* m_backBtn = nullptr;
     QWebEngineProfile* m_profile = nullptr;

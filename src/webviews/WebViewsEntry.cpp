@@ -9,7 +9,7 @@
 
 extern "C" Q_DECL_EXPORT void velmoWebViews(WebViewMakers& makers)
 {
-    makers.webSheet = [] { return new WebKitVC; };
+    makers.webSheet = [](const InterfaceFlags& flags) { return new WebKitVC(flags); };
     makers.hubPage = [](const QString& title) { return new HubBrowserPage(title); };
     makers.drivePreview = [](QWidget* host, const QUrl& webLink) {
         for (QWidget* old : host->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))

@@ -15,6 +15,7 @@
 #include "app/ArrivingHubPage.h"
 #include "app/ArrivingVisionEngine.h"
 #include "app/LateModules.h"
+#include "core/GlobalVariables.h"
 #include "support/TestEnvironment.h"
 #include "viewers/WebSheet.h"
 #include "widgets/Coordinator.h"
@@ -126,7 +127,7 @@ TEST(LateModules, WithoutItsModulesWhatWaitedIsToldAndNothingWaitsForever)
 {
     Coordinator::resetShared();
     QTemporaryDir empty;
-    LateModules modules(empty.path());
+    LateModules modules(GlobalVariables::interfaceFlags(), empty.path());
     QWidget presenter;
     bool sheetMade = false;
     Coordinator::shared().present<WebSheet>(&presenter, QStringLiteral("Main"), QStringLiteral("WebKitVC"),

@@ -76,7 +76,7 @@ protected:
         Timing::setScale(0.05);
         GlobalVariables::isWindowMiniaturized() = false;
         Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("WebKitVC"),
-                                             [] { return new WebKitVC; });
+                                             [] { return new WebKitVC(GlobalVariables::interfaceFlags()); });
         NotificationCenter::shared().addObserver(QStringLiteral("updateCellPlayBtnsCount"), &m_counter,
                                                  [this](const Notification&) { ++playButtonResets; });
     }
