@@ -15,6 +15,7 @@
 // Every wait sleeps (the event loop, the feeders), so the CPU figures are the work alone.
 #include "BenchSupport.h"
 #include "core/GlobalVariables.h"
+#include "store/GlobalObjects.h"
 #include "fakes/FakeCaptureUploader.h"
 #include "fakes/LiveWindowViews.h"
 
@@ -135,7 +136,7 @@ Result measure(TileCanvas::Backend backend)
     TileCanvas::setDefaultBackend(backend);
     FakeCaptureUploader uploader;
     CameraFullScreenVC window(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
-                              GlobalVariables::interfaceFlags(), uploader);
+                              GlobalVariables::interfaceFlags(), GlobalObjects::shared(), uploader);
     Result result;
     result.laidOut = layOutTiles(window);
     std::vector<std::unique_ptr<Camera>> cameras;
@@ -224,7 +225,7 @@ LiveResult measureLive(const QString& url)
     TileCanvas::setDefaultBackend(TileCanvas::Backend::raster);
     FakeCaptureUploader uploader;
     CameraFullScreenVC window(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
-                              GlobalVariables::interfaceFlags(), uploader);
+                              GlobalVariables::interfaceFlags(), GlobalObjects::shared(), uploader);
     result.laidOut = layOutTiles(window);
     std::vector<std::unique_ptr<StampedHandOn>> handOns;
     std::vector<std::unique_ptr<RTSPPlayer>> players;

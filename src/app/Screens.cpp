@@ -101,8 +101,8 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [recordings, &cameras, &live, &flags, &uploads] {
-        return new CameraFullScreenVC(cameras, live, flags, uploads, recordings, nullptr,
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [recordings, &cameras, &live, &flags, &globals, &uploads] {
+        return new CameraFullScreenVC(cameras, live, flags, globals, uploads, recordings, nullptr,
                                       [] { FavoriteAccess::shared().fetchFavorite(true); });
     });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"),

@@ -7,11 +7,11 @@
 class SplitScreenCamItem : public SplitScreenCell {
     Q_OBJECT
 public:
-    explicit SplitScreenCamItem(QWidget* parent = nullptr);
+    // list: the list the cell is shown in.
+    explicit SplitScreenCamItem(SplitScreenCollectionView* list = nullptr, QWidget* parent = nullptr);
 
 protected:
     QString uncheckedImage() const override;
     QString checkedImage() const override;
-    SplitScreenCollectionView* collectionView() const override;
     void report(SplitScreenItemDelegate* delegate, int item, int section, bool flag) override;
 };

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SplitScreenCell::SplitScreenCell(QWidget* parent) : QWidget(parent)
+SplitScreenCell::SplitScreenCell(SplitScreenCollectionView* list, QWidget* parent) : QWidget(parent), m_list(list)
 {
     setAttribute(Qt::WA_StyledBackground, true);
     setFixedHeight(96);
@@ -124,7 +124,7 @@ void SplitScreenCell::btnClickAction()
 
 void SplitScreenCell::reportChange(bool flag)
 {
-    SplitScreenCollectionView* list = collectionView();
+    SplitScreenCollectionView* list = m_list.data();
     if (!list)
         return;
     // Found by the item that holds the button rather than by its position, which a list not yet laid out since

@@ -11,7 +11,8 @@ class SplitScreenItemDelegate;
 
 // What the two split-screen list cells share: a title, an icon, a check box and a click button. A click toggles
 // the check, gives or takes the selected look and reports the change with the cell's index in its list; a new
-// check is refused while four tiles are shown. Subclasses name their images, their list and their report.
+// check is refused while four tiles are shown. Subclasses name their images and their report; the list a cell
+// reports its index in is given by whoever makes it (none: changes are kept but not reported).
 class SplitScreenCell : public QWidget {
     Q_OBJECT
 public:
@@ -34,19 +35,19 @@ public:
     bool isHighlighted() const { return m_highlighted; }
 
 protected:
-    explicit SplitScreenCell(QWidget* parent);
+    SplitScreenCell(SplitScreenCollectionView* list, QWidget* parent);
     void viewDidLoad();
     void resizeEvent(QResizeEvent* event) override;
 
     virtual QString uncheckedImage() const = 0;
     virtual QString checkedImage() const = 0;
-    virtual SplitScreenCollectionView* collectionView() const = 0;
     virtual void report(SplitScreenItemDelegate* delegate, int item, int section, bool flag) = 0;
 
 private:
     void applyLook(bool highlighted);
     void reportChange(bool flag);
 
+    QPointer<SplitScreenCollectionView> m_list;
     SplitScreenItemDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     bool m_delegateTracked = false;

@@ -6,11 +6,11 @@
 class SplitScreenItem : public SplitScreenCell {
     Q_OBJECT
 public:
-    explicit SplitScreenItem(QWidget* parent = nullptr);
+    // list: the list the cell is shown in.
+    explicit SplitScreenItem(SplitScreenCollectionView* list = nullptr, QWidget* parent = nullptr);
 
 protected:
     QString uncheckedImage() const override;
     QString checkedImage() const override;
-    SplitScreenCollectionView* collectionView() const override;
     void report(SplitScreenItemDelegate* delegate, int item, int section, bool flag) override;
 };

@@ -15,7 +15,7 @@
 #include "camera/wifi/RTSPPlayer.h"
 #include "camera/wifi/WiFiCamera.h"
 #include "cameras/PasscodeView.h"
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
@@ -80,9 +80,9 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
-bool isVideoFile(const QUrl& url)
+bool isVideoFile(const QUrl& url, const GlobalObjects& library)
 {
-    return GlobalObjects::shared().videoFormates.contains(QLatin1Char('.') + QFileInfo(url.path()).suffix());
+    return library.videoFormates.contains(QLatin1Char('.') + QFileInfo(url.path()).suffix());
 }
 
 QString textOf(const QVariantMap& map, const char* key)
@@ -106,7 +106,8 @@ bool isCameraTile(const SplitView* tile)
 
 } // namespace
 
-CameraFullScreenSplitScreen::CameraFullScreenSplitScreen(CameraFullScreenVC& window) : m_window(window)
+CameraFullScreenSplitScreen::CameraFullScreenSplitScreen(CameraFullScreenVC& window)
+    : m_window(window), m_cameras(window.cameraDirectory()), m_library(window.libraryObjects())
 {
     installPanel();
     // Over every control of the window and under the passcode prompts while any prompt shows.
@@ -201,7 +202,7 @@ void CameraFullScreenSplitScreen::installPanel()
     connect(splitscreenPositionBtn, &QPushButton::clicked, this, [this] { splitscreenPositionBtnAction(); });
     connect(accessDriveBtn, &QPushButton::clicked, this, [this] { accessDriveBtnAction(); });
     connect(cameraListBtn, &QPushButton::clicked, this, [this] {
-        GlobalVariables::deviceToReplace() = QVariant();
+        m_cameras.deviceToReplace = QVariant();
         presentCameraList();
     });
     connect(cancelBtn, &QPushButton::clicked, this, [this] { cancelBtnAction(); });
@@ -256,12 +257,11 @@ QWidget* CameraFullScreenSplitScreen::itemForRepresentedObjectAt(SplitScreenColl
 
 QWidget* CameraFullScreenSplitScreen::fileItem(int index)
 {
-    auto* item = new SplitScreenItem;
-    GlobalObjects::shared().splitScreenCollectionView = splitscreenCollectionView;
+    auto* item = new SplitScreenItem(splitscreenCollectionView);
     item->highlightItem();
     item->isChecked = false;
     item->setDelegate(this);
-    const QString drive = GlobalObjects::shared().defaultSelectedDrive;
+    const QString drive = m_library.defaultSelectedDrive;
     if (drive == kOneDrive || index < 0 || index >= m_window.splitTiles().splitScreenListDataSource().size())
         return item;
     const QVariant entry = m_window.splitTiles().splitScreenListDataSource().at(index);
@@ -299,7 +299,7 @@ QWidget* CameraFullScreenSplitScreen::fileItem(int index)
         spinner->stopAnimation();
         spinner->hide();
     };
-    if (isVideoFile(url)) {
+    if (isVideoFile(url, m_library)) {
         SplitThumbnails::loadVideoFrame(url, kThumbnailSide, item, show);
     } else {
         SplitThumbnails::loadImage(url, kThumbnailSide, item, [show](const QImage& image, const QString& error) {
@@ -315,8 +315,7 @@ QWidget* CameraFullScreenSplitScreen::fileItem(int index)
 
 QWidget* CameraFullScreenSplitScreen::cameraItem(int index)
 {
-    auto* item = new SplitScreenCamItem;
-    GlobalObjects::shared().splitscreenCameraCollectionView = splitscreenCameraCollectionView;
+    auto* item = new SplitScreenCamItem(splitscreenCameraCollectionView);
     item->isChecked = false;
     item->unhighlightItem();
     item->setCheckBoxImage(QStringLiteral("radio_off"));
@@ -327,8 +326,8 @@ QWidget* CameraFullScreenSplitScreen::cameraItem(int index)
     const std::shared_ptr<QObject> camera = SplitCamera::object(list.at(index));
     item->titleLbl->setText(SplitCamera::listTitle(camera.get()));
     item->iconImageView->setPixmap(IconTable::icon(QStringLiteral("camera_select")).pixmap(40, 40));
-    if (SplitCamera::sameSelection(GlobalVariables::selectedCamera().get(), camera.get())
-        || SplitCamera::sameSelection(GlobalVariables::secondSelectedDevice().get(), camera.get())) {
+    if (SplitCamera::sameSelection(m_cameras.selectedCamera.get(), camera.get())
+        || SplitCamera::sameSelection(m_cameras.secondSelectedDevice.get(), camera.get())) {
         item->highlightItem();
         item->setCheckBoxImage(QStringLiteral("camera_select"));
         item->isChecked = true;
@@ -336,12 +335,12 @@ QWidget* CameraFullScreenSplitScreen::cameraItem(int index)
     return item;
 }
 
-QVariantList CameraFullScreenSplitScreen::offeredCameras()
+QVariantList CameraFullScreenSplitScreen::offeredCameras() const
 {
     // The chosen cameras first, at the indexes the rest of the window uses, then every other camera the camera
     // grid knows, so more than the opening camera can be checked without the camera picker.
-    QVariantList offered = GlobalVariables::selectedDevicesList();
-    for (const QVariant& known : std::as_const(GlobalVariables::arrDevices())) {
+    QVariantList offered = m_cameras.selectedDevicesList;
+    for (const QVariant& known : std::as_const(m_cameras.arrDevices)) {
         const std::shared_ptr<QObject> camera = SplitCamera::object(known);
         const SplitCamera::Kind kind = SplitCamera::kind(camera.get());
         if ((kind == SplitCamera::Kind::wifi || kind == SplitCamera::Kind::usb)
@@ -376,7 +375,7 @@ void CameraFullScreenSplitScreen::eraseAnnotations()
 void CameraFullScreenSplitScreen::selectedItem(int indexPathItem, int, bool isFileSelected)
 {
     eraseAnnotations();
-    const QString drive = GlobalObjects::shared().defaultSelectedDrive;
+    const QString drive = m_library.defaultSelectedDrive;
     if (drive == kGDrive) {
         googleDriveSelectedFiles(indexPathItem, isFileSelected);
     } else if (drive == kMyDrive || drive == kOneDrive) {
@@ -441,7 +440,7 @@ void CameraFullScreenSplitScreen::selectedCameraItem(int indexPathItem, int, boo
     const QVariantList offered = offeredCameras();
     if (indexPathItem < 0 || indexPathItem >= offered.size())
         return;
-    QVariantList& list = GlobalVariables::selectedDevicesList();
+    QVariantList& list = m_cameras.selectedDevicesList;
     // A known camera not chosen yet joins the chosen ones when it is checked.
     if (indexPathItem >= list.size()) {
         if (!isFileSelected)
@@ -450,18 +449,18 @@ void CameraFullScreenSplitScreen::selectedCameraItem(int indexPathItem, int, boo
         indexPathItem = int(list.size()) - 1;
         m_window.filesSelectionPanel()->setCameraCount(int(list.size()));
     }
-    GlobalVariables::selectedCamera().reset();
-    GlobalVariables::secondSelectedDevice().reset();
+    m_cameras.selectedCamera.reset();
+    m_cameras.secondSelectedDevice.reset();
     const std::shared_ptr<QObject> camera = SplitCamera::object(list.at(indexPathItem));
     if (isFileSelected) {
         if (SplitView* tile = makeCameraTile(camera))
             m_window.splitTiles().selectedFilesFromCameraSplitViewList().append(tile);
         auto& tiles = m_window.splitTiles().selectedFilesFromCameraSplitViewList();
         if (tiles.size() == 1) {
-            GlobalVariables::selectedCamera() = cameraOf(tiles.first());
+            m_cameras.selectedCamera = cameraOf(tiles.first());
         } else if (tiles.size() == 2) {
-            GlobalVariables::selectedCamera() = cameraOf(tiles.first());
-            GlobalVariables::secondSelectedDevice() = cameraOf(tiles.last());
+            m_cameras.selectedCamera = cameraOf(tiles.first());
+            m_cameras.secondSelectedDevice = cameraOf(tiles.last());
         }
     } else {
         removeSplitCamera(camera.get());
@@ -602,7 +601,7 @@ void CameraFullScreenSplitScreen::openCameraList(const TileCamera& camera)
 {
     QTimer::singleShot(0, this, [this, camera] {
         if (SplitView* tile = tileShowing(camera)) {
-            GlobalVariables::deviceToReplace() = SplitCamera::entry(cameraOf(tile));
+            m_cameras.deviceToReplace = SplitCamera::entry(cameraOf(tile));
             presentCameraList();
         }
     });
@@ -760,13 +759,13 @@ std::shared_ptr<QObject> CameraFullScreenSplitScreen::cameraOf(SplitView* tile) 
     if (auto found = m_tileCameras.find(tile); found != m_tileCameras.end())
         return found.value();
     // A tile the window made itself: its camera is the chosen camera it shows.
-    for (const QVariant& v : std::as_const(GlobalVariables::selectedDevicesList())) {
+    for (const QVariant& v : std::as_const(m_cameras.selectedDevicesList)) {
         std::shared_ptr<QObject> camera = SplitCamera::object(v);
         if (tileMatches(tile, camera.get()))
             return camera;
     }
-    if (tileMatches(tile, GlobalVariables::selectedCamera().get()))
-        return GlobalVariables::selectedCamera();
+    if (tileMatches(tile, m_cameras.selectedCamera.get()))
+        return m_cameras.selectedCamera;
     return {};
 }
 
@@ -803,15 +802,15 @@ void CameraFullScreenSplitScreen::stopTileCamera(SplitView* tile)
 void CameraFullScreenSplitScreen::recomputeMainCameras(bool withSecond)
 {
     const auto& cameraTiles = m_window.splitTiles().selectedFilesFromCameraSplitViewList();
-    GlobalVariables::selectedCamera() = cameraTiles.isEmpty() ? nullptr : cameraOf(cameraTiles.first());
-    GlobalVariables::secondSelectedDevice() =
+    m_cameras.selectedCamera = cameraTiles.isEmpty() ? nullptr : cameraOf(cameraTiles.first());
+    m_cameras.secondSelectedDevice =
         withSecond && !cameraTiles.isEmpty() ? cameraOf(cameraTiles.last()) : nullptr;
 }
 
 void CameraFullScreenSplitScreen::removeSplitCamera(const QObject* camera)
 {
-    GlobalVariables::selectedCamera().reset();
-    GlobalVariables::secondSelectedDevice().reset();
+    m_cameras.selectedCamera.reset();
+    m_cameras.secondSelectedDevice.reset();
     auto& cameraTiles = m_window.splitTiles().selectedFilesFromCameraSplitViewList();
     for (int i = 0; i < cameraTiles.size(); ++i) {
         SplitView* tile = cameraTiles[i];
@@ -828,8 +827,8 @@ void CameraFullScreenSplitScreen::removeSplitCamera(const QObject* camera)
 
 void CameraFullScreenSplitScreen::replaceSplitCamera(const QObject* camera, const std::shared_ptr<QObject>& replacement)
 {
-    GlobalVariables::selectedCamera().reset();
-    GlobalVariables::secondSelectedDevice().reset();
+    m_cameras.selectedCamera.reset();
+    m_cameras.secondSelectedDevice.reset();
     auto& cameraTiles = m_window.splitTiles().selectedFilesFromCameraSplitViewList();
     for (int i = 0; i < cameraTiles.size(); ++i) {
         SplitView* tile = cameraTiles[i];
@@ -874,8 +873,8 @@ void CameraFullScreenSplitScreen::replaceSplitCamera(SplitView* tile, const QVar
     SplitView* made = makeCameraTile(fresh);
     if (!made)
         return;
-    GlobalVariables::selectedCamera().reset();
-    GlobalVariables::secondSelectedDevice().reset();
+    m_cameras.selectedCamera.reset();
+    m_cameras.secondSelectedDevice.reset();
     stopTileCamera(tile);
     m_window.splitTiles().selectedFilesFromCameraSplitViewList()[index] = made;
     tile->removeFromSuperview();
@@ -887,7 +886,7 @@ std::optional<int> CameraFullScreenSplitScreen::cameraListIndex(const QObject* c
 {
     if (!camera)
         return std::nullopt;
-    return SplitCamera::indexIn(GlobalVariables::selectedDevicesList(), camera);
+    return SplitCamera::indexIn(m_cameras.selectedDevicesList, camera);
 }
 
 void CameraFullScreenSplitScreen::clearWebPreviews()
@@ -1024,7 +1023,7 @@ void CameraFullScreenSplitScreen::cancelBtnAction()
                                   });
     }
     QStringList sources;
-    if (!GlobalVariables::selectedDevicesList().isEmpty())
+    if (!m_cameras.selectedDevicesList.isEmpty())
         sources.append(QStringLiteral("camera"));
     bool images = false;
     bool videos = false;
@@ -1032,14 +1031,14 @@ void CameraFullScreenSplitScreen::cancelBtnAction()
         const QString name = v.canConvert<QUrl>() && v.typeId() == QMetaType::QUrl ? v.toUrl().path()
                                                                                    : textOf(v.toMap(), "name");
         const QString extension = QLatin1Char('.') + QFileInfo(name).suffix();
-        images = images || GlobalObjects::shared().imageFormates.contains(extension);
-        videos = videos || GlobalObjects::shared().videoFormates.contains(extension);
+        images = images || m_library.imageFormates.contains(extension);
+        videos = videos || m_library.videoFormates.contains(extension);
     }
     if (images)
         sources.append(QStringLiteral("image"));
     if (videos)
         sources.append(QStringLiteral("video"));
-    QTextStream(stdout) << "split screen: cameras " << GlobalVariables::selectedDevicesList().size() << ", files "
+    QTextStream(stdout) << "split screen: cameras " << m_cameras.selectedDevicesList.size() << ", files "
                         << m_window.splitTiles().splitScreenListDataSource().size() << ", checked "
                         << m_window.splitTiles().selectedFilesFromCollectionViewList().size() << ", tiles " << count
                         << ", channels " << count << ", sources " << sources.join(QLatin1Char(',')) << Qt::endl;
@@ -1064,7 +1063,7 @@ void CameraFullScreenSplitScreen::toggleSplitOrientation()
 
 void CameraFullScreenSplitScreen::accessDriveBtnAction()
 {
-    if (GlobalObjects::shared().defaultSelectedDrive == kOneDrive)
+    if (m_library.defaultSelectedDrive == kOneDrive)
         return;
     auto* picker =
         qobject_cast<FilesFolderVC*>(Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("FilesFolderVC")));
@@ -1072,19 +1071,18 @@ void CameraFullScreenSplitScreen::accessDriveBtnAction()
         return;
     picker->setDelegate(this);
     picker->isFromSplitScreen = true;
-    GlobalObjects::shared().isFromSplitScreen = true;
-    GlobalObjects::shared().filesFolderFromSplitScreen = picker;
+    m_library.isFromSplitScreen = true;
+    m_library.filesFolderFromSplitScreen = picker;
     Coordinator::presentAsSheet(&m_window, picker);
     picker->resize(std::max(m_window.width() - 200, 480), std::max(m_window.height() - 300, 360));
 }
 
 void CameraFullScreenSplitScreen::dismissControler(bool isDone)
 {
-    GlobalObjects& shared = GlobalObjects::shared();
     QVariantList picked;
     {
-        QMutexLocker lock(&shared.splitScreenFilesLock);
-        picked = shared.splitScreenFilesDataSource;
+        QMutexLocker lock(&m_library.splitScreenFilesLock);
+        picked = m_library.splitScreenFilesDataSource;
     }
     if (!isDone || picked.isEmpty())
         return;
@@ -1093,12 +1091,12 @@ void CameraFullScreenSplitScreen::dismissControler(bool isDone)
         const bool isDriveItem = item.typeId() == QMetaType::QVariantMap;
         if (!isFile && !isDriveItem)
             continue;
-        if (!containsSplitScreenItem(item, shared.splitScreenDataSource))
-            shared.splitScreenDataSource.append(item);
+        if (!containsSplitScreenItem(item, m_library.splitScreenDataSource))
+            m_library.splitScreenDataSource.append(item);
     }
-    if (shared.splitScreenDataSource.isEmpty())
+    if (m_library.splitScreenDataSource.isEmpty())
         return;
-    m_window.splitTiles().splitScreenListDataSource() = shared.splitScreenDataSource;
+    m_window.splitTiles().splitScreenListDataSource() = m_library.splitScreenDataSource;
     splitscreenCollectionView->reloadData();
 }
 
@@ -1143,7 +1141,7 @@ CameraListVC* CameraFullScreenSplitScreen::presentCameraList()
     auto* backdrop = new PickerBackdrop(&m_window);
     backdrop->setObjectName(QStringLiteral("cameraListBackdrop"));
     backdrop->setGeometry(m_window.rect());
-    auto* picker = new CameraListVC(backdrop);
+    auto* picker = new CameraListVC(m_cameras, backdrop);
     backdrop->picker = picker;
     picker->setDelegate(this);
     const QSize size = picker->size();

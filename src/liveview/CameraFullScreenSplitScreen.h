@@ -22,8 +22,10 @@
 #include <memory>
 #include <optional>
 
+class CameraDirectory;
 class CameraFullScreenVC;
 class CameraListVC;
+class GlobalObjects;
 class PasscodeView;
 class QLabel;
 class QPushButton;
@@ -114,7 +116,7 @@ public:
     static bool containsSplitScreenItem(const QVariant& item, const QVariantList& list);
 
     // ---- Camera picker ----
-    // Opens the picker over the window; in replace mode when GlobalVariables::deviceToReplace() is set.
+    // Opens the picker over the window; in replace mode when the camera directory's deviceToReplace is set.
     CameraListVC* presentCameraList();
     void showCameraList() override { presentCameraList(); }
     // The picker on show, if any.
@@ -137,12 +139,15 @@ private:
     QList<SplitView*> videoViewTiles() const;
     void deselectTiles();
     // What the camera list offers: the chosen cameras, then the other known ones.
-    static QVariantList offeredCameras();
+    QVariantList offeredCameras() const;
     QWidget* fileItem(int index);
     QWidget* cameraItem(int index);
     void adopt(SplitView* tile);
 
     CameraFullScreenVC& m_window;
+    // The window's session objects: the cameras of the tiles and the library session.
+    CameraDirectory& m_cameras;
+    GlobalObjects& m_library;
     QHash<const SplitView*, std::shared_ptr<QObject>> m_tileCameras;
     void placePasscodeView();
     // Takes the tile's prompt off the screen and cuts it from the tile's camera, so a late press reaches nothing.

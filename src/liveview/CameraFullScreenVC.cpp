@@ -62,7 +62,8 @@ const QString kTCPConnectionDone = QStringLiteral("tCPConnectionDone");
 }
 
 CameraFullScreenVC::CameraFullScreenVC(CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags,
-                                       CaptureUploader& uploads, RecordingFinisher* recordings, QWidget* parent,
+                                       GlobalObjects& library, CaptureUploader& uploads,
+                                       RecordingFinisher* recordings, QWidget* parent,
                                        std::function<void()> loadSplitScreenFavourites)
     : QWidget(parent)
     , m_uploads(uploads)
@@ -70,6 +71,7 @@ CameraFullScreenVC::CameraFullScreenVC(CameraDirectory& cameras, LiveSession& li
     , m_cameras(cameras)
     , m_live(live)
     , m_flags(flags)
+    , m_library(library)
     , m_loadSplitScreenFavourites(std::move(loadSplitScreenFavourites))
 {
     m_cameraRelay = std::make_unique<WindowCameraRelay>(*this);
@@ -226,20 +228,19 @@ void CameraFullScreenVC::viewWillAppear()
         v->hide();
     filesSelectionView->doneButton()->setIcon(QIcon(ToolBarImageView::tinted(QStringLiteral("SplitDone"), Qt::white, 24)));
     m_tiles.selectedFilesFromCollectionViewList().clear();
-    auto& shared = GlobalObjects::shared();
-    shared.splitScreenDataSource.clear();
+    m_library.splitScreenDataSource.clear();
     {
-        QMutexLocker lock(&shared.splitScreenFilesLock);
-        shared.splitScreenFilesDataSource.clear();
+        QMutexLocker lock(&m_library.splitScreenFilesLock);
+        m_library.splitScreenFilesDataSource.clear();
     }
     if (m_loadSplitScreenFavourites)
         m_loadSplitScreenFavourites();
-    shared.defaultViewSize = QSizeF(size());
-    shared.uploadDriveDataSource.clear();
+    m_library.defaultViewSize = QSizeF(size());
+    m_library.uploadDriveDataSource.clear();
     cameraZoomScrollView->setIsEnabled(false);
     m_tiles.setSplitscreenNotEnabled(true);
-    shared.isAnnotationToolBarActive = false;
-    shared.cameraViewLevelZoomInProgress = false;
+    m_library.isAnnotationToolBarActive = false;
+    m_library.cameraViewLevelZoomInProgress = false;
     refreshBadge();
 }
 

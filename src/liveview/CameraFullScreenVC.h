@@ -35,6 +35,7 @@ class LiveSession;
 class CameraStatusReader;
 class CaptureTool;
 class FocusControl;
+class GlobalObjects;
 class PanZoomPads;
 class RecordingFinisher;
 class CaptureDeviceWatch;
@@ -75,10 +76,10 @@ public:
     // other tools) the window keeps a finisher of its own, which lets such recordings finish unreported as it goes.
     // loadSplitScreenFavourites gathers the favourite files the split screen offers; it runs each time the window
     // is about to show, once the window has emptied the shared list.
-    // cameras, live and flags: the session objects the window shares with the other screens, as the application
-    // keeps them. uploads takes the window's captures to the library's drive.
-    CameraFullScreenVC(CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags, CaptureUploader& uploads,
-                       RecordingFinisher* recordings = nullptr, QWidget* parent = nullptr,
+    // cameras, live, flags and library: the session objects the window shares with the other screens, as the
+    // application keeps them. uploads takes the window's captures to the library's drive.
+    CameraFullScreenVC(CameraDirectory& cameras, LiveSession& live, InterfaceFlags& flags, GlobalObjects& library,
+                       CaptureUploader& uploads, RecordingFinisher* recordings = nullptr, QWidget* parent = nullptr,
                        std::function<void()> loadSplitScreenFavourites = {});
     ~CameraFullScreenVC() override;
 
@@ -198,7 +199,7 @@ public:
     void clearWebPreviews();
     void removeSplitCamera(SplitView* tile);
     void replaceSplitCamera(SplitView* tile, const QVariant& replacement);
-    // Position of a camera (by unique id or MAC address) in GlobalVariables::selectedDevicesList; -1 when absent.
+    // Position of a camera (by unique id or MAC address) in the directory's selectedDevicesList; -1 when absent.
     int cameraListIndex(const QString& identity) const;
     void toggleFilesSelectionView();
     SplitView* mainTile() const;
@@ -275,6 +276,8 @@ public:
     CameraDirectory& cameraDirectory() override { return m_cameras; }
     LiveSession& liveSession() override { return m_live; }
     InterfaceFlags& interfaceFlags() override { return m_flags; }
+    // The library session: the drive the split screen lists, the upload and selection state.
+    GlobalObjects& libraryObjects() { return m_library; }
 
     // Where "not available yet" goes; tests replace it.
     static void setUnavailableToolReporter(std::function<void(const QString& tool)> reporter);
@@ -301,6 +304,7 @@ private:
     CameraDirectory& m_cameras;
     LiveSession& m_live;
     InterfaceFlags& m_flags;
+    GlobalObjects& m_library;
 
     // ---- Stored state ----
     QList<QPointer<ToolBarView>> toolbarArray;

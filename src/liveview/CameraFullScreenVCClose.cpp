@@ -69,10 +69,9 @@ void CameraFullScreenVC::runClose(const char* step, const std::function<void()>&
 
 void CameraFullScreenVC::closeVideo()
 {
-    runClose("uploadCancelFlag", [] {
-        auto& shared = GlobalObjects::shared();
-        if (!shared.isUploadOperationInProgress)
-            shared.isCancelUploadOperation = false;
+    runClose("uploadCancelFlag", [this] {
+        if (!m_library.isUploadOperationInProgress)
+            m_library.isCancelUploadOperation = false;
     });
     runClose("actionGuard", [this] { m_live.isActionGuardSet = false; });
     runClose("clearWebPreviews", [this] { clearWebPreviews(); });

@@ -168,9 +168,8 @@ void CameraFullScreenVC::expandBtnAction()
 
 void CameraFullScreenVC::magnifyWithEvent(double magnification)
 {
-    auto& shared = GlobalObjects::shared();
-    shared.cameraViewLevelZoomInProgress = true;
-    if (shared.isAnnotationToolBarActive)
+    m_library.cameraViewLevelZoomInProgress = true;
+    if (m_library.isAnnotationToolBarActive)
         return;
     if (magnification > 0)
         digitalZoomIn();

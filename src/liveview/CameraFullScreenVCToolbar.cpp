@@ -228,9 +228,8 @@ void CameraFullScreenVC::hideViewAnimated(QWidget* view)
 
 void CameraFullScreenVC::toolbarItemAction(QObject* sender)
 {
-    auto& shared = GlobalObjects::shared();
-    shared.cameraViewLevelZoomInProgress = true;
-    shared.isAnnotationToolBarActive = false;
+    m_library.cameraViewLevelZoomInProgress = true;
+    m_library.isAnnotationToolBarActive = false;
     auto* cell = qobject_cast<ToolBarView*>(sender);
     const int t = cell && cell->itemImage ? cell->itemImage->tag() : 0;
 
@@ -258,10 +257,10 @@ void CameraFullScreenVC::toolbarItemAction(QObject* sender)
         selectToolbarItem(annotate);
         putAwayFor(annotate);
         if (m_annotation->togglePanel()) {
-            shared.cameraViewLevelZoomInProgress = false;
-            shared.isAnnotationToolBarActive = true;
+            m_library.cameraViewLevelZoomInProgress = false;
+            m_library.isAnnotationToolBarActive = true;
         } else {
-            shared.cameraViewLevelZoomInProgress = true;
+            m_library.cameraViewLevelZoomInProgress = true;
             selectToolbarItem(-1);
         }
         break;

@@ -27,7 +27,7 @@ void CameraFullScreenVC::makeTools()
     connect(m_annotation.get(), &AnnotationPanel::popoverWanted, this,
             [this](const QString& tool, QWidget* anchor) { showAnnotationPopover(tool, anchor); });
     connect(m_annotation.get(), &AnnotationPanel::panelHidden, this,
-            [] { GlobalObjects::shared().isAnnotationToolBarActive = false; });
+            [this] { m_library.isAnnotationToolBarActive = false; });
     const VisionPanel& vision = *m_visionPanel;
     for (QWidget* view : {vision.visionClickView(), vision.visionScopeView(), vision.visionSheetView(),
                           static_cast<QWidget*>(vision.visionSheetImgView()), vision.resolutionInfoView(),

@@ -3,7 +3,7 @@
 #include "CameraListTableCellView.h"
 #include "CameraListVCDelegate.h"
 
-#include "core/GlobalVariables.h"
+#include "core/CameraDirectory.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
 #include "core/UVCCameraName.h"
@@ -43,7 +43,7 @@ bool inList(const QList<std::shared_ptr<QObject>>& list, const QObject* camera)
 }
 } // namespace
 
-CameraListVC::CameraListVC(QWidget* parent) : QWidget(parent)
+CameraListVC::CameraListVC(CameraDirectory& cameras, QWidget* parent) : QWidget(parent), m_cameras(cameras)
 {
     buildViews();
     viewDidLoad();
@@ -172,7 +172,7 @@ void CameraListVC::viewDidLoad()
     cameraListTableview->setClickableDelegate(this);
     NotificationCenter::shared().addObserver(kUpdateNotification, this,
                                              [this](const Notification&) { updateCameraListTableview(); });
-    selectedDevicesList = GlobalVariables::selectedDevicesList();
+    selectedDevicesList = m_cameras.selectedDevicesList;
     cameraListLabel->setText(tr("Camera List"));
     allCameraLabel->setText(tr("All Cameras"));
     wifiCameraLabel->setText(tr("Wi-Fi Camera"));
@@ -187,7 +187,7 @@ void CameraListVC::viewDidLoad()
 void CameraListVC::viewWillDisappear()
 {
     m_disappeared = true;
-    GlobalVariables::deviceToReplace() = QVariant();
+    m_cameras.deviceToReplace = QVariant();
 }
 
 void CameraListVC::hideEvent(QHideEvent* event)
@@ -203,7 +203,7 @@ void CameraListVC::hideEvent(QHideEvent* event)
         viewWillDisappear();
 }
 
-bool CameraListVC::isReplaceMode() const { return SplitCamera::object(GlobalVariables::deviceToReplace()) != nullptr; }
+bool CameraListVC::isReplaceMode() const { return SplitCamera::object(m_cameras.deviceToReplace) != nullptr; }
 
 void CameraListVC::allCameraBtnAction() { selectFilter(displayBtn); }
 void CameraListVC::wifiCameraBtnAction() { selectFilter(cameraBtn); }
@@ -303,7 +303,7 @@ int CameraListVC::numberOfRows(CameraListTableView*)
     webCamCameraListDevices = webCams;
 
     QList<std::shared_ptr<QObject>> all;
-    for (const QVariant& v : std::as_const(GlobalVariables::arrDevices())) {
+    for (const QVariant& v : std::as_const(m_cameras.arrDevices)) {
         std::shared_ptr<QObject> o = SplitCamera::object(v);
         const SplitCamera::Kind kind = SplitCamera::kind(o.get());
         if (kind == SplitCamera::Kind::wifi || kind == SplitCamera::Kind::usb)
@@ -338,10 +338,10 @@ const QList<std::shared_ptr<QObject>>& CameraListVC::tabList() const
     }
 }
 
-bool CameraListVC::isHeldHere(const QObject* camera)
+bool CameraListVC::isHeldHere(const QObject* camera) const
 {
-    return SplitCamera::sameCamera(GlobalVariables::selectedCamera().get(), camera)
-        || SplitCamera::sameCamera(GlobalVariables::secondSelectedDevice().get(), camera);
+    return SplitCamera::sameCamera(m_cameras.selectedCamera.get(), camera)
+        || SplitCamera::sameCamera(m_cameras.secondSelectedDevice.get(), camera);
 }
 
 CameraListTableCellView* CameraListVC::viewFor(CameraListTableView*, int row, CameraListTableCellView* reusable)
@@ -362,7 +362,7 @@ CameraListTableCellView* CameraListVC::viewFor(CameraListTableView*, int row, Ca
     cell->setOccupiedColor(kStatusGrey);
     cell->isOccupied = false;
     const bool replaceMode = isReplaceMode();
-    const std::shared_ptr<QObject> toReplace = SplitCamera::object(GlobalVariables::deviceToReplace());
+    const std::shared_ptr<QObject> toReplace = SplitCamera::object(m_cameras.deviceToReplace);
     for (const QVariant& v : std::as_const(selectedDevicesList)) {
         if (!SplitCamera::sameCamera(SplitCamera::object(v).get(), item.get()))
             continue;
@@ -413,7 +413,7 @@ void CameraListVC::tableView(CameraListTableView*, int r)
     if (replaceMode) {
         // The pick takes the place of the tile's camera alone; the cameras of the other tiles stay chosen even
         // when the shown tab does not list them.
-        const std::shared_ptr<QObject> toReplace = SplitCamera::object(GlobalVariables::deviceToReplace());
+        const std::shared_ptr<QObject> toReplace = SplitCamera::object(m_cameras.deviceToReplace);
         QVariantList kept;
         for (const QVariant& v : std::as_const(selectedDevicesList)) {
             if (!SplitCamera::sameCamera(SplitCamera::object(v).get(), toReplace.get()))
@@ -433,7 +433,7 @@ void CameraListVC::tableView(CameraListTableView*, int r)
         return;
     }
     if (replaceMode)
-        GlobalVariables::deviceToReplace() = SplitCamera::entry(item);
+        m_cameras.deviceToReplace = SplitCamera::entry(item);
     selectedDevicesList.append(SplitCamera::entry(item));
     updateSelectedCameraLabel();
     if (!replaceMode)
@@ -482,9 +482,9 @@ void CameraListVC::updateCameraListTableview()
 
 void CameraListVC::donebtnAction()
 {
-    GlobalVariables::selectedDevicesList() = selectedDevicesList;
+    m_cameras.selectedDevicesList = selectedDevicesList;
     if (CameraListVCDelegate* d = delegate())
-        d->refreshCameraList(true, GlobalVariables::deviceToReplace());
+        d->refreshCameraList(true, m_cameras.deviceToReplace);
     if (m_dismiss)
         m_dismiss();
 }

@@ -14,19 +14,21 @@
 #include <functional>
 #include <memory>
 
+class CameraDirectory;
 class CameraListVCDelegate;
 class QLabel;
 class QPushButton;
 
 // The live window's camera picker: every known camera under four tabs (all, Wi-Fi, the maker's USB cameras, other
 // capture devices called web cams), each row marked "Occupied", "Split mode used" or "Unused". In normal mode up
-// to two cameras are chosen, a click toggling one; in replace mode (GlobalVariables' device to replace is set) a
+// to two cameras are chosen, a click toggling one; in replace mode (the directory's device to replace is set) a
 // click puts the clicked camera in place of the tile's camera. It edits a copy of the split-screen selection and
 // writes it back only on Done, then tells its delegate. It never connects to a camera. Main thread only.
 class CameraListVC : public QWidget, public CameraListTableDataSource, public NSTableViewClickableDelegate {
     Q_OBJECT
 public:
-    explicit CameraListVC(QWidget* parent = nullptr);
+    // cameras: the session's camera lists, which the picker reads and, on Done, writes its selection to.
+    explicit CameraListVC(CameraDirectory& cameras, QWidget* parent = nullptr);
     ~CameraListVC() override;
 
     // Not owned; a delegate that is a QObject is dropped when it goes.
@@ -91,7 +93,7 @@ public:
     void updateSelectedCameraLabel();
     static bool isWebCam(const CaptureDevice& device);
     // The live window's main or second camera: its connection is this computer's own.
-    static bool isHeldHere(const QObject* camera);
+    bool isHeldHere(const QObject* camera) const;
 
     int numberOfRows(CameraListTableView* tableView) override;
     CameraListTableCellView* viewFor(CameraListTableView* tableView, int row,
@@ -111,6 +113,7 @@ private:
     QWidget* underlineOf(int tag) const;
     QLabel* tabLabelOf(int tag) const;
 
+    CameraDirectory& m_cameras;
     CameraListVCDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     bool m_delegateTracked = false;

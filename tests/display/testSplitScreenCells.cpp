@@ -3,7 +3,6 @@
 #include "display/SplitScreenItem.h"
 #include "display/SplitScreenItemDelegate.h"
 #include "display/SplitScreenState.h"
-#include "store/GlobalObjects.h"
 #include "widgets/Alert.h"
 
 #include "support/TestEnvironment.h"
@@ -30,10 +29,10 @@ public:
     int count = 3;
     QList<Report> reports;
     int numberOfItemsInSection(SplitScreenCollectionView*, int) override { return count; }
-    QWidget* itemForRepresentedObjectAt(SplitScreenCollectionView*, int) override
+    QWidget* itemForRepresentedObjectAt(SplitScreenCollectionView* list, int) override
     {
-        SplitScreenCell* cell = cameras ? static_cast<SplitScreenCell*>(new SplitScreenCamItem)
-                                        : static_cast<SplitScreenCell*>(new SplitScreenItem);
+        SplitScreenCell* cell = cameras ? static_cast<SplitScreenCell*>(new SplitScreenCamItem(list))
+                                        : static_cast<SplitScreenCell*>(new SplitScreenItem(list));
         cell->setDelegate(this);
         return cell;
     }
@@ -49,10 +48,6 @@ protected:
         lists.cameras = GetParam();
         list.setDataSource(&lists);
         list.resize(400, 120);
-        if (lists.cameras)
-            GlobalObjects::shared().splitscreenCameraCollectionView = &list;
-        else
-            GlobalObjects::shared().splitScreenCollectionView = &list;
         list.reloadData();
         list.show();
         QCoreApplication::processEvents();
@@ -109,7 +104,6 @@ INSTANTIATE_TEST_SUITE_P(FilesAndCameras, SplitScreenCells, ::testing::Values(fa
 
 TEST(SplitScreenCellsWithoutList, ChangeIsKeptButNotReported)
 {
-    GlobalObjects::shared().splitScreenCollectionView = nullptr;
     Lists lists;
     SplitScreenItem item;
     item.setDelegate(&lists);

@@ -15,6 +15,7 @@
 #include "camera/wifi/WiFiCamera.h"
 #include "cameras/GridEntry.h"
 #include "core/GlobalVariables.h"
+#include "store/GlobalObjects.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -178,7 +179,7 @@ protected:
         if (camera)
             isCameraFullScreenOpen() = true;
         window = new CameraFullScreenVC(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
-                                        GlobalVariables::interfaceFlags(), uploader);
+                                        GlobalVariables::interfaceFlags(), GlobalObjects::shared(), uploader);
         window->setDelegate(&home);
         window->resize(1200, 800);
         window->show();

@@ -104,7 +104,7 @@ protected:
     }
     void open()
     {
-        picker = std::make_unique<CameraListVC>();
+        picker = std::make_unique<CameraListVC>(GlobalVariables::cameraDirectory());
         picker->setDelegate(&delegate);
         picker->resize(420, 520);
         picker->show();

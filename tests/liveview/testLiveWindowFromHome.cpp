@@ -2,6 +2,7 @@
 // the live window closes: the hand-backs reach the home window by name.
 #include "LiveWindowFixture.h"
 #include "core/GlobalVariables.h"
+#include "store/GlobalObjects.h"
 #include "fakes/LiveWindowViews.h"
 
 #include "app/HomeVC.h"
@@ -18,7 +19,7 @@ TEST_F(LiveWindowTest, HomeWindowOpensTheLiveWindowAndIsToldWhenItCloses)
                                          [this] {
                                              return new CameraFullScreenVC(GlobalVariables::cameraDirectory(),
                                                                            GlobalVariables::liveSession(),
-                                                                           GlobalVariables::interfaceFlags(), uploader);
+                                                                           GlobalVariables::interfaceFlags(), GlobalObjects::shared(), uploader);
                                          });
     HomeVC home;
     home.resize(1200, 800);

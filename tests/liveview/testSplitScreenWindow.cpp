@@ -71,7 +71,7 @@ protected:
             return new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
         });
         window = std::make_unique<CameraFullScreenVC>(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
-                                                      GlobalVariables::interfaceFlags(), uploader);
+                                                      GlobalVariables::interfaceFlags(), GlobalObjects::shared(), uploader);
         window->resize(1200, 800);
         window->show();
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return viewOf<QWidget>(*window, "videoView")->width() > 400; }, 3000))
@@ -140,7 +140,8 @@ TEST_F(SplitScreenWindow, EveryAppearanceGathersTheSplitScreenFavourites)
     QList<bool> listWasEmpty;
     GlobalObjects::shared().splitScreenDataSource = {image(QStringLiteral("old"), QStringLiteral("a.png"), Qt::red)};
     CameraFullScreenVC live(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
-                            GlobalVariables::interfaceFlags(), uploader, nullptr, nullptr, [&listWasEmpty] {
+                            GlobalVariables::interfaceFlags(), GlobalObjects::shared(), uploader, nullptr, nullptr,
+                            [&listWasEmpty] {
         listWasEmpty << GlobalObjects::shared().splitScreenDataSource.isEmpty();
         GlobalObjects::shared().splitScreenDataSource.append(QStringLiteral("favourite"));
     });
