@@ -238,7 +238,7 @@ void DisplayVC::toolbarBtnAction(int tag)
 void DisplayVC::showRecordRefused()
 {
     auto* toast = new ToastView(tr("Cannot disable record from toolbar when doing recording"),
-                                QSizeF(width(), height()), this);
+                                QSizeF(width(), height()), m_live.isScreenRecording(), this);
     QPointer<QWidget> guard(toast);
     QTimer::singleShot(0, toast, [guard] {
         if (guard)

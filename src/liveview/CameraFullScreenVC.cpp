@@ -244,6 +244,11 @@ void CameraFullScreenVC::viewWillAppear()
     refreshBadge();
 }
 
+bool CameraFullScreenVC::centresToasts() const
+{
+    return m_live.isLiveViewOpen;
+}
+
 void CameraFullScreenVC::viewDidAppear()
 {
     if (m_flags.isWindowMiniaturized)

@@ -10,6 +10,7 @@
 #include "livehost/AnnotationOverlay.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
+#include "widgets/Toast/ToastHost.h"
 
 #include <QColor>
 #include <QList>
@@ -69,7 +70,7 @@ struct Notification;
 // The operations of the later tools (capture, recording, annotation drawing, document vision, camera settings,
 // split screen) are members of this class too; until their code lands their entry points tell the user the tool
 // is not available yet.
-class CameraFullScreenVC : public QWidget, public LiveToolHost, public DelegateReceiver {
+class CameraFullScreenVC : public QWidget, public LiveToolHost, public DelegateReceiver, public ToastHost {
     Q_OBJECT
 public:
     // recordings finishes the recordings the window lets go of before their files are done; without it (tests of
@@ -276,6 +277,8 @@ public:
     CameraDirectory& cameraDirectory() override { return m_cameras; }
     LiveSession& liveSession() override { return m_live; }
     InterfaceFlags& interfaceFlags() override { return m_flags; }
+    // Toasts over the window sit at its centre while the live view is open.
+    bool centresToasts() const override;
     // The library session: the drive the split screen lists, the upload and selection state.
     GlobalObjects& libraryObjects() { return m_library; }
 

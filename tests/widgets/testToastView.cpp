@@ -1,5 +1,6 @@
 #include "widgets/Toast/ActivityView.h"
 #include "widgets/Toast/IndicatorStyle.h"
+#include "widgets/Toast/ToastHost.h"
 #include "widgets/Toast/ToastView.h"
 #include "widgets/ViewFadeExtensions.h"
 #include "widgets/NLSpinner.h"
@@ -23,6 +24,12 @@ public:
     bool isRunning() const override { return true; }
 };
 
+// A window that centres its toasts when told to.
+class ToastWindow : public QWidget, public ToastHost {
+public:
+    bool centresToasts() const override { return GlobalVariables::isLiveViewOpen(); }
+};
+
 class ToastTest : public ::testing::Test {
 protected:
     void SetUp() override { container.resize(900, 600); }
@@ -34,7 +41,7 @@ protected:
     }
     QSizeF measured(const QString& text) const { return QFontMetricsF(DefaultStyle().messageFont()).size(0, text); }
 
-    QWidget container;
+    ToastWindow container;
 };
 }
 
@@ -81,12 +88,12 @@ TEST_F(ToastTest, SizedToastWrapsItsTextWhileARecordingRuns)
     const QSizeF text = measured(message);
     const QSizeF area(text.width() / 2, 40);
 
-    ToastView idle(message, area);
+    ToastView idle(message, area, GlobalVariables::isScreenRecording());
     EXPECT_EQ(idle.fontSize(), text);
     EXPECT_EQ(idle.initialSize(), QSizeF(area.width() + 20, area.height() + 10));
 
     GlobalVariables::screenRecordingSession() = std::make_shared<RunningSession>();
-    ToastView recording(message, area);
+    ToastView recording(message, area, GlobalVariables::isScreenRecording());
     EXPECT_DOUBLE_EQ(recording.fontSize().width(), area.width() - 32);
     EXPECT_DOUBLE_EQ(recording.fontSize().height(), 3 * text.height());
     EXPECT_EQ(recording.initialSize(), QSizeF(area.width() + 20, area.height() + 10));

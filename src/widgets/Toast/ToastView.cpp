@@ -1,6 +1,6 @@
 #include "ToastView.h"
 
-#include "core/GlobalVariables.h"
+#include "ToastHost.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
@@ -30,11 +30,11 @@ ToastView::ToastView(const QString& message, QWidget* parent) : CoverOverlay(nul
     }
 }
 
-ToastView::ToastView(const QString& message, const QSizeF& size, QWidget* parent)
+ToastView::ToastView(const QString& message, const QSizeF& size, bool wrapText, QWidget* parent)
     : CoverOverlay(nullptr), m_message(message)
 {
     measure();
-    if (GlobalVariables::isScreenRecording() && size.width() > 0) {
+    if (wrapText && size.width() > 0) {
         const int lines = int(std::floor(m_fontSize.width() / size.width())) + 1;
         m_fontSize = {size.width() - kWrapMargin, lines * m_fontSize.height()};
     }
@@ -84,8 +84,15 @@ void ToastView::layoutBubble()
     const double h = m_fontSize.height();
     const QSizeF bubble(w + 2 * m_style.horizontalInset() + kBubbleExtra, h + 2 * m_style.verticalInset() + kBubbleExtra);
     const double centreX = container->width() / 2.0;
-    // A third of the height up from the bottom edge, unless the live view is open.
-    const double centreY = GlobalVariables::isLiveViewOpen() ? container->height() / 2.0 : container->height() * 2.0 / 3.0;
+    // A third of the height up from the bottom edge, unless the window holding the container centres its toasts.
+    bool centred = false;
+    for (const QWidget* widget = container; widget; widget = widget->parentWidget()) {
+        if (const auto* host = dynamic_cast<const ToastHost*>(widget)) {
+            centred = host->centresToasts();
+            break;
+        }
+    }
+    const double centreY = centred ? container->height() / 2.0 : container->height() * 2.0 / 3.0;
     m_bubbleRect = QRectF(centreX - bubble.width() / 2, centreY - bubble.height() / 2, bubble.width(), bubble.height());
     m_textRect = QRectF(m_bubbleRect.center().x() - w / 2, m_bubbleRect.center().y() - h / 2, w, h);
     update();

@@ -6,14 +6,16 @@
 #include <QSizeF>
 
 // A short message in a rounded navy bubble over a container. The toast covers its container, transparent outside
-// the bubble; the bubble sits at the centre while the live view is open, else a third of the height up from the
-// bottom. The screen holding it fades it out with fadeOutToast(), which removes it.
+// the bubble; the bubble sits at the centre when the window holding the container says so (ToastHost, the live
+// window while the live view is open), else a third of the height up from the bottom. The screen holding it fades
+// it out with fadeOutToast(), which removes it.
 class ToastView : public CoverOverlay {
     Q_OBJECT
 public:
     explicit ToastView(const QString& message, QWidget* parent = nullptr);
-    // Sized to a given area; while a screen recording runs the text wraps into the area's width.
-    ToastView(const QString& message, const QSizeF& size, QWidget* parent = nullptr);
+    // Sized to a given area; with wrapText (the maker asks for it while a screen recording runs) the text wraps into
+    // the area's width.
+    ToastView(const QString& message, const QSizeF& size, bool wrapText, QWidget* parent = nullptr);
 
     const Style& style() const { return m_style; }
     QString message() const { return m_message; }
