@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-#include "capture/ScreenRecorder.h"
+#include "recording/ScreenRecorder.h"
 #include "capture/SyntheticRecordingInputs.h"
 #include "cloud/CloudTestFixture.h"
 #include "cloud/DataProvider.h"

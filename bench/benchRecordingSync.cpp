@@ -6,8 +6,8 @@
 //   benchRecordingSync [--seconds N]   (default 120; 1800 for the half-hour figure)
 #include "capture/FlashBeepRig.h"
 
-#include "capture/DesktopRecordingInputs.h"
-#include "capture/RecordingEngine.h"
+#include "recording/DesktopRecordingInputs.h"
+#include "recording/RecordingEngine.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>

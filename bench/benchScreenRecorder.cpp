@@ -3,8 +3,8 @@
 // Sources are FFmpeg's synthetic ones, run as fast as they can be made; the CPU of making the 1080p picture is
 // measured on its own and taken off.
 //   benchScreenRecorder [--cpu-seconds N] [--drift-seconds N]
-#include "capture/CaptureInputReader.h"
-#include "capture/RecordingEngine.h"
+#include "recording/CaptureInputReader.h"
+#include "recording/RecordingEngine.h"
 #include "capture/SyntheticRecordingInputs.h"
 
 extern "C" {

@@ -17,11 +17,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-CameraSettingsTool::CameraSettingsTool(LiveToolHost& host, std::shared_ptr<const RecordingInputs> recordingInputs,
-                                       QObject* parent)
+CameraSettingsTool::CameraSettingsTool(LiveToolHost& host, SettingVC::RecordPaneMaker makeRecordPane, QObject* parent)
     : QObject(parent)
     , m_host(host)
-    , m_recordingInputs(std::move(recordingInputs))
+    , m_makeRecordPane(std::move(makeRecordPane))
 {
     LiveToolEvents& events = host.events();
     connect(&events, &LiveToolEvents::selectedCameraChanged, this, &CameraSettingsTool::close);
@@ -71,7 +70,7 @@ void CameraSettingsTool::show(QWidget* anchor)
     DialogLook::applyCard(popover);
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(1, 1, 1, 1);
-    auto* settings = new SettingVC(m_host, CamUtils::shared(), CameraManagedObject::shared(), m_recordingInputs,
+    auto* settings = new SettingVC(m_host, CamUtils::shared(), CameraManagedObject::shared(), m_makeRecordPane,
                                    popover);
     settings->delegate = this;
     layout->addWidget(settings);

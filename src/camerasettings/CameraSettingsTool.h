@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SettingVC.h"
 #include "SettingVCDelegate.h"
 
 #include <QFrame>
@@ -10,7 +11,6 @@
 
 class CameraSettingVC;
 class LiveToolHost;
-class RecordingInputs;
 class SettingVC;
 class QWidget;
 
@@ -22,8 +22,8 @@ class QWidget;
 class CameraSettingsTool : public QObject, public SettingVCDelegate {
     Q_OBJECT
 public:
-    CameraSettingsTool(LiveToolHost& host, std::shared_ptr<const RecordingInputs> recordingInputs,
-                       QObject* parent = nullptr);
+    // makeRecordPane makes the Record page's pane at each opening (the recording tool's settings).
+    CameraSettingsTool(LiveToolHost& host, SettingVC::RecordPaneMaker makeRecordPane, QObject* parent = nullptr);
     ~CameraSettingsTool() override;
 
     // Opens the popover below anchor (the window's settings button); nothing while it is shown.
@@ -46,7 +46,7 @@ protected:
 
 private:
     LiveToolHost& m_host;
-    std::shared_ptr<const RecordingInputs> m_recordingInputs;
+    SettingVC::RecordPaneMaker m_makeRecordPane;
     QPointer<QFrame> m_popover;
     // The same popover as the filter sees it; compared without a cast, which is unsound while it is being destroyed.
     QPointer<QObject> m_watchedPopover;

@@ -5,7 +5,6 @@
 #include "DisplayVC.h"
 #include "SettingVCDelegate.h"
 
-#include "capture/RecordVC.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
 #include "display/SplitView.h"
@@ -45,11 +44,11 @@ void setTitleColor(QLabel* title, const QColor& colour)
 }
 
 SettingVC::SettingVC(LiveToolHost& host, CamUtils& camUtils, CameraManagedObject& cameras,
-                     std::shared_ptr<const RecordingInputs> recordingInputs, QWidget* parent)
+                     RecordPaneMaker makeRecordPane, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
-    buildView(host, camUtils, cameras, std::move(recordingInputs));
+    buildView(host, camUtils, cameras, makeRecordPane);
 }
 
 SettingVC::~SettingVC() = default;
@@ -84,7 +83,7 @@ QPushButton* SettingVC::makeTab(const QString& title, int tag, QWidget* parent, 
 }
 
 void SettingVC::buildView(LiveToolHost& host, CamUtils& camUtils, CameraManagedObject& cameras,
-                          std::shared_ptr<const RecordingInputs> recordingInputs)
+                          const RecordPaneMaker& makeRecordPane)
 {
     setObjectName(QStringLiteral("SettingVC"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -150,7 +149,7 @@ void SettingVC::buildView(LiveToolHost& host, CamUtils& camUtils, CameraManagedO
     m_recordContainer->setObjectName(QStringLiteral("recordContainer"));
     auto* recordLayout = new QVBoxLayout(m_recordContainer);
     recordLayout->setContentsMargins(0, 0, 0, 0);
-    m_recordVC = new RecordVC(std::move(recordingInputs), m_recordContainer);
+    m_recordVC = makeRecordPane ? makeRecordPane(m_recordContainer) : new QWidget(m_recordContainer);
     recordLayout->addWidget(m_recordVC);
 
     for (Tab* tab : {&m_display, &m_camera, &m_record}) {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class AdvancedVC;
@@ -17,8 +18,6 @@ class LiveToolHost;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-class RecordVC;
-class RecordingInputs;
 class SettingVCDelegate;
 
 // The content of the live window's settings popover: the tabs Display, Camera and Record, each showing its page in
@@ -31,9 +30,11 @@ class SettingVC : public QWidget, public CameraSettingVCDelegate, public Advance
 public:
     enum TabTag { cameraTag = 1, displayTag = 2, recordTag = 3 };
     static constexpr int kRecordContainerHeight = 456;
+    // Makes the Record page's pane as a child of its container; the recording tool's settings.
+    using RecordPaneMaker = std::function<QWidget*(QWidget* parent)>;
 
     SettingVC(LiveToolHost& host, CamUtils& camUtils, CameraManagedObject& cameras,
-              std::shared_ptr<const RecordingInputs> recordingInputs, QWidget* parent = nullptr);
+              RecordPaneMaker makeRecordPane, QWidget* parent = nullptr);
     ~SettingVC() override;
 
     SettingVCDelegate* delegate = nullptr;
@@ -60,7 +61,8 @@ public:
     CameraSettingVC* cameraSettingVC() const { return m_cameraSettingVC; }
     AdvancedVC* advancedVC() const { return m_advancedVC; }
     DisplayVC* displayVC() const { return m_displayVC; }
-    RecordVC* recordVC() const { return m_recordVC; }
+    // The Record page's pane, as its maker made it.
+    QWidget* recordVC() const { return m_recordVC; }
     QPushButton* displayBtn() const { return m_displayBtn; }
     QPushButton* cameraBtn() const { return m_cameraBtn; }
     QPushButton* recordBtn() const { return m_recordBtn; }
@@ -81,7 +83,7 @@ private:
     };
 
     void buildView(LiveToolHost& host, CamUtils& camUtils, CameraManagedObject& cameras,
-                   std::shared_ptr<const RecordingInputs> recordingInputs);
+                   const RecordPaneMaker& makeRecordPane);
     QPushButton* makeTab(const QString& title, int tag, QWidget* parent, Tab& tab);
     const Tab& tab(int tag) const;
     void showTab(int tag);
@@ -106,5 +108,5 @@ private:
     CameraSettingVC* m_cameraSettingVC = nullptr;
     AdvancedVC* m_advancedVC = nullptr;
     DisplayVC* m_displayVC = nullptr;
-    RecordVC* m_recordVC = nullptr;
+    QWidget* m_recordVC = nullptr;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CaptureUpload.h"
 #include "SnippingTool.h"
 #include "StillCaptureTool.h"
 #include "StillWriter.h"
+#include "livehost/CaptureUpload.h"
 
 #include <QObject>
 

@@ -1,11 +1,11 @@
 #include "SnippingTool.h"
 
-#include "CaptureToast.h"
-#include "CaptureUpload.h"
-#include "SCSelectionBorder.h"
-#include "SnippingImageView.h"
 #include "StillWriter.h"
 #include "ViewScreenshot.h"
+#include "livehost/CaptureToast.h"
+#include "livehost/CaptureUpload.h"
+#include "livehost/SCSelectionBorder.h"
+#include "livehost/SnippingImageView.h"
 
 #include "core/Singleton.h"
 #include "core/Timing.h"

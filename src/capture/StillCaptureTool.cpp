@@ -1,9 +1,9 @@
 #include "StillCaptureTool.h"
 
-#include "CaptureToast.h"
-#include "CaptureUpload.h"
 #include "StillWriter.h"
 #include "ViewScreenshot.h"
+#include "livehost/CaptureToast.h"
+#include "livehost/CaptureUpload.h"
 
 #include "core/LiveSession.h"
 #include "core/Singleton.h"

@@ -5,8 +5,8 @@
 #include "CameraFullScreenVC.h"
 #include "CameraListVC.h"
 #include "FilesSelectionPanel.h"
-#include "ToolbarItemList.h"
-#include "ViewAlpha.h"
+#include "livehost/ToolbarItemList.h"
+#include "livehost/ViewAlpha.h"
 
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"

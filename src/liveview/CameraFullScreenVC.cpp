@@ -2,16 +2,16 @@
 
 #include "WindowCameraRelay.h"
 
-#include "capture/RecordingFinisher.h"
+#include "recording/RecordingFinisher.h"
 
 #include "CaptureDeviceWatch.h"
 #include "FilesSelectionPanel.h"
-#include "tools/AnnotationPanel.h"
-#include "tools/VisionPanel.h"
 #include "WindowTool.h"
-#include "tools/CameraStatusReader.h"
-#include "tools/FocusControl.h"
-#include "tools/PanZoomPads.h"
+#include "annotation/AnnotationPanel.h"
+#include "cameracontrol/CameraStatusReader.h"
+#include "cameracontrol/FocusControl.h"
+#include "cameracontrol/PanZoomPads.h"
+#include "visioncontrol/VisionPanel.h"
 
 #include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDeviceControl.h"
@@ -19,7 +19,6 @@
 #include "camera/wifi/CamSocketConnection.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/WiFiCamera.h"
-#include "capture/RecordingControl.h"
 #include "core/GlobalVariables.h"
 #include "core/NotificationCenter.h"
 #include "core/PreferenceKeys.h"
@@ -28,6 +27,7 @@
 #include "core/Timing.h"
 #include "display/SplitScreenState.h"
 #include "display/SplitView.h"
+#include "recording/RecordingControl.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 #include "widgets/CircularProgressController.h"

@@ -3,8 +3,8 @@
 #include "CameraFullScreenVCDelegate.h"
 #include "LiveSplitScreen.h"
 #include "SplitScreenTiles.h"
-#include "VisionState.h"
-#include "ToolBarView.h"
+#include "livehost/ToolBarView.h"
+#include "livehost/VisionState.h"
 
 #include "core/DelegateReceiver.h"
 #include "livehost/AnnotationOverlay.h"

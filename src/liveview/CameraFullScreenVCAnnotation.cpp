@@ -1,7 +1,7 @@
 // The annotation panel's buttons, handed to the annotation tool.
 #include "CameraFullScreenVC.h"
 
-#include "tools/AnnotationPanel.h"
+#include "annotation/AnnotationPanel.h"
 
 void CameraFullScreenVC::annotateBtnsAction(const QString& identifier, QWidget* sender)
 {

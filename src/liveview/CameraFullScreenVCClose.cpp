@@ -1,14 +1,14 @@
 // The close sequence every way out of the window ends in, the notification handlers and the panel folding.
 #include "CameraFullScreenVC.h"
 
-#include "tools/VisionPanel.h"
+#include "visioncontrol/VisionPanel.h"
 
 #include "FilesSelectionPanel.h"
-#include "tools/AnnotationPanel.h"
+#include "annotation/AnnotationPanel.h"
 
 #include "camerasettings/CameraSettingsTool.h"
-#include "capture/RecordingControl.h"
 #include "livehost/LiveTool.h"
+#include "recording/RecordingControl.h"
 
 #include "display/CaptureDeviceEntry.h"
 

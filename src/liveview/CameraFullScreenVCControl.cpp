@@ -4,10 +4,10 @@
 
 #include "WindowCameraRelay.h"
 
-#include "tools/VisionPanel.h"
+#include "visioncontrol/VisionPanel.h"
 
-#include "tools/FocusControl.h"
-#include "tools/PanZoomPads.h"
+#include "cameracontrol/FocusControl.h"
+#include "cameracontrol/PanZoomPads.h"
 
 #include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDeviceControl.h"

@@ -1,7 +1,7 @@
 // The focus panel: hand-offs to the focus tool.
 #include "CameraFullScreenVC.h"
 
-#include "tools/FocusControl.h"
+#include "cameracontrol/FocusControl.h"
 
 void CameraFullScreenVC::openFocusPanel()
 {

@@ -4,21 +4,22 @@
 #include "CameraFullScreenVC.h"
 
 #include "CameraFullScreenVisionWindow.h"
-#include "ToolbarItemList.h"
-#include "tools/VisionPanel.h"
+#include "livehost/ToolbarItemList.h"
+#include "visioncontrol/VisionPanel.h"
 
+#include "annotation/AnnotationSettings.h"
+#include "annotation/AnnotationTool.h"
 #include "camerasettings/CameraSettingsTool.h"
-#include "capture/AnnotationSettings.h"
-#include "capture/AnnotationTool.h"
 #include "capture/CaptureTool.h"
-#include "capture/ClassTimer.h"
-#include "capture/DesktopRecordingInputs.h"
-#include "capture/DesktopRecordingRoad.h"
-#include "capture/PurrSound.h"
-#include "capture/RecordingControl.h"
-#include "capture/ScreenRecordingAccess.h"
-#include "capture/SnippingImageView.h"
+#include "classtimer/ClassTimer.h"
+#include "classtimer/PurrSound.h"
 #include "core/Singleton.h"
+#include "livehost/SnippingImageView.h"
+#include "recording/DesktopRecordingInputs.h"
+#include "recording/DesktopRecordingRoad.h"
+#include "recording/RecordingControl.h"
+#include "recording/RecordVC.h"
+#include "recording/ScreenRecordingAccess.h"
 #include "visioncontrol/VisionControl.h"
 #include "widgets/Coordinator.h"
 
@@ -75,7 +76,8 @@ CameraSettingsTool& cameraSettingsTool(CameraFullScreenVC& window)
 {
     if (auto* tool = window.findChild<CameraSettingsTool*>(QString(), Qt::FindDirectChildrenOnly))
         return *tool;
-    auto* tool = new CameraSettingsTool(window, std::make_shared<DesktopRecordingInputs>(), &window);
+    auto* tool = new CameraSettingsTool(
+        window, [](QWidget* parent) { return new RecordVC(std::make_shared<DesktopRecordingInputs>(), parent); }, &window);
     QObject::connect(tool, &CameraSettingsTool::liveRestartNeeded, &window,
                      [&window] { window.dismissFromSettingsView(); });
     return *tool;

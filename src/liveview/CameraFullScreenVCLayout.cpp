@@ -1,18 +1,18 @@
 // Collapsing toolbars, the pan and zoom pads, the capture view's selection and pinch zoom.
 #include "CameraFullScreenVC.h"
 
-#include "tools/VisionPanel.h"
+#include "visioncontrol/VisionPanel.h"
 
 #include "FilesSelectionPanel.h"
-#include "ToolbarItemList.h"
-#include "ViewAlpha.h"
-#include "tools/PanZoomPads.h"
+#include "cameracontrol/PanZoomPads.h"
+#include "livehost/ToolbarItemList.h"
+#include "livehost/ViewAlpha.h"
 
 #include "camera/usb/USBDevicePlayer.h"
-#include "capture/RecordingControl.h"
 #include "core/GlobalVariables.h"
 #include "display/SplitScreenState.h"
 #include "display/SplitView.h"
+#include "recording/RecordingControl.h"
 #include "store/GlobalObjects.h"
 #include "widgets/DisableScrollView.h"
 #include "widgets/IconTable.h"

@@ -6,7 +6,7 @@
 
 #include "FilesSelectionPanel.h"
 #include "TileReplyRelay.h"
-#include "tools/FocusControl.h"
+#include "cameracontrol/FocusControl.h"
 
 #include "camera/live/LiveCamera.h"
 #include "camera/usb/USBDevicePlayer.h"

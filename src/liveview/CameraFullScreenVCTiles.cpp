@@ -2,7 +2,7 @@
 // replacement) extends them.
 #include "CameraFullScreenVC.h"
 
-#include "tools/AnnotationPanel.h"
+#include "annotation/AnnotationPanel.h"
 
 #include "camera/usb/USBDevicePlayer.h"
 #include "camera/wifi/RTSPPlayer.h"

@@ -3,21 +3,21 @@
 
 #include "WindowCameraRelay.h"
 
-#include "tools/VisionPanel.h"
+#include "visioncontrol/VisionPanel.h"
 
 #include "FilesSelectionPanel.h"
-#include "tools/AnnotationPanel.h"
-#include "ToolbarItemList.h"
+#include "annotation/AnnotationPanel.h"
+#include "livehost/ToolbarItemList.h"
 
+#include "USBCameraView.h"
 #include "camera/live/LiveCamera.h"
-#include "capture/RecordingControl.h"
-#include "capture/USBCameraView.h"
 #include "core/GlobalVariables.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"
 #include "display/SplitScreenState.h"
 #include "display/SplitView.h"
+#include "recording/RecordingControl.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 

@@ -3,18 +3,18 @@
 #include "CameraFullScreenVC.h"
 
 #include "FilesSelectionPanel.h"
-#include "ToolbarItemList.h"
 #include "WindowTool.h"
-#include "tools/AnnotationPanel.h"
-#include "tools/CameraStatusReader.h"
-#include "tools/FocusControl.h"
-#include "tools/PanZoomPads.h"
-#include "tools/VisionPanel.h"
+#include "annotation/AnnotationPanel.h"
+#include "cameracontrol/CameraStatusReader.h"
+#include "cameracontrol/FocusControl.h"
+#include "cameracontrol/PanZoomPads.h"
+#include "livehost/ToolbarItemList.h"
+#include "visioncontrol/VisionPanel.h"
 
-#include "capture/AnnotationSettings.h"
-#include "capture/RecordingControl.h"
-#include "store/GlobalObjects.h"
+#include "annotation/AnnotationSettings.h"
 #include "core/GlobalVariables.h"
+#include "recording/RecordingControl.h"
+#include "store/GlobalObjects.h"
 
 #include <algorithm>
 

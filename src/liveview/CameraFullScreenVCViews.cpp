@@ -2,13 +2,13 @@
 #include "CameraFullScreenVC.h"
 
 #include "FilesSelectionPanel.h"
-#include "ToolbarItemList.h"
-#include "tools/AnnotationPanel.h"
-#include "tools/PanZoomPads.h"
-#include "tools/VisionPanel.h"
+#include "annotation/AnnotationPanel.h"
+#include "cameracontrol/PanZoomPads.h"
+#include "livehost/ToolbarItemList.h"
+#include "visioncontrol/VisionPanel.h"
 
-#include "capture/RecordingControl.h"
-#include "capture/USBCameraView.h"
+#include "USBCameraView.h"
+#include "recording/RecordingControl.h"
 #include "widgets/DisableScrollView.h"
 #include "widgets/IconTable.h"
 

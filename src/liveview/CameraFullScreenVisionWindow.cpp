@@ -2,7 +2,7 @@
 
 #include "CameraFullScreenVC.h"
 
-#include "capture/SnippingImageView.h"
+#include "livehost/SnippingImageView.h"
 
 #include <QLabel>
 #include <QPushButton>

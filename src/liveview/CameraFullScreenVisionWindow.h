@@ -2,7 +2,7 @@
 
 #include "visioncontrol/VisionWindow.h"
 
-#include "VisionState.h"
+#include "livehost/VisionState.h"
 
 class CameraFullScreenVC;
 class QPushButton;

@@ -1,6 +1,6 @@
 #include "FilesSelectionPanel.h"
 
-#include "ToolBarView.h"
+#include "livehost/ToolBarView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "TileReplyRelay.h"
 
-#include "tools/LiveReplyReader.h"
+#include "cameracontrol/LiveReplyReader.h"
 
 #include "display/SplitView.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "USBCameraViewDelegate.h"
 #include "camera/usb/USBDevicePlayerDelegate.h"
 #include "camera/wifi/CamSocketConnectionDelegate.h"
-#include "capture/USBCameraViewDelegate.h"
 #include "display/SplitViewToolBarDelegate.h"
 
 #include <QObject>

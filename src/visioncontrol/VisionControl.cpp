@@ -4,7 +4,7 @@
 #include "VisionButton.h"
 #include "VisionWindow.h"
 
-#include "capture/SnippingImageView.h"
+#include "livehost/SnippingImageView.h"
 
 #include "core/MainThread.h"
 #include "core/NotificationCenter.h"

@@ -3,12 +3,12 @@
 
 #include "VisionWindow.h"
 
-#include "capture/SnippingImageView.h"
 #include "core/MainThread.h"
 #include "core/Timing.h"
 #include "display/SplitView.h"
 #include "display/TileGeometry.h"
 #include "livehost/LiveToolHost.h"
+#include "livehost/SnippingImageView.h"
 
 #include <QPushButton>
 #include <QTimer>

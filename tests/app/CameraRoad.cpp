@@ -26,7 +26,7 @@
 #include "liveview/SplitScreenTiles.h"
 #include "liveview/CameraFullScreenSplitScreen.h"
 #include "liveview/CameraFullScreenVC.h"
-#include "liveview/ToolbarItemList.h"
+#include "livehost/ToolbarItemList.h"
 #include "peers/RtspTestServer.h"
 #include "platform/SecretStore.h"
 #include "sim/CameraSimulator.h"

@@ -5,6 +5,7 @@
 #include "camerasettings/CameraSettingsTool.h"
 #include "camerasettings/SettingSlider.h"
 #include "camerasettings/ToggleSwitch.h"
+#include "recording/RecordVC.h"
 
 #include "camera/wifi/CamConstants.h"
 #include "camera/wifi/CamSocketConnection.h"
@@ -367,7 +368,9 @@ TEST_F(CameraSettingsWiFi, ACameraWithoutItsConnectionIsToldAndTheToolOpensAllTh
     waitForFilledCaches();
     sim.disconnectClients();
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return connection->socketConnectedHost().isEmpty(); }));
-    tool = std::make_unique<CameraSettingsTool>(host, std::make_shared<SyntheticRecordingInputs>());
+    tool = std::make_unique<CameraSettingsTool>(host, [](QWidget* parent) {
+        return new RecordVC(std::make_shared<SyntheticRecordingInputs>(), parent);
+    });
     tool->show(nullptr);
     ASSERT_TRUE(TestEnvironment::waitFor([&] { return alerts.shown.size() == 1; }));
     EXPECT_EQ(alerts.shown.first().panel.messageText, "Camera not connected");

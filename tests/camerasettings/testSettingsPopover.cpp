@@ -15,7 +15,7 @@
 #include "camera/wifi/CameraInstallKeys.h"
 #include "camera/wifi/UPnPDiscovery.h"
 #include "camera/wifi/WiFiCamera.h"
-#include "capture/RecordVC.h"
+#include "recording/RecordVC.h"
 #include "core/GlobalVariables.h"
 #include "core/InstallSettings.h"
 #include "core/NotificationCenter.h"
@@ -100,7 +100,7 @@ protected:
     // A settings screen as the live window's popover makes it, loaded; its tab shows once events have run.
     SettingVC& open()
     {
-        settings = std::make_unique<SettingVC>(host, CamUtils::shared(), CameraManagedObject::shared(), inputs);
+        settings = std::make_unique<SettingVC>(host, CamUtils::shared(), CameraManagedObject::shared(), recordPane());
         settings->delegate = &dismissals;
         settings->viewDidLoad();
         settings->show();
@@ -123,6 +123,11 @@ protected:
     FakeAlertDisplay alerts;
     FakeLiveToolHost host;
     std::shared_ptr<SyntheticRecordingInputs> inputs = std::make_shared<SyntheticRecordingInputs>();
+    // The Record page's pane, as the live window makes it.
+    SettingVC::RecordPaneMaker recordPane()
+    {
+        return [this](QWidget* parent) { return new RecordVC(inputs, parent); };
+    }
     Posts posts;
     Dismissals dismissals;
     std::unique_ptr<SettingVC> settings;
@@ -225,7 +230,7 @@ TEST_F(SettingsPopover, OnlyTheCameraSettingsSegueLinksItsDestination)
 
 TEST_F(SettingsPopover, TheWindowsPopoverClosesOnApplyAndTheDisplayPageAsksForTheRebuildOnceMore)
 {
-    tool = std::make_unique<CameraSettingsTool>(host, inputs);
+    tool = std::make_unique<CameraSettingsTool>(host, recordPane());
     host.window.show();
     tool->show(nullptr);
     ASSERT_TRUE(tool->popover() && tool->popover()->isVisible());
@@ -448,7 +453,7 @@ TEST_F(SettingsPopoverWiFi, ItsPagesAreKeptAsScreens)
     host.window.setStyleSheet(QStringLiteral("#FakeLiveWindow { background: #1b1530; }"));
     host.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
-    tool = std::make_unique<CameraSettingsTool>(host, inputs);
+    tool = std::make_unique<CameraSettingsTool>(host, recordPane());
     tool->show(nullptr);
     ASSERT_TRUE(tool->popover());
     SettingVC* s = tool->settingVC();

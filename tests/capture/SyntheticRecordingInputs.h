@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/RecordingInputs.h"
+#include "recording/RecordingInputs.h"
 
 #include <QDateTime>
 

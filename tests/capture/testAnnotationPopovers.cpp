@@ -1,10 +1,10 @@
 // The pen and highlighter panels write the annotation settings and tell their delegate; the annotation tool shows
 // them in their popovers beside the clicked control.
-#include "capture/AnnotationSettings.h"
-#include "capture/AnnotationTool.h"
-#include "capture/EraserVC.h"
-#include "capture/HighlighterVC.h"
-#include "capture/PenVC.h"
+#include "annotation/AnnotationSettings.h"
+#include "annotation/AnnotationTool.h"
+#include "annotation/EraserVC.h"
+#include "annotation/HighlighterVC.h"
+#include "annotation/PenVC.h"
 #include "support/TestEnvironment.h"
 #include "widgets/Coordinator.h"
 

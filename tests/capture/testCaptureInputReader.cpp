@@ -1,4 +1,4 @@
-#include "capture/CaptureInputReader.h"
+#include "recording/CaptureInputReader.h"
 
 extern "C" {
 #include <libavutil/time.h>

@@ -1,6 +1,6 @@
 #include "cloud/CloudTestFixture.h"
 
-#include "capture/CaptureUpload.h"
+#include "livehost/CaptureUpload.h"
 #include "cloud/DriveCaptureUploader.h"
 #include "cloud/GoogleDriveProvider.h"
 #include "core/InstallSettings.h"

@@ -1,5 +1,5 @@
-#include "capture/ClassTimer.h"
-#include "capture/ClassTimerAlarm.h"
+#include "classtimer/ClassTimer.h"
+#include "classtimer/ClassTimerAlarm.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "core/Timing.h"

@@ -4,8 +4,8 @@
 #include "OwnSoundServer.h"
 #include "PipeMicrophone.h"
 
-#include "capture/DesktopRecordingInputs.h"
-#include "capture/ScreenRecorder.h"
+#include "recording/DesktopRecordingInputs.h"
+#include "recording/ScreenRecorder.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "support/TestEnvironment.h"

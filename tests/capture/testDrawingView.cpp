@@ -1,6 +1,6 @@
 // The drawing view as the user sees it: strokes drawn with the mouse, checked on the rendered pixels.
-#include "capture/AnnotationSettings.h"
-#include "capture/DrawingView.h"
+#include "annotation/AnnotationSettings.h"
+#include "annotation/DrawingView.h"
 #include "core/GlobalVariables.h"
 #include "core/Singleton.h"
 #include "core/StringPropertyList.h"

@@ -1,6 +1,6 @@
 #include "SyntheticRecordingInputs.h"
 
-#include "capture/RecordVC.h"
+#include "recording/RecordVC.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
 #include "support/TestEnvironment.h"

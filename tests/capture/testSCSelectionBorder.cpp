@@ -1,4 +1,4 @@
-#include "capture/SCSelectionBorder.h"
+#include "livehost/SCSelectionBorder.h"
 #include "support/CaseName.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 #include "MovieProbe.h"
 #include "SyntheticRecordingInputs.h"
 
-#include "capture/ScreenRecorder.h"
-#include "capture/ScreenRecorderDelegate.h"
+#include "recording/ScreenRecorder.h"
+#include "recording/ScreenRecorderDelegate.h"
 #include "core/GlobalVariables.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"

@@ -1,7 +1,7 @@
 #include "CaptureTestFixture.h"
 
-#include "capture/SCSelectionBorder.h"
-#include "capture/SnippingImageView.h"
+#include "livehost/SCSelectionBorder.h"
+#include "livehost/SnippingImageView.h"
 #include "core/TextEnumerations.h"
 #include "support/CaseName.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "liveview/ToolBarView.h"
+#include "livehost/ToolBarView.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Fails on any #include that reaches a folder its layer may not reach, and on any dialog run in a loop of its own.
 
-Two rules, both from the folder of the including file to the folder of the included one:
+Three rules, each from the folder of the including file to the folder of the included one:
   1. The fixed layers: platform < core < store < camera/protocol, camera/live < camera/wifi, camera/usb < widgets
      < screens < app.
      A folder never includes a higher layer, and two folders of one layer below the screens never include each
      other (Wi-Fi never reaches USB). Every folder not named here is a screen.
   2. The links the build declares (layers.txt, written by CMake): a library folder includes only its own headers and
      those of the libraries it links, directly or through them.
-A third rule keeps the UI thread free of nested event loops: no dialog's exec() (a QDialog, a QMessageBox or a class of
+  3. The live window's wing: each tool of the live window has a folder of its own (TOOLS) and includes nothing from
+     another tool's folder; the tools meet through the host library (livehost). The host library knows neither the
+     tile nor a camera kind, and neither it nor a tool reaches the media library's screens (FORBIDDEN).
+A fourth rule keeps the UI thread free of nested event loops: no dialog's exec() (a QDialog, a QMessageBox or a class of
 src/ derived from one), and none of the static helpers that run one (QMessageBox::warning, QFileDialog::getOpenFileName
 ...). Dialogs are opened with open() and answer through a completion.
 usage: checkLayers.py <src folder> <layers.txt>
@@ -20,6 +23,10 @@ import sys
 RANKS = {"platform": 0, "core": 1, "store": 2, "camera/protocol": 3, "camera/live": 3, "camera/wifi": 4, "camera/usb": 4, "widgets": 5,
          "app": 7}
 SCREEN_RANK = 6
+TOOLS = {"capture", "recording", "annotation", "classtimer", "cameracontrol", "visioncontrol", "camerasettings"}
+LIBRARY_WING = ["library", "viewers", "files"]
+FORBIDDEN = {"livehost": ["display", "camera/wifi", "camera/usb"] + LIBRARY_WING}
+FORBIDDEN.update({tool: LIBRARY_WING for tool in TOOLS})
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -85,7 +92,11 @@ def check(src, links):
                     if there is None or there == here:
                         continue
                     where = f"{os.path.relpath(path, src)}:{number}: {here} includes {m.group(1)}"
-                    if rank(there) > rank(here):
+                    if here in TOOLS and there in TOOLS:
+                        problems.append(f"{where} ({there} is another tool's folder: tools meet through livehost)")
+                    elif there in FORBIDDEN.get(here, []):
+                        problems.append(f"{where} ({here} may not reach {there})")
+                    elif rank(there) > rank(here):
                         problems.append(f"{where} ({there} is a higher layer)")
                     elif rank(there) == rank(here) and rank(here) < SCREEN_RANK:
                         problems.append(f"{where} ({there} is a sibling of the same layer)")

@@ -3,7 +3,7 @@
 #include "liveview/CameraFullScreenVC.h"
 #include "liveview/CameraFullScreenVCDelegate.h"
 #include "liveview/CaptureDeviceWatch.h"
-#include "liveview/ToolbarItemList.h"
+#include "livehost/ToolbarItemList.h"
 #include "liveview/WindowCameraRelay.h"
 
 #include "camera/usb/CaptureDevice.h"

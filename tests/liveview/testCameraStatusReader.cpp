@@ -2,7 +2,7 @@
 // hold reporting nothing.
 #include "fakes/FakeLiveToolHost.h"
 
-#include "liveview/tools/CameraStatusReader.h"
+#include "cameracontrol/CameraStatusReader.h"
 
 #include "camera/wifi/CamUtils.h"
 #include "sim/SimPacket.h"

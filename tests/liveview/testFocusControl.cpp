@@ -2,9 +2,9 @@
 // long press that acts on every second call, and the panel going when the window puts the panels away.
 #include "fakes/FakeLiveToolHost.h"
 
-#include "liveview/ToolbarItemList.h"
-#include "liveview/ViewAlpha.h"
-#include "liveview/tools/FocusControl.h"
+#include "livehost/ToolbarItemList.h"
+#include "livehost/ViewAlpha.h"
+#include "cameracontrol/FocusControl.h"
 
 #include "core/Timing.h"
 #include "support/TestEnvironment.h"

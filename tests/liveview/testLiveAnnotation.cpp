@@ -4,11 +4,11 @@
 #include "fakes/LiveWindowViews.h"
 
 #include "camerasettings/CameraSettingsTool.h"
-#include "capture/AnnotationSettings.h"
-#include "capture/AnnotationTool.h"
-#include "capture/DrawingView.h"
-#include "capture/HighlighterVC.h"
-#include "capture/PenVC.h"
+#include "annotation/AnnotationSettings.h"
+#include "annotation/AnnotationTool.h"
+#include "annotation/DrawingView.h"
+#include "annotation/HighlighterVC.h"
+#include "annotation/PenVC.h"
 #include "widgets/Coordinator.h"
 
 #include <QAbstractButton>

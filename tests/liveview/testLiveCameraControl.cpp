@@ -2,10 +2,10 @@
 // the pads and the collapsing toolbars.
 #include "LiveWindowFixture.h"
 #include "fakes/LiveWindowViews.h"
-#include "capture/RecordingControl.h"
+#include "recording/RecordingControl.h"
 
 #include "camera/usb/LiveCameraFamily.h"
-#include "liveview/tools/PanMapping.h"
+#include "cameracontrol/PanMapping.h"
 #include "store/GlobalObjects.h"
 #include "support/CaseName.h"
 

@@ -3,7 +3,7 @@
 
 #include "capture/MovieProbe.h"
 #include "capture/OwnDisplayServer.h"
-#include "capture/RecordingControl.h"
+#include "recording/RecordingControl.h"
 #include "core/GlobalVariables.h"
 #include "platform/MediaCaptureAuthorization.h"
 

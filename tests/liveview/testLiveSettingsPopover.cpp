@@ -7,7 +7,7 @@
 #include "camerasettings/DisplayVC.h"
 #include "camerasettings/SettingVC.h"
 #include "camerasettings/ToggleSwitch.h"
-#include "capture/ClassTimer.h"
+#include "classtimer/ClassTimer.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "fakes/LiveWindowViews.h"
 #include "widgets/LoaderView.h"
 
-#include "liveview/tools/LiveReplyReader.h"
+#include "cameracontrol/LiveReplyReader.h"
 #include "camera/wifi/CamUtils.h"
 #include "sim/SimPacket.h"
 #include "widgets/DisableSlider.h"

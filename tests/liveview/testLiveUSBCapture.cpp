@@ -4,7 +4,7 @@
 #include "fakes/LiveWindowViews.h"
 
 #include "camera/usb/UVCTransport.h"
-#include "capture/USBCameraView.h"
+#include "liveview/USBCameraView.h"
 #include "store/GlobalObjects.h"
 
 #include <QDir>

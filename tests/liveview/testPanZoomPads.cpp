@@ -2,7 +2,7 @@
 // no one), the pan direction under the tile's turns, the digital limits and the pads' tool tips.
 #include "fakes/FakeLiveToolHost.h"
 
-#include "liveview/tools/PanZoomPads.h"
+#include "cameracontrol/PanZoomPads.h"
 
 #include <gtest/gtest.h>
 

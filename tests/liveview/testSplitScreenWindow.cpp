@@ -5,7 +5,7 @@
 #include "liveview/CameraFullScreenVC.h"
 #include "liveview/CameraListTableCellView.h"
 #include "liveview/CameraListVC.h"
-#include "liveview/ViewAlpha.h"
+#include "livehost/ViewAlpha.h"
 
 #include "camera/usb/CaptureDevice.h"
 #include "camera/usb/USBDevicePlayer.h"

@@ -4,7 +4,7 @@
 #include "LiveWindowLiveFixture.h"
 #include "fakes/LiveWindowViews.h"
 
-#include "capture/SnippingImageView.h"
+#include "livehost/SnippingImageView.h"
 #include "core/MainThread.h"
 #include "display/VisionEngine.h"
 #include "visioncontrol/VisionControl.h"

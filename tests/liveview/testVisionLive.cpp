@@ -5,7 +5,7 @@
 #include "LiveWindowLiveFixture.h"
 #include "fakes/LiveWindowViews.h"
 
-#include "capture/SnippingImageView.h"
+#include "livehost/SnippingImageView.h"
 #include "display/VisionEngine.h"
 #include "widgets/CircularProgressController.h"
 #include "vision/OpenCV.h"

@@ -1,11 +1,11 @@
 #include "FocusControl.h"
 
-#include "liveview/ToolbarItemList.h"
+#include "livehost/ToolbarItemList.h"
 
 #include "core/Timing.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
-#include "liveview/ViewAlpha.h"
+#include "livehost/ViewAlpha.h"
 #include "widgets/DisableSlider.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "PanMapping.h"
 
-#include "liveview/PillButton.h"
-#include "liveview/ToolBarView.h"
+#include "livehost/PillButton.h"
+#include "livehost/ToolBarView.h"
 
 #include "camera/live/LiveCamera.h"
 #include "display/SplitView.h"

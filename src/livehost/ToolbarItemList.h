@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "livehost/ToolbarTag.h"
+#include "ToolbarTag.h"
 
 // The toolbar's item lists: arrays of item dictionaries ("Name", "Value", "toolbarImage",
 // "toolbarHighlightedImage") in which an entry's position is its tool tag.

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 
@@ -12,7 +13,6 @@ class LiveToolHost;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QWidget;
 
 // The live window's class countdown: a pill with the remaining minutes and seconds, a start/stop and a
 // pause/resume button, and a second pill where the teacher sets the duration ("CountdownerCustomTime", seconds;

@@ -1,6 +1,6 @@
 #include "CameraStatusReader.h"
 
-#include "liveview/tools/LiveReplyReader.h"
+#include "LiveReplyReader.h"
 
 #include "core/Singleton.h"
 #include "livehost/LiveToolEvents.h"

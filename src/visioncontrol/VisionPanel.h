@@ -1,6 +1,6 @@
 #pragma once
 
-#include "liveview/VisionState.h"
+#include "livehost/VisionState.h"
 
 #include "livehost/LiveTool.h"
 

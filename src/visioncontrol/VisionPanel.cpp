@@ -1,6 +1,6 @@
 #include "VisionPanel.h"
 
-#include "liveview/ToolbarItemList.h"
+#include "livehost/ToolbarItemList.h"
 
 #include "livehost/LiveToolHost.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QFrame>
 #include <QObject>
 #include <QPointer>
 
 struct AnnotationSettings;
 class Coordinator;
-class QFrame;
 class QWidget;
 
 // The live window's pen and highlighter popovers: each opening asks the coordinator for a fresh panel, puts it in

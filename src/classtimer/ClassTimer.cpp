@@ -1,7 +1,7 @@
 #include "ClassTimer.h"
 
-#include "CaptureIcon.h"
 #include "ClassTimerAlarm.h"
+#include "livehost/CaptureIcon.h"
 
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"

@@ -1,4 +1,4 @@
-#include "capture/USBCameraView.h"
+#include "liveview/USBCameraView.h"
 
 #include <QLayout>
 

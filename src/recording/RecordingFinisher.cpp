@@ -1,8 +1,8 @@
 #include "RecordingFinisher.h"
 
-#include "CaptureUpload.h"
 #include "ScreenRecorder.h"
 #include "ScreenRecorderDelegate.h"
+#include "livehost/CaptureUpload.h"
 
 #include "widgets/Alert.h"
 

@@ -2,12 +2,12 @@
 
 #include "livehost/ToolbarTag.h"
 
-#include "CaptureIcon.h"
-#include "CaptureToast.h"
-#include "CaptureUpload.h"
 #include "RecorderSession.h"
 #include "RecordingFinisher.h"
 #include "ScreenRecorder.h"
+#include "livehost/CaptureIcon.h"
+#include "livehost/CaptureToast.h"
+#include "livehost/CaptureUpload.h"
 
 #include "core/LiveSession.h"
 #include "core/PreferenceKeys.h"

@@ -2,9 +2,9 @@
 
 #include "CaptureToast.h"
 
+#include "LiveToolHost.h"
 #include "core/CaptureUploader.h"
 #include "core/TextEnumerations.h"
-#include "livehost/LiveToolHost.h"
 
 #include <QFileInfo>
 #include <QPointer>

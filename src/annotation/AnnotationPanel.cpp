@@ -1,11 +1,11 @@
 #include "AnnotationPanel.h"
 
-#include "liveview/PillButton.h"
-#include "liveview/ToolBarView.h"
-#include "liveview/ToolbarItemList.h"
+#include "livehost/PillButton.h"
+#include "livehost/ToolBarView.h"
+#include "livehost/ToolbarItemList.h"
 
-#include "capture/AnnotationSettings.h"
-#include "capture/DrawingView.h"
+#include "AnnotationSettings.h"
+#include "DrawingView.h"
 #include "core/LiveSession.h"
 #include "core/Singleton.h"
 #include "core/Timing.h"
