@@ -288,7 +288,7 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    CameraFullScreenSplitScreen::install();
+    CameraFullScreenSplitScreen::install(nullptr);
 
     std::printf("benchSplitScreenWindow: %d tiles of 1080p%d in the live window (platform %s), %.0f s per row\n",
                 kTiles, kFps, qPrintable(QGuiApplication::platformName()), kMeasureSeconds);

@@ -23,6 +23,7 @@
 #include "store/GlobalObjects.h"
 #include "store/LocalDriveService.h"
 #include "store/UtilizePresenter.h"
+#include "viewers/FilesFolderPicker.h"
 #include "widgets/Alert.h"
 #include "widgets/BottomBarContext.h"
 #include "widgets/ProgressHUD.h"
@@ -129,6 +130,7 @@ struct AppServices::Parts {
     LiveSession live;
     InterfaceFlags flags;
     DriveCaptureUploader captureUploads{globals};
+    FilesFolderPicker splitScreenFiles{globals, flags};
     GlobalBottomBarContext bottomBar;
     WidgetUtilizePresenter presenter;
     WidgetCameraAlertPresenter cameraAlerts;
@@ -202,3 +204,4 @@ CameraDirectory& AppServices::cameras() { return m_parts->cameras; }
 LiveSession& AppServices::live() { return m_parts->live; }
 InterfaceFlags& AppServices::flags() { return m_parts->flags; }
 CaptureUploader& AppServices::captureUploads() { return m_parts->captureUploads; }
+SplitScreenFilePicker& AppServices::splitScreenFiles() { return m_parts->splitScreenFiles; }

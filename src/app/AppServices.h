@@ -7,6 +7,7 @@ class CaptureUploader;
 class GlobalObjects;
 class InterfaceFlags;
 class LiveSession;
+class SplitScreenFilePicker;
 
 // The composition root's owner of the application's session objects and of the services that connect the lower
 // layers' small interfaces to them (the flags the widgets read, the selection bar's context, the utilities'
@@ -26,6 +27,8 @@ public:
     InterfaceFlags& flags();
     // Takes the live window's captures to the library's drive.
     CaptureUploader& captureUploads();
+    // The library's file picker the live window's split screen opens.
+    SplitScreenFilePicker& splitScreenFiles();
 
 private:
     struct Parts;

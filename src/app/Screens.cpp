@@ -41,14 +41,15 @@
 #include "search/SearchViewController.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
+#include "viewers/FilesFolderPicker.h"
 #include "viewers/FilesFolderVC.h"
 #include "viewers/LibraryViewerPages.h"
 #include "viewers/ViewallVC.h"
 #include "widgets/Coordinator.h"
 
 namespace {
-// Without the application's services (tests of single screens): an uploader over the state they use, made again
-// when that state was made again.
+// Without the application's services (tests of single screens): an uploader and a file picker over the state they
+// use, made again when that state was made again.
 CaptureUploader& fallbackCaptureUploads(GlobalObjects& globals)
 {
     static GlobalObjects* over = nullptr;
@@ -58,6 +59,17 @@ CaptureUploader& fallbackCaptureUploads(GlobalObjects& globals)
         over = &globals;
     }
     return *uploads;
+}
+
+SplitScreenFilePicker& fallbackSplitScreenFiles(GlobalObjects& globals, InterfaceFlags& flags)
+{
+    static GlobalObjects* over = nullptr;
+    static std::unique_ptr<FilesFolderPicker> files;
+    if (!files || over != &globals) {
+        files = std::make_unique<FilesFolderPicker>(globals, flags);
+        over = &globals;
+    }
+    return *files;
 }
 }
 
@@ -163,5 +175,6 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
         services.flags = &flags;
         return new APScreenVC(services);
     });
-    CameraFullScreenSplitScreen::install();
+    CameraFullScreenSplitScreen::install(services ? &services->splitScreenFiles()
+                                                  : &fallbackSplitScreenFiles(globals, flags));
 }

@@ -5,8 +5,6 @@
 #include "CameraFullScreenVC.h"
 #include "CameraListVC.h"
 #include "FilesSelectionPanel.h"
-#include "livehost/ToolbarItemList.h"
-#include "livehost/ViewAlpha.h"
 
 #include "camera/usb/USBDeviceControl.h"
 #include "camera/usb/USBDevicePlayer.h"
@@ -18,6 +16,7 @@
 #include "core/CameraDirectory.h"
 #include "core/NotificationCenter.h"
 #include "core/Singleton.h"
+#include "core/SplitScreenFilePicker.h"
 #include "core/Timing.h"
 #include "display/CaptureDeviceEntry.h"
 #include "display/SplitCamera.h"
@@ -29,11 +28,11 @@
 #include "display/SplitThumbnails.h"
 #include "display/SplitView.h"
 #include "display/TileCloudSource.h"
+#include "livehost/ToolbarItemList.h"
+#include "livehost/ViewAlpha.h"
 #include "store/GlobalObjects.h"
 #include "store/Utilize.h"
-#include "viewers/FilesFolderVC.h"
 #include "widgets/Alert.h"
-#include "widgets/Coordinator.h"
 #include "widgets/IconTable.h"
 #include "widgets/NeedAddFileView.h"
 #include "widgets/NLSpinner.h"
@@ -106,8 +105,11 @@ bool isCameraTile(const SplitView* tile)
 
 } // namespace
 
-CameraFullScreenSplitScreen::CameraFullScreenSplitScreen(CameraFullScreenVC& window)
-    : m_window(window), m_cameras(window.cameraDirectory()), m_library(window.libraryObjects())
+CameraFullScreenSplitScreen::CameraFullScreenSplitScreen(CameraFullScreenVC& window, SplitScreenFilePicker* files)
+    : m_window(window)
+    , m_cameras(window.cameraDirectory())
+    , m_library(window.libraryObjects())
+    , m_files(files)
 {
     installPanel();
     // Over every control of the window and under the passcode prompts while any prompt shows.
@@ -143,10 +145,10 @@ bool CameraFullScreenSplitScreen::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void CameraFullScreenSplitScreen::install()
+void CameraFullScreenSplitScreen::install(SplitScreenFilePicker* files)
 {
     LiveSplitScreen::setFactory(
-        [](CameraFullScreenVC& window) { return std::make_unique<CameraFullScreenSplitScreen>(window); });
+        [files](CameraFullScreenVC& window) { return std::make_unique<CameraFullScreenSplitScreen>(window, files); });
 }
 
 CameraFullScreenSplitScreen::~CameraFullScreenSplitScreen()
@@ -1063,18 +1065,12 @@ void CameraFullScreenSplitScreen::toggleSplitOrientation()
 
 void CameraFullScreenSplitScreen::accessDriveBtnAction()
 {
-    if (m_library.defaultSelectedDrive == kOneDrive)
+    if (!m_files)
         return;
-    auto* picker =
-        qobject_cast<FilesFolderVC*>(Coordinator::shared().make(QStringLiteral("Main"), QStringLiteral("FilesFolderVC")));
-    if (!picker)
-        return;
-    picker->setDelegate(this);
-    picker->isFromSplitScreen = true;
-    m_library.isFromSplitScreen = true;
-    m_library.filesFolderFromSplitScreen = picker;
-    Coordinator::presentAsSheet(&m_window, picker);
-    picker->resize(std::max(m_window.width() - 200, 480), std::max(m_window.height() - 300, 360));
+    m_files->open(&m_window, [self = QPointer<CameraFullScreenSplitScreen>(this)](bool done) {
+        if (self)
+            self->dismissControler(done);
+    });
 }
 
 void CameraFullScreenSplitScreen::dismissControler(bool isDone)

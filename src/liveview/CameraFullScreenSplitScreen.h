@@ -9,8 +9,6 @@
 #include "display/SplitScreenItemDelegate.h"
 #include "display/SplitViewToolBarDelegate.h"
 
-#include "viewers/FilesFolderVCDelegate.h"
-
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -29,6 +27,7 @@ class GlobalObjects;
 class PasscodeView;
 class QLabel;
 class QPushButton;
+class SplitScreenFilePicker;
 class SplitView;
 
 // The live window's split screen: the two pick lists (files of the current drive, chosen cameras), the tiles they
@@ -42,13 +41,13 @@ class CameraFullScreenSplitScreen : public QObject,
                                     public SplitScreenItemDelegate,
                                     public SplitScreenCollectionViewDataSource,
                                     public CameraListVCDelegate,
-                                    public PasscodeViewDelegate,
-                                    public FilesFolderVCDelegate {
+                                    public PasscodeViewDelegate {
     Q_OBJECT
 public:
-    explicit CameraFullScreenSplitScreen(CameraFullScreenVC& window);
-    // Every live window made from now on gets its split screen.
-    static void install();
+    // files: the library's file picker the drive button opens; none leaves the button without effect.
+    CameraFullScreenSplitScreen(CameraFullScreenVC& window, SplitScreenFilePicker* files);
+    // Every live window made from now on gets its split screen, with that file picker.
+    static void install(SplitScreenFilePicker* files);
     ~CameraFullScreenSplitScreen() override;
 
     // The two lists and the panel's controls, put into the window's file-selection panel.
@@ -111,7 +110,6 @@ public:
     // Opens the split-screen file picker, a folder view on the default drive, as a sheet over the window.
     void accessDriveBtnAction();
     void dismissControler(bool isDone);
-    void dismissControlerWithIsDone(bool isDone) override { dismissControler(isDone); }
     // Same local file (by path) or same Drive item (by file id, else by name).
     static bool containsSplitScreenItem(const QVariant& item, const QVariantList& list);
 
@@ -148,6 +146,7 @@ private:
     // The window's session objects: the cameras of the tiles and the library session.
     CameraDirectory& m_cameras;
     GlobalObjects& m_library;
+    SplitScreenFilePicker* m_files = nullptr;
     QHash<const SplitView*, std::shared_ptr<QObject>> m_tileCameras;
     void placePasscodeView();
     // Takes the tile's prompt off the screen and cuts it from the tile's camera, so a late press reaches nothing.

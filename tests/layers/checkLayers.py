@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails on any #include that reaches a folder its layer may not reach, and on any dialog run in a loop of its own.
 
-Three rules, each from the folder of the including file to the folder of the included one:
+Two rules, both from the folder of the including file to the folder of the included one:
   1. The fixed layers: platform < core < store < camera/protocol, camera/live < camera/wifi, camera/usb < widgets
      < screens < app.
      A folder never includes a higher layer, and two folders of one layer below the screens never include each
@@ -10,8 +10,8 @@ Three rules, each from the folder of the including file to the folder of the inc
      those of the libraries it links, directly or through them.
   3. The live window's wing: each tool of the live window has a folder of its own (TOOLS) and includes nothing from
      another tool's folder; the tools meet through the host library (livehost). The host library knows neither the
-     tile nor a camera kind, and neither it nor a tool reaches the media library's screens (FORBIDDEN).
-A fourth rule keeps the UI thread free of nested event loops: no dialog's exec() (a QDialog, a QMessageBox or a class of
+     tile nor a camera kind, and neither it, the window nor a tool reaches the media library's screens (FORBIDDEN).
+A third rule keeps the UI thread free of nested event loops: no dialog's exec() (a QDialog, a QMessageBox or a class of
 src/ derived from one), and none of the static helpers that run one (QMessageBox::warning, QFileDialog::getOpenFileName
 ...). Dialogs are opened with open() and answer through a completion.
 usage: checkLayers.py <src folder> <layers.txt>
@@ -25,7 +25,8 @@ RANKS = {"platform": 0, "core": 1, "store": 2, "camera/protocol": 3, "camera/liv
 SCREEN_RANK = 6
 TOOLS = {"capture", "recording", "annotation", "classtimer", "cameracontrol", "visioncontrol", "camerasettings"}
 LIBRARY_WING = ["library", "viewers", "files"]
-FORBIDDEN = {"livehost": ["display", "camera/wifi", "camera/usb"] + LIBRARY_WING}
+FORBIDDEN = {"livehost": ["display", "camera/wifi", "camera/usb"] + LIBRARY_WING,
+             "liveview": LIBRARY_WING}
 FORBIDDEN.update({tool: LIBRARY_WING for tool in TOOLS})
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

@@ -62,7 +62,7 @@ protected:
         LiveWindowTest::SetUp();
         Timing::setScale(0.25);
         SecretStore::setShared(&store);
-        CameraFullScreenSplitScreen::install();
+        CameraFullScreenSplitScreen::install(nullptr);
         GlobalObjects::shared().defaultSelectedDrive = QStringLiteral("My Drive");
         const struct {
             const char* address;

@@ -22,9 +22,9 @@
 #include "display/SplitView.h"
 #include "library/LibraryItem.h"
 #include "store/GlobalObjects.h"
+#include "viewers/FilesFolderPicker.h"
 #include "viewers/FilesFolderVC.h"
 #include "widgets/Alert.h"
-#include "widgets/Coordinator.h"
 
 #include "LiveWindowFixture.h"
 #include "support/CaseName.h"
@@ -66,10 +66,7 @@ protected:
         GlobalObjects::shared().defaultSelectedDrive = QStringLiteral("My Drive");
         GlobalVariables::selectedDevicesList().clear();
         GlobalVariables::arrDevices().clear();
-        CameraFullScreenSplitScreen::install();
-        Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("FilesFolderVC"), [] {
-            return new FilesFolderVC(GlobalObjects::shared(), GlobalVariables::interfaceFlags());
-        });
+        CameraFullScreenSplitScreen::install(&files);
         window = std::make_unique<CameraFullScreenVC>(GlobalVariables::cameraDirectory(), GlobalVariables::liveSession(),
                                                       GlobalVariables::interfaceFlags(), GlobalObjects::shared(), uploader);
         window->resize(1200, 800);
@@ -129,6 +126,8 @@ protected:
     FakeDeviceSource captureDevices;
     QTemporaryDir folder;
     FakeCaptureUploader uploader;
+    // The library's picker on the shared library session, as the application hands it to the split screen.
+    FilesFolderPicker files{GlobalObjects::shared(), GlobalVariables::interfaceFlags()};
     std::unique_ptr<CameraFullScreenVC> window;
     CameraFullScreenSplitScreen* split = nullptr;
 };
