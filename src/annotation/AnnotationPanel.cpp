@@ -63,7 +63,7 @@ void AnnotationPanel::loadAnnotationView()
 {
     QWidget* container = host().pictureArea(true);
     AnnotationOverlay* overlay = AnnotationOverlay::make(container);
-    m_drawingView = overlay ? overlay : new DrawingView(m_settings, container);
+    m_drawingView = overlay ? overlay : new DrawingView(m_settings, host().liveSession(), host().globalObjects(), container);
     m_drawingView->setObjectName(QStringLiteral("drawingView"));
     // Edge to edge over the container, following its size.
     if (auto* grid = qobject_cast<QGridLayout*>(container->layout()))

@@ -1,6 +1,6 @@
 #include "DrawingView.h"
 
-#include "core/GlobalVariables.h"
+#include "core/LiveSession.h"
 #include "core/Singleton.h"
 #include "store/GlobalObjects.h"
 
@@ -10,8 +10,9 @@
 
 #include <algorithm>
 
-DrawingView::DrawingView(AnnotationSettings& settings, QWidget* parent)
-    : AnnotationOverlay(parent), m_settings(settings)
+DrawingView::DrawingView(AnnotationSettings& settings, const LiveSession& live, const GlobalObjects& objects,
+                         QWidget* parent)
+    : AnnotationOverlay(parent), m_settings(settings), m_live(live), m_objects(objects)
 {
     setObjectName(QStringLiteral("drawingView"));
     setAttribute(Qt::WA_NoSystemBackground, true);
@@ -52,7 +53,7 @@ void DrawingView::removeLastLine()
 
 bool DrawingView::strokesShown() const
 {
-    return GlobalVariables::isAnnotating() || GlobalObjects::shared().cameraViewLevelZoomInProgress;
+    return m_live.isAnnotating || m_objects.cameraViewLevelZoomInProgress;
 }
 
 void DrawingView::mousePressEvent(QMouseEvent* event)
@@ -76,8 +77,8 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* event)
 
 void DrawingView::mouseDown(QMouseEvent* event)
 {
-    if (!GlobalVariables::isAnnotating()) {
-        if (GlobalObjects::shared().cameraViewLevelZoomInProgress)
+    if (!m_live.isAnnotating) {
+        if (m_objects.cameraViewLevelZoomInProgress)
             update();
         return;
     }
@@ -91,8 +92,8 @@ void DrawingView::mouseDown(QMouseEvent* event)
 
 void DrawingView::mouseDragged(QMouseEvent* event)
 {
-    if (!GlobalVariables::isAnnotating()) {
-        if (GlobalObjects::shared().cameraViewLevelZoomInProgress)
+    if (!m_live.isAnnotating) {
+        if (m_objects.cameraViewLevelZoomInProgress)
             update();
         return;
     }

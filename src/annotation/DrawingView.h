@@ -5,14 +5,19 @@
 
 #include "livehost/AnnotationOverlay.h"
 
+class GlobalObjects;
+class LiveSession;
+
 // The transparent view laid over the live picture on which the teacher draws with the pen or the highlighter.
 // Strokes are kept in memory only, oldest first, and are recorded and drawn while annotation mode is on; with it
-// off, they are still drawn while the window's zoom-in-progress flag is set. The view takes every press and drag
+// off, they are still drawn while the library session's zoom-in-progress flag is set. The view takes every press and drag
 // over it itself, so nothing below it sees them while it is shown.
 class DrawingView : public AnnotationOverlay {
     Q_OBJECT
 public:
-    explicit DrawingView(AnnotationSettings& settings, QWidget* parent = nullptr);
+    // live: whether annotation mode is on; objects: whether the window zooms.
+    DrawingView(AnnotationSettings& settings, const LiveSession& live, const GlobalObjects& objects,
+                QWidget* parent = nullptr);
 
     QColor strokeColor() const { return m_strokeColor; }
     float strokeWidth() const { return m_strokeWidth; }
@@ -39,6 +44,8 @@ private:
     void updateStrokeWidth();
 
     AnnotationSettings& m_settings;
+    const LiveSession& m_live;
+    const GlobalObjects& m_objects;
     QColor m_strokeColor = Qt::red;
     float m_strokeWidth = 1.0f;
     QList<Line> m_lines;

@@ -22,7 +22,7 @@ SnippingTool::SnippingTool(LiveToolHost& host, const StillWriter& writer, Captur
     : QObject(parent), m_host(host), m_writer(writer), m_upload(upload)
 {
     QWidget* window = m_host.panelParent();
-    m_selectionView = new SnippingImageView(window);
+    m_selectionView = new SnippingImageView(host.globalObjects(), window);
     m_selectionView->setEnabled(false);
     m_selectionView->hide();
 
@@ -116,7 +116,7 @@ void SnippingTool::snippingClickBtnAction()
 QRectF SnippingTool::markerRect() const
 {
     // The marker drawn or pressed last, as the window shares it; this view's own otherwise.
-    if (auto* shared = qobject_cast<SCSelectionBorder*>(GlobalObjects::shared().croperSize.data()))
+    if (auto* shared = qobject_cast<SCSelectionBorder*>(m_host.globalObjects().croperSize.data()))
         return shared->selectedRect;
     return m_selectionView ? m_selectionView->selectedRect() : QRectF();
 }

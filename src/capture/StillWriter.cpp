@@ -6,7 +6,6 @@
 #include "core/Preferences.h"
 #include "core/WorkerQueue.h"
 #include "store/AppFolders.h"
-#include "store/GlobalObjects.h"
 #include "store/Utilize.h"
 
 #include <QDir>
@@ -41,11 +40,10 @@ QString StillWriter::fileName() const
 
 QUrl StillWriter::nextStillURL() const
 {
-    createAppFolders();
-    const auto& folder = GlobalObjects::shared().qorxScreenCapturePath;
-    if (!folder || !folder->isLocalFile())
+    const QString folder = libraryScreensCaptureFolder();
+    if (folder.isEmpty())
         return {};
-    return QUrl::fromLocalFile(QDir(folder->toLocalFile()).filePath(fileName()));
+    return QUrl::fromLocalFile(QDir(folder).filePath(fileName()));
 }
 
 void StillWriter::write(const QImage& image, const QUrl& url, const QObject* context,

@@ -5,6 +5,7 @@
 #include <memory>
 
 class CameraDirectory;
+class GlobalObjects;
 class InterfaceFlags;
 class LiveCamera;
 class LiveSession;
@@ -51,4 +52,6 @@ public:
     virtual CameraDirectory& cameraDirectory() = 0;
     virtual LiveSession& liveSession() = 0;
     virtual InterfaceFlags& interfaceFlags() = 0;
+    // The library session (drive choice, upload and selection state, the window's shared views).
+    virtual GlobalObjects& globalObjects() = 0;
 };

@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-SnippingImageView::SnippingImageView(QWidget* parent) : QWidget(parent), m_cropMarker(new SCSelectionBorder(this))
+SnippingImageView::SnippingImageView(GlobalObjects& objects, QWidget* parent)
+    : QWidget(parent), m_objects(objects), m_cropMarker(new SCSelectionBorder(this))
 {
     setObjectName(QStringLiteral("screenshotImgView"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -58,7 +59,7 @@ void SnippingImageView::applyVisionLimits()
 void SnippingImageView::publishMarker()
 {
     if (m_cropMarker)
-        GlobalObjects::shared().croperSize = m_cropMarker.data();
+        m_objects.croperSize = m_cropMarker.data();
 }
 
 void SnippingImageView::paintEvent(QPaintEvent*)

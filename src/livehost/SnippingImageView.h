@@ -6,12 +6,13 @@
 #include <QString>
 #include <QWidget>
 
+class GlobalObjects;
 class SCSelectionBorder;
 
 // The transparent selection view laid over the live window: it draws its crop marker (a red selection border) and
 // hands it the mouse. Snipping takes the marker's rectangle; the document-vision area selection uses the same view
-// with its size limits on (visionOpen). Each redraw and each press publish the marker as the shared crop marker
-// (GlobalObjects::croperSize). Main thread only.
+// with its size limits on (visionOpen). Each redraw and each press publish the marker as the library session's
+// crop marker (croperSize). Main thread only.
 class SnippingImageView : public QWidget {
     Q_OBJECT
     Q_PROPERTY(bool visionOpen MEMBER visionOpen)
@@ -20,7 +21,7 @@ class SnippingImageView : public QWidget {
     Q_PROPERTY(double aspectRate MEMBER aspectRate)
     Q_PROPERTY(QRectF selectedRect READ selectedRect WRITE setSelectedRect)
 public:
-    explicit SnippingImageView(QWidget* parent = nullptr);
+    explicit SnippingImageView(GlobalObjects& objects, QWidget* parent = nullptr);
     ~SnippingImageView() override;
 
     SCSelectionBorder* cropMarker() const;
@@ -46,5 +47,6 @@ private:
     void applyVisionLimits();
     void publishMarker();
 
+    GlobalObjects& m_objects;
     QPointer<SCSelectionBorder> m_cropMarker;
 };

@@ -31,6 +31,7 @@ class CamSocketConnection;
 class CamUtils;
 class CameraDirectory;
 class CaptureUploader;
+class GlobalObjects;
 class InterfaceFlags;
 class LiveSession;
 class CameraStatusReader;
@@ -281,6 +282,7 @@ public:
     bool centresToasts() const override;
     // The library session: the drive the split screen lists, the upload and selection state.
     GlobalObjects& libraryObjects() { return m_library; }
+    GlobalObjects& globalObjects() override { return m_library; }
 
     // Where "not available yet" goes; tests replace it.
     static void setUnavailableToolReporter(std::function<void(const QString& tool)> reporter);

@@ -31,3 +31,11 @@ QString libraryRecordingFolder()
     createAppFolders();
     return QDir(QDir(libraryFolder()).absolutePath()).filePath(QStringLiteral("Recording"));
 }
+
+QString libraryScreensCaptureFolder()
+{
+    if (Paths::home().isEmpty())
+        return {};
+    createAppFolders();
+    return QDir(QDir(libraryFolder()).absolutePath()).filePath(QStringLiteral("Screens Capture"));
+}

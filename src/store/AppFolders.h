@@ -9,3 +9,5 @@ void createAppFolders();
 // The library's "Recording" folder (the one createAppFolders records), made if need be; an absolute path, never one
 // relative to where the application was started.
 QString libraryRecordingFolder();
+// The library's "Screens Capture" folder, made if need be, as an absolute path; empty without a home folder.
+QString libraryScreensCaptureFolder();

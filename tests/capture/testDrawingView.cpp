@@ -2,6 +2,7 @@
 #include "annotation/AnnotationSettings.h"
 #include "annotation/DrawingView.h"
 #include "core/GlobalVariables.h"
+#include "core/LiveSession.h"
 #include "core/Singleton.h"
 #include "core/StringPropertyList.h"
 #include "store/GlobalObjects.h"
@@ -32,14 +33,13 @@ class DrawingViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GlobalObjects::resetShared();
-        GlobalVariables::isAnnotating() = true;
+        live.isAnnotating = true;
         // The picture sits away from the window's origin, so a stroke kept in window coordinates would be off.
         window = std::make_unique<QWidget>();
         window->resize(520, 420);
         picture = new WhiteView(window.get());
         picture->setGeometry(60, 45, 400, 300);
-        view = new DrawingView(settings, picture);
+        view = new DrawingView(settings, live, objects, picture);
         view->setGeometry(picture->rect());
         window->show();
         ASSERT_TRUE(TestEnvironment::waitFor([this] { return window->isVisible(); }));
@@ -47,7 +47,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        GlobalVariables::isAnnotating() = false;
     }
 
     void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
@@ -66,6 +65,8 @@ protected:
     QImage picturePixels() const { return picture->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     AnnotationSettings settings;
+    LiveSession live;
+    GlobalObjects objects;
     std::unique_ptr<QWidget> window;
     QWidget* picture = nullptr;
     DrawingView* view = nullptr;
@@ -157,11 +158,11 @@ TEST_F(DrawingViewTest, SettingsChangedAfterDrawingApplyOnlyToNewStrokes)
 TEST_F(DrawingViewTest, OutsideAnnotationModeNothingIsRecordedAndStrokesShowOnlyWhileZooming)
 {
     drag({{40, 60}, {300, 60}});
-    GlobalVariables::isAnnotating() = false;
+    live.isAnnotating = false;
     drag({{40, 120}, {300, 120}});
     EXPECT_EQ(view->lineCount(), 1);
     EXPECT_PIXEL(picturePixels(), 170, 60, QColor(Qt::white));
-    GlobalObjects::shared().cameraViewLevelZoomInProgress = true;
+    objects.cameraViewLevelZoomInProgress = true;
     EXPECT_PIXEL(picturePixels(), 170, 60, QColor(Qt::red));
     EXPECT_PIXEL(picturePixels(), 170, 120, QColor(Qt::white));
 }
@@ -198,7 +199,7 @@ TEST_F(DrawingViewTest, PressesOverTheViewNeverReachTheWidgetsBelow)
     } counter;
     picture->installEventFilter(&counter);
     for (bool annotating : {true, false}) {
-        GlobalVariables::isAnnotating() = annotating;
+        live.isAnnotating = annotating;
         drag({{40, 60}, {300, 60}});
     }
     EXPECT_EQ(counter.presses, 0);

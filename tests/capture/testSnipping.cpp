@@ -29,7 +29,8 @@ protected:
 // A new selection view: a red dashed rectangle at (100, 100, 200, 200) with a red veil of alpha 0.2.
 TEST(SnippingImageView, StartsWithARedMarker)
 {
-    SnippingImageView view;
+    GlobalObjects objects;
+    SnippingImageView view(objects);
     ASSERT_NE(view.cropMarker(), nullptr);
     EXPECT_EQ(view.selectedRect(), QRectF(100, 100, 200, 200));
     EXPECT_EQ(view.cropMarker()->borderColor(), QColor(Qt::red));
@@ -47,7 +48,8 @@ class VisionLimits : public ::testing::TestWithParam<LimitCase> {};
 // With the vision selection open the redraw holds the marker's size in the mode's limits (scale s = 0.5).
 TEST_P(VisionLimits, RedrawClampsTheSize)
 {
-    SnippingImageView view;
+    GlobalObjects objects;
+    SnippingImageView view(objects);
     view.resize(800, 600);
     view.setProperty("visionOpen", true);
     view.setProperty("visionType", QString::fromLatin1(GetParam().type));
@@ -56,7 +58,7 @@ TEST_P(VisionLimits, RedrawClampsTheSize)
     QImage canvas(view.size(), QImage::Format_ARGB32);
     view.render(&canvas);
     EXPECT_EQ(view.selectedRect(), QRectF(QPointF(10, 20), GetParam().expected));
-    EXPECT_EQ(GlobalObjects::shared().croperSize.data(), view.cropMarker());
+    EXPECT_EQ(objects.croperSize.data(), view.cropMarker());
 }
 INSTANTIATE_TEST_SUITE_P(Modes, VisionLimits, ::testing::Values(
     LimitCase{"Resolution", {700, 500}, {320, 240}}, LimitCase{"Resolution", {20, 30}, {80, 60}},
@@ -71,13 +73,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, VisionLimits, ::testing::Values(
 // The marker follows a drag on the view, and a press publishes it as the shared crop marker.
 TEST(SnippingImageView, DragMovesTheMarker)
 {
-    GlobalObjects::resetShared();
-    SnippingImageView view;
+    GlobalObjects objects;
+    SnippingImageView view(objects);
     view.resize(640, 480);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(200, 200));
-    EXPECT_EQ(GlobalObjects::shared().croperSize.data(), view.cropMarker());
+    EXPECT_EQ(objects.croperSize.data(), view.cropMarker());
     QMouseEvent move(QEvent::MouseMove, QPointF(230, 260), view.mapToGlobal(QPointF(230, 260)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&view, &move);

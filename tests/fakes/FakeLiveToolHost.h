@@ -6,6 +6,7 @@
 #include "display/SplitView.h"
 #include "livehost/LiveToolEvents.h"
 #include "livehost/LiveToolHost.h"
+#include "store/GlobalObjects.h"
 
 #include <QImage>
 #include <QList>
@@ -74,11 +75,13 @@ public:
     CameraDirectory& cameraDirectory() override { return *cameras; }
     LiveSession& liveSession() override { return *live; }
     InterfaceFlags& interfaceFlags() override { return *flags; }
+    GlobalObjects& globalObjects() override { return *objects; }
 
     // The session objects handed to the tools: by default those the code around the tool under test also sees.
     CameraDirectory* cameras = &GlobalVariables::cameraDirectory();
     LiveSession* live = &GlobalVariables::liveSession();
     InterfaceFlags* flags = &GlobalVariables::interfaceFlags();
+    GlobalObjects* objects = &GlobalObjects::shared();
 
     QWidget window;
     QWidget* picture = nullptr;

@@ -22,6 +22,7 @@
 #include "core/Timing.h"
 #include "display/SplitScreenState.h"
 #include "display/SplitView.h"
+#include "store/GlobalObjects.h"
 #include "store/PlistArrayReader.h"
 #include "support/TestEnvironment.h"
 #include "widgets/AlertDisplay.h"
