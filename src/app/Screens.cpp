@@ -113,16 +113,19 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("TroubleShootVC"), [] { return new TroubleShootVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("DidEviTourController"), [] { return new DidEviTourController; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HelpGuideController"), [] { return new HelpGuideController; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"), [recordings, &cameras, &live, &flags, &globals, &uploads] {
+    // The live windows' favourites for their split screen, gathered into the library session.
+    auto favourites = std::make_shared<FavoriteAccess>(globals);
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"),
+                     [recordings, &cameras, &live, &flags, &globals, &uploads, favourites] {
         return new CameraFullScreenVC(cameras, live, flags, globals, uploads, recordings, nullptr,
-                                      [] { FavoriteAccess::shared().fetchFavorite(true); });
+                                      [favourites] { favourites->fetchFavorite(true); });
     });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CameraInfoVC"),
                      [&cameras, &flags] { return new CameraInfoVC(cameras, flags); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("AddCameraVC"), [] { return new AddCameraVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("UploadViewController"), [] { return new UploadViewController; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ManageDrivesVC"), [] { return new ManageDrivesVC; });
-    c.registerScreen(QStringLiteral("Main"), QStringLiteral("DriveOptionController"), [] { return new DriveOptionController; });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("UploadViewController"), [&globals] { return new UploadViewController(globals); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("ManageDrivesVC"), [&globals] { return new ManageDrivesVC(globals); });
+    c.registerScreen(QStringLiteral("Main"), QStringLiteral("DriveOptionController"), [&globals] { return new DriveOptionController(globals); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("EditVC"), [&globals] { return new EditVC(globals); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("PenVC"), [] { return new PenVC(AnnotationSettings::shared()); });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HighlighterVC"),

@@ -222,10 +222,9 @@ void DataProvider::deleteFileForGoogleDrive(const QString& fileID, BoolDone comp
 }
 
 void DataProvider::downloadImageFromGoogleDrive(const QString& fileID, const QString& fileName,
-                                                DownloadDone completion)
+                                                const std::optional<QUrl>& folder, DownloadDone completion)
 {
     completion = whileAlive(std::move(completion));
-    const std::optional<QUrl> folder = GlobalObjects::shared().qorxFolderPath;
     if (!folder || !folder->isLocalFile()) {
         VLOG_ERROR(QStringLiteral("No media folder to download into"));
         onMain([completion] {
@@ -302,18 +301,22 @@ void DataProvider::checkAppFolder(BoolDone next)
     });
 }
 
-void DataProvider::uploadFilesToGoogleDrive(BoolDone completion)
+void DataProvider::uploadFilesToGoogleDrive(GlobalObjects& objects, BoolDone completion)
 {
     completion = whileAlive(std::move(completion));
-    run(QStringLiteral("UploadFileToGoogleDrive"), [completion](GoogleAPI&) {
-        onMain([completion] {
-            checkAppFolder([completion](bool found) {
+    // The session is reached only while this provider, which its caller keeps with it, is there.
+    std::weak_ptr<void> alive = m_lifetime;
+    auto abandoned = [alive] { return alive.expired(); };
+    run(QStringLiteral("UploadFileToGoogleDrive"), [&objects, abandoned, completion](GoogleAPI&) {
+        onMain([&objects, abandoned, completion] {
+            checkAppFolder([&objects, abandoned, completion](bool found) {
                 if (!found) {
                     if (completion)
                         completion(false);
                     return;
                 }
-                GoogleDriveUploader::shared().uploadToDrive(completion);
+                if (!abandoned())
+                    GoogleDriveUploader::shared().uploadToDrive(objects, completion, abandoned);
             });
         });
     }, answering(completion, false));

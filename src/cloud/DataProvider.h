@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class GlobalObjects;
 class GoogleAPIDelegate;
 class GoogleDriveUploader;
 
@@ -59,15 +60,17 @@ public:
     void moveFileIDForGoogleDrive(const QString& fileID, const QString& folderID, MoveDone completion);
     void editFileForGoogleDrive(const QString& fileID, const QString& fileName, BoolDone completion);
     void deleteFileForGoogleDrive(const QString& fileID, BoolDone completion);
-    // Into GlobalObjects::qorxFolderPath; (empty, false) when that folder is not set.
-    void downloadImageFromGoogleDrive(const QString& fileID, const QString& fileName, DownloadDone completion);
+    // Into folder (the library session's media folder); (empty, false) when that folder is not set.
+    void downloadImageFromGoogleDrive(const QString& fileID, const QString& fileName,
+                                      const std::optional<QUrl>& folder, DownloadDone completion);
     void downloadThumbnailFromGoogleDrive(const QString& thumbnailLink, const QString& fileName,
                                           ThumbnailDone completion);
 
     // --- Uploads -------------------------------------------------------------------------------------------
-    // The manual upload of GlobalObjects::uploadDriveDataSource into the app folder; false when the app folder
-    // can be neither found nor made, otherwise the uploader's answer.
-    void uploadFilesToGoogleDrive(BoolDone completion);
+    // The manual upload of the upload list of objects (the library session) into the app folder; false when the
+    // app folder can be neither found nor made, otherwise the uploader's answer. The run stops when this provider
+    // goes.
+    void uploadFilesToGoogleDrive(GlobalObjects& objects, BoolDone completion);
     // One file into the app folder, on the uploader's automatic queue; (false, 0, 0, "Error") when the app folder
     // can be neither found nor made, otherwise the Drive client's upload answer. Callable from any thread.
     void uploadFilesToGoogleDriveFolder(const QString& filePath, UploadDone completion);

@@ -13,9 +13,8 @@ QString key(const char* name)
 }
 }
 
-void DefaultDriveChoice::apply(const QString& drive)
+void DefaultDriveChoice::apply(GlobalObjects& objects, const QString& drive)
 {
-    GlobalObjects& objects = GlobalObjects::shared();
     objects.userSelectedDrive = drive;
     objects.defaultSelectedDrive = drive;
     Preferences& preferences = Preferences::shared();
@@ -35,7 +34,7 @@ void DefaultDriveChoice::apply(const QString& drive)
     preferences.synchronize();
 }
 
-void DefaultDriveChoice::restore()
+void DefaultDriveChoice::restore(GlobalObjects& objects)
 {
     Preferences& preferences = Preferences::shared();
     const int loginType = preferences.integerForKey(key(PreferenceKeys::kLoginType));
@@ -45,6 +44,6 @@ void DefaultDriveChoice::restore()
     const QString drive = status.value(key(PreferenceKeys::kDefaultDriveKey)).toString();
     if (drive != LibraryTexts::kMyDrive && drive != LibraryTexts::kGoogleDrive)
         return;
-    GlobalObjects::shared().defaultSelectedDrive = drive;
-    GlobalObjects::shared().userSelectedDrive = drive;
+    objects.defaultSelectedDrive = drive;
+    objects.userSelectedDrive = drive;
 }

@@ -30,8 +30,9 @@ void setRadio(QLabel* box, bool on)
 }
 }
 
-DriveOptionController::DriveOptionController(QWidget* parent)
+DriveOptionController::DriveOptionController(GlobalObjects& objects, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
 {
     setObjectName(QStringLiteral("DriveOptionController"));
     setAttribute(Qt::WA_StyledBackground);
@@ -87,7 +88,7 @@ void DriveOptionController::showEvent(QShowEvent* event)
 void DriveOptionController::viewDidLoad()
 {
     applyLayerPreset(this, LayerStylePreset{QColor(Qt::white), {}, {}, {}});
-    GlobalObjects& objects = GlobalObjects::shared();
+    const GlobalObjects& objects = m_objects;
     const int loginType = Preferences::shared().integerForKey(QString::fromLatin1(PreferenceKeys::kLoginType));
     m_gDriveBtn->hide();
     if (!objects.isSkipButtonClicked && loginType != 1 && loginType != 2 && loginType != 3)

@@ -3,18 +3,20 @@
 #include <QWidget>
 
 class DriveOptionControllerDelegate;
+class GlobalObjects;
 class QLabel;
 class QPushButton;
 class QFrame;
 
 // The small drive popover of the library screen: the user switches the drive the library shows; a marker sits on
-// the row of the default drive. It only reports the choice; the library switches.
+// the row of the default drive, both read from the library session (objects). It only reports the choice; the
+// library switches.
 class DriveOptionController : public QWidget {
     Q_OBJECT
 public:
     static const QString kPopoverWillClose;
 
-    explicit DriveOptionController(QWidget* parent = nullptr);
+    explicit DriveOptionController(GlobalObjects& objects, QWidget* parent = nullptr);
 
     void setDelegate(DriveOptionControllerDelegate* delegate) { m_delegate = delegate; }
     void myDriveCheckBoxAction();
@@ -31,6 +33,8 @@ protected:
 private:
     void viewDidLoad();
     void setChecked(bool myDrive);
+
+    GlobalObjects& m_objects;
 
     QFrame* m_myDriveView = nullptr;
     QPushButton* m_myDriveBtn = nullptr;

@@ -10,14 +10,13 @@
 #include "store/LibraryTexts.h"
 #include "store/Utilize.h"
 
+#include <QPointer>
 
-FavoriteAccess& FavoriteAccess::shared()
+
+FavoriteAccess::FavoriteAccess(GlobalObjects& objects) : m_objects(objects)
 {
-    static FavoriteAccess access;
-    return access;
 }
 
-FavoriteAccess::FavoriteAccess() = default;
 FavoriteAccess::~FavoriteAccess() = default;
 
 DataProvider& FavoriteAccess::dataProvider()
@@ -29,7 +28,7 @@ DataProvider& FavoriteAccess::dataProvider()
 
 void FavoriteAccess::fetchFavorite(bool isFromCamera)
 {
-    GlobalObjects& objects = GlobalObjects::shared();
+    GlobalObjects& objects = m_objects;
     objects.splitScreenDataSource.clear();
     const QString drive = isFromCamera ? objects.defaultSelectedDrive : objects.userSelectedDrive;
     if (drive == LibraryTexts::kOneDrive)
@@ -44,10 +43,10 @@ void FavoriteAccess::fetchFavorite(bool isFromCamera)
     }
     objects.splitScreenDataSource.clear();
     objects.splitScreenGDriveDataSource.clear();
-    dataProvider().getFavoriteImagesForGoogleDrive(this, [](const QVariantList& records) {
+    dataProvider().getFavoriteImagesForGoogleDrive(this, [this](const QVariantList& records) {
         if (records.isEmpty())
             return;
-        const QStringList& imageFormates = GlobalObjects::shared().imageFormates;
+        const QStringList& imageFormates = m_objects.imageFormates;
         QVariantList images;
         for (const QVariant& record : records)
             if (imageFormates.contains(record.toMap().value(QStringLiteral("fileExtension")).toString()))
@@ -66,7 +65,7 @@ void FavoriteAccess::getGoogleDriveFiles(const std::optional<QJsonArray>& files,
 
 void FavoriteAccess::getGoogleDriveFileNames(const QVariantList& records)
 {
-    GlobalObjects& objects = GlobalObjects::shared();
+    GlobalObjects& objects = m_objects;
     objects.splitScreenDataSource.clear();
     objects.splitScreenGDriveDataSource.clear();
     if (records.isEmpty())
@@ -80,20 +79,27 @@ void FavoriteAccess::buildSplitScreenLists(const QVariantList& records, std::fun
 {
     // The walk runs on its own thread; the live window reads the lists on the main thread, so every append is
     // made there, in the walk's order.
-    LabelledQueue::run(QStringLiteral("AddGoogleDriveFavoriteFilesToSplitscreen"), [records, afterWalk] {
+    // Appends that arrive after this object is gone are dropped.
+    QPointer<FavoriteAccess> self(this);
+    LabelledQueue::run(QStringLiteral("AddGoogleDriveFavoriteFilesToSplitscreen"), [self, records, afterWalk] {
         for (const QVariant& entry : records) {
             const QVariantMap record = entry.toMap();
             if (record.value(QStringLiteral("fileExtension")).toString() == CloudItemRecord::kNotPresent)
                 continue;
-            onMain([entry, starred = record.value(QStringLiteral("starred")).toBool()] {
-                GlobalObjects& objects = GlobalObjects::shared();
+            onMain([self, entry, starred = record.value(QStringLiteral("starred")).toBool()] {
+                if (!self)
+                    return;
+                GlobalObjects& objects = self->m_objects;
                 objects.splitScreenGDriveDataSource.append(entry);
                 if (starred && objects.splitScreenDataSource.size() < kSplitScreenLimit)
                     objects.splitScreenDataSource.append(entry);
             });
         }
         if (afterWalk)
-            onMain(afterWalk);
+            onMain([self, afterWalk] {
+                if (self)
+                    afterWalk();
+            });
     });
 }
 

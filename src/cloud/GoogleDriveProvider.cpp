@@ -3,8 +3,9 @@
 #include "DataProvider.h"
 #include "core/Singleton.h"
 
-GoogleDriveProvider::GoogleDriveProvider()
-    : m_provider(std::make_unique<DataProvider>())
+GoogleDriveProvider::GoogleDriveProvider(GlobalObjects& objects)
+    : m_objects(objects)
+    , m_provider(std::make_unique<DataProvider>())
 {
 }
 
@@ -12,7 +13,8 @@ GoogleDriveProvider::~GoogleDriveProvider() = default;
 
 void GoogleDriveProvider::install()
 {
-    DriveProvider::setFactory([] { return std::make_unique<GoogleDriveProvider>(); });
+    DriveProvider::setFactory(
+        [](GlobalObjects& objects) { return std::make_unique<GoogleDriveProvider>(objects); });
 }
 
 bool GoogleDriveProvider::isSignedIn() const
@@ -50,5 +52,5 @@ void GoogleDriveProvider::uploadFilesToGoogleDriveFolder(const QString& path, Co
 void GoogleDriveProvider::uploadFilesToGoogleDrive(bool flag, Completion completion)
 {
     Q_UNUSED(flag);
-    m_provider->uploadFilesToGoogleDrive(std::move(completion));
+    m_provider->uploadFilesToGoogleDrive(m_objects, std::move(completion));
 }

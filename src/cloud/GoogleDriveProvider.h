@@ -5,12 +5,13 @@
 #include <memory>
 
 class DataProvider;
+class GlobalObjects;
 
 // The shared state's way to Google Drive: sign-in state and the two uploads into the app folder, through a data
-// provider of its own. Main thread.
+// provider of its own, for the library session objects that own it. Main thread.
 class GoogleDriveProvider : public DriveProvider {
 public:
-    GoogleDriveProvider();
+    explicit GoogleDriveProvider(GlobalObjects& objects);
     ~GoogleDriveProvider() override;
 
     bool isSignedIn() const override;
@@ -24,5 +25,6 @@ public:
     static void install();
 
 private:
+    GlobalObjects& m_objects;
     std::unique_ptr<DataProvider> m_provider;
 };

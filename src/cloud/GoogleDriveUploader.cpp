@@ -22,6 +22,11 @@ const QString GoogleDriveUploader::kProgressNotification = QStringLiteral("fileU
 // identifier are shared, and the Library's own reloads (clearing the selection, checking the app folder again)
 // would otherwise skip the files still waiting.
 struct GoogleDriveUploader::Run {
+    // The user cancelled the upload, or its caller is gone.
+    bool cancelled() const { return (abandoned && abandoned()) || objects->isCancelUploadOperation; }
+
+    GlobalObjects* objects = nullptr;
+    std::function<bool()> abandoned;
     quint64 generation = 0;
     qint64 successCount = 0;
     qint64 failureCount = 0;
@@ -32,11 +37,6 @@ struct GoogleDriveUploader::Run {
 
 namespace {
 constexpr double kPauseBetweenUploadsSeconds = 1.0;
-
-bool cancelled()
-{
-    return GlobalObjects::shared().isCancelUploadOperation;
-}
 
 QString appFolderIdentifier()
 {
@@ -76,11 +76,13 @@ GoogleDriveUploader::~GoogleDriveUploader()
     m_automaticQueue.wait();
 }
 
-void GoogleDriveUploader::uploadToDrive(BoolDone completionHandler)
+void GoogleDriveUploader::uploadToDrive(GlobalObjects& objects, BoolDone completionHandler,
+                                        std::function<bool()> abandoned)
 {
     auto run = std::make_shared<Run>();
+    run->objects = &objects;
+    run->abandoned = std::move(abandoned);
     run->completion = std::move(completionHandler);
-    GlobalObjects& objects = GlobalObjects::shared();
     if (objects.uploadDriveDataSource.isEmpty()) {
         if (run->completion)
             run->completion(false);
@@ -100,7 +102,7 @@ void GoogleDriveUploader::handOff(const std::shared_ptr<Run>& run, int index)
 {
     if (run->generation != m_generation)
         return;
-    if (index >= run->files.size() || cancelled())
+    if (index >= run->files.size() || run->cancelled())
         return;
     const QString path = run->files.at(index);
     QTimer::singleShot(Timing::ms(kPauseBetweenUploadsSeconds), this, [this, run, index, path] {
@@ -120,7 +122,7 @@ void GoogleDriveUploader::handOff(const std::shared_ptr<Run>& run, int index)
 void GoogleDriveUploader::answered(const std::shared_ptr<Run>& run, const QString& path, bool success,
                                    const QString& message)
 {
-    if (cancelled())
+    if (run->cancelled())
         return;
     // Counted like an upload, but told apart: the file on the drive is another one of the same name.
     if (success && message == QLatin1String("ITEM IS DUPLICATED"))
@@ -133,7 +135,7 @@ void GoogleDriveUploader::answered(const std::shared_ptr<Run>& run, const QStrin
     }
     const qint64 answers = run->successCount + run->failureCount;
     VLOG_INFO(QStringLiteral("successCount+failureCount = ") + QString::number(answers));
-    if (cancelled())
+    if (run->cancelled())
         return;
     if (answers == run->files.size() && run->completion)
         run->completion(run->failureCount == 0);

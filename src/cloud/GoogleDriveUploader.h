@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 
+class GlobalObjects;
+
 // Moves local files into the application's folder on Google Drive, for the whole process. Two flows:
-// - the manual upload of GlobalObjects::uploadDriveDataSource, one file about every second (a timer paces the
-//   hand-offs, so nothing ever sleeps); every success posts "fileUploadSuccessCountNotification" with the run's
-//   success count, and one completion reports the run. The upload bar's cancel flag stops a run.
+// - the manual upload of a library session's upload list (uploadDriveDataSource), one file about every second (a
+//   timer paces the hand-offs, so nothing ever sleeps); every success posts "fileUploadSuccessCountNotification"
+//   with the run's success count, and one completion reports the run. The session's cancel flag stops a run.
 // - the automatic upload of one capture, handed to the Drive client through the serial "AutomaticUploadQueue"
 //   thread; the client's answer goes back to that caller unchanged.
 // Both upload into the folder whose identifier the data provider left in the preference "preferenceName". The
@@ -34,8 +36,10 @@ public:
     static GoogleDriveUploader& shared();
 
     // completion(true) when every file of the run was reported uploaded, false when one failed or the list was
-    // empty at the start; called at most once per run, and never after a cancel.
-    void uploadToDrive(BoolDone completionHandler);
+    // empty at the start; called at most once per run, and never after a cancel. objects is read until the run
+    // ends; abandoned (optional) tells that the caller is gone, which stops the run as a cancel does, before
+    // objects is read again.
+    void uploadToDrive(GlobalObjects& objects, BoolDone completionHandler, std::function<bool()> abandoned = {});
     // completion is the Drive client's upload answer; not called when no folder identifier is stored.
     void automaticUploadFile(const QString& filePath, GoogleAPI::UploadDone completionHandler);
 

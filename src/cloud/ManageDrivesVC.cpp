@@ -26,8 +26,9 @@ void setRadio(QLabel* image, const QIcon& icon, bool on)
 }
 }
 
-ManageDrivesVC::ManageDrivesVC(QWidget* parent)
+ManageDrivesVC::ManageDrivesVC(GlobalObjects& objects, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
     , m_blankCheckBox(IconTable::icon(QStringLiteral("Radio - Off")))
     , m_checkBox(IconTable::icon(QStringLiteral("Radio - On")))
     , m_selectedDrive(LibraryTexts::localized("My Drive"))
@@ -120,7 +121,7 @@ void ManageDrivesVC::showSelected(QFrame* row)
 void ManageDrivesVC::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_selectedDrive = GlobalObjects::shared().defaultSelectedDrive;
+    m_selectedDrive = m_objects.defaultSelectedDrive;
     showSelected(m_selectedDrive == LibraryTexts::kGoogleDrive ? m_googleDriveView : m_myDriveView);
 }
 
@@ -144,7 +145,7 @@ void ManageDrivesVC::myDriveAction(int tag)
 
 void ManageDrivesVC::applyBtnAction()
 {
-    DefaultDriveChoice::apply(m_selectedDrive);
+    DefaultDriveChoice::apply(m_objects, m_selectedDrive);
     Alert::shared().showAlert(AlertPresenter::system, AlertStyle::informational,
                               LibraryTexts::localized("Successfully changed Drive Selection"), QString());
 }

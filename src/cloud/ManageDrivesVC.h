@@ -4,20 +4,21 @@
 #include <QString>
 #include <QWidget>
 
+class GlobalObjects;
 class QFrame;
 class QLabel;
 class QPushButton;
 
 // The manage-drives page of the account settings: the user picks the default drive (the drive captures go to
 // and whose favourites the live window offers) and applies it. The One Drive row can be picked but stores
-// My Drive.
+// My Drive. The choice is the library session's (objects).
 class ManageDrivesVC : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kGoogleDriveTag = 2;
     static constexpr int kOneDriveTag = 3;
 
-    explicit ManageDrivesVC(QWidget* parent = nullptr);
+    explicit ManageDrivesVC(GlobalObjects& objects, QWidget* parent = nullptr);
 
     void myDriveAction(int tag);
     void applyBtnAction();
@@ -29,6 +30,8 @@ protected:
 private:
     QFrame* makeRow(const QString& name, int tag, QLabel** image, QPushButton** button);
     void showSelected(QFrame* row);
+
+    GlobalObjects& m_objects;
 
     QFrame* m_myDriveView = nullptr;
     QFrame* m_googleDriveView = nullptr;

@@ -36,8 +36,9 @@ void showOkAlert(const char* title, const QString& message)
 }
 }
 
-UploadViewController::UploadViewController(QWidget* parent)
+UploadViewController::UploadViewController(GlobalObjects& objects, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
 {
     setObjectName(QStringLiteral("UploadViewController"));
     setAttribute(Qt::WA_StyledBackground);
@@ -183,7 +184,7 @@ void UploadViewController::viewDidLoad()
     applyLayerPreset(m_uploadingNSView, LayerStylePreset{kNavy, kNavy, 2.0, double(kBadgeRadius)});
     applyLayerPreset(m_uploadBarView, LayerStylePreset{QColor(Qt::white), kNavy, 2.0, 20.0});
 
-    GlobalObjects& objects = GlobalObjects::shared();
+    GlobalObjects& objects = m_objects;
     m_totalFilesToUpload = QString::number(objects.uploadDriveDataSource.size());
     m_uploadingLabel->setText(QStringLiteral("0/") + m_totalFilesToUpload);
     objects.uploadBarControllerDismissed = false;
@@ -225,7 +226,7 @@ void UploadViewController::startUpload()
     m_uploadingStatusLbl->setText(LibraryTexts::localized("Uploading file to G-Drive..."));
     // One result per upload, even when the upload's completion comes twice.
     auto resultShown = std::make_shared<bool>(false);
-    GlobalObjects& objects = GlobalObjects::shared();
+    GlobalObjects& objects = m_objects;
     if (objects.uploadDriveDataSource.isEmpty()) {
         objects.isUploadOperationInProgress = false;
         return;
@@ -239,7 +240,7 @@ void UploadViewController::startUpload()
 void UploadViewController::uploadToDriveEnded(bool success, const std::shared_ptr<bool>& resultShown)
 {
     stopProgress();
-    GlobalObjects& objects = GlobalObjects::shared();
+    GlobalObjects& objects = m_objects;
     if (objects.isCancelUploadOperation || *resultShown)
         return;
     const QString skipped = m_skipped.join(QStringLiteral(", "));
@@ -263,7 +264,7 @@ void UploadViewController::uploadToDriveEnded(bool success, const std::shared_pt
 
 void UploadViewController::startYouTubeUpload()
 {
-    const QVariantList& list = GlobalObjects::shared().uploadDriveDataSource;
+    const QVariantList& list = m_objects.uploadDriveDataSource;
     if (list.isEmpty() || list.last().typeId() != QMetaType::QString)
         return;
     QPointer<UploadViewController> self(this);
@@ -275,7 +276,7 @@ void UploadViewController::startYouTubeUpload()
 void UploadViewController::youTubeUploadEnded(const QString& error)
 {
     stopProgress();
-    GlobalObjects& objects = GlobalObjects::shared();
+    GlobalObjects& objects = m_objects;
     if (objects.isCancelUploadOperation)
         return;
     if (error.isEmpty()) {
@@ -317,7 +318,7 @@ void UploadViewController::dismissUploadBar()
 
 void UploadViewController::cancelUploadOperation()
 {
-    GlobalObjects& objects = GlobalObjects::shared();
+    GlobalObjects& objects = m_objects;
     objects.isCancelUploadOperation = true;
     stopProgress();
     VLOG_DEBUG(QStringLiteral("cancelBtnAction"));

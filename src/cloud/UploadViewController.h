@@ -12,13 +12,15 @@
 
 class CircularProgressView;
 class DataProvider;
+class GlobalObjects;
 class QFrame;
 class QLabel;
 class QPushButton;
 
 // The bar the home window shows while the upload list goes to Google Drive or one video goes to YouTube: it
 // checks the host can be reached, starts the upload, counts the files that arrived ("2/5"), tells the outcome in
-// an alert and asks its owner to dismiss it. Its cancel button stops the upload.
+// an alert and asks its owner to dismiss it. Its cancel button stops the upload. The upload list and the upload
+// flags are the library session's (objects).
 //
 // The owner sets "uploadDestination" (an UploadType value) before the bar is shown and hands itself over through
 // setDelegate(); the delegate's dismissUploadBar() (an invokable method) empties the lists and removes the bar.
@@ -28,7 +30,7 @@ class UploadViewController : public QWidget, public DelegateReceiver {
 public:
     static const QString kDismissUploadBar;
 
-    explicit UploadViewController(QWidget* parent = nullptr);
+    explicit UploadViewController(GlobalObjects& objects, QWidget* parent = nullptr);
     ~UploadViewController() override;
 
     void setDelegate(QObject* delegate) override;
@@ -61,6 +63,7 @@ private:
     void askDelegateToDismiss();
     DataProvider& dataProvider();
 
+    GlobalObjects& m_objects;
     QFrame* m_uploadBarView = nullptr;
     CircularProgressView* m_manualCircularProgress = nullptr;
     QLabel* m_uploadingLabel = nullptr;

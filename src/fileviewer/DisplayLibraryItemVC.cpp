@@ -175,7 +175,7 @@ void DisplayLibraryItemVC::displayGoogleDriveImage()
     // The provider signs in first when no Drive authorization is held; the file lands in the library root folder
     // under a safe file name, never outside it, and never over a file already there.
     QPointer<DisplayLibraryItemVC> self(this);
-    dataProvider().downloadImageFromGoogleDrive(fileID, name, [self](const QUrl& file, bool written) {
+    const auto downloaded = [self](const QUrl& file, bool written) {
         if (!self)
             return;
         if (!written || !file.isLocalFile()) {
@@ -189,7 +189,8 @@ void DisplayLibraryItemVC::displayGoogleDriveImage()
             return;
         }
         self->loadThumbnailForLocalDriveImage(self->m_displayImageView, file);
-    });
+    };
+    dataProvider().downloadImageFromGoogleDrive(fileID, name, m_objects.qorxFolderPath, downloaded);
 }
 
 void DisplayLibraryItemVC::hideOverlay()

@@ -289,7 +289,7 @@ void LibraryVC::driveBtnAction()
     onMain(this, [this] {
         if (m_driveOptionPopover && m_driveOptionPopover->isVisible())
             return;
-        auto* options = new DriveOptionController;
+        auto* options = new DriveOptionController(m_objects);
         options->setDelegate(this);
         m_driveOptionPopover = FilePopover::show(options, m_dropDownBtnView);
     });

@@ -38,10 +38,10 @@ void DriveProvider::setFactory(Factory f)
     factory() = std::move(f);
 }
 
-std::unique_ptr<DriveProvider> DriveProvider::create()
+std::unique_ptr<DriveProvider> DriveProvider::create(GlobalObjects& objects)
 {
     if (factory())
-        if (auto provider = factory()())
+        if (auto provider = factory()(objects))
             return provider;
     return std::make_unique<UnavailableDriveProvider>();
 }

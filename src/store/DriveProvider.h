@@ -5,13 +5,16 @@
 #include <functional>
 #include <memory>
 
+class GlobalObjects;
+
 // What the shared state needs of the cloud-drive facade: the Google Drive sign-in state and the two uploads.
 // The cloud side registers a factory for its implementation at start-up; until then every upload logs and
 // reports failure, and the client is never signed in.
 class DriveProvider {
 public:
     using Completion = std::function<void(bool)>;
-    using Factory = std::function<std::unique_ptr<DriveProvider>()>;
+    // The provider of the library session objects, which owns it.
+    using Factory = std::function<std::unique_ptr<DriveProvider>(GlobalObjects& objects)>;
 
     virtual ~DriveProvider() = default;
 
@@ -19,7 +22,7 @@ public:
     virtual bool isSignedIn() const = 0;
     // Runs the Google Drive sign-in and calls done when it has ended, however it ended.
     virtual void runSigninDrive(std::function<void()> done) = 0;
-    // Uploads the entries of GlobalObjects::uploadDriveDataSource into the drive's app folder.
+    // Uploads the entries of the upload list of the provider's library session into the drive's app folder.
     virtual void uploadFilesToGoogleDrive(bool flag, Completion completion) = 0;
     // Uploads one file, by path, into the drive's app folder.
     virtual void uploadFilesToGoogleDriveFolder(const QString& path, Completion completion) = 0;
@@ -29,5 +32,5 @@ public:
     virtual QString getUserEmail() const { return {}; }
 
     static void setFactory(Factory factory);
-    static std::unique_ptr<DriveProvider> create();
+    static std::unique_ptr<DriveProvider> create(GlobalObjects& objects);
 };

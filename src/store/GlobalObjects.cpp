@@ -75,7 +75,7 @@ void GlobalObjects::removeAllCamearaCapturedFiles()
 DriveProvider& GlobalObjects::dataProvider()
 {
     if (!m_dataProvider)
-        m_dataProvider = DriveProvider::create();
+        m_dataProvider = DriveProvider::create(*this);
     return *m_dataProvider;
 }
 

@@ -405,7 +405,7 @@ TEST_F(AccountFlows, ShowLabelSwapsThePairKeepingTheText)
 
 TEST_F(AccountFlows, GoogleSignInReusesTheAccountsRow)
 {
-    DriveProvider::setFactory([] { return std::make_unique<SignedInDrive>(); });
+    DriveProvider::setFactory([](GlobalObjects&) { return std::make_unique<SignedInDrive>(); });
     GlobalObjects::resetShared();
     for (int i = 0; i < 2; ++i) {
         LogInVC screen(GlobalObjects::shared());

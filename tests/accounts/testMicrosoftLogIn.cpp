@@ -146,7 +146,7 @@ TEST_F(MicrosoftLogIn, AccountListRowsSignInWithMicrosoftOrGoogle)
     EXPECT_EQ(GlobalObjects::shared().emailString, QStringLiteral("Microsoft"));
     EXPECT_EQ(microsoftRows(), 1);
 
-    DriveProvider::setFactory([] { return std::make_unique<SignedInDrive>(); });
+    DriveProvider::setFactory([](GlobalObjects&) { return std::make_unique<SignedInDrive>(); });
     GlobalObjects::resetShared();
     {
         ManageAccountsVC list(GlobalObjects::shared());

@@ -226,12 +226,14 @@ TEST_F(DataProviderTest, FileOperationsChangeTheDriveAndDownloadsNeedTheMediaFol
         where = file;
         written = ok;
     };
-    provider.downloadImageFromGoogleDrive(worksheet, QStringLiteral("Renamed.png"), downloaded);
+    provider.downloadImageFromGoogleDrive(worksheet, QStringLiteral("Renamed.png"),
+                                          GlobalObjects::shared().qorxFolderPath, downloaded);
     EXPECT_FALSE(waitForValue(written));
     QTemporaryDir media;
     GlobalObjects::shared().qorxFolderPath = QUrl::fromLocalFile(media.path());
     written.reset();
-    provider.downloadImageFromGoogleDrive(worksheet, QStringLiteral("Renamed.png"), downloaded);
+    provider.downloadImageFromGoogleDrive(worksheet, QStringLiteral("Renamed.png"),
+                                          GlobalObjects::shared().qorxFolderPath, downloaded);
     EXPECT_TRUE(waitForValue(written));
     ASSERT_TRUE(where.isLocalFile());
     EXPECT_EQ(QFileInfo(where.toLocalFile()).absolutePath(), QFileInfo(media.path()).absoluteFilePath());
@@ -326,7 +328,7 @@ TEST_F(DataProviderTest, OpeningTheSameDrivePictureAgainReusesItsCopy)
     auto open = [&provider, this] {
         std::optional<QUrl> where;
         provider.downloadImageFromGoogleDrive(worksheet, QStringLiteral("Worksheet.png"),
-                                              [&where](const QUrl& file, bool ok) { where = ok ? file : QUrl(); });
+                                              GlobalObjects::shared().qorxFolderPath, [&where](const QUrl& file, bool ok) { where = ok ? file : QUrl(); });
         return waitForValue(where).toLocalFile();
     };
     const QString first = open();

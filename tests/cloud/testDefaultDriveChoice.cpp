@@ -47,7 +47,7 @@ protected:
     // The user opens the page, presses the row with tag and applies.
     void choose(int tag)
     {
-        ManageDrivesVC page;
+        ManageDrivesVC page(GlobalObjects::shared());
         page.show();
         const QList<QPushButton*> buttons = page.findChildren<QPushButton*>();
         for (QPushButton* button : buttons)
@@ -110,10 +110,10 @@ TEST_F(DefaultDriveTest, AGoogleSignInsChoiceSurvivesARestart)
     choose(ManageDrivesVC::kGoogleDriveTag);
     Preferences::resetShared();
     GlobalObjects::resetShared();
-    DefaultDriveChoice::restore();
+    DefaultDriveChoice::restore(GlobalObjects::shared());
     EXPECT_EQ(GlobalObjects::shared().defaultSelectedDrive, LibraryTexts::kGoogleDrive);
     EXPECT_EQ(GlobalObjects::shared().userSelectedDrive, LibraryTexts::kGoogleDrive);
-    ManageDrivesVC page;
+    ManageDrivesVC page(GlobalObjects::shared());
     page.show();
     EXPECT_EQ(page.selectedDrive(), LibraryTexts::kGoogleDrive);
     int radiosOn = 0;
@@ -146,7 +146,7 @@ TEST_P(DrivePopover, ShowsTheDriveOnScreenAndMarksTheDefault)
     objects.userSelectedDrive = c.shown;
     objects.defaultSelectedDrive = c.defaultDrive;
     Preferences::shared().setValue(kLoginType, c.loginType);
-    DriveOptionController popover;
+    DriveOptionController popover(GlobalObjects::shared());
     popover.show();
     EXPECT_EQ(popover.isMyDriveChecked(), c.myChecked);
     EXPECT_EQ(popover.isGDriveChecked(), c.gChecked);
@@ -179,7 +179,7 @@ TEST_F(DefaultDriveTest, APopoverChoiceIsReportedAndClosesThePopover)
     QObject context;
     NotificationCenter::shared().addObserver(DriveOptionController::kPopoverWillClose, &context,
                                              [&closes](const Notification&) { ++closes; });
-    DriveOptionController popover;
+    DriveOptionController popover(GlobalObjects::shared());
     popover.setDelegate(&library);
     popover.show();
     popover.gDriveCheckBoxAction();

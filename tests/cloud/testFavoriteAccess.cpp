@@ -31,14 +31,18 @@ protected:
         folder.starred = true;
         folder.hasThumbnail = false;
         server->addFile(folder);
+        access = std::make_unique<FavoriteAccess>(globals);
     }
-    GlobalObjects& objects() { return GlobalObjects::shared(); }
+    GlobalObjects& objects() { return globals; }
     void waitForLists(qsizetype expected)
     {
         EXPECT_TRUE(TestEnvironment::waitFor(
             [this, expected] { return objects().splitScreenGDriveDataSource.size() == expected; }, 10000));
         TestEnvironment::waitFor([] { return false; }, 200);
     }
+
+    GlobalObjects globals;
+    std::unique_ptr<FavoriteAccess> access;
 };
 
 struct FavouriteRoad {
@@ -64,7 +68,7 @@ TEST_P(FavouriteRoads, FillBothSplitScreenListsWithoutFolders)
     readSettingLog();
     objects().defaultSelectedDrive = LibraryTexts::kGoogleDrive;
     objects().userSelectedDrive = LibraryTexts::kGoogleDrive;
-    FavoriteAccess::shared().fetchFavorite(GetParam().isFromCamera);
+    access->fetchFavorite(GetParam().isFromCamera);
     waitForLists(GetParam().all);
     EXPECT_EQ(objects().splitScreenGDriveDataSource.size(), GetParam().all);
     ASSERT_EQ(objects().splitScreenDataSource.size(), FavoriteAccess::kSplitScreenLimit);
@@ -88,13 +92,13 @@ TEST_F(FavoriteAccessTest, OneDriveOnlyEmptiesTheShortListAndNoStarsLeaveBothEmp
     objects().splitScreenDataSource = {QStringLiteral("old")};
     objects().splitScreenGDriveDataSource = {QStringLiteral("old")};
     objects().defaultSelectedDrive = LibraryTexts::kOneDrive;
-    FavoriteAccess::shared().fetchFavorite(true);
+    access->fetchFavorite(true);
     EXPECT_TRUE(objects().splitScreenDataSource.isEmpty());
     EXPECT_EQ(objects().splitScreenGDriveDataSource.size(), 1);
 
     server->clearFiles();
     objects().defaultSelectedDrive = LibraryTexts::kGoogleDrive;
-    FavoriteAccess::shared().fetchFavorite(true);
+    access->fetchFavorite(true);
     EXPECT_TRUE(TestEnvironment::waitFor([this] { return objects().splitScreenGDriveDataSource.isEmpty(); }));
     TestEnvironment::waitFor([] { return false; }, 300);
     EXPECT_TRUE(objects().splitScreenDataSource.isEmpty());

@@ -45,10 +45,10 @@ protected:
     // The manual road: the data provider settles the app folder, then the uploader runs the list.
     void startRun(const QStringList& paths)
     {
-        GlobalObjects::shared().uploadDriveDataSource.clear();
+        objects.uploadDriveDataSource.clear();
         for (const QString& path : paths)
-            GlobalObjects::shared().uploadDriveDataSource.append(path);
-        provider->uploadFilesToGoogleDrive([this](bool ok) {
+            objects.uploadDriveDataSource.append(path);
+        provider->uploadFilesToGoogleDrive(objects, [this](bool ok) {
             log.events.append(ok ? QStringLiteral("done: true") : QStringLiteral("done: false"));
         });
     }
@@ -57,6 +57,7 @@ protected:
     QTemporaryDir dir;
     QObject context;
     RunLog log;
+    GlobalObjects objects;
     std::unique_ptr<DataProvider> provider;
 };
 
@@ -94,7 +95,7 @@ TEST_P(ManualRuns, CountSuccessesThenReportTheRunOnce)
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return log.events.size() == GetParam().expected.size(); }, 10000));
     TestEnvironment::waitFor([] { return false; }, 200);
     EXPECT_EQ(log.events, c.expected);
-    EXPECT_TRUE(GlobalObjects::shared().isUploadStarted);
+    EXPECT_TRUE(objects.isUploadStarted);
     EXPECT_EQ(server->filesNamed(QStringLiteral("Velmo")).size(), 1);
 }
 
@@ -120,10 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GoogleDriveUploaderTest, AnEmptyListFailsAtOnceAndStartsNothing)
 {
     std::optional<bool> result;
-    GoogleDriveUploader::shared().uploadToDrive([&result](bool ok) { result = ok; });
+    GoogleDriveUploader::shared().uploadToDrive(objects, [&result](bool ok) { result = ok; });
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(*result);
-    EXPECT_FALSE(GlobalObjects::shared().isUploadStarted);
+    EXPECT_FALSE(objects.isUploadStarted);
 }
 
 // Cancel while the second of four hand-offs is waiting its turn: no later hand-off starts, no answer is counted
@@ -134,7 +135,7 @@ TEST_F(GoogleDriveUploaderTest, CancelStopsTheRunWithoutAResult)
     startRun({write(QStringLiteral("a.png")), write(QStringLiteral("b.png")), write(QStringLiteral("c.png")),
               write(QStringLiteral("d.png"))});
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return uploadsSent() >= 1; }, 10000));
-    GlobalObjects::shared().isCancelUploadOperation = true;
+    objects.isCancelUploadOperation = true;
     const QStringList atCancel = log.events;
     TestEnvironment::waitFor([] { return false; }, 1500);
     EXPECT_LE(uploadsSent(), 2);
@@ -154,7 +155,7 @@ TEST_F(GoogleDriveUploaderTest, ALibraryReloadDuringTheRunSkipsNoFile)
         paths.append(write(name));
     startRun(paths);
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return uploadsSent() >= 1; }, 10000));
-    GlobalObjects::shared().uploadDriveDataSource.clear();
+    objects.uploadDriveDataSource.clear();
     Preferences::shared().setValue(LibraryTexts::kPreferenceName, QString());
     ASSERT_TRUE(TestEnvironment::waitFor([this] { return log.events.contains(QStringLiteral("done: true")); }, 10000));
     EXPECT_EQ(log.events, (QStringList{"1", "2", "3", "4", "done: true"}));

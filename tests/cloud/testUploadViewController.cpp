@@ -54,7 +54,7 @@ protected:
         for (const QString& path : paths)
             objects.uploadDriveDataSource.append(path);
         objects.isUploadOperationInProgress = true;
-        bar = std::make_unique<UploadViewController>();
+        bar = std::make_unique<UploadViewController>(GlobalObjects::shared());
         bar->setProperty("uploadDestination", static_cast<int>(destination));
         bar->setDelegate(&owner);
         bar->resize(800, 500);

@@ -56,7 +56,7 @@ protected:
         FakeDrive::uploadResult = true;
         FakeDrive::signIns = 0;
         FakeDrive::calls.clear();
-        DriveProvider::setFactory([] { return std::make_unique<FakeDrive>(); });
+        DriveProvider::setFactory([](GlobalObjects&) { return std::make_unique<FakeDrive>(); });
     }
     void TearDown() override
     {

@@ -387,7 +387,7 @@ TEST_F(UtilizeTest, SplitScreenMembership)
 
 TEST_F(UtilizeTest, OnlyUploadedCapturesAreListedAndOfferedForDeletion)
 {
-    DriveProvider::setFactory([] { return std::make_unique<FakeDrive>(); });
+    DriveProvider::setFactory([](GlobalObjects&) { return std::make_unique<FakeDrive>(); });
     Presenter presenter;
     UtilizePresenter::setShared(&presenter);
     QTemporaryDir dir;
@@ -427,7 +427,7 @@ TEST_F(UtilizeTest, OnlyUploadedCapturesAreListedAndOfferedForDeletion)
 
 TEST_F(UtilizeTest, AFailedUploadAloneLeavesNoCameraScreenUploadBehind)
 {
-    DriveProvider::setFactory([] { return std::make_unique<FakeDrive>(); });
+    DriveProvider::setFactory([](GlobalObjects&) { return std::make_unique<FakeDrive>(); });
     QTemporaryDir dir;
     writeFile(dir.filePath("Screen_3.png"), QDateTime::currentDateTime());
     g().defaultSelectedDrive = QStringLiteral("G Drive");
