@@ -113,9 +113,9 @@ void CellConfigure::cellItems(LibraryItem* cell, const IndexPath& indexPath)
         c->cellSelectionBtn()->setEnabled(false);
         c->cellSelectionBtn()->hide();
         c->setClickGestureEnabled(true);
-        VLOG_INFO(QStringLiteral("CELL IDENTIFIER") + GlobalObjects::shared().userSelectedDrive);
+        VLOG_INFO(QStringLiteral("CELL IDENTIFIER") + c->objects().userSelectedDrive);
         onCell(c, [](LibraryItem* d) {
-            const auto& shared = GlobalObjects::shared();
+            const auto& shared = d->objects();
             if (shared.userSelectedDrive == LibraryTexts::kGoogleDrive) {
                 d->syncDriveSelectionBtn()->hide();
                 d->syncDriveSelectionBtn()->setEnabled(false);
@@ -140,11 +140,13 @@ void CellConfigure::cellItems(LibraryItem* cell, const IndexPath& indexPath)
 
 void CellConfigure::displayFiles(LibraryItem* cell, const QVariant& names, const QString& pathExtention)
 {
+    if (!cell)
+        return;
     const QString extension = LibraryEntries::dottedExtension(QUrl::fromLocalFile(pathExtention));
     VLOG_INFO(QStringLiteral("videoString ") + extension);
     const bool isFileURL = names.typeId() == QMetaType::QUrl && names.toUrl().isLocalFile();
     onCell(cell, [this, names, extension, isFileURL](LibraryItem* c) {
-        const bool isVideo = GlobalObjects::shared().videoFormates.contains(extension);
+        const bool isVideo = c->objects().videoFormates.contains(extension);
         if (isVideo) {
             if (isFileURL)
                 loadVideoThumbnail(c, names.toUrl());
@@ -165,7 +167,7 @@ void CellConfigure::displayFiles(LibraryItem* cell, const QVariant& names, const
             setTooltips(c, name);
         }
     });
-    if (!GlobalObjects::shared().isFromSplitScreen) {
+    if (!cell->objects().isFromSplitScreen) {
         showSyncControls(cell);
         return;
     }
@@ -173,7 +175,7 @@ void CellConfigure::displayFiles(LibraryItem* cell, const QVariant& names, const
         c->setClickGestureEnabled(false);
         c->cellSelectionBtn()->setEnabled(true);
         c->cellSelectionBtn()->show();
-        auto& shared = GlobalObjects::shared();
+        auto& shared = c->objects();
         bool listed = false;
         {
             QMutexLocker locker(&shared.splitScreenFilesLock);
@@ -243,7 +245,7 @@ void CellConfigure::loadVideoThumbnail(LibraryItem* cell, const QUrl& url)
 void CellConfigure::applyTitle(LibraryItem* cell, const QVariant& name)
 {
     QString title = name.typeId() == QMetaType::QString ? name.toString() : QString();
-    const auto& shared = GlobalObjects::shared();
+    const auto& shared = cell->objects();
     if (shared.googleDriveEditNameEnable && !title.isEmpty() && title == shared.googleDriveMoveFileFolderName)
         title = shared.googleDriveEidtName;
     cell->libraryItemLabel()->setText(title);
@@ -292,7 +294,7 @@ void CellConfigure::configureGoogleDriveItem(LibraryItem* cell, const QString& f
         c->syncDriveSelectionBtn()->hide();
         c->syncDriveImageView()->hide();
         applyTitle(c, name);
-        const bool isVideo = GlobalObjects::shared().videoFormates.contains(fileExtension);
+        const bool isVideo = c->objects().videoFormates.contains(fileExtension);
         c->playBtn()->setEnabled(isVideo);
         c->playBtn()->setVisible(isVideo);
         if (!c->libraryItemImageView()->image().isNull())

@@ -11,8 +11,9 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 
-LibraryCollectionView::LibraryCollectionView(QWidget* parent)
+LibraryCollectionView::LibraryCollectionView(GlobalObjects& objects, QWidget* parent)
     : QScrollArea(parent)
+    , m_objects(objects)
 {
     setObjectName(QStringLiteral("libraryCollectionView"));
     setFrameShape(QFrame::NoFrame);
@@ -28,7 +29,7 @@ LibraryCollectionView::LibraryCollectionView(QWidget* parent)
 
 LibraryItem* LibraryCollectionView::makeItem(const IndexPath&)
 {
-    LibraryItem* cell = m_freeItems.isEmpty() ? new LibraryItem(contentView()) : m_freeItems.takeLast();
+    LibraryItem* cell = m_freeItems.isEmpty() ? new LibraryItem(m_objects, contentView()) : m_freeItems.takeLast();
     // A reused cell shows nothing of its last entry until the data source gives it the new one.
     cell->setEntry({});
     return cell;

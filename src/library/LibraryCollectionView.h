@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
+class GlobalObjects;
 class HeaderView;
 class LibraryCollectionView;
 class LibraryCollectionViewDragDelegate;
@@ -39,7 +40,8 @@ class LibraryCollectionView : public QScrollArea {
 public:
     static constexpr int kSpacing = 8;
 
-    explicit LibraryCollectionView(QWidget* parent = nullptr);
+    // objects: the library session of the screen, handed to the items made here.
+    explicit LibraryCollectionView(GlobalObjects& objects, QWidget* parent = nullptr);
 
     void setDataSource(LibraryCollectionViewDataSource* dataSource) { m_dataSource = dataSource; }
     // Items can be dragged onto other items of the grid while a drag delegate is set.
@@ -74,6 +76,7 @@ private:
 
     void startDrag(const IndexPath& indexPath);
 
+    GlobalObjects& m_objects;
     LibraryCollectionViewDataSource* m_dataSource = nullptr;
     LibraryCollectionViewDragDelegate* m_dragDelegate = nullptr;
     QPoint m_pressPoint;

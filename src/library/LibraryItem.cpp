@@ -49,8 +49,9 @@ QString yesNo(bool value)
 }
 }
 
-LibraryItem::LibraryItem(QWidget* parent)
+LibraryItem::LibraryItem(GlobalObjects& objects, QWidget* parent)
     : QWidget(parent)
+    , m_objects(objects)
     , m_cellView(new QFrame(this))
     , m_libraryItemImageView(new ItemImageView(m_cellView))
     , m_nameCardDisplayView(new QWidget(m_cellView))
@@ -244,7 +245,7 @@ void LibraryItem::mouseDoubleClickEvent(QMouseEvent* event)
 
 void LibraryItem::closeEditPopover()
 {
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     if (auto* popover = qobject_cast<QWidget*>(shared.editPopover.data()))
         popover->close();
     shared.isPopoverEnabled = false;
@@ -311,7 +312,7 @@ void LibraryItem::synDriveSelectionBtnAction()
     const IndexPath at = locate(m_syncDriveSelectionBtn);
     if (!at.isValid())
         return;
-    const auto& shared = GlobalObjects::shared();
+    const auto& shared = m_objects;
     VLOG_INFO(QStringLiteral("userSelectedDrive ") + shared.userSelectedDrive + QStringLiteral(" selectedDrive ")
               + shared.selectedDrive);
     if (shared.userSelectedDrive != LibraryTexts::kMyDrive)
@@ -339,7 +340,7 @@ void LibraryItem::cellSelectionBtnAction()
 
 void LibraryItem::playBtnAction()
 {
-    if (GlobalObjects::shared().isFromSplitScreen)
+    if (m_objects.isFromSplitScreen)
         return;
     closeEditPopover();
     if (playBtnCount != 1) {
@@ -363,7 +364,7 @@ void LibraryItem::editBtnAction()
     if (!grid())
         return;
     EditVC::showPopover(m_editBtn);
-    auto& shared = GlobalObjects::shared();
+    auto& shared = m_objects;
     shared.isPopoverEnabled = true;
     shared.collectionViewItem = this;
     shared.isFolderListPopooverEnabled = false;

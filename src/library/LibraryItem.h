@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class GlobalObjects;
 class ItemImageView;
 class LibraryCollectionView;
 class LibraryItemDelegate;
@@ -28,7 +29,10 @@ public:
     static constexpr int kWidth = 196;
     static constexpr int kHeight = 176;
 
-    explicit LibraryItem(QWidget* parent = nullptr);
+    // objects: the library session the item's screen works on (drive, split-screen choice, the edit popover).
+    explicit LibraryItem(GlobalObjects& objects, QWidget* parent = nullptr);
+
+    GlobalObjects& objects() const { return m_objects; }
 
     LibraryItemDelegate* libraryItemDelegate() const;
     void setLibraryItemDelegate(LibraryItemDelegate* delegate);
@@ -104,6 +108,7 @@ private:
     void applyTitleInsets();
     void applyBadgeLook(bool selected);
 
+    GlobalObjects& m_objects;
     LibraryItemDelegate* m_delegate = nullptr;
     std::weak_ptr<void> m_delegateLifetime;
     QVariant m_entry;

@@ -159,7 +159,7 @@ LibraryVC::LibraryVC(GlobalObjects& objects, QWidget* parent, FileRevealer* reve
     // The grid area: the home grid, the view-all page and the mask that covers both while a drive loads.
     m_collectionView = new QWidget(this);
     m_collectionView->setObjectName(QStringLiteral("collectionView"));
-    m_libraryCollectionView = new LibraryCollectionView(m_collectionView);
+    m_libraryCollectionView = new LibraryCollectionView(m_objects, m_collectionView);
     m_libraryCollectionView->setDataSource(this);
     m_libraryCollectionView->setDragDelegate(this);
     m_viewAllView = new QWidget(m_collectionView);
@@ -457,8 +457,7 @@ void LibraryVC::highlightSectionButton(QPushButton* button)
 
 void LibraryVC::provideDataSourceForSearchBar()
 {
-    NotificationCenter::shared().post(QStringLiteral("kSearchLibraryDataSourceProvider"), {},
-                                      QVariantMap{{QStringLiteral("dataSource"), libraries}});
+    emit searchDataSourceProvided(libraries);
 }
 
 void LibraryVC::enableOrDisableBtnsActionsForUpload(const QVariant& object)

@@ -116,6 +116,7 @@ public:
     void reloadLocalDriveAfterEdit();
 
     // --- Notification handlers ----------------------------------------------------------------------------
+    // Answers a search's question for the library's entries with searchDataSourceProvided().
     void provideDataSourceForSearchBar();
     void enableOrDisableBtnsActionsForUpload(const QVariant& object);
     void refreshViewForUserCanceledEditOperation();
@@ -283,6 +284,10 @@ public:
     QWidget* sortByPopover() const { return m_sortByPopover; }
     int syncViewTrailing() const { return m_syncViewTrailing; }
     QPushButton* highlightedSectionButton() const { return m_highlighted; }
+
+signals:
+    // The library's current listing, for the search bar.
+    void searchDataSourceProvided(const QVariantList& dataSource);
 
 protected:
     void showEvent(QShowEvent* event) override;

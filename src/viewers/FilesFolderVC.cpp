@@ -86,7 +86,7 @@ FilesFolderVC::FilesFolderVC(GlobalObjects& objects, InterfaceFlags& flags, QWid
     line->setAttribute(Qt::WA_StyledBackground, true);
     line->setStyleSheet(QStringLiteral("background: #e6e4ee;"));
 
-    m_filesFolderCollectionView = new LibraryCollectionView(this);
+    m_filesFolderCollectionView = new LibraryCollectionView(m_objects, this);
     m_filesFolderCollectionView->setObjectName(QStringLiteral("filesFolderCollectionView"));
     m_emptyFolderView = new QWidget(this);
     m_emptyFolderView->setObjectName(QStringLiteral("emptyFolderView"));

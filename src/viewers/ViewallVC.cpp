@@ -59,7 +59,7 @@ ViewallVC::ViewallVC(GlobalObjects& objects, InterfaceFlags& flags, QWidget* par
     m_headerlineView->setFixedSize(56, 4);
     m_headerlineView->setAttribute(Qt::WA_StyledBackground, true);
 
-    m_viewAllCollection = new LibraryCollectionView(this);
+    m_viewAllCollection = new LibraryCollectionView(m_objects, this);
     m_viewAllCollection->setObjectName(QStringLiteral("viewAllCollection"));
 
     auto* column = new QVBoxLayout(this);

@@ -54,7 +54,7 @@ TEST(PlainNames, ANameThatLooksLikeMarkupIsShownAsItIs)
              return whatIsRead(card->labelItem());
          }},
         {"library card", [](QWidget& host) {
-             auto* card = new LibraryItem(&host);
+             auto* card = new LibraryItem(GlobalObjects::shared(), &host);
              card->libraryItemLabel()->setText(kName);
              return whatIsRead(card->libraryItemLabel());
          }},

@@ -55,7 +55,7 @@ protected:
     {
         StoreFixture::SetUp();
         NotificationCenter::resetShared();
-        grid = std::make_unique<LibraryCollectionView>();
+        grid = std::make_unique<LibraryCollectionView>(GlobalObjects::shared());
         grid->setDataSource(this);
         grid->resize(900, 700);
         grid->show();

@@ -59,7 +59,7 @@ TEST_F(LibraryItemTest, UploadSelectionReportsOnlyOnTheLocalDrive)
 
 TEST_F(LibraryItemTest, AnItemOutsideTheCurrentGridChangesNoSplitSelection)
 {
-    LibraryItem stray;
+    LibraryItem stray(GlobalObjects::shared());
     stray.setLibraryItemDelegate(&delegate);
     stray.cellSelectionBtnAction();
     EXPECT_FALSE(stray.isSplitScreenItemSelected);
@@ -79,7 +79,7 @@ TEST_F(LibraryItemTest, DoubleClickOpensAndNoGridMeansNoCallback)
     EXPECT_EQ(delegate.calls, QStringList{"open 1 0"});
     item->setClickGestureEnabled(false);
     QTest::mouseDClick(item, Qt::LeftButton, {}, QPoint(40, 40));
-    LibraryItem stray;
+    LibraryItem stray(GlobalObjects::shared());
     stray.setLibraryItemDelegate(&delegate);
     stray.clickGestureAction();
     stray.favoritebtnAction();
@@ -104,7 +104,7 @@ TEST_F(LibraryItemTest, AnItemActsOnItsOwnEntryWhicheverGridWasMadeLast)
     } source;
     LibraryItem* item = cell(1, 1);
     item->setEntry(QStringLiteral("p14.png"));
-    LibraryCollectionView beneath;
+    LibraryCollectionView beneath(GlobalObjects::shared());
     beneath.setDataSource(&source);
     beneath.resize(900, 700);
     beneath.show();

@@ -121,8 +121,8 @@ TEST_F(LibraryVCTest, AppearingTwiceObservesOnceAndAnswersSearchWithItsEntries)
 
     QVariant answer;
     QObject context;
-    NotificationCenter::shared().addObserver(QStringLiteral("kSearchLibraryDataSourceProvider"), &context,
-                                             [&answer](const Notification& n) { answer = n.userInfo.value(QStringLiteral("dataSource")); });
+    QObject::connect(&library, &LibraryVC::searchDataSourceProvided, &context,
+                     [&answer](const QVariantList& dataSource) { answer = dataSource; });
     NotificationCenter::shared().post(QStringLiteral("kSearchLibraryContents"));
     ASSERT_TRUE(answer.isValid());
     EXPECT_TRUE(answer.toList().isEmpty());
