@@ -19,6 +19,7 @@
 #include "core/LiveSession.h"
 #include "display/VisionEngine.h"
 #include "library/CellConfigure.h"
+#include "provisioning/WifiDiscovery.h"
 #include "store/FilesManagedObject.h"
 #include "store/GlobalObjects.h"
 #include "store/LocalDriveService.h"
@@ -131,6 +132,7 @@ struct AppServices::Parts {
     InterfaceFlags flags;
     DriveCaptureUploader captureUploads{globals};
     FilesFolderPicker splitScreenFiles{globals, flags};
+    WifiDiscovery accessPointSession{flags, [] { return cameraGatewayIP(); }};
     GlobalBottomBarContext bottomBar;
     WidgetUtilizePresenter presenter;
     WidgetCameraAlertPresenter cameraAlerts;
@@ -205,3 +207,4 @@ LiveSession& AppServices::live() { return m_parts->live; }
 InterfaceFlags& AppServices::flags() { return m_parts->flags; }
 CaptureUploader& AppServices::captureUploads() { return m_parts->captureUploads; }
 SplitScreenFilePicker& AppServices::splitScreenFiles() { return m_parts->splitScreenFiles; }
+WifiDiscovery& AppServices::accessPointSession() { return m_parts->accessPointSession; }

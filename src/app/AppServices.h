@@ -8,6 +8,7 @@ class GlobalObjects;
 class InterfaceFlags;
 class LiveSession;
 class SplitScreenFilePicker;
+class WifiDiscovery;
 
 // The composition root's owner of the application's session objects and of the services that connect the lower
 // layers' small interfaces to them (the flags the widgets read, the selection bar's context, the utilities'
@@ -29,6 +30,8 @@ public:
     CaptureUploader& captureUploads();
     // The library's file picker the live window's split screen opens.
     SplitScreenFilePicker& splitScreenFiles();
+    // The access-point set-up's command session, kept for the whole run of the application.
+    WifiDiscovery& accessPointSession();
 
 private:
     struct Parts;

@@ -14,6 +14,7 @@
 #include "annotation/HighlighterVC.h"
 #include "annotation/PenVC.h"
 #include "camera/wifi/UPnPDiscovery.h"
+#include "camera/wifi/WiFiCamera.h"
 #include "camera/wifi/WifiListDiscovery.h"
 #include "cameras/AddCameraVC.h"
 #include "cameras/CameraInfoVC.h"
@@ -71,6 +72,20 @@ SplitScreenFilePicker& fallbackSplitScreenFiles(GlobalObjects& globals, Interfac
     }
     return *files;
 }
+
+// The same for the access-point set-up's session. Left to the process's end, as the application's own goes with
+// its services.
+WifiDiscovery& fallbackAccessPointSession(InterfaceFlags& flags)
+{
+    static InterfaceFlags* over = nullptr;
+    static WifiDiscovery* session = nullptr;
+    if (!session || over != &flags) {
+        delete session;
+        session = new WifiDiscovery(flags, [] { return cameraGatewayIP(); });
+        over = &flags;
+    }
+    return *session;
+}
 }
 
 void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hubPages, RecordingFinisher* recordings,
@@ -81,6 +96,7 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
     CameraDirectory& cameras = services ? services->cameras() : GlobalVariables::cameraDirectory();
     LiveSession& live = services ? services->live() : GlobalVariables::liveSession();
     CaptureUploader& uploads = services ? services->captureUploads() : fallbackCaptureUploads(globals);
+    WifiDiscovery& accessPointSession = services ? services->accessPointSession() : fallbackAccessPointSession(flags);
     auto& c = Coordinator::shared();
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("HomeVC"), [] { return new HomeVC; });
     c.registerScreen(QStringLiteral("Main"), QStringLiteral("CamerasVC"), [&cameras, &live, &flags] {
@@ -168,9 +184,9 @@ void Screens::registerAll(std::function<bool()> relaunch, HubWebPage::Factory hu
         });
         return hub;
     });
-    c.registerScreen(QStringLiteral("APCameraSetup"), QStringLiteral("APScreenVC"), [relaunch, &cameras, &flags] {
+    c.registerScreen(QStringLiteral("APCameraSetup"), QStringLiteral("APScreenVC"), [relaunch, &cameras, &flags, &accessPointSession] {
         APWizardServices services;
-        services.session = &WifiDiscovery::shared();
+        services.session = &accessPointSession;
         services.wifi = WifiListDiscovery::shared();
         services.discovery = &UPnPDiscovery::shared();
         services.relaunch = relaunch;

@@ -22,6 +22,8 @@ public:
 
     APConnCameraVC* connCameraVC() const { return m_connCamera; }
     APWifiConnectVC* wifiConnectVC() const { return m_wifiConnect; }
+    // What the wizard was made with: its command session, the Wi-Fi client, the session objects.
+    const APWizardServices& services() const { return m_services; }
 
     // The segue "WifiConnect": the home-network step takes the joining step's place.
     void showWifiConnect();

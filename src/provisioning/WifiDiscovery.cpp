@@ -10,11 +10,10 @@
 #include "camera/wifi/CamConstants.h"
 #include "camera/wifi/CamUtils.h"
 #include "camera/wifi/CameraConnectionKeys.h"
-#include "camera/wifi/CameraGatewayIP.h"
 #include "camera/protocol/HexString.h"
 #include "camera/wifi/SharedFunction.h"
 #include "core/DebugLog.h"
-#include "core/GlobalVariables.h"
+#include "core/InterfaceFlags.h"
 #include "core/InstallSettings.h"
 #include "core/PreferenceKeys.h"
 #include "core/Preferences.h"
@@ -53,8 +52,10 @@ QString shownAnswer(quint32 code, const QString& text)
 }
 }
 
-WifiDiscovery::WifiDiscovery(QObject* parent)
+WifiDiscovery::WifiDiscovery(InterfaceFlags& flags, std::function<QString()> cameraGateway, QObject* parent)
     : QObject(parent)
+    , m_flags(flags)
+    , m_cameraGateway(std::move(cameraGateway))
 {
     m_connectTimer.setSingleShot(false);
     connect(&m_connectTimer, &QTimer::timeout, this, &WifiDiscovery::connectTick);
@@ -72,12 +73,6 @@ WifiDiscovery::~WifiDiscovery()
 {
     if (m_socket)
         m_socket->disconnect(this);
-}
-
-WifiDiscovery& WifiDiscovery::shared()
-{
-    static WifiDiscovery* instance = new WifiDiscovery();
-    return *instance;
 }
 
 QTcpSocket* WifiDiscovery::createSocket()
@@ -146,7 +141,7 @@ void WifiDiscovery::disconnectSocket()
         m_socket->abort();
 }
 
-QStringList WifiDiscovery::candidateAddresses()
+QStringList WifiDiscovery::candidateAddresses() const
 {
     const QString configured = InstallSettings::shared().string(QStringLiteral("provisioning/candidateAddresses"));
     QStringList list;
@@ -154,7 +149,10 @@ QStringList WifiDiscovery::candidateAddresses()
         if (!address.trimmed().isEmpty())
             list.append(address.trimmed());
     }
-    return list.isEmpty() ? SharedFunction::getGatewayAddressList(GlobalVariables::cameraGatewayIP()) : list;
+    if (!list.isEmpty())
+        return list;
+    return m_cameraGateway ? SharedFunction::getGatewayAddressList(m_cameraGateway())
+                           : SharedFunction::getGatewayAddressList();
 }
 
 void WifiDiscovery::makeTCPconnectionToAPCamera(std::function<void()> completionHandler)
@@ -337,7 +335,7 @@ void WifiDiscovery::fWriteCommandWith(const QString& fPath)
     if (!checkHandle(fPath, "fWriteCommandWith"))
         return;
     const WpaSupplicantConfig::Result config =
-        WpaSupplicantConfig::text(ssidUsername, ssidPassword(), GlobalVariables::isOpenNetwork());
+        WpaSupplicantConfig::text(ssidUsername, ssidPassword(), m_flags.isOpenNetwork);
     if (!config.ok()) {
         VLOG_ERROR(QStringLiteral("The home network settings cannot be written: ") + config.error);
         return;

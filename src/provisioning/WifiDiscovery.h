@@ -17,20 +17,23 @@
 
 #include <QTcpSocket>
 
+class InterfaceFlags;
+
 // The command session to a new camera over the camera's own access point. It finds the camera by trying the
 // candidate gateway addresses on the command port, keeps the connection alive, negotiates and passes the
 // access-point credential check, then writes the home network's settings into the camera's wpa_supplicant file,
 // writes the camera's new name and passcode into its network access file and switches the camera to station
 // mode. The provisioning wizard fills in the inputs, starts each sequence and follows it through
-// WifiDiscoveryDelegate. Main thread only; nothing here waits: the socket reports on the event loop.
+// WifiDiscoveryDelegate. The application makes one for the wizard's whole run and hands it to the wizard's steps.
+// Main thread only; nothing here waits: the socket reports on the event loop.
 class WifiDiscovery : public QObject {
     Q_OBJECT
 public:
-    explicit WifiDiscovery(QObject* parent = nullptr);
+    // flags: whether the home network is open (isOpenNetwork); cameraGateway: the gateway address at which a camera
+    // last answered discovery, asked each time the candidates are made (a camera's own access point when empty).
+    explicit WifiDiscovery(InterfaceFlags& flags, std::function<QString()> cameraGateway = {},
+                           QObject* parent = nullptr);
     ~WifiDiscovery() override;
-
-    // The wizard's session, kept for the whole run.
-    static WifiDiscovery& shared();
 
     // The connection. The joining step gives the session a new socket each time it starts; the previous one is
     // closed. Every operation needs one and does nothing without it.
@@ -45,7 +48,7 @@ public:
     void makeTCPconnectionToAPCamera(std::function<void()> completionHandler);
     // The candidate addresses: the installation's list ("provisioning/candidateAddresses", comma-separated) when
     // set, otherwise the camera gateway address, the fixed access-point addresses and the routing table's gateways.
-    static QStringList candidateAddresses();
+    QStringList candidateAddresses() const;
 
     // Runs from each connection until a wizard step invalidates it or the next connection replaces it; the steps
     // read it to learn whether a connection was made.
@@ -119,6 +122,8 @@ private:
     void nameAndPasscodeReply(quint32 code, const QString& text);
     void notify(void (WifiDiscoveryDelegate::*method)());
 
+    InterfaceFlags& m_flags;
+    std::function<QString()> m_cameraGateway;
     QPointer<QTcpSocket> m_socket;
     CamPacketStream m_stream;
     QString m_socketError;

@@ -135,7 +135,8 @@ protected:
     void TearDown() override
     {
         window.reset();
-        WifiDiscovery::shared().disconnectSocket();
+        if (session)
+            session->disconnectSocket();
         WifiListDiscovery::resetShared();
         UPnPDiscovery::resetShared();
         CamerasVC::resetHooks();
@@ -173,6 +174,8 @@ protected:
         grid->connectFlow().loadList(int(GlobalVariables::arrDevices().size()) - 1);
         APScreenVC* wizard = nullptr;
         TestEnvironment::waitFor([&] { return (wizard = openWizard()) != nullptr; }, kWaitMs);
+        if (wizard)
+            session = wizard->services().session;
         return wizard;
     }
 
@@ -230,6 +233,8 @@ protected:
     HomeVC* home = nullptr;
     CamerasVC* grid = nullptr;
     int relaunches = 0;
+    // The command session of the wizard opened last.
+    WifiDiscovery* session = nullptr;
 };
 
 class APWizardRoadNewCamera : public APWizardRoad {
@@ -406,7 +411,7 @@ TEST_F(APWizardRoad, NetworkThatNeverJoinsAsksToRelaunchAfterThreeRetries)
         EXPECT_EQ(alerts.shown.front().panel.informativeText,
                   QStringLiteral("The app relaunches automatically because we have detected the app network problem."));
         EXPECT_EQ(wizard->connCameraVC()->retryCount(), 4);
-        EXPECT_FALSE(WifiDiscovery::shared().isSocketConnected());
+        EXPECT_FALSE(session->isSocketConnected());
         alerts.answer(relaunch ? 0 : 1);
         EXPECT_EQ(relaunches, relaunch ? 1 : 0);
         if (relaunch) {
@@ -465,12 +470,12 @@ TEST_F(APWizardRoad, ClosingTheWizardAnyWayBringsTheCameraListBackAndDropsTheCam
         QPointer<APScreenVC> wizard = openFromGrid();
         ASSERT_TRUE(wizard);
         ASSERT_NE(waitForHomeNetworkStep(wizard), nullptr);
-        ASSERT_TRUE(WifiDiscovery::shared().isSocketConnected());
+        ASSERT_TRUE(session->isSocketConnected());
         const qsizetype callsBefore = mock.callLog().size();
         close(wizard);
         ASSERT_TRUE(TestEnvironment::waitFor([&] { return !wizard; }, kWaitMs));
-        EXPECT_FALSE(WifiDiscovery::shared().isSocketConnected());
-        EXPECT_FALSE(WifiDiscovery::shared().isAliveTimerValid());
+        EXPECT_FALSE(session->isSocketConnected());
+        EXPECT_FALSE(session->isAliveTimerValid());
         EXPECT_TRUE(gridListsCamerasAgain());
         // The computer is back on the network it was on, with its saved password: no internet is lost to the
         // camera's network, and the typed-in password of no network is touched.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/wifi/CameraConnectionKeys.h"
+#include "camera/wifi/WiFiCamera.h"
 #include "core/GlobalVariables.h"
 #include "core/InstallSettings.h"
 #include "core/Timing.h"
@@ -79,7 +80,7 @@ protected:
     QList<quint32> sentCommands() const { return commandsOf(sent); }
 
     CameraSimulator sim;
-    WifiDiscovery session;
+    WifiDiscovery session{GlobalVariables::interfaceFlags(), [] { return cameraGatewayIP(); }};
     SessionRecorder main;
     SessionRecorder second;
     QList<QByteArray> sent;

@@ -67,7 +67,7 @@ protected:
 
     FakeAlertDisplay alerts;
     CameraSimulator sim;
-    WifiDiscovery session;
+    WifiDiscovery session{GlobalVariables::interfaceFlags(), [] { return cameraGatewayIP(); }};
     APWizardServices services;
 };
 
