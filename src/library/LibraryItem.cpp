@@ -243,12 +243,16 @@ void LibraryItem::mouseDoubleClickEvent(QMouseEvent* event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
+void LibraryItem::dismissEditMenus(GlobalObjects& objects)
+{
+    if (auto* popover = qobject_cast<QWidget*>(objects.editPopover.data()))
+        popover->close();
+    objects.isPopoverEnabled = false;
+}
+
 void LibraryItem::closeEditPopover()
 {
-    auto& shared = m_objects;
-    if (auto* popover = qobject_cast<QWidget*>(shared.editPopover.data()))
-        popover->close();
-    shared.isPopoverEnabled = false;
+    dismissEditMenus(m_objects);
 }
 
 void LibraryItem::dismissPopOver()

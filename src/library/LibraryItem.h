@@ -55,6 +55,8 @@ public:
     void editBtnAction();
     void clickGestureAction();
     void dismissPopOver();
+    // Closes the edit menu of the library session's items, as every item does when the edit menus are dismissed.
+    static void dismissEditMenus(GlobalObjects& objects);
     void updatePlayBtnCount();
 
     // Looks; each runs later on the main thread.

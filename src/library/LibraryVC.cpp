@@ -35,7 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kFileFolderMenuOptionsDismiss = QStringLiteral("FileFolderMenuOptionsDismissNotification");
 const QColor kSectionButtonGround(247, 247, 247);
 
 
@@ -285,7 +284,7 @@ bool LibraryVC::eventFilter(QObject* watched, QEvent* event)
 
 void LibraryVC::driveBtnAction()
 {
-    NotificationCenter::shared().post(kFileFolderMenuOptionsDismiss);
+    LibraryItem::dismissEditMenus(m_objects);
     onMain(this, [this] {
         if (m_driveOptionPopover && m_driveOptionPopover->isVisible())
             return;
@@ -303,7 +302,7 @@ void LibraryVC::placeMask()
 
 void LibraryVC::viewWillAppear()
 {
-    NotificationCenter::shared().post(kFileFolderMenuOptionsDismiss);
+    LibraryItem::dismissEditMenus(m_objects);
     auto& shared = m_objects;
     shared.isFromSplitScreen = false;
     shared.moveFilesFolder = false;
@@ -340,7 +339,7 @@ void LibraryVC::viewWillDisappear()
     for (QObject* popover : {shared.listingFolderPopover.data(), shared.eidtName.data()})
         if (auto* view = qobject_cast<QWidget*>(popover))
             view->close();
-    NotificationCenter::shared().post(kFileFolderMenuOptionsDismiss);
+    LibraryItem::dismissEditMenus(m_objects);
     removeObservers();
 }
 

@@ -163,7 +163,7 @@ void LibraryVC::reloadLocalDrive()
 void LibraryVC::syncDriveForLatestChanges()
 {
     onMain(this, [this] {
-        NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+        LibraryItem::dismissEditMenus(m_objects);
         resetSelectedGrid();
         // Clears the items' selection, then loads the page on screen again.
         reopenCurrentPage();

@@ -4,6 +4,7 @@
 #include "LibraryVC.h"
 
 #include "LibraryEntries.h"
+#include "LibraryItem.h"
 #include "LibraryQueues.h"
 #include "LibraryToasts.h"
 
@@ -178,9 +179,8 @@ void LibraryVC::switchDrive(const QString& driveName)
 {
     const bool google = driveName == LibraryTexts::kGoogleDrive;
     m_favoriteBtnView->setVisible(!google);
-    auto& hub = NotificationCenter::shared();
-    hub.post(QStringLiteral("hideToolbarWhenChangePage"));
-    hub.post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+    NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
+    LibraryItem::dismissEditMenus(m_objects);
     auto& shared = m_objects;
     shared.userSelectedDrive = driveName;
     shared.tappedBtnAtSectionHeader = 1;

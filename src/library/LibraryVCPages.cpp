@@ -53,7 +53,7 @@ void LibraryVC::clearItemSelection()
 void LibraryVC::openPage(int tag, void (LibraryVC::*loader)())
 {
     onMain(this, [this, tag, loader] {
-        NotificationCenter::shared().post(kFileFolderMenuOptionsDismiss);
+        LibraryItem::dismissEditMenus(m_objects);
         m_objects.tappedBtnAtSectionHeader = tag;
         clearItemSelection();
         if (loader == &LibraryVC::loadRecentPage && filesFolderVC && filesFolderVC->isVisible())

@@ -184,7 +184,7 @@ void LibraryVC::showViewAll(const QString& header, const QVariantList& entries, 
 
 void LibraryVC::folderViewAllBtnClicked()
 {
-    NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+    LibraryItem::dismissEditMenus(m_objects);
     auto& shared = m_objects;
     shared.viewallBtnTappedForFileOrFolder = QStringLiteral("Folder");
     shared.moveFilesFolder = false;
@@ -194,7 +194,7 @@ void LibraryVC::folderViewAllBtnClicked()
 
 void LibraryVC::filesViewAllBtnClicked()
 {
-    NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+    LibraryItem::dismissEditMenus(m_objects);
     auto& shared = m_objects;
     shared.viewallBtnTappedForFileOrFolder = QStringLiteral("File");
     shared.moveFilesFolder = false;
@@ -204,7 +204,7 @@ void LibraryVC::filesViewAllBtnClicked()
 
 void LibraryVC::quickAcessViewAllBtnClicked()
 {
-    NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+    LibraryItem::dismissEditMenus(m_objects);
     m_objects.viewallBtnTappedForFileOrFolder = QStringLiteral("Quick Access");
     showViewAll(QStringLiteral("Quick Access"), quickAccessDataSource, m_filesBtn);
 }

@@ -2,6 +2,7 @@
 #include "LibraryVC.h"
 
 #include "LibraryEntries.h"
+#include "LibraryItem.h"
 #include "LibraryOptionController.h"
 #include "LibrarySort.h"
 
@@ -27,7 +28,7 @@ void postSortNotification(int tag)
 
 void LibraryVC::sortOptionsBtnAction()
 {
-    NotificationCenter::shared().post(QStringLiteral("FileFolderMenuOptionsDismissNotification"));
+    LibraryItem::dismissEditMenus(m_objects);
     presentSortOptions(m_sortOptionsBtn);
 }
 
