@@ -202,7 +202,6 @@ LibraryVC::LibraryVC(GlobalObjects& objects, QWidget* parent, FileRevealer* reve
     connect(m_favoriteBtn, &QPushButton::clicked, this, &LibraryVC::favoriteBtnAction);
     // The notifications the screen follows while it is on screen.
     m_observers.onSelectionBarAndEdits(this)
-        .on(QStringLiteral("hideToolbarWhenChangePage"), [this](const Notification&) { hideToolbarWhenChangePage(); })
         .on(QStringLiteral("kSearchLibraryContents"),
             [this](const Notification&) { provideDataSourceForSearchBar(); })
         .on(QStringLiteral("reloadCollectionView"),

@@ -123,6 +123,7 @@ public:
     void reloadCollectionViewForMoveOperationCancelled();
     void dismissBottomBarBeforeManualUploadStarts();
     void dismissBottomBar();
+    // A page change: the library's upload selection is dropped and its shared selection bar taken off.
     void hideToolbarWhenChangePage();
     void dismissPopover();
 

@@ -179,7 +179,7 @@ void LibraryVC::switchDrive(const QString& driveName)
 {
     const bool google = driveName == LibraryTexts::kGoogleDrive;
     m_favoriteBtnView->setVisible(!google);
-    NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
+    hideToolbarWhenChangePage();
     LibraryItem::dismissEditMenus(m_objects);
     auto& shared = m_objects;
     shared.userSelectedDrive = driveName;

@@ -88,7 +88,7 @@ void LibraryVC::resetSelectedGrid()
 
 void LibraryVC::showHomePage()
 {
-    NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
+    hideToolbarWhenChangePage();
     if (resetToHomeDisplay())
         loadDrive(showsGoogleDrive() ? LibraryTexts::kGoogleDrive : LibraryTexts::kMyDrive);
 }
@@ -129,7 +129,7 @@ void LibraryVC::reopenCurrentPage()
 void LibraryVC::showPageDisplay(const QString& title)
 {
     // Every page change drops the upload selection and its bar.
-    NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
+    hideToolbarWhenChangePage();
     LoaderView::shared().showLoader(this, LibraryTexts::localized("Loading..."));
     m_objects.moveFilesFolder = false;
     showMoveMode(false);

@@ -71,7 +71,6 @@ ViewallVC::ViewallVC(GlobalObjects& objects, InterfaceFlags& flags, QWidget* par
     column->addWidget(m_viewAllCollection, 1);
     // The notifications the screen follows while it is on screen.
     m_observers.onSelectionBarAndEdits(this)
-        .on(QStringLiteral("hideToolbarWhenChangePage"), [this](const Notification&) { hideToolbarWhenChangePage(); })
         .on(QStringLiteral("kSortCollectionElementsOnDateAdded"),
             [this](const Notification&) { sortCollectionViewContentsOnDateAdded(); })
         .on(QStringLiteral("kSortCollectionElementsOnAlphabetic"),
@@ -137,14 +136,14 @@ void ViewallVC::viewWillAppear()
     // Removed before registered: one registration per name however often the page appears.
     removeObservers();
     registerObservers();
-    NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
+    hideToolbarWhenChangePage();
 }
 
 void ViewallVC::viewWillDisappear()
 {
     if (m_flags.isWindowMiniaturized)
         return;
-    NotificationCenter::shared().post(QStringLiteral("hideToolbarWhenChangePage"));
+    hideToolbarWhenChangePage();
     ++m_generation;
     filesFolderDataSource.clear();
     reloadGrid();

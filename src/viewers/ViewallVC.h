@@ -61,6 +61,7 @@ public:
     // --- Notification handlers ----------------------------------------------------------------------------
     void dismissBottomBar();
     void deleteChosenFile(const QVariant& object);
+    // A page change: the library's upload selection is dropped and its shared selection bar taken off.
     void hideToolbarWhenChangePage();
     void sortCollectionViewContentsOnDateAdded();
     void sortCollectionViewContentsOnAlphabetic();
