@@ -17,7 +17,7 @@ TEST_F(LiveWindowTest, HomeWindowOpensTheLiveWindowAndIsToldWhenItCloses)
     Coordinator::resetShared();
     Coordinator::shared().registerScreen(QStringLiteral("Main"), QStringLiteral("CameraFullScreenVC"),
                                          [this] {
-                                             return new CameraFullScreenVC(GlobalObjects::shared(), GlobalVariables::cameraDirectory(),
+                                             return new CameraFullScreenVC(GlobalVariables::cameraDirectory(),
                                                                            GlobalVariables::liveSession(),
                                                                            GlobalVariables::interfaceFlags(), GlobalObjects::shared(), uploader);
                                          });
