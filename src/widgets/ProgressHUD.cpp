@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 constexpr double kFadeSeconds = 0.3;
 }
@@ -58,9 +60,12 @@ ProgressHUD::ProgressHUD(QWidget* view) : CoverOverlay(view)
     outer->addWidget(m_box, 0, Qt::AlignCenter);
     outer->addStretch(1);
 
-    m_opacity = new QGraphicsOpacityEffect(this);
+    // The box fades through an effect of its own; the dim behind it fades with its alpha. An effect on the whole
+    // cover would draw the cover into a picture of its size on every frame of the fade and of the spinner.
+    m_opacity = new QGraphicsOpacityEffect(m_box);
     m_opacity->setOpacity(0.0);
-    setGraphicsEffect(m_opacity);
+    m_box->setGraphicsEffect(m_opacity);
+    connect(m_opacity, &QGraphicsOpacityEffect::opacityChanged, this, qOverload<>(&QWidget::update));
     hide();
 }
 
@@ -78,7 +83,7 @@ QString ProgressHUD::labelText() const
 void ProgressHUD::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 40));
+    painter.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(std::lround(40 * m_opacity->opacity()))));
 }
 
 void ProgressHUD::showAnimated(bool animated)
