@@ -319,6 +319,8 @@ void FileViewerController::animateLeadingConstraint(qreal to)
     // The sidebar button only covers the sidebar: once covered, a further press would push the document itself
     // off the sheet.
     m_sidebarBtn->setEnabled(to >= 0);
+    // The document view relays its pages out on every frame: no thumbnail starts drawing until the slide ends.
+    m_pdfThumbnailView->holdDrawing(true);
     auto* animation = new QVariantAnimation(this);
     m_animation = animation;
     animation->setDuration(Timing::ms(animationDuration));
@@ -333,6 +335,7 @@ void FileViewerController::animateLeadingConstraint(qreal to)
     connect(animation, &QVariantAnimation::finished, this, [this, to] {
         m_drawnLeading = to;
         layoutStage();
+        m_pdfThumbnailView->holdDrawing(false);
         QTimer::singleShot(Timing::ms(animationDuration), this, [this] { runEndBlock({}); });
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);

@@ -154,13 +154,21 @@ void PdfThumbnailView::requestVisible()
     requestMore();
 }
 
+void PdfThumbnailView::holdDrawing(bool held)
+{
+    m_held = held;
+    if (!held)
+        requestMore();
+}
+
 void PdfThumbnailView::requestMore()
 {
     constexpr int kPagesAtOnce = 1;
-    while (m_inFlight < kPagesAtOnce && !m_pending.isEmpty()) {
+    while (!m_held && m_inFlight < kPagesAtOnce && !m_pending.isEmpty()) {
         const auto [page, size] = m_pending.takeFirst();
         m_requests.append(m_renderer->requestPage(page, size));
         ++m_inFlight;
+        ++m_givenCount;
     }
 }
 

@@ -27,9 +27,14 @@ public:
     QSize thumbnailSize() const { return m_thumbnailSize; }
     void setBackgroundColor(const QColor& color);
 
-    // Thumbnails drawn so far, and asked for; for tests and the loader.
+    // While held, no further page is given to the renderer: the document view relays its pages out on every frame
+    // of a slide, and each of those reads waits for a page being drawn. Released, the queued pages follow.
+    void holdDrawing(bool held);
+
+    // Thumbnails drawn so far, asked for, and given to the renderer; for tests and the loader.
     int renderedCount() const { return m_renderedCount; }
     int requestedCount() const { return static_cast<int>(m_requestedPages.size()); }
+    int givenCount() const { return m_givenCount; }
 
 signals:
     void thumbnailsRendered();
@@ -55,6 +60,8 @@ private:
     // own reads of the document and closing the view wait for that one only.
     QList<QPair<int, QSize>> m_pending;
     int m_inFlight = 0;
+    int m_givenCount = 0;
+    bool m_held = false;
     // Pages asked for so far (queued or drawn): only those in sight and a few around them.
     QSet<int> m_requestedPages;
     int m_renderedCount = 0;

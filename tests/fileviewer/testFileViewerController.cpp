@@ -236,3 +236,33 @@ TEST(PdfThumbnails, NothingIsDrawnWhileTheViewLaysOutItsPages)
 }
 
 }  // namespace
+
+namespace {
+
+// Sliding the thumbnails out relays the document view's pages on every frame; no thumbnail starts drawing during
+// the slide, so those reads never wait behind one. The thumbnails queued meanwhile are drawn once it has ended.
+TEST_F(PdfViewerTest, NoThumbnailStartsDrawingWhileTheSidebarSlides)
+{
+    Timing::setScale(1.0);
+    FileViewerController* viewer = present(writePdf(dir.filePath(QStringLiteral("Slides.pdf")), 80));
+    ASSERT_NE(viewer, nullptr);
+    PdfThumbnailView* sidebar = viewer->pdfThumbnailView();
+    ASSERT_TRUE(TestEnvironment::waitFor([sidebar] { return sidebar->renderedCount() > 0; }, 8000));
+    // The page on show moves far down, so the sidebar queues the thumbnails around it as the slide begins.
+    viewer->pdfView()->pageNavigator()->jump(60, QPointF(), 0);
+    viewer->sidebarTapped();
+    ASSERT_TRUE(viewer->isAnimating());
+    const int given = sidebar->givenCount();
+    int mostGivenWhileSliding = given;
+    EXPECT_TRUE(TestEnvironment::waitFor(
+        [&] {
+            if (viewer->isAnimating())
+                mostGivenWhileSliding = std::max(mostGivenWhileSliding, sidebar->givenCount());
+            return !viewer->isAnimating();
+        },
+        8000));
+    EXPECT_EQ(mostGivenWhileSliding, given);
+    EXPECT_TRUE(TestEnvironment::waitFor([sidebar, given] { return sidebar->givenCount() > given; }, 8000));
+}
+
+}  // namespace
