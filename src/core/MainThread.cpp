@@ -4,6 +4,7 @@
 #include "platform/HandOffReceiver.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QPointer>
 #include <QThread>
 
@@ -23,9 +24,25 @@ void onMain(const QObject* context, std::function<void()> fn)
     });
 }
 
+namespace {
+QList<QPointer<QObject>>& endedBeforeApplication()
+{
+    static QList<QPointer<QObject>> objects;
+    return objects;
+}
+}
+
 void dropPendingHandOffs()
 {
     HandOffReceiver::mainThread().dropPending();
+    QList<QPointer<QObject>>& objects = endedBeforeApplication();
+    while (!objects.isEmpty())
+        delete objects.takeLast().data();
+}
+
+void endBeforeApplication(QObject* object)
+{
+    endedBeforeApplication().append(object);
 }
 
 bool isMainThread()

@@ -270,6 +270,24 @@ TEST(MainThread, HandOffsLeftAtTheEndAreFreedWithoutRunning)
     EXPECT_FALSE(ran);
 }
 
+// Objects whose threads must stop before the application object goes are freed with the waiting hand-offs, the
+// newest first; one already gone is skipped.
+TEST(MainThread, ObjectsEndedBeforeTheApplicationAreFreedNewestFirst)
+{
+    QStringList freed;
+    auto* first = new QObject;
+    auto* gone = new QObject;
+    auto* last = new QObject;
+    QObject::connect(first, &QObject::destroyed, [&] { freed << QStringLiteral("first"); });
+    QObject::connect(last, &QObject::destroyed, [&] { freed << QStringLiteral("last"); });
+    endBeforeApplication(first);
+    endBeforeApplication(gone);
+    endBeforeApplication(last);
+    delete gone;
+    dropPendingHandOffs();
+    EXPECT_EQ(freed, (QStringList{QStringLiteral("last"), QStringLiteral("first")}));
+}
+
 TEST(WorkerQueue, AQueueOfOneThreadRunsWorkInTheOrderHandedOnItsNamedThread)
 {
     static QThreadPool* queue = newWorkerQueue(QStringLiteral("OrderQueue"), 1);

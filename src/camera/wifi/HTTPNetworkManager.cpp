@@ -17,8 +17,10 @@ constexpr double kRequestTimeoutSeconds = 60.0;
 QNetworkAccessManager* mainManager()
 {
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
+    if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        endBeforeApplication(manager);
+    }
     return manager;
 }
 
