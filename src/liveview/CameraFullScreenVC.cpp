@@ -48,9 +48,6 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-const QColor CameraFullScreenVC::majorColor = QColor::fromRgbF(12.0 / 255, 0.0, 51.0 / 255, 1.0);
-const QColor CameraFullScreenVC::minorColor = QColor::fromRgbF(82.0 / 255, 175.0 / 255, 143.0 / 255, 1.0);
-
 namespace {
 std::function<void(const QString&)>& unavailableReporter()
 {

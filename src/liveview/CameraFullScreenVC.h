@@ -324,8 +324,6 @@ private:
     bool preFreezeEnabled = false;
     bool isScreenshotEnabled = false;
     bool isScreenCaptured = false;
-    static const QColor majorColor;
-    static const QColor minorColor;
     bool recordEnabled = false;
     SplitScreenTiles m_tiles;
     QPointer<QTimer> usbDismissFromSettingsViewTime;
